@@ -1,0 +1,19 @@
+// The entry point: the command-line verbs run without a display; anything else
+// is the desktop program.
+#include "cli/Commands.h"
+#include "cli/Invocation.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (zevra::cli::isCommandLineInvocation(arguments)) {
+        QCoreApplication app(argc, argv);
+        return zevra::cli::run(arguments);
+    }
+    return 0;
+}

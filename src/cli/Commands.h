@@ -1,0 +1,21 @@
+#pragma once
+
+#include "cli/Invocation.h"
+#include "data/Errors.h"
+
+#include <QTextStream>
+
+namespace zevra::cli {
+
+// The desktop-free verbs of `zevra`. Each returns the exit code; errors are
+// thrown as zevra::Error and printed by run().
+int run(const QStringList &arguments);
+
+int initCommand(const Invocation &inv, QTextStream &out);
+int userCommand(const Invocation &inv, QTextStream &out);
+int importCommand(const Invocation &inv, QTextStream &out);
+int reportCommand(const Invocation &inv, QTextStream &out);
+
+QString usage();
+
+} // namespace zevra::cli

@@ -1,0 +1,149 @@
+#include "cli/DemoData.h"
+
+#include "data/Database.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace zevra::cli {
+
+namespace {
+
+const QStringList maleSurnames{
+    QStringLiteral("Шевченко"), QStringLiteral("Коваленко"), QStringLiteral("Бондаренко"), QStringLiteral("Ткаченко"),
+    QStringLiteral("Кравченко"), QStringLiteral("Олійник"), QStringLiteral("Шевчук"), QStringLiteral("Поліщук"),
+    QStringLiteral("Бойко"), QStringLiteral("Ковальчук"), QStringLiteral("Мельник"), QStringLiteral("Лисенко"),
+    QStringLiteral("Марченко"), QStringLiteral("Савченко"), QStringLiteral("Руденко"), QStringLiteral("Мороз"),
+    QStringLiteral("Петренко"), QStringLiteral("Гончаренко"), QStringLiteral("Клименко"), QStringLiteral("Павленко")};
+const QStringList maleNames{QStringLiteral("Олександр"), QStringLiteral("Андрій"), QStringLiteral("Михайло"),
+                            QStringLiteral("Сергій"), QStringLiteral("Віктор"), QStringLiteral("Іван"),
+                            QStringLiteral("Петро"), QStringLiteral("Дмитро"), QStringLiteral("Богдан"),
+                            QStringLiteral("Тарас"), QStringLiteral("Юрій"), QStringLiteral("Василь")};
+const QStringList femaleNames{QStringLiteral("Олена"), QStringLiteral("Наталія"), QStringLiteral("Ірина"),
+                              QStringLiteral("Тетяна"), QStringLiteral("Оксана"), QStringLiteral("Світлана"),
+                              QStringLiteral("Марія"), QStringLiteral("Галина"), QStringLiteral("Людмила"),
+                              QStringLiteral("Юлія"), QStringLiteral("Катерина"), QStringLiteral("Ганна")};
+// Fathers' names in their male and female patronymic forms.
+const QStringList malePatronymics{QStringLiteral("Олександрович"), QStringLiteral("Андрійович"), QStringLiteral("Михайлович"),
+                                  QStringLiteral("Сергійович"), QStringLiteral("Вікторович"), QStringLiteral("Іванович"),
+                                  QStringLiteral("Петрович"), QStringLiteral("Васильович"), QStringLiteral("Григорович"),
+                                  QStringLiteral("Миколайович")};
+const QStringList femalePatronymics{QStringLiteral("Олександрівна"), QStringLiteral("Андріївна"), QStringLiteral("Михайлівна"),
+                                    QStringLiteral("Сергіївна"), QStringLiteral("Вікторівна"), QStringLiteral("Іванівна"),
+                                    QStringLiteral("Петрівна"), QStringLiteral("Василівна"), QStringLiteral("Григорівна"),
+                                    QStringLiteral("Миколаївна")};
+
+// The absence kinds of the standard Ukrainian working-time sheet, with how often they occur.
+struct DemoReason
+{
+    const char16_t *name;
+    int weight;
+    int hours; // 0: a whole working day of 8 hours
+};
+const DemoReason reasons[] = {
+    {u"Щорічна відпустка", 30, 0},
+    {u"Лікарняний", 22, 0},              {u"Відрядження", 12, 0},
+    {u"Навчальна відпустка", 5, 0},      {u"Відпустка без збереження", 6, 0},
+    {u"Додаткова відпустка", 6, 0},      {u"Соціальна відпустка", 3, 0},
+    {u"Виконання держобов'язків", 2, 0}, {u"Неявка з дозволу", 5, 4},
+    {u"Прогул", 2, 8},                   {u"Простій", 3, 0},
+    {u"Донорський день", 1, 0},
+};
+
+QString femaleSurname(const QString &male)
+{
+    // Ukrainian surnames in -енко, -ук, -ник and the like do not change; those in -ий/-ой do.
+    if (male.endsWith(u"ий"))
+        return male.left(male.size() - 2) + QStringLiteral("а");
+    return male;
+}
+
+QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+void writeDemoData(data::Database &database, const DemoSize &size, const QDate &today)
+{
+    QRandomGenerator random(20261222u);
+    const bool big = size.absences > 0;
+    const QDate firstDay = big ? today.addYears(-10) : today.addYears(-1);
+
+    // Reasons, numbered from 1.
+    QList<int> reasonIds;
+    QList<int> weights;
+    int id = 0;
+    for (const DemoReason &r : reasons) {
+        ++id;
+        database.exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (?, ?)"), {id, QString::fromUtf16(r.name)});
+        reasonIds << id;
+        weights << r.weight;
+    }
+    int totalWeight = 0;
+    for (int w : std::as_const(weights))
+        totalWeight += w;
+
+    // Employees: hired over the years before, one in eight dismissed.
+    QList<QDate> hired, dismissed;
+    const int batch = 400;
+    for (int start = 0; start < size.employees; start += batch) {
+        const int count = qMin(batch, size.employees - start);
+        QStringList rows;
+        QVariantList values;
+        for (int i = 0; i < count; ++i) {
+            const int number = start + i + 1;
+            const bool female = random.bounded(2) == 0;
+            const QString surname = maleSurnames[random.bounded(int(maleSurnames.size()))];
+            const QDate begin = firstDay.addDays(-random.bounded(365 * 8)).addDays(-30);
+            QDate end;
+            if (random.bounded(8) == 0)
+                end = today.addDays(-random.bounded(qMax(1, int(begin.daysTo(today)))));
+            hired << begin;
+            dismissed << end;
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+            values << number << (female ? femaleSurname(surname) : surname)
+                   << (female ? femaleNames : maleNames)[random.bounded(12)]
+                   << (female ? femalePatronymics : malePatronymics)[random.bounded(10)]
+                   << isoDate(begin) << (end.isValid() ? QVariant(isoDate(end)) : QVariant(QMetaType(QMetaType::QString)));
+        }
+        database.exec(QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES ")
+                          + rows.join(u','), values);
+    }
+
+    // Absences: weekdays inside each employee's employment, the common reasons most often.
+    const int wanted = big ? size.absences : size.employees * 14;
+    const qint64 span = firstDay.daysTo(today) + 1;
+    QStringList rows;
+    QVariantList values;
+    auto flush = [&] {
+        if (rows.isEmpty())
+            return;
+        database.exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES ")
+                          + rows.join(u','), values);
+        rows.clear();
+        values.clear();
+    };
+    for (int n = 0; n < wanted; ++n) {
+        const int employee = random.bounded(size.employees);
+        QDate day = firstDay.addDays(random.bounded(span));
+        if (day < hired[employee])
+            day = hired[employee].addDays(random.bounded(30));
+        if (dismissed[employee].isValid() && day > dismissed[employee])
+            day = dismissed[employee].addDays(-random.bounded(60));
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(-1);
+        int pick = random.bounded(totalWeight);
+        int r = 0;
+        while (pick >= weights[r])
+            pick -= weights[r++];
+        const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : 8;
+        rows << QStringLiteral("(?, ?, ?, ?)");
+        values << employee + 1 << isoDate(day) << reasonIds[r] << hours;
+        if (rows.size() == 500)
+            flush();
+    }
+    flush();
+
+    database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
+}
+
+} // namespace zevra::cli

@@ -1,0 +1,384 @@
+#include "data/Database.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
+
+static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
+
+namespace zevra::data {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+const char *const zevraTables[] = {"works", "reason", "tabel", "data_per", "users"};
+
+struct KnownColumn
+{
+    const char *table;
+    const char *column;
+    FieldType type;
+    int size;
+};
+
+const KnownColumn knownColumns[] = {
+    {"works", "tab_N", FieldType::Integer, 0},
+    {"works", "f_rab", FieldType::Text, 15},
+    {"works", "name_rab", FieldType::Text, 15},
+    {"works", "o_rab", FieldType::Text, 15},
+    {"works", "data_begin", FieldType::DateTime, 0},
+    {"works", "data_end", FieldType::DateTime, 0},
+    {"now_works", "tab_N", FieldType::Integer, 0},
+    {"now_works", "f_rab", FieldType::Text, 15},
+    {"now_works", "name_rab", FieldType::Text, 15},
+    {"now_works", "o_rab", FieldType::Text, 15},
+    {"now_works", "data_begin", FieldType::DateTime, 0},
+    {"reason", "id_nevih", FieldType::Integer, 0},
+    {"reason", "name_nevih", FieldType::Text, 25},
+    {"tabel", "tabel_tab_N", FieldType::Integer, 0},
+    {"tabel", "tabel_data", FieldType::DateTime, 0},
+    {"tabel", "tabel_id_nevih", FieldType::Integer, 0},
+    {"tabel", "tabel_hour", FieldType::SmallInt, 0},
+    {"data_per", "Data", FieldType::DateTime, 0},
+    {"users", "user_name", FieldType::Text, 50},
+    {"users", "user_pasw", FieldType::Text, 0},
+};
+
+QString columnOfConstraint(const QString &constraint)
+{
+    // Our size constraints are named table_column_size.
+    static const QRegularExpression re(QStringLiteral("^(works|reason|users)_(.+)_size$"));
+    const auto m = re.match(constraint);
+    return m.hasMatch() ? m.captured(2) : QString();
+}
+
+QString tableOfConstraint(const QString &constraint)
+{
+    return constraint.section(u'_', 0, 0);
+}
+
+} // namespace
+
+QString Database::defaultLocation(const QString &commandLineValue)
+{
+    if (!commandLineValue.isEmpty())
+        return commandLineValue;
+    const QString fromEnvironment = qEnvironmentVariable("ZEVRA_DATABASE");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QStringLiteral("base.db");
+}
+
+bool Database::isServerUrl(const QString &location)
+{
+    return location.startsWith(u"postgresql://", Qt::CaseInsensitive) || location.startsWith(u"postgres://", Qt::CaseInsensitive);
+}
+
+Database::Database(const QString &connectionName, const QString &location, Dialect dialect)
+    : m_connectionName(connectionName), m_location(location), m_dialect(dialect)
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
+
+std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
+{
+    const QString name = QStringLiteral("zevra-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    std::unique_ptr<Database> database;
+
+    if (isServerUrl(location)) {
+        const QUrl url(location);
+        if (!url.isValid() || url.path().size() < 2)
+            throw DatabaseError(QStringLiteral("Адреса сервера бази даних має вигляд postgresql://користувач@сервер:порт/база."),
+                                {}, DatabaseError::Kind::Connection);
+        if (!url.password().isEmpty())
+            throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
+                                               "у службовому файлі або в змінній PGPASSWORD."),
+                                {}, DatabaseError::Kind::Connection);
+        QUrl shown = url;
+        shown.setQuery(QString());
+        database.reset(new Database(name, shown.toString(), Dialect(Dialect::Engine::Postgres)));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!url.host().isEmpty())
+            db.setHostName(url.host());
+        if (url.port() > 0)
+            db.setPort(url.port());
+        if (!url.userName().isEmpty())
+            db.setUserName(url.userName());
+        db.setDatabaseName(url.path().mid(1));
+        QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("application_name=zevra")};
+        for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+            if (item.first.compare(u"password", Qt::CaseInsensitive) == 0)
+                throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
+                                                   "у службовому файлі або в змінній PGPASSWORD."),
+                                    {}, DatabaseError::Kind::Connection);
+            options << item.first + u'=' + item.second;
+        }
+        db.setConnectOptions(options.join(u';'));
+        if (!db.open())
+            throw DatabaseError(QStringLiteral("Не вдалося з'єднатися з сервером бази даних %1.").arg(database->location()),
+                                db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
+    } else {
+        const QFileInfo file(location);
+        if (file.isDir())
+            throw DatabaseError(QStringLiteral("«%1» — це тека, а не файл бази даних.").arg(location), {}, DatabaseError::Kind::Connection);
+        if (!file.exists()) {
+            if (mode == OpenMode::Existing)
+                throw DatabaseError(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».\n"
+                                                   "Створіть нову базу даних командою «zevra init» "
+                                                   "(або «zevra init --demo» — з прикладом даних).")
+                                        .arg(location, file.absolutePath()),
+                                    {}, DatabaseError::Kind::Connection);
+        } else {
+            if (!file.isReadable())
+                throw DatabaseError(QStringLiteral("Немає дозволу читати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
+            if (!file.isWritable())
+                throw DatabaseError(QStringLiteral("Немає дозволу змінювати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
+        }
+        database.reset(new Database(name, location, Dialect(Dialect::Engine::Sqlite)));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(location);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних «%1».").arg(location),
+                                db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
+    }
+    database->configure();
+    return database;
+}
+
+void Database::configure()
+{
+    if (m_dialect.isSqlite()) {
+        // Reading the schema first tells a database from any other file before we set anything.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // A rollback journal, not WAL: WAL needs shared memory, which a network share lacks.
+        // FULL makes each commit durable before it is acknowledged.
+        exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    } else {
+        exec(QStringLiteral("SET client_min_messages TO warning"));
+    }
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+    }
+    if (!ok) {
+        const QString upper = sql.trimmed().left(6).toUpper();
+        const QString operation = upper.startsWith(u"INSERT") ? QStringLiteral("insert")
+                                : upper.startsWith(u"UPDATE") ? QStringLiteral("update")
+                                : upper.startsWith(u"DELETE") ? QStringLiteral("delete") : QString();
+        throw translate(query.lastError(), table, operation);
+    }
+    return query;
+}
+
+bool Database::hasTable(const QString &name) const
+{
+    const QStringList tables = connection().tables(QSql::AllTables);
+    for (const QString &t : tables)
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Database::hasZevraTables() const
+{
+    for (const char *table : zevraTables)
+        if (hasTable(QString::fromLatin1(table)))
+            return true;
+    return false;
+}
+
+void Database::createSchema()
+{
+    initSchemaResource();
+    if (hasZevraTables())
+        throw DatabaseError(QStringLiteral("База даних «%1» уже містить таблиці Зевра: її не буде перезаписано.").arg(m_location),
+                            {}, DatabaseError::Kind::Schema);
+    QFile file(m_dialect.isSqlite() ? QStringLiteral(":/sql/schema-sqlite.sql") : QStringLiteral(":/sql/schema-postgresql.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Опис схеми бази даних не знайдено в програмі."));
+    QString script;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (!line.trimmed().startsWith(u"--"))
+            script += line + u'\n';
+    for (const QString &statement : script.split(u';', Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty())
+            exec(statement.trimmed());
+}
+
+void Database::transaction()
+{
+    if (!connection().transaction())
+        throw translate(connection().lastError());
+}
+
+void Database::commit()
+{
+    if (!connection().commit())
+        throw translate(connection().lastError());
+}
+
+void Database::rollback() { connection().rollback(); }
+
+std::optional<Database::ColumnInfo> Database::knownColumn(const QString &table, const QString &column)
+{
+    for (const KnownColumn &known : knownColumns)
+        if (table.compare(QLatin1String(known.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(known.column), Qt::CaseInsensitive) == 0)
+            return ColumnInfo{known.type, known.size};
+    return std::nullopt;
+}
+
+DatabaseError Database::translate(const QSqlError &error, const QString &table, const QString &operation) const
+{
+    using Kind = DatabaseError::Kind;
+    const QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
+    const QString code = error.nativeErrorCode();
+    const QString lower = text.toLower();
+    const bool pg = !m_dialect.isSqlite();
+
+    auto sized = [&](const QString &tableName, const QString &column) {
+        const auto info = knownColumn(tableName, column);
+        if (info && info->size > 0)
+            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column).arg(info->size), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+    };
+    auto notNull = [&](const QString &column) {
+        const QString c = column.toLower();
+        if (c == u"tabel_id_nevih")
+            return DatabaseError(QStringLiteral("Не вказано причину невиходу."), text, Kind::Constraint);
+        if (c == u"tabel_tab_n")
+            return DatabaseError(QStringLiteral("Не вказано працівника."), text, Kind::Constraint);
+        if (c == u"tab_n")
+            return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), text, Kind::Constraint);
+        if (c == u"id_nevih")
+            return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(column), text, Kind::Constraint);
+    };
+    auto unique = [&](const QString &tableName) {
+        const QString t = tableName.toLower();
+        if (t == u"works")
+            return DatabaseError(QStringLiteral("Працівник з таким табельним номером уже є: номер має бути єдиним."), text, Kind::Constraint);
+        if (t == u"reason")
+            return DatabaseError(QStringLiteral("Причина невиходу з таким номером уже є: номер має бути єдиним."), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Такий запис уже є: значення має бути єдиним."), text, Kind::Constraint);
+    };
+    auto foreignKey = [&]() {
+        const QString t = table.toLower();
+        if (operation == u"delete" || (operation == u"update" && t != u"tabel")) {
+            if (t == u"works")
+                return DatabaseError(QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі."), text, Kind::Constraint);
+            if (t == u"reason")
+                return DatabaseError(QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити."), text, Kind::Constraint);
+        }
+        return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), text, Kind::Constraint);
+    };
+    auto check = [&](const QString &constraint) {
+        if (constraint.contains(u"tabel_hour", Qt::CaseInsensitive))
+            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від 0 до 24."), text, Kind::Constraint);
+        const QString column = columnOfConstraint(constraint);
+        if (!column.isEmpty())
+            return sized(tableOfConstraint(constraint), column);
+        return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), text, Kind::Constraint);
+    };
+
+    if (error.type() == QSqlError::ConnectionError && pg)
+        return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
+
+    if (pg) {
+        static const QRegularExpression constraintName(QStringLiteral("constraint \"([^\"]+)\""));
+        const QString constraint = constraintName.match(text).captured(1);
+        if (code == u"23505")
+            return unique(constraint.section(u'_', 0, 0));
+        if (code == u"23503")
+            return foreignKey();
+        if (code == u"23514")
+            return check(constraint);
+        if (code == u"23502") {
+            static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\""));
+            return notNull(col.match(text).captured(1));
+        }
+        if (code == u"22001")
+            return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+        if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
+            return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), text, Kind::Constraint);
+        if (code == u"42P01") {
+            static const QRegularExpression rel(QStringLiteral("relation \"([^\"]+)\""));
+            return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(rel.match(text).captured(1)), text, Kind::Schema);
+        }
+        if (code == u"42703")
+            return DatabaseError(QStringLiteral("У базі даних немає потрібного стовпця."), text, Kind::Schema);
+        if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
+            || lower.contains(u"no connection to the server") || lower.contains(u"connection") && lower.contains(u"refused"))
+            return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
+        if (code == u"40001" || code == u"40P01" || code == u"55P03")
+            return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), text, Kind::Busy);
+        return DatabaseError(QStringLiteral("Помилка бази даних."), text);
+    }
+
+    // SQLite's own words carry what failed.
+    static const QRegularExpression uniqueRe(QStringLiteral("UNIQUE constraint failed: (\\w+)\\.(\\w+)"));
+    static const QRegularExpression checkRe(QStringLiteral("CHECK constraint failed: (\\w+)"));
+    static const QRegularExpression notNullRe(QStringLiteral("NOT NULL constraint failed: (\\w+)\\.(\\w+)"));
+    static const QRegularExpression noTableRe(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)"));
+    static const QRegularExpression noColumnRe(QStringLiteral("no such column: ([\\w.]+)"));
+    if (auto m = uniqueRe.match(text); m.hasMatch())
+        return unique(m.captured(1));
+    if (lower.contains(u"primary key must be unique"))
+        return unique(table);
+    if (lower.contains(u"foreign key constraint failed"))
+        return foreignKey();
+    if (auto m = checkRe.match(text); m.hasMatch())
+        return check(m.captured(1));
+    if (auto m = notNullRe.match(text); m.hasMatch())
+        return notNull(m.captured(2));
+    if (lower.contains(u"datatype mismatch"))
+        return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних: потрібне ціле число."), text, Kind::Constraint);
+    if (auto m = noTableRe.match(text); m.hasMatch())
+        return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m.captured(1)), text, Kind::Schema);
+    if (auto m = noColumnRe.match(text); m.hasMatch())
+        return DatabaseError(QStringLiteral("У базі даних немає стовпця «%1».").arg(m.captured(1)), text, Kind::Schema);
+    if (lower.contains(u"database is locked") || lower.contains(u"database table is locked") || lower.contains(u"busy"))
+        return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), text, Kind::Busy);
+    if (lower.contains(u"file is not a database") || lower.contains(u"malformed") || lower.contains(u"file is encrypted"))
+        return DatabaseError(QStringLiteral("Файл «%1» не є базою даних Зевра або пошкоджений.").arg(m_location), text, Kind::Connection);
+    if (lower.contains(u"readonly database") || lower.contains(u"read-only"))
+        return DatabaseError(QStringLiteral("Немає дозволу змінювати базу даних «%1».").arg(m_location), text, Kind::Connection);
+    if (lower.contains(u"unable to open") || lower.contains(u"disk i/o error") || lower.contains(u"database or disk is full"))
+        return DatabaseError(QStringLiteral("Не вдалося прочитати або записати файл бази даних «%1».").arg(m_location), text, Kind::Connection);
+    return DatabaseError(QStringLiteral("Помилка бази даних."), text);
+}
+
+} // namespace zevra::data

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/Dialect.h"
+#include "data/Errors.h"
+#include "data/Field.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+namespace zevra::data {
+
+// One connection to a Zevra database: the SQLite file (default base.db in the
+// working directory) or a PostgreSQL server named by a postgresql:// URL.
+// A server password never passes through here: libpq finds it in its password
+// file, service file or PGPASSWORD.
+class Database
+{
+public:
+    enum class OpenMode { Existing, CreateFile };
+
+    // "--database" beats ZEVRA_DATABASE, which beats base.db.
+    static QString defaultLocation(const QString &commandLineValue = {});
+    static bool isServerUrl(const QString &location);
+
+    // Throws DatabaseError with a Ukrainian message that tells what to do.
+    static std::unique_ptr<Database> open(const QString &location, OpenMode mode = OpenMode::Existing);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QSqlDatabase connection() const;
+    const Dialect &dialect() const { return m_dialect; }
+    // Where the data is, fit for a message (a URL never holds a password).
+    const QString &location() const { return m_location; }
+
+    // Runs one statement with positional values; throws a translated DatabaseError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {}, const QString &table = {}) const;
+
+    bool hasTable(const QString &name) const;
+    bool hasZevraTables() const;
+    // Creates the tables and the Now_works view; run it inside the caller's transaction.
+    void createSchema();
+
+    void transaction();
+    void commit();
+    void rollback();
+
+    // The declared type and size of one of our columns, if it is one.
+    struct ColumnInfo { FieldType type; int size; };
+    static std::optional<ColumnInfo> knownColumn(const QString &table, const QString &column);
+
+    // An engine error as a clerk should read it: Ukrainian first, the engine's
+    // text beneath. `operation` is "insert", "update", "delete" or empty.
+    DatabaseError translate(const QSqlError &error, const QString &table = {}, const QString &operation = {}) const;
+
+private:
+    Database(const QString &connectionName, const QString &location, Dialect dialect);
+    void configure();
+
+    QString m_connectionName;
+    QString m_location;
+    Dialect m_dialect;
+};
+
+} // namespace zevra::data

@@ -1,0 +1,494 @@
+#include "data/Dataset.h"
+
+#include "data/DataSource.h"
+#include "data/Errors.h"
+
+namespace zevra::data {
+
+Dataset::Dataset(Database *database, QObject *parent) : QObject(parent), m_database(database) {}
+
+Dataset::~Dataset()
+{
+    if (m_master && m_master->dataset())
+        m_master->dataset()->m_details.removeAll(this);
+    for (Dataset *detail : std::as_const(m_details))
+        detail->m_master = nullptr;
+}
+
+Field *Dataset::addFieldOfKind(const QString &name, FieldType type, int size, Field::Kind kind)
+{
+    if (findField(name))
+        throw Error(QStringLiteral("Поле «%1» вже оголошене в «%2».").arg(name, objectName()));
+    m_fields.push_back(std::make_unique<Field>(this, int(m_fields.size()), name, type, size, kind));
+    return m_fields.back().get();
+}
+
+Field *Dataset::addField(const QString &name, FieldType type, int size)
+{
+    return addFieldOfKind(name, type, size, Field::Kind::Data);
+}
+
+Field *Dataset::addLookupField(const QString &name, int size, const Field::Lookup &lookup)
+{
+    Field *field = addFieldOfKind(name, FieldType::Text, size, Field::Kind::Lookup);
+    field->setLookup(lookup);
+    return field;
+}
+
+Field *Dataset::addCalculatedField(const QString &name, FieldType type, int size)
+{
+    return addFieldOfKind(name, type, size, Field::Kind::Calculated);
+}
+
+QList<Field *> Dataset::fields() const
+{
+    QList<Field *> list;
+    for (const auto &f : m_fields)
+        list << f.get();
+    return list;
+}
+
+Field *Dataset::findField(const QString &name) const
+{
+    for (const auto &f : m_fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field *Dataset::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return f;
+    throw Error(QStringLiteral("Поле «%1» не знайдено в «%2».").arg(name, objectName()));
+}
+
+QVector<int> Dataset::dataFieldIndexes() const
+{
+    QVector<int> indexes;
+    for (const auto &f : m_fields)
+        if (f->kind() == Field::Kind::Data)
+            indexes << f->index();
+    return indexes;
+}
+
+bool Dataset::canModify() const { return !m_readOnly; }
+
+void Dataset::requireModifiable() const
+{
+    if (!isActive())
+        throw Error(QStringLiteral("Набір даних «%1» не відкрито.").arg(objectName()));
+    if (!canModify())
+        throw Error(QStringLiteral("Дані «%1» відкриті лише для читання: їх не можна змінювати.").arg(objectName()));
+}
+
+void Dataset::storeRaw(Row &row, const QVector<QVariant> &raw) const
+{
+    row.original = raw;
+    row.values.resize(int(m_fields.size()));
+    const QVector<int> data = dataFieldIndexes();
+    for (int i = 0; i < data.size() && i < raw.size(); ++i)
+        row.values[data[i]] = m_fields[size_t(data[i])]->fromDatabase(raw[i]);
+}
+
+void Dataset::fetchAll()
+{
+    m_rows.clear();
+    fetch([this](Fetched &&fetched) {
+        Row row;
+        row.rowId = std::move(fetched.rowId);
+        storeRaw(row, fetched.raw);
+        m_evalRow = &row;
+        try {
+            if (m_calcFields)
+                m_calcFields(*this);
+            const bool accepted = !m_filtered || !m_filterRecord || m_filterRecord(*this);
+            m_evalRow = nullptr;
+            if (accepted)
+                m_rows.push_back(std::move(row));
+        } catch (...) {
+            m_evalRow = nullptr;
+            throw;
+        }
+    });
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    m_rows.clear();
+    m_modified = false;
+    try {
+        fetchAll();
+    } catch (...) {
+        m_rows.clear();
+        throw;
+    }
+    m_state = State::Browse;
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    Q_EMIT opened();
+    Q_EMIT rowsReset();
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentRowChanged(m_current);
+    notifyDetailsAfterScroll();
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    m_rows.clear();
+    m_buffer = {};
+    m_state = State::Inactive;
+    m_current = -1;
+    m_modified = false;
+    m_eof = m_bof = true;
+    Q_EMIT closed();
+    Q_EMIT rowsReset();
+    Q_EMIT stateChanged(m_state);
+    notifyDetailsAfterScroll();
+}
+
+void Dataset::refresh()
+{
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    const int keep = m_current;
+    fetchAll();
+    m_current = m_rows.empty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1);
+    m_eof = m_rows.empty();
+    m_bof = true;
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(m_current);
+    notifyDetailsAfterScroll();
+}
+
+void Dataset::setFiltered(bool filtered)
+{
+    if (m_filtered == filtered)
+        return;
+    m_filtered = filtered;
+    if (isActive())
+        refresh();
+}
+
+void Dataset::setCurrent(int row)
+{
+    m_current = row;
+    Q_EMIT currentRowChanged(row);
+}
+
+void Dataset::notifyDetailsBeforeScroll()
+{
+    for (Dataset *detail : std::as_const(m_details))
+        if (detail->isActive())
+            detail->checkBrowseMode();
+}
+
+void Dataset::notifyDetailsAfterScroll()
+{
+    for (Dataset *detail : std::as_const(m_details))
+        detail->masterChanged();
+}
+
+void Dataset::moveTo(int row)
+{
+    if (!isActive() || m_rows.empty())
+        return;
+    row = qBound(0, row, int(m_rows.size()) - 1);
+    if (row == m_current)
+        return;
+    // An unchanged new row vanishes: the target index may shift.
+    if (m_state == State::Insert && !m_modified) {
+        const int dropped = m_current;
+        cancel();
+        if (row > dropped)
+            --row;
+        if (m_rows.empty())
+            return;
+        row = qBound(0, row, int(m_rows.size()) - 1);
+    } else {
+        checkBrowseMode();
+    }
+    notifyDetailsBeforeScroll();
+    if (row != m_current) {
+        setCurrent(row);
+        notifyDetailsAfterScroll();
+    }
+}
+
+void Dataset::first()
+{
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::last()
+{
+    moveTo(int(m_rows.size()) - 1);
+    m_eof = m_rows.empty();
+    m_bof = m_rows.empty();
+}
+
+void Dataset::next()
+{
+    if (m_current + 1 >= int(m_rows.size())) {
+        checkBrowseMode();
+        m_eof = true;
+        return;
+    }
+    moveTo(m_current + 1);
+    m_bof = false;
+    m_eof = false;
+}
+
+void Dataset::prior()
+{
+    if (m_current <= 0) {
+        checkBrowseMode();
+        m_bof = true;
+        return;
+    }
+    moveTo(m_current - 1);
+    m_eof = false;
+    m_bof = false;
+}
+
+bool Dataset::isNewRow(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)].isNew;
+}
+
+void Dataset::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void Dataset::edit()
+{
+    requireModifiable();
+    if (isEditing())
+        return;
+    if (m_rows.empty()) {
+        append();
+        return;
+    }
+    m_buffer = m_rows[size_t(m_current)];
+    m_changed = QVector<bool>(int(m_fields.size()), false);
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void Dataset::initNewRow(Row &) {}
+
+void Dataset::insertNewRow(bool atEnd)
+{
+    requireModifiable();
+    checkBrowseMode();
+    notifyDetailsBeforeScroll();
+    const int position = (atEnd || m_current < 0) ? int(m_rows.size()) : m_current;
+    Row row;
+    row.isNew = true;
+    row.values.resize(int(m_fields.size()));
+    initNewRow(row);
+    m_rows.insert(m_rows.begin() + position, row);
+    m_buffer = row;
+    m_changed = QVector<bool>(int(m_fields.size()), false);
+    m_modified = false;
+    m_current = position;
+    m_eof = m_bof = false;
+    m_state = State::Insert;
+    Q_EMIT rowInserted(position);
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentRowChanged(position);
+    notifyDetailsAfterScroll();
+}
+
+void Dataset::append() { insertNewRow(true); }
+
+void Dataset::insert() { insertNewRow(false); }
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    if (m_state == State::Edit && !m_modified) {
+        setState(State::Browse);
+        return;
+    }
+    if (m_beforePost)
+        m_beforePost(*this);
+    Row written = m_buffer;
+    writeRow(written, m_changed);
+    written.isNew = false;
+    m_rows[size_t(m_current)] = written;
+    m_buffer = {};
+    m_modified = false;
+    if (m_calcFields) {
+        m_evalRow = &m_rows[size_t(m_current)];
+        try {
+            m_calcFields(*this);
+        } catch (...) {
+            m_evalRow = nullptr;
+            throw;
+        }
+        m_evalRow = nullptr;
+    }
+    setState(State::Browse);
+    Q_EMIT rowChanged(m_current);
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    const bool wasNew = m_state == State::Insert;
+    m_buffer = {};
+    m_modified = false;
+    setState(State::Browse);
+    if (wasNew) {
+        const int removed = m_current;
+        m_rows.erase(m_rows.begin() + removed);
+        Q_EMIT rowRemoved(removed);
+        if (m_rows.empty())
+            m_current = -1;
+        else if (m_current >= int(m_rows.size()))
+            m_current = int(m_rows.size()) - 1;
+        m_eof = m_rows.empty();
+        Q_EMIT currentRowChanged(m_current);
+        notifyDetailsAfterScroll();
+    } else {
+        Q_EMIT rowChanged(m_current);
+    }
+}
+
+void Dataset::remove()
+{
+    requireModifiable();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rows.empty())
+        return;
+    if (m_state == State::Edit)
+        cancel();
+    deleteRow(m_rows[size_t(m_current)]);
+    const int removed = m_current;
+    m_rows.erase(m_rows.begin() + removed);
+    Q_EMIT rowRemoved(removed);
+    if (m_rows.empty())
+        m_current = -1;
+    else if (m_current >= int(m_rows.size()))
+        m_current = int(m_rows.size()) - 1;
+    m_eof = m_rows.empty();
+    Q_EMIT currentRowChanged(m_current);
+    notifyDetailsAfterScroll();
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (m_state == State::Insert && !m_modified)
+        cancel();
+    else if (isEditing())
+        post();
+}
+
+QVariant Dataset::cellValue(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
+        return {};
+    const Field *f = m_fields[size_t(fieldIndex)].get();
+    if (f->kind() == Field::Kind::Lookup) {
+        // Lookups follow the key of the row asked for, not of the active row.
+        const Field *key = findField(f->lookup().keyField);
+        const Dataset *source = f->lookup().dataset;
+        if (!key || !source || !source->isActive())
+            return {};
+        const QVariant keyValue = cellValue(row, key->index());
+        if (keyValue.isNull())
+            return {};
+        const int found = source->locate(f->lookup().lookupKeyField, keyValue);
+        const Field *result = source->findField(f->lookup().resultField);
+        return (found < 0 || !result) ? QVariant() : source->cellValue(found, result->index());
+    }
+    const Row &r = (isEditing() && row == m_current) ? m_buffer : m_rows[size_t(row)];
+    return fieldIndex < r.values.size() ? r.values[fieldIndex] : QVariant();
+}
+
+int Dataset::locate(const QString &fieldName, const QVariant &value) const
+{
+    const Field *f = findField(fieldName);
+    if (!f)
+        return -1;
+    const QVariant wanted = f->fromDatabase(value);
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const QVariant v = cellValue(i, f->index());
+        if (!v.isNull() && v == wanted)
+            return i;
+    }
+    return -1;
+}
+
+void Dataset::setMasterSource(DataSource *master)
+{
+    if (m_master && m_master->dataset())
+        m_master->dataset()->m_details.removeAll(this);
+    m_master = master;
+    if (m_master && m_master->dataset())
+        m_master->dataset()->m_details.append(this);
+}
+
+void Dataset::masterChanged() {}
+
+QVariant Dataset::activeValue(int fieldIndex) const
+{
+    const Row *row = m_evalRow;
+    if (!row) {
+        if (isEditing())
+            row = &m_buffer;
+        else if (m_current >= 0 && m_current < int(m_rows.size()))
+            row = &m_rows[size_t(m_current)];
+    }
+    if (!row || fieldIndex >= row->values.size())
+        return {};
+    return row->values[fieldIndex];
+}
+
+void Dataset::setActiveValue(int fieldIndex, const QVariant &value)
+{
+    const Field *f = m_fields[size_t(fieldIndex)].get();
+    if (m_evalRow && f->kind() == Field::Kind::Calculated) {
+        m_evalRow->values[fieldIndex] = value;
+        return;
+    }
+    if (!isEditing())
+        edit();
+    const QVariant &old = m_buffer.values[fieldIndex];
+    if (old.isNull() ? value.isNull() : (!value.isNull() && old == value))
+        return;
+    m_buffer.values[fieldIndex] = value;
+    m_changed[fieldIndex] = true;
+    m_modified = true;
+    Q_EMIT rowChanged(m_current);
+}
+
+void Dataset::writeRow(Row &, const QVector<bool> &)
+{
+    throw Error(QStringLiteral("Дані «%1» відкриті лише для читання: їх не можна змінювати.").arg(objectName()));
+}
+
+void Dataset::deleteRow(const Row &)
+{
+    throw Error(QStringLiteral("Дані «%1» відкриті лише для читання: їх не можна змінювати.").arg(objectName()));
+}
+
+} // namespace zevra::data

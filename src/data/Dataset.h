@@ -1,0 +1,172 @@
+#pragma once
+
+#include "data/Field.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zevra::data {
+
+class Database;
+class DataSource;
+
+// A set of rows fetched from the database when it opens (a static cursor),
+// with a current row, an edit state and field objects: the base of table
+// and query objects. Writes go through the subclass, one statement per post
+// or delete.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Handler = std::function<void(Dataset &)>;
+    using FilterHandler = std::function<bool(Dataset &)>;
+
+    explicit Dataset(Database *database, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Database *database() const { return m_database; }
+    void setDatabase(Database *database) { m_database = database; }
+
+    // Declared fields; without any, the result's columns become the fields.
+    Field *addField(const QString &name, FieldType type, int size = 0);
+    Field *addLookupField(const QString &name, int size, const Field::Lookup &lookup);
+    Field *addCalculatedField(const QString &name, FieldType type, int size = 0);
+    QList<Field *> fields() const;
+    int fieldCount() const { return int(m_fields.size()); }
+    Field *field(int index) const { return m_fields.at(size_t(index)).get(); }
+    Field *findField(const QString &name) const;        // case-insensitive; null if none
+    Field *fieldByName(const QString &name) const;      // throws Error if none
+
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    virtual bool canModify() const;
+
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    bool isActive() const { return m_state != State::Inactive; }
+    // Fetches the rows again, keeping the current row where it can.
+    void refresh();
+
+    int rowCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int currentRow() const { return m_current; }
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    // Moving posts a row in edit first and lets detail datasets do the same;
+    // if either refuses (throws), the current row stays.
+    void moveTo(int row);
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isModified() const { return m_modified; }
+    bool isNewRow(int row) const;
+
+    void edit();     // on an empty dataset starts a new row
+    void append();   // a new row at the end
+    void insert();   // a new row above the current one
+    void post();
+    void cancel();
+    void remove();
+    // Posts a changed row, drops an unchanged new one.
+    void checkBrowseMode();
+
+    // BeforePost may throw zevra::Abort: the row stays in edit with its values.
+    void setBeforePost(Handler handler) { m_beforePost = std::move(handler); }
+    void setCalcFields(Handler handler) { m_calcFields = std::move(handler); }
+    void setFilterRecord(FilterHandler handler) { m_filterRecord = std::move(handler); }
+    void setFiltered(bool filtered);
+    bool isFiltered() const { return m_filtered; }
+
+    // The values of any row, the edit buffer for the row in edit.
+    QVariant cellValue(int row, int fieldIndex) const;
+    // Index of the first row whose field equals value, or -1.
+    int locate(const QString &fieldName, const QVariant &value) const;
+
+    // Master-detail: the master's current row decides what this dataset holds.
+    DataSource *masterSource() const { return m_master; }
+    void setMasterSource(DataSource *master);
+
+    // For Field: the row a read or write goes to.
+    QVariant activeValue(int fieldIndex) const;
+    void setActiveValue(int fieldIndex, const QVariant &value);
+
+Q_SIGNALS:
+    void opened();
+    void closed();
+    void rowsReset();
+    void currentRowChanged(int row);
+    void stateChanged(zevra::data::Dataset::State state);
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+
+protected:
+    struct Row
+    {
+        QVector<QVariant> values;   // one per field, calculated ones included
+        QVector<QVariant> original; // as read from the database, for the optimistic check
+        QVariant rowId;
+        bool isNew = false;
+    };
+
+    // The subclass fills rows with raw values, one per data field in order.
+    struct Fetched
+    {
+        QVector<QVariant> raw;
+        QVariant rowId;
+    };
+    // Runs the select and reports rows through `sink`; may create default fields.
+    virtual void fetch(const std::function<void(Fetched &&)> &sink) = 0;
+    // Writes a new or changed row (updating rowId and original), or deletes one.
+    virtual void writeRow(Row &row, const QVector<bool> &changed);
+    virtual void deleteRow(const Row &row);
+    // Fills a new row's master values; they do not count as a change.
+    virtual void initNewRow(Row &row);
+    // The master moved: fetch again for its new row.
+    virtual void masterChanged();
+
+    Field *addFieldOfKind(const QString &name, FieldType type, int size, Field::Kind kind);
+    bool hasDeclaredFields() const { return !m_fields.empty(); }
+    void storeRaw(Row &row, const QVector<QVariant> &raw) const;
+    QVector<int> dataFieldIndexes() const;
+    void requireModifiable() const;
+
+private:
+    void fetchAll();
+    void setState(State state);
+    void setCurrent(int row);
+    void insertNewRow(bool atEnd);
+    void notifyDetailsBeforeScroll();
+    void notifyDetailsAfterScroll();
+
+    Database *m_database;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<Row> m_rows;
+    Row m_buffer;
+    QVector<bool> m_changed;
+    Row *m_evalRow = nullptr;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Inactive;
+    bool m_modified = false;
+    bool m_readOnly = false;
+    bool m_filtered = false;
+    Handler m_beforePost;
+    Handler m_calcFields;
+    FilterHandler m_filterRecord;
+    DataSource *m_master = nullptr;
+    QList<Dataset *> m_details;
+};
+
+} // namespace zevra::data

@@ -1,0 +1,55 @@
+#include "data/Dialect.h"
+
+#include "data/Field.h"
+
+#include <QDateTime>
+
+namespace zevra::data {
+
+Dialect Dialect::forDriver(const QString &driverName)
+{
+    return Dialect(driverName.startsWith(u"QPSQL") ? Engine::Postgres : Engine::Sqlite);
+}
+
+QString Dialect::rowIdExpression() const
+{
+    // ctid changes when the row is updated, which the optimistic check wants anyway:
+    // an update by another user makes our stale identity match nothing.
+    return isSqlite() ? QStringLiteral("rowid") : QStringLiteral("ctid::text");
+}
+
+QString Dialect::rowIdPredicate() const
+{
+    return isSqlite() ? QStringLiteral("rowid = ?") : QStringLiteral("ctid = CAST(? AS tid)");
+}
+
+QString Dialect::nullSafeEquals(const QString &column) const
+{
+    return isSqlite() ? column + QStringLiteral(" IS ?") : column + QStringLiteral(" IS NOT DISTINCT FROM ?");
+}
+
+QString Dialect::selectColumn(const QString &column, FieldType type) const
+{
+    if (!isSqlite() && type == FieldType::DateTime)
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') AS %1").arg(column);
+    return column;
+}
+
+QVariant Dialect::dateTimeToDb(const QDateTime &value) const
+{
+    if (!value.isValid())
+        return QVariant(QMetaType(QMetaType::QString));
+    // Text on both engines: SQLite compares it as text, PostgreSQL casts it to timestamp.
+    if (value.time() == QTime(0, 0))
+        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString Dialect::quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace zevra::data

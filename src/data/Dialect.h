@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QSqlDatabase;
+
+namespace zevra::data {
+
+enum class FieldType;
+
+// What differs between the engines: the row identity, null-safe comparison,
+// how a date-time column is selected and written.
+class Dialect
+{
+public:
+    enum class Engine { Sqlite, Postgres };
+
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+    static Dialect forDriver(const QString &driverName);
+
+    Engine engine() const { return m_engine; }
+    bool isSqlite() const { return m_engine == Engine::Sqlite; }
+
+    // A hidden column that identifies the row a table object read.
+    QString rowIdExpression() const;
+    // "rowid = ?" or its PostgreSQL form; the value is what rowIdExpression returned.
+    QString rowIdPredicate() const;
+    // "col IS ?" for optimistic checks, true also when both are null.
+    QString nullSafeEquals(const QString &column) const;
+    // How a column is selected so that its value reads the same on both engines
+    // (PostgreSQL timestamps come back as text "YYYY-MM-DD HH:MM:SS").
+    QString selectColumn(const QString &column, FieldType type) const;
+    // The value to bind for a date-time on this engine.
+    QVariant dateTimeToDb(const QDateTime &value) const;
+
+    static QString quoteIdentifier(const QString &name);
+
+private:
+    Engine m_engine;
+};
+
+} // namespace zevra::data

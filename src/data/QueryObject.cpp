@@ -1,0 +1,118 @@
+#include "data/QueryObject.h"
+
+#include "data/DataSource.h"
+#include "data/Database.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace zevra::data {
+
+QueryObject::QueryObject(Database *database, QObject *parent) : Dataset(database, parent)
+{
+    setReadOnly(true);
+}
+
+void QueryObject::setSql(const QStringList &lines)
+{
+    if (isActive())
+        close();
+    m_lines = lines;
+    const ParsedSql parsed = parseParameters(lines.join(u'\n'));
+    // Values already set survive a new text that keeps the name.
+    QVariantList values;
+    for (const QString &name : parsed.names) {
+        const int old = parameterIndex(name);
+        values << (old >= 0 ? m_values.value(old) : QVariant());
+    }
+    m_parsed = parsed;
+    m_values = values;
+}
+
+int QueryObject::parameterIndex(const QString &name) const
+{
+    for (int i = 0; i < m_parsed.names.size(); ++i)
+        if (m_parsed.names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void QueryObject::setParameter(const QString &name, const QVariant &value)
+{
+    const int index = parameterIndex(name);
+    if (index < 0)
+        throw Error(QStringLiteral("Параметр «%1» не знайдено в запиті «%2».").arg(name, objectName()));
+    m_values[index] = value;
+}
+
+QVariant QueryObject::parameter(const QString &name) const
+{
+    const int index = parameterIndex(name);
+    return index < 0 ? QVariant() : m_values.value(index);
+}
+
+void QueryObject::fetch(const std::function<void(Fetched &&)> &sink)
+{
+    QVariantList values = m_values;
+    if (masterSource() && masterSource()->dataset()) {
+        Dataset *master = masterSource()->dataset();
+        for (int i = 0; i < m_parsed.names.size(); ++i)
+            if (Field *f = master->findField(m_parsed.names[i]))
+                values[i] = (master->isActive() && master->currentRow() >= 0) ? f->value() : QVariant();
+    }
+    QVariantList bound;
+    for (const QString &occurrence : m_parsed.occurrences) {
+        const QVariant v = values.value(parameterIndex(occurrence));
+        // A parameter without a value is a typed null, which every driver accepts.
+        bound << (v.isValid() ? v : QVariant(QMetaType(QMetaType::QString)));
+    }
+    QSqlQuery query = database()->exec(m_parsed.sql, bound);
+    const QSqlRecord record = query.record();
+    QVector<int> columnOfField;
+    if (!hasDeclaredFields()) {
+        for (int i = 0; i < record.count(); ++i) {
+            const QMetaType type = record.field(i).metaType();
+            FieldType ft = FieldType::Text;
+            if (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong || type.id() == QMetaType::UInt || type.id() == QMetaType::ULongLong)
+                ft = FieldType::Integer;
+            else if (type.id() == QMetaType::Double)
+                ft = FieldType::Float;
+            else if (type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate)
+                ft = FieldType::DateTime;
+            addField(record.fieldName(i), ft);
+        }
+    }
+    for (int index : dataFieldIndexes()) {
+        const int column = record.indexOf(field(index)->name());
+        if (column < 0) {
+            int found = -1;
+            for (int i = 0; i < record.count() && found < 0; ++i)
+                if (record.fieldName(i).compare(field(index)->name(), Qt::CaseInsensitive) == 0)
+                    found = i;
+            if (found < 0)
+                throw DatabaseError(QStringLiteral("Запит «%1» не повертає поля «%2».").arg(objectName(), field(index)->name()),
+                                    {}, DatabaseError::Kind::Schema);
+            columnOfField << found;
+        } else {
+            columnOfField << column;
+        }
+    }
+    while (query.next()) {
+        Fetched row;
+        row.raw.reserve(columnOfField.size());
+        for (int column : std::as_const(columnOfField))
+            row.raw << query.value(column);
+        sink(std::move(row));
+    }
+}
+
+void QueryObject::masterChanged()
+{
+    if (!masterSource())
+        return;
+    // A detail query follows its master: it runs again whenever the master is open.
+    if (isActive())
+        refresh();
+}
+
+} // namespace zevra::data

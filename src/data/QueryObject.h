@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/Dataset.h"
+#include "data/SqlParameters.h"
+
+#include <QStringList>
+#include <QVariant>
+
+namespace zevra::data {
+
+// The rows of an SQL text with ":name" parameters (found without regard to
+// letter case). With a master data source, parameters named like the master's
+// fields take its current row's values, and the query runs again when it moves.
+// Read-only.
+class QueryObject : public Dataset
+{
+    Q_OBJECT
+public:
+    explicit QueryObject(Database *database, QObject *parent = nullptr);
+
+    void setSql(const QStringList &lines);
+    void setSql(const QString &text) { setSql(QStringList{text}); }
+    QStringList sql() const { return m_lines; }
+    QStringList parameterNames() const { return m_parsed.names; }
+
+    // Throws Error if the text has no parameter of that name.
+    void setParameter(const QString &name, const QVariant &value);
+    QVariant parameter(const QString &name) const;
+
+    bool canModify() const override { return false; }
+
+protected:
+    void fetch(const std::function<void(Fetched &&)> &sink) override;
+    void masterChanged() override;
+
+private:
+    int parameterIndex(const QString &name) const;
+
+    QStringList m_lines;
+    ParsedSql m_parsed;
+    QVariantList m_values; // one per distinct name
+};
+
+} // namespace zevra::data

@@ -1,0 +1,260 @@
+#include "data/TableObject.h"
+
+#include "data/DataSource.h"
+#include "data/Database.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace zevra::data {
+
+namespace {
+
+QStringList splitNames(const QString &names)
+{
+    QStringList list;
+    for (const QString &n : names.split(u';', Qt::SkipEmptyParts))
+        list << n.trimmed();
+    return list;
+}
+
+FieldType typeOf(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return FieldType::Integer;
+    case QMetaType::Short:
+        return FieldType::SmallInt;
+    case QMetaType::Double:
+        return FieldType::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    default:
+        return FieldType::Text;
+    }
+}
+
+} // namespace
+
+void TableObject::setIndexFieldNames(const QString &names) { m_indexFields = splitNames(names); }
+
+void TableObject::setMasterFields(const QString &names) { m_masterFields = splitNames(names); }
+
+void TableObject::setServerFilter(const QString &condition, const QVariantList &values)
+{
+    m_serverFilter = condition;
+    m_serverFilterValues = values;
+}
+
+bool TableObject::canModify() const { return !isReadOnly() && !m_isView; }
+
+void TableObject::checkTableName() const
+{
+    // The name comes from our own forms, but it is spliced into SQL: keep it an identifier.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(m_tableName).hasMatch())
+        throw Error(QStringLiteral("Неприпустима назва таблиці «%1».").arg(m_tableName));
+}
+
+void TableObject::ensureFields()
+{
+    if (m_schemaChecked)
+        return;
+    const QSqlRecord record = database()->connection().record(m_tableName);
+    if (record.isEmpty())
+        throw DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m_tableName), {}, DatabaseError::Kind::Schema);
+    m_isView = false;
+    const QStringList views = database()->connection().tables(QSql::Views);
+    for (const QString &v : views)
+        m_isView = m_isView || v.compare(m_tableName, Qt::CaseInsensitive) == 0;
+
+    if (hasDeclaredFields()) {
+        for (Field *f : fields()) {
+            if (f->kind() != Field::Kind::Data)
+                continue;
+            bool found = false;
+            for (int i = 0; i < record.count() && !found; ++i)
+                found = record.fieldName(i).compare(f->name(), Qt::CaseInsensitive) == 0;
+            if (!found)
+                throw DatabaseError(QStringLiteral("У таблиці «%1» бази даних немає стовпця «%2».").arg(m_tableName, f->name()),
+                                    {}, DatabaseError::Kind::Schema);
+        }
+        m_schemaChecked = true;
+        return;
+    }
+    for (int i = 0; i < record.count(); ++i) {
+        const QString column = record.fieldName(i);
+        if (const auto known = Database::knownColumn(m_tableName, column))
+            addField(column, known->type, known->size);
+        else
+            addField(column, typeOf(record.field(i)), record.field(i).length() > 0 ? record.field(i).length() : 0);
+    }
+    m_schemaChecked = true;
+}
+
+QString TableObject::selectList() const
+{
+    QStringList columns;
+    if (!m_isView)
+        columns << database()->dialect().rowIdExpression() + QStringLiteral(" AS zevra_rowid");
+    for (int index : dataFieldIndexes())
+        columns << database()->dialect().selectColumn(field(index)->name(), field(index)->type());
+    return columns.join(QStringLiteral(", "));
+}
+
+void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
+{
+    checkTableName();
+    ensureFields();
+
+    QStringList conditions;
+    QVariantList values;
+    if (masterSource() && !m_masterFields.isEmpty()) {
+        Dataset *master = masterSource()->dataset();
+        if (!master || !master->isActive() || master->currentRow() < 0)
+            return; // no master row: no detail rows
+        for (int i = 0; i < m_masterFields.size() && i < m_indexFields.size(); ++i) {
+            const QVariant v = master->fieldByName(m_masterFields[i])->value();
+            if (v.isNull())
+                return;
+            conditions << fieldByName(m_indexFields[i])->name() + QStringLiteral(" = ?");
+            values << v;
+        }
+    }
+    if (!m_serverFilter.isEmpty()) {
+        conditions << u'(' + m_serverFilter + u')';
+        values << m_serverFilterValues;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QStringList order;
+    for (const QString &f : m_indexFields)
+        order << fieldByName(f)->name();
+    if (!m_isView)
+        order << (database()->dialect().isSqlite() ? QStringLiteral("rowid") : QStringLiteral("ctid"));
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    QSqlQuery query = database()->exec(sql, values, m_tableName);
+    const int offset = m_isView ? 0 : 1;
+    const int count = int(dataFieldIndexes().size());
+    while (query.next()) {
+        Fetched row;
+        if (!m_isView)
+            row.rowId = query.value(0);
+        row.raw.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.raw << query.value(offset + i);
+        sink(std::move(row));
+    }
+}
+
+void TableObject::initNewRow(Row &row)
+{
+    if (!masterSource() || m_masterFields.isEmpty())
+        return;
+    Dataset *master = masterSource()->dataset();
+    if (!master || !master->isActive() || master->currentRow() < 0)
+        return;
+    for (int i = 0; i < m_masterFields.size() && i < m_indexFields.size(); ++i) {
+        Field *target = fieldByName(m_indexFields[i]);
+        row.values[target->index()] = target->fromDatabase(master->fieldByName(m_masterFields[i])->value());
+    }
+}
+
+void TableObject::masterChanged()
+{
+    if (!isActive() || !masterSource())
+        return;
+    refresh();
+}
+
+void TableObject::readBack(QSqlQuery &query, Row &row) const
+{
+    if (!query.next())
+        throw DatabaseError(QStringLiteral("Запис змінив або вилучив інший користувач, тому зміни не записано. "
+                                           "Закрийте вікно й відкрийте його знову, щоб побачити поточні дані."),
+                            {}, DatabaseError::Kind::Conflict);
+    row.rowId = query.value(0);
+    QVector<QVariant> raw;
+    const int count = int(dataFieldIndexes().size());
+    for (int i = 0; i < count; ++i)
+        raw << query.value(1 + i);
+    const QVector<QVariant> calculated = row.values;
+    storeRaw(row, raw);
+    for (Field *f : fields())
+        if (f->kind() == Field::Kind::Calculated)
+            row.values[f->index()] = calculated.value(f->index());
+    query.finish();
+}
+
+QString TableObject::optimisticCondition(const Row &row, QVariantList &values) const
+{
+    QStringList conditions{database()->dialect().rowIdPredicate()};
+    values << row.rowId;
+    const QVector<int> data = dataFieldIndexes();
+    for (int i = 0; i < data.size(); ++i) {
+        conditions << database()->dialect().nullSafeEquals(field(data[i])->name());
+        values << row.original.value(i);
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+void TableObject::writeRow(Row &row, const QVector<bool> &changed)
+{
+    requireModifiable();
+    const Dialect &dialect = database()->dialect();
+    auto toDb = [&](const Field *f, const QVariant &v) -> QVariant {
+        if (f->type() == FieldType::DateTime)
+            return dialect.dateTimeToDb(v.toDateTime());
+        if (v.isNull())
+            return QVariant(f->type() == FieldType::Text ? QMetaType(QMetaType::QString) : QMetaType(QMetaType::LongLong));
+        return v;
+    };
+    const QString returning = QStringLiteral(" RETURNING ") + selectList();
+    QVariantList values;
+    QString sql;
+    if (row.isNew) {
+        QStringList columns, marks;
+        for (int index : dataFieldIndexes()) {
+            columns << field(index)->name();
+            marks << QStringLiteral("?");
+            values << toDb(field(index), row.values[index]);
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_tableName, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    } else {
+        QStringList sets;
+        for (int index : dataFieldIndexes()) {
+            if (!changed.value(index))
+                continue;
+            sets << field(index)->name() + QStringLiteral(" = ?");
+            values << toDb(field(index), row.values[index]);
+        }
+        if (sets.isEmpty())
+            return;
+        const QString where = optimisticCondition(row, values);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_tableName, sets.join(QStringLiteral(", ")), where);
+    }
+    QSqlQuery query = database()->exec(sql + returning, values, m_tableName);
+    readBack(query, row);
+}
+
+void TableObject::deleteRow(const Row &row)
+{
+    requireModifiable();
+    QVariantList values;
+    const QString where = optimisticCondition(row, values);
+    QSqlQuery query = database()->exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_tableName, where), values, m_tableName);
+    if (query.numRowsAffected() != 1)
+        throw DatabaseError(QStringLiteral("Запис змінив або вилучив інший користувач, тому його не вилучено. "
+                                           "Закрийте вікно й відкрийте його знову, щоб побачити поточні дані."),
+                            {}, DatabaseError::Kind::Conflict);
+}
+
+} // namespace zevra::data

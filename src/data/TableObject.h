@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/Dataset.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace zevra::data {
+
+// All rows of one table or view, editable unless read-only. With
+// IndexFieldNames and a master source it holds only the rows whose first index
+// fields equal the master's fields, follows the master, and gives new rows the
+// master's values.
+class TableObject : public Dataset
+{
+    Q_OBJECT
+public:
+    explicit TableObject(Database *database, QObject *parent = nullptr) : Dataset(database, parent) {}
+
+    const QString &tableName() const { return m_tableName; }
+    void setTableName(const QString &name) { m_tableName = name; }
+
+    // "a;b": the row order, and the fields a master link matches.
+    void setIndexFieldNames(const QString &names);
+    QStringList indexFieldNames() const { return m_indexFields; }
+    void setMasterFields(const QString &names);
+    QStringList masterFields() const { return m_masterFields; }
+
+    // A condition the database applies before the rows arrive, to fetch less
+    // (the filter handler still decides). Only our own code writes it.
+    void setServerFilter(const QString &condition, const QVariantList &values);
+
+    bool canModify() const override;
+
+protected:
+    void fetch(const std::function<void(Fetched &&)> &sink) override;
+    void writeRow(Row &row, const QVector<bool> &changed) override;
+    void deleteRow(const Row &row) override;
+    void initNewRow(Row &row) override;
+    void masterChanged() override;
+
+private:
+    void ensureFields();
+    QString selectList() const;
+    void checkTableName() const;
+    void readBack(QSqlQuery &query, Row &row) const;
+    QString optimisticCondition(const Row &row, QVariantList &values) const;
+
+    QString m_tableName;
+    QStringList m_indexFields;
+    QStringList m_masterFields;
+    QString m_serverFilter;
+    QVariantList m_serverFilterValues;
+    bool m_isView = false;
+    bool m_schemaChecked = false;
+};
+
+} // namespace zevra::data

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// Locale-aware date texts: the period text, the short date with a four-digit
+// year, and dates typed through the grid's edit mask.
+namespace zevra::dates {
+
+// The user's locale from LC_ALL, LC_TIME or LANG; Ukrainian where that is C or POSIX.
+QLocale localeFromEnvironment();
+// The locale every date text of the program follows; tests may switch it.
+const QLocale &appLocale();
+void setAppLocale(const QLocale &locale);
+
+// 30 December 1899: what a date without a value reads as.
+QDateTime zeroDate();
+
+// "грудень 2026": the standalone full month name, a space, the four-digit year.
+QString periodText(const QDate &date, const QLocale &locale = appLocale());
+QString periodText(const QDateTime &dateTime, const QLocale &locale = appLocale());
+
+// The locale's short date format with day and month in two digits, year in four.
+QString shortDateFormat(const QLocale &locale = appLocale());
+QChar dateSeparator(const QLocale &locale = appLocale());
+QString shortDate(const QDate &date, const QLocale &locale = appLocale());
+// The short date, followed by the long time when the value carries a time of day.
+QString dateTimeText(const QDateTime &value, const QLocale &locale = appLocale());
+
+// Qt input mask matching the short format: "99.99.9999;_".
+QString inputMask(const QLocale &locale = appLocale());
+// The text an empty mask shows: "__.__.____".
+QString emptyMaskText(const QLocale &locale = appLocale());
+// Parses text typed through the mask. An all-blank mask gives a null QDate
+// (no value); anything else must be a real date or ValidationError is thrown.
+QDate parseMasked(const QString &text, const QLocale &locale = appLocale());
+
+QDate firstDayOfMonth(const QDate &date);
+QDate lastDayOfMonth(const QDate &date);
+
+} // namespace zevra::dates

@@ -1,0 +1,117 @@
+#include "TestDatabase.h"
+
+#include "auth/PasswordHash.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QUrl>
+#include <QtTest>
+
+namespace zevra::test {
+
+namespace {
+QAtomicInt serial;
+}
+
+TestDatabase::Engine TestDatabase::engineFromEnvironment()
+{
+    return qEnvironmentVariable("ZEVRA_TEST_ENGINE") == u"postgresql" ? Engine::Postgres : Engine::Sqlite;
+}
+
+bool TestDatabase::postgresAvailable() { return !qEnvironmentVariable("ZEVRA_TEST_POSTGRES").isEmpty(); }
+
+TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
+{
+    if (engine == Engine::Sqlite) {
+        m_location = m_dir.filePath(QStringLiteral("base.db"));
+        m_db = data::Database::open(m_location, data::Database::OpenMode::CreateFile);
+    } else {
+        const QString admin = qEnvironmentVariable("ZEVRA_TEST_POSTGRES");
+        if (admin.isEmpty())
+            throw Error(QStringLiteral("ZEVRA_TEST_POSTGRES is not set: run the tests through scripts/test.sh"));
+        m_serverDatabase = QStringLiteral("zt_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(serial.fetchAndAddRelaxed(1))
+                               .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+        {
+            auto server = data::Database::open(admin);
+            server->exec(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+        }
+        QUrl url(admin);
+        url.setPath(u'/' + m_serverDatabase);
+        m_location = url.toString();
+        m_db = data::Database::open(m_location);
+    }
+    if (withSchema) {
+        m_db->transaction();
+        m_db->createSchema();
+        m_db->commit();
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_db.reset();
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            auto server = data::Database::open(qEnvironmentVariable("ZEVRA_TEST_POSTGRES"));
+            server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<data::Database> TestDatabase::openAnother() const { return data::Database::open(m_location); }
+
+void TestDatabase::exec(const QString &sql, const QVariantList &values) { m_db->exec(sql, values); }
+
+QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = m_db->exec(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+static QVariant dateValue(const QDate &d)
+{
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType(QMetaType::QString));
+}
+
+void TestDatabase::addEmployee(int tabN, const QString &surname, const QString &name, const QString &patronymic,
+                               const QDate &begin, const QDate &end)
+{
+    exec(QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES (?, ?, ?, ?, ?, ?)"),
+         {tabN, surname, name, patronymic, dateValue(begin), dateValue(end)});
+}
+
+void TestDatabase::addReason(int id, const QString &name)
+{
+    exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (?, ?)"), {id, name});
+}
+
+void TestDatabase::addAbsence(int tabN, const QDate &date, int reason, int hours)
+{
+    exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (?, ?, ?, ?)"),
+         {tabN, dateValue(date), reason, hours});
+}
+
+void TestDatabase::setPeriod(const QDate &date)
+{
+    exec(QStringLiteral("DELETE FROM data_per"));
+    exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {dateValue(date)});
+}
+
+void TestDatabase::addUser(const QString &login, const QString &password)
+{
+    exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {login, auth::hashPassword(password)});
+}
+
+MessageCatcher::MessageCatcher(int answer) : m_answer(answer)
+{
+    widgets::MessageBoxes::setInterceptor([this](const widgets::MessageBoxes::Shown &shown) {
+        m_texts << shown.text;
+        return QMessageBox::StandardButton(m_answer);
+    });
+}
+
+MessageCatcher::~MessageCatcher() { widgets::MessageBoxes::setInterceptor({}); }
+
+} // namespace zevra::test

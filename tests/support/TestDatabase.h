@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace zevra::test {
+
+// A fresh Zevra database for one test: a temporary SQLite file, or a new
+// database on the PostgreSQL server that scripts/test.sh starts (its URL in
+// ZEVRA_TEST_POSTGRES). Which engine comes from ZEVRA_TEST_ENGINE unless given.
+class TestDatabase
+{
+public:
+    enum class Engine { Sqlite, Postgres };
+    static Engine engineFromEnvironment();
+    // Whether the PostgreSQL server is there; tests of it QSKIP otherwise.
+    static bool postgresAvailable();
+
+    explicit TestDatabase(bool withSchema = true) : TestDatabase(engineFromEnvironment(), withSchema) {}
+    TestDatabase(Engine engine, bool withSchema = true);
+    ~TestDatabase();
+
+    Engine engine() const { return m_engine; }
+    bool isPostgres() const { return m_engine == Engine::Postgres; }
+    // A path (SQLite) or URL (PostgreSQL) that Database::open takes.
+    const QString &location() const { return m_location; }
+    // The temporary directory of this test (SQLite's file lives in it).
+    QString dir() const { return m_dir.path(); }
+    data::Database &db() { return *m_db; }
+    std::unique_ptr<data::Database> openAnother() const;
+
+    void exec(const QString &sql, const QVariantList &values = {});
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    // Fixture rows; dates as QDate (null: no value).
+    void addEmployee(int tabN, const QString &surname, const QString &name = QStringLiteral("Іван"),
+                     const QString &patronymic = QStringLiteral("Петрович"), const QDate &begin = QDate(2020, 1, 15),
+                     const QDate &end = QDate());
+    void addReason(int id, const QString &name);
+    void addAbsence(int tabN, const QDate &date, int reason, int hours);
+    void setPeriod(const QDate &date);
+    void addUser(const QString &login, const QString &password);
+
+private:
+    Engine m_engine;
+    QTemporaryDir m_dir;
+    QString m_location;
+    QString m_serverDatabase;
+    std::unique_ptr<data::Database> m_db;
+};
+
+// Closes whatever modal message box appears, recording its text; for tests that
+// drive real windows. Answer with the button to press.
+class MessageCatcher
+{
+public:
+    explicit MessageCatcher(int answer = 0x00000400 /* QMessageBox::Ok */);
+    ~MessageCatcher();
+    void setAnswer(int answer) { m_answer = answer; }
+    QStringList texts() const { return m_texts; }
+    QString last() const { return m_texts.isEmpty() ? QString() : m_texts.last(); }
+    int count() const { return int(m_texts.size()); }
+    void clear() { m_texts.clear(); }
+
+private:
+    int m_answer;
+    QStringList m_texts;
+};
+
+} // namespace zevra::test
