@@ -65,7 +65,8 @@ void TableObject::ensureFields()
 {
     if (m_schemaChecked)
         return;
-    const QSqlRecord record = database()->connection().record(m_tableName);
+    // PostgreSQL folds unquoted names to lower case; its catalog knows only those.
+    const QSqlRecord record = database()->connection().record(database()->dialect().isSqlite() ? m_tableName : m_tableName.toLower());
     if (record.isEmpty())
         throw DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m_tableName), {}, DatabaseError::Kind::Schema);
     m_isView = false;
