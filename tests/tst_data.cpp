@@ -266,8 +266,13 @@ private Q_SLOTS:
         absences.open();
         QCOMPARE(absences.rowCount(), 2); // both bounds inclusive; 30 November left out
         int hours = 0;
-        for (absences.first(); !absences.eof(); absences.next())
+        QSet<QDate> days;
+        for (absences.first(); !absences.eof(); absences.next()) {
             hours += int(absences.fieldByName(QStringLiteral("tabel_hour"))->asInteger());
+            days << absences.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date();
+            QCOMPARE(absences.fieldByName(QStringLiteral("tabel_data"))->asDateTime().time(), QTime(0, 0));
+        }
+        QCOMPARE(days, (QSet<QDate>{QDate(2026, 12, 1), QDate(2026, 12, 2)}));
         QCOMPARE(hours, 12);
         works.next();
         QCOMPARE(absences.rowCount(), 0); // employee 2's absence is on the 3rd
