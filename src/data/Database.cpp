@@ -58,6 +58,21 @@ QString columnOfConstraint(const QString &constraint)
     return m.hasMatch() ? m.captured(2) : QString();
 }
 
+// What the clerk calls a column: the grids' titles.
+QString columnTitle(const QString &column)
+{
+    static const struct { const char *column; const char16_t *title; } titles[] = {
+        {"tab_N", u"Таб №"}, {"f_rab", u"Прізвище"}, {"name_rab", u"Ім'я"}, {"o_rab", u"По батькові"},
+        {"data_begin", u"Дата прийому"}, {"data_end", u"Дата звільнення"}, {"id_nevih", u"Номер"},
+        {"name_nevih", u"Назва причини"}, {"tabel_data", u"Дата невиходу"}, {"tabel_id_nevih", u"Назва невиходу"},
+        {"tabel_hour", u"Години"}, {"user_name", u"Логін"},
+    };
+    for (const auto &t : titles)
+        if (column.compare(QLatin1String(t.column), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(t.title);
+    return column;
+}
+
 QString tableOfConstraint(const QString &constraint)
 {
     return constraint.section(u'_', 0, 0);
@@ -271,7 +286,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     auto sized = [&](const QString &tableName, const QString &column) {
         const auto info = knownColumn(tableName, column);
         if (info && info->size > 0)
-            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column).arg(info->size), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(columnTitle(column)).arg(info->size), text, Kind::Constraint);
         return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
     };
     auto notNull = [&](const QString &column) {
@@ -284,7 +299,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
             return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), text, Kind::Constraint);
         if (c == u"id_nevih")
             return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(column), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(column)), text, Kind::Constraint);
     };
     auto unique = [&](const QString &tableName) {
         const QString t = tableName.toLower();
