@@ -66,7 +66,13 @@ void TableObject::ensureFields()
 {
     if (m_schemaChecked)
         return;
-    const QSqlRecord record = database()->connection().record(m_tableName);
+    QSqlRecord record = database()->connection().record(m_tableName);
+    if (record.isEmpty()) {
+        // The driver tells only "nothing": let the engine say why (no such table, a
+        // damaged file, a lost server, which this reconnects to), then look again.
+        database()->exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(m_tableName), {}, m_tableName);
+        record = database()->connection().record(m_tableName);
+    }
     if (record.isEmpty())
         throw DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m_tableName), {}, DatabaseError::Kind::Schema);
     m_isView = false;
