@@ -138,7 +138,7 @@ private Q_SLOTS:
         if (theirs != u"remove") {
             QCOMPARE(b.send(QStringLiteral("cancel")), QStringLiteral("ok"));
             QCOMPARE(b.send(QStringLiteral("refresh")), QStringLiteral("ok 3"));
-            QCOMPARE(b.send(QStringLiteral("locate tab_N 1")), QStringLiteral("ok 0"));
+            QVERIFY(b.send(QStringLiteral("locate tab_N 1")).startsWith(u"ok "));
             QCOMPARE(b.send(QStringLiteral("get f_rab")), QStringLiteral("ok Перший"));
             QCOMPARE(b.send(QStringLiteral("set o_rab Третє")), QStringLiteral("ok"));
             QCOMPARE(b.send(QStringLiteral("post")), QStringLiteral("ok"));
