@@ -3,6 +3,7 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -104,6 +105,9 @@ void QueryObject::fetch(const std::function<void(Fetched &&)> &sink)
             row.raw << query.value(column);
         sink(std::move(row));
     }
+    // A read that fails half-way (a damaged file, a lost server) is no end of the rows.
+    if (query.lastError().isValid())
+        throw database()->translate(query.lastError());
 }
 
 void QueryObject::masterChanged()
