@@ -17,6 +17,12 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+Database::StatementObserver &statementObserver()
+{
+    static Database::StatementObserver observer;
+    return observer;
+}
+
 const char *const zevraTables[] = {"works", "reason", "tabel", "data_per", "users"};
 
 struct KnownColumn
@@ -177,8 +183,17 @@ void Database::configure()
     }
 }
 
+void Database::setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
+
+void Database::observeStatement(const QString &sql, const QVariantList &values) const
+{
+    if (const StatementObserver &observer = statementObserver())
+        observer(*this, sql, values);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const
 {
+    observeStatement(sql, values);
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     bool ok;
@@ -239,17 +254,23 @@ void Database::createSchema()
 
 void Database::transaction()
 {
+    observeStatement(QStringLiteral("BEGIN"));
     if (!connection().transaction())
         throw translate(connection().lastError());
 }
 
 void Database::commit()
 {
+    observeStatement(QStringLiteral("COMMIT"));
     if (!connection().commit())
         throw translate(connection().lastError());
 }
 
-void Database::rollback() { connection().rollback(); }
+void Database::rollback()
+{
+    observeStatement(QStringLiteral("ROLLBACK"));
+    connection().rollback();
+}
 
 std::optional<Database::ColumnInfo> Database::knownColumn(const QString &table, const QString &column)
 {
