@@ -17,6 +17,12 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+Database::StatementObserver &statementObserver()
+{
+    static Database::StatementObserver observer;
+    return observer;
+}
+
 const char *const zevraTables[] = {"works", "reason", "tabel", "data_per", "users"};
 
 struct KnownColumn
@@ -232,8 +238,17 @@ void Database::ensureConnected() const
     configure();
 }
 
+void Database::setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
+
+void Database::observeStatement(const QString &sql, const QVariantList &values) const
+{
+    if (const StatementObserver &observer = statementObserver())
+        observer(*this, sql, values);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const
 {
+    observeStatement(sql, values);
     ensureConnected();
     QSqlQuery query;
     if (run(query, sql, values))
@@ -300,6 +315,7 @@ void Database::createSchema()
 
 void Database::transaction()
 {
+    observeStatement(QStringLiteral("BEGIN"));
     ensureConnected();
     if (!connection().transaction()) {
         const DatabaseError error = translate(connection().lastError());
@@ -313,6 +329,7 @@ void Database::commit()
 {
     // A transaction that lost its server is gone: a commit on a new connection would report a success that is none.
     ensureConnected();
+    observeStatement(QStringLiteral("COMMIT"));
     if (!connection().commit()) {
         const DatabaseError error = translate(connection().lastError());
         m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
@@ -323,6 +340,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    observeStatement(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
     if (!m_lost)
         connection().rollback();
