@@ -171,6 +171,13 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
                 throw DatabaseError(QStringLiteral("Немає дозволу читати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
             if (!file.isWritable())
                 throw DatabaseError(QStringLiteral("Немає дозволу змінювати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
+            // SQLite takes an empty file for an empty database, which would then fail for want of a table.
+            if (file.size() == 0 && mode == OpenMode::Existing)
+                throw DatabaseError(QStringLiteral("Файл бази даних «%1» порожній.\n"
+                                                   "Створіть у ньому базу даних командою «zevra init» "
+                                                   "(або «zevra init --demo» — з прикладом даних).")
+                                        .arg(location),
+                                    {}, DatabaseError::Kind::Connection);
         }
         database.reset(new Database(name, location, Dialect(Dialect::Engine::Sqlite)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
