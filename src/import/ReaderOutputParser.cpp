@@ -61,8 +61,9 @@ ReaderOutputParser::ReaderOutputParser(const QString &path)
     m_file.path = path;
 }
 
-void ReaderOutputParser::malformed(const QString &what) const
+void ReaderOutputParser::malformed(const QString &what)
 {
+    m_complete = false;
     throw Error(QStringLiteral("Програма читання файлів Access відповіла в незрозумілому вигляді, тож прочитане "
                                "не можна вважати достовірним."),
                 what);
@@ -239,7 +240,7 @@ void ReaderOutputParser::handle(const QByteArray &payload)
     malformed(QStringLiteral("unknown frame"));
 }
 
-QVariant ReaderOutputParser::value(const QJsonValue &json, const LegacyColumn &column, qint64 row) const
+QVariant ReaderOutputParser::value(const QJsonValue &json, const LegacyColumn &column, qint64 row)
 {
     const auto bad = [&]() {
         malformed(QStringLiteral("value of the wrong kind in column %1, row %2").arg(column.name).arg(row));

@@ -40,11 +40,11 @@ public:
     LegacyFile takeFile() { return std::move(m_file); }
 
 private:
-    [[noreturn]] void malformed(const QString &what) const;
+    [[noreturn]] void malformed(const QString &what);
     bool takeHeader();
     bool takeFrame(QByteArray &payload);
     void handle(const QByteArray &payload);
-    QVariant value(const QJsonValue &json, const LegacyColumn &column, qint64 row) const;
+    QVariant value(const QJsonValue &json, const LegacyColumn &column, qint64 row);
 
     QByteArray m_buffer;
     qsizetype m_position = 0;

@@ -24,6 +24,12 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 // mdbtools.h pulls glib in inside its own extern "C"; glib's C++ templates must come first.
 #include <glib.h>
 #include <mdbtools.h>
@@ -34,9 +40,31 @@ namespace {
 
 constexpr int offsetMask = 0x1fff;
 
+// Where the frames go: the original standard output. mdbtools prints some of
+// its complaints ("Unrecognized format.") on standard output, so that is
+// pointed at standard error instead.
+std::FILE *frames = nullptr;
+
+void divertStandardOutput()
+{
+#ifdef Q_OS_WIN
+    const int original = _dup(_fileno(stdout));
+    _dup2(_fileno(stderr), _fileno(stdout));
+    frames = original >= 0 ? _fdopen(original, "wb") : nullptr;
+#else
+    const int original = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    frames = original >= 0 ? fdopen(original, "wb") : nullptr;
+#endif
+    if (!frames)
+        std::exit(protocol::Output);
+    static char buffer[1 << 16];
+    std::setvbuf(frames, buffer, _IOFBF, sizeof buffer);
+}
+
 void writeOrDie(const QByteArray &bytes)
 {
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), frames) != size_t(bytes.size()))
         std::exit(protocol::Output);
 }
 
@@ -57,7 +85,7 @@ void frame(const QJsonObject &object)
     if (!column.isEmpty())
         error.insert(QStringLiteral("column"), column);
     frame(error);
-    std::fflush(stdout);
+    std::fflush(frames);
     std::exit(exitCode);
 }
 
@@ -151,19 +179,24 @@ struct Reader
         if (table->num_cols == 0 || !table->columns || table->columns->len != table->num_cols)
             fail(protocol::Damaged, "unreadable-table", QStringLiteral("no column definitions"), name);
 
+        // Types first: a type code no Jet file holds is the surest sign of damage.
+        for (unsigned int i = 0; i < table->num_cols; ++i) {
+            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+            if (!kindOf(col->col_type))
+                fail(protocol::Damaged, "bad-column-type", QStringLiteral("type code %1").arg(col->col_type), name,
+                     fromLibrary(col->name));
+        }
         const bool jet3 = IS_JET3(mdb);
         QJsonArray columns;
         for (unsigned int i = 0; i < table->num_cols; ++i) {
             auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
             const QString colName = fromLibrary(col->name);
+            const char *kind = kindOf(col->col_type);
             bool repeated = false;
             for (const QJsonValue &earlier : std::as_const(columns))
                 repeated = repeated || earlier[QStringLiteral("name")].toString().compare(colName, Qt::CaseInsensitive) == 0;
             if (colName.trimmed().isEmpty() || repeated)
                 fail(protocol::Damaged, "bad-column-name", QStringLiteral("column %1").arg(i + 1), name, colName);
-            const char *kind = kindOf(col->col_type);
-            if (!kind)
-                fail(protocol::Damaged, "bad-column-type", QStringLiteral("type code %1").arg(col->col_type), name, colName);
             const int fixed = fixedSize(col->col_type);
             if (fixed && col->col_size != fixed)
                 fail(protocol::Damaged, "bad-column-type",
@@ -275,8 +308,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: zevra-mdb-reader FILE [TABLE...]\n");
         return protocol::Usage;
     }
-    static char buffer[1 << 16];
-    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    divertStandardOutput();
     writeOrDie(QByteArray(protocol::magic) + ' ' + QByteArray::number(protocol::version) + '\n');
 
     // mdbtools opens some files that are no Jet database at all (an empty one,
@@ -311,7 +343,7 @@ int main(int argc, char *argv[])
             reader.readTable(entry);
     frame(QJsonObject{{QStringLiteral("t"), QStringLiteral("end")}});
     mdb_close(mdb);
-    if (std::fflush(stdout) != 0)
+    if (std::fflush(frames) != 0)
         return protocol::Output;
     return protocol::Success;
 }
