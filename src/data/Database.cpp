@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -160,12 +161,24 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
         if (file.isDir())
             throw DatabaseError(QStringLiteral("«%1» — це тека, а не файл бази даних.").arg(location), {}, DatabaseError::Kind::Connection);
         if (!file.exists()) {
-            if (mode == OpenMode::Existing)
+            if (mode == OpenMode::Existing) {
+                // The enterprise's old Access file beside it means this is the first start after the old program.
+                if (QFileInfo(QDir::current(), QStringLiteral("base.mdb")).isFile()) {
+                    const bool usual = file.absoluteFilePath() == QFileInfo(QDir::current(), QStringLiteral("base.db")).absoluteFilePath();
+                    throw DatabaseError(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».\n"
+                                                       "Поруч лежить база старої програми «base.mdb»: перенесіть її дані "
+                                                       "командою «zevra import base.mdb%3».\n"
+                                                       "Нову порожню базу створює команда «zevra init».")
+                                            .arg(location, file.absolutePath(),
+                                                 usual ? QString() : QStringLiteral(" --database ") + location),
+                                        {}, DatabaseError::Kind::Connection);
+                }
                 throw DatabaseError(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».\n"
                                                    "Створіть нову базу даних командою «zevra init» "
                                                    "(або «zevra init --demo» — з прикладом даних).")
                                         .arg(location, file.absolutePath()),
                                     {}, DatabaseError::Kind::Connection);
+            }
         } else {
             if (!file.isReadable())
                 throw DatabaseError(QStringLiteral("Немає дозволу читати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
