@@ -521,7 +521,7 @@ private Q_SLOTS:
         QStringList gotNames, gotCaptions;
         for (QAction *a : actions) {
             gotNames << (a->menu() ? QString() : a->objectName());
-            gotCaptions << (a->isSeparator() ? QString() : a->text());
+            gotCaptions << a->text();
         }
         QCOMPARE(gotNames, names);
         QCOMPARE(gotCaptions, captions);

@@ -23,6 +23,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfMain>()), m_location(databaseLocation)
 {
     ui->setupUi(this);
+    // Designer keeps a separator nameless; this one has its name, N4.
     ui->N4->setSeparator(true);
     setPeriodCaption(ui->ldata->text());
 
