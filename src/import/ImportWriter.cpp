@@ -573,6 +573,8 @@ void ImportWriter::write(Database &database, bool replace)
     if (m_report.isStopped())
         throw Error(QStringLiteral("Перенесення зупинено через рядки, які Зевра не може прийняти (див. звіт); базу "
                                    "даних не змінено."));
+    // Outlives the transaction: PostgreSQL frees a prepared statement only outside a failed one.
+    QSqlQuery insert(database.connection());
     database.transaction();
     try {
         const QStringList tables = database.connection().tables(QSql::Tables) + database.connection().tables(QSql::Views);
@@ -594,7 +596,6 @@ void ImportWriter::write(Database &database, bool replace)
                 names << col.name;
                 marks << QStringLiteral("?");
             }
-            QSqlQuery insert(database.connection());
             if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','))))
                 throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
             for (const QVariantList &row : rows(table)) {
