@@ -333,11 +333,13 @@ private Q_SLOTS:
               << QVariantList{qint64(99), d + 1, qint64(2), qint64(3)}   // row 4
               << QVariantList{none, d, qint64(1), qint64(2)}             // row 5: no employee at all
               << QVariantList{qint64(1), d, qint64(7), qint64(5)}        // row 6: no reason 7
-              << QVariantList{qint64(1), d + 1, none, qint64(1)};        // row 7: no reason at all
+              << QVariantList{qint64(1), d + 1, none, qint64(1)}         // row 7: no reason at all
+              << QVariantList{qint64(2), none, qint64(2), qint64(6)};    // row 8: no date
         ImportWriter writer(file);
         QVERIFY2(writer.canWrite(), qPrintable(writer.report().text()));
         const QStringList kept = issueTexts(writer.report(), ImportReport::Severity::Kept);
-        QCOMPARE(kept.size(), 4);
+        QCOMPARE(kept.size(), 5);
+        QVERIFY(anyContains(kept, QStringLiteral("tabel|рядок 8|невихід без дати — збережено без дати")));
         QVERIFY2(anyContains(kept, QStringLiteral("tabel|рядки 3 і 4|працівника з табельним номером 99 немає")), qPrintable(kept.join(u'\n')));
         QVERIFY(anyContains(kept, QStringLiteral("tabel|рядок 5|не вказано працівника")));
         QVERIFY(anyContains(kept, QStringLiteral("tabel|рядок 6|причини з номером 7 немає в reason — додано причину «Невідома причина 7»")));
@@ -347,7 +349,7 @@ private Q_SLOTS:
         writeInto(writer);
         QCOMPARE(writer.report().written(QStringLiteral("works")), qint64(4));
         QCOMPARE(writer.report().written(QStringLiteral("reason")), qint64(4));
-        QCOMPARE(writer.report().written(QStringLiteral("tabel")), qint64(7));
+        QCOMPARE(writer.report().written(QStringLiteral("tabel")), qint64(8));
         auto works = open(QStringLiteral("works"), QStringLiteral("tab_N"));
         QCOMPARE(works->rowCount(), 4);
         works->last();
@@ -368,7 +370,8 @@ private Q_SLOTS:
         QMap<int, int> totals;
         while (q.next())
             totals[q.value(0).toInt()] = q.value(1).toInt();
-        QCOMPARE(totals, (QMap<int, int>{{1, 8 + 5 + 1}, {2, 4}, {99, 4 + 3}, {100, 2}}));
+        QCOMPARE(totals, (QMap<int, int>{{1, 8 + 5 + 1}, {2, 4 + 6}, {99, 4 + 3}, {100, 2}}));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_data IS NULL")).toInt(), 1);
     }
 
     void repeatedNumbers_data()

@@ -511,6 +511,16 @@ void ImportWriter::plan(const LegacyFile &file)
                           .arg(number));
     }
 
+    // Kept as they are, but no month and no report period takes them in: the clerk should know.
+    QList<qint64> undated;
+    for (qsizetype i = 0; i < tabel.size(); ++i)
+        if (tabel[i][1].isNull())
+            undated << tabelRows[i];
+    if (!undated.isEmpty())
+        m_report.keep(QStringLiteral("tabel"), undated,
+                      QStringLiteral("невихід без дати — збережено без дати, тож ні табель за місяць, ні звіти його не "
+                                     "показують."));
+
     const QList<QVariantList> &periods = converted[QStringLiteral("data_per")];
     if (periods.size() > 1)
         m_report.keep(QStringLiteral("data_per"), {},
