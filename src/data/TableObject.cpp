@@ -65,7 +65,10 @@ void TableObject::ensureFields()
 {
     if (m_schemaChecked)
         return;
-    const QSqlRecord record = database()->connection().record(m_tableName);
+    QSqlRecord record = database()->connection().record(m_tableName);
+    // PostgreSQL keeps unquoted names in lower case ("Now_works" is now_works).
+    if (record.isEmpty())
+        record = database()->connection().record(m_tableName.toLower());
     if (record.isEmpty())
         throw DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m_tableName), {}, DatabaseError::Kind::Schema);
     m_isView = false;
