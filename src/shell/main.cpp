@@ -6,6 +6,7 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
+#include "recording/tabel.h"
 #include "reports/vibRep.h"
 #include "shell/RegDlg.h"
 #include "shell/WindowPlacement.h"
@@ -99,7 +100,8 @@ void TfMain::setPeriodCaption(const QString &text)
 void TfMain::N7Click()
 {
     guarded(this, [&] {
-        // The absence timesheet window opens here.
+        TfTabel window(database(), periodText(), this);
+        window.exec();
     });
 }
 
