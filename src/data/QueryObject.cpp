@@ -3,6 +3,7 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -132,6 +133,12 @@ void QueryObject::fetch(const std::function<void(Fetched &&)> &sink)
     } catch (...) {
         releaseStatement();
         throw;
+    }
+    // A read that fails half-way (a damaged file, a lost server) is no end of the rows.
+    if (query.lastError().isValid()) {
+        const QSqlError error = query.lastError();
+        releaseStatement();
+        throw database()->translate(error);
     }
     query.finish();
     if (bound.isEmpty())
