@@ -1,5 +1,6 @@
 #include "reports/BandReport.h"
 
+#include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -341,10 +342,26 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
 ReportLayout BandReport::layout()
 {
     installFontSubstitutions();
-    if (m_dataUsed)
-        reopenData();
-    m_dataUsed = true;
+    const bool ownTransaction = database && !database->inTransaction();
+    if (ownTransaction)
+        database->transaction();
+    try {
+        if (m_dataUsed)
+            reopenData();
+        m_dataUsed = true;
+        ReportLayout result = buildLayout();
+        if (ownTransaction)
+            database->commit();
+        return result;
+    } catch (...) {
+        if (ownTransaction)
+            database->rollback();
+        throw;
+    }
+}
 
+ReportLayout BandReport::buildLayout()
+{
     LayoutBuilder builder(*this, allBands());
     builder.newPage();
     if (m_title)

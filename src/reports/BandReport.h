@@ -12,7 +12,10 @@
 #include <memory>
 #include <vector>
 
-namespace zevra::data { class Dataset; }
+namespace zevra::data {
+class Database;
+class Dataset;
+} // namespace zevra::data
 
 namespace zevra::reports {
 
@@ -132,6 +135,9 @@ public:
     // "Сторінка N з M" under the bands of each page, when there is more than one.
     bool pageNumbers = false;
     data::Dataset *dataSet = nullptr;
+    // Where the report reads: one read transaction holds while it is laid out,
+    // so that it shows one state of the data and does not lock per query.
+    data::Database *database = nullptr;
 
     Band *setTitleBand(const QString &name, double height);
     Band *setDetailBand(const QString &name, double height);
@@ -157,6 +163,7 @@ protected:
 
 private:
     std::vector<Band *> allBands() const;
+    ReportLayout buildLayout();
 
     std::unique_ptr<Band> m_title;
     std::unique_ptr<Band> m_detail;

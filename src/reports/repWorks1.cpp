@@ -35,6 +35,7 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     paperSize = QSizeF(210, 297);
     margins = QMarginsF(10, 10, 10, 10);
     printIfEmpty = true;
+    database = &db;
     pageNumbers = true;
 
     qWorks = new zevra::data::QueryObject(&db, this);
