@@ -324,6 +324,20 @@ Band *BandReport::band(const QString &name) const
     return nullptr;
 }
 
+void BandReport::reopenData()
+{
+    std::vector<data::Dataset *> sets;
+    if (dataSet)
+        sets.push_back(dataSet);
+    for (const auto &sub : m_subDetails)
+        if (sub->dataSet)
+            sets.push_back(sub->dataSet);
+    for (data::Dataset *set : sets)
+        set->close();
+    for (data::Dataset *set : sets)
+        set->open();
+}
+
 void BandReport::finishPage(LayoutPage &page, int index, int count)
 {
     if (!pageNumbers || count < 2)

@@ -156,8 +156,9 @@ public:
     ReportLayout layout() override;
 
 protected:
-    // Reads the report's data again (close and open its queries).
-    virtual void reopenData() {}
+    // Reads the report's data again: closes the driving dataset and the
+    // sub-details' ones, then opens them master first.
+    virtual void reopenData();
     // Adds what the finished page carries besides its bands.
     virtual void finishPage(LayoutPage &page, int index, int count);
 

@@ -54,11 +54,6 @@ void TqrAnaliz::openFor(const QDateTime &begin, const QDateTime &end)
     qReasom->open();
 }
 
-void TqrAnaliz::reopenData()
-{
-    qReasom->close();
-    qReasom->open();
-}
 
 zevra::reports::PieChart TqrAnaliz::chart() const
 {

@@ -116,10 +116,3 @@ void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optio
     qReasom->open();
 }
 
-void TqrWorks1::reopenData()
-{
-    qWorks->close();
-    qReasom->close();
-    qWorks->open();
-    qReasom->open();
-}
