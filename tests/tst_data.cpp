@@ -4,6 +4,7 @@
 // schema's refusals.
 #include "TestDatabase.h"
 
+#include "auth/LoginCheck.h"
 #include "data/DataSource.h"
 #include "data/QueryObject.h"
 #include "data/TableObject.h"
@@ -140,6 +141,183 @@ private Q_SLOTS:
         }
         QCOMPARE(t->scalar(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = 1")).toString(), QStringLiteral("Їхнє"));
         QCOMPARE(mine.state(), Dataset::State::Edit);
+    }
+    // The schema's own rules, as a clerk meets them: Ukrainian text, the table unchanged.
+    void schemaRefusals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("used reason deleted") << "DELETE FROM reason WHERE id_nevih = 1" << "reason" << "використовується";
+        QTest::newRow("used employee deleted") << "DELETE FROM works WHERE tab_N = 1" << "works" << "записані невиходи";
+        QTest::newRow("hours 25") << "INSERT INTO tabel VALUES (1, '2026-12-05', 1, 25)" << "tabel" << "від 0 до 24";
+        QTest::newRow("hours -1") << "UPDATE tabel SET tabel_hour = -1" << "tabel" << "від 0 до 24";
+        QTest::newRow("16-letter surname") << "UPDATE works SET f_rab = 'Абвгдеєжзиіїйклм' WHERE tab_N = 1" << "works" << "задовгий";
+        QTest::newRow("duplicate personnel number") << "INSERT INTO works (tab_N, f_rab) VALUES (2, 'Двійник')" << "works" << "табельним номером уже є";
+        QTest::newRow("duplicate reason number") << "INSERT INTO reason VALUES (2, 'Двійник')" << "reason" << "номером уже є";
+        QTest::newRow("absence of nobody") << "INSERT INTO tabel VALUES (99, '2026-12-05', 1, 8)" << "tabel" << "Немає такого працівника";
+        QTest::newRow("absence without reason") << "INSERT INTO tabel VALUES (1, '2026-12-05', NULL, 8)" << "tabel" << "причину невиходу";
+    }
+    void schemaRefusals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        const QString dump = QStringLiteral("SELECT count(*), sum(tabel_hour) FROM tabel");
+        const int absences = t->scalar(dump).toInt();
+        try {
+            t->db().exec(sql, {}, table);
+            QFAIL("the database took it");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QVERIFY(!e.detail().isEmpty()); // the engine's own words go beneath
+        }
+        QCOMPARE(t->scalar(dump).toInt(), absences);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = 1")).toString(), QStringLiteral("Шевченко"));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM reason")).toInt(), 2);
+    }
+
+    void changedNumberIsCarriedToAbsences()
+    {
+        t->exec(QStringLiteral("UPDATE reason SET id_nevih = 20 WHERE id_nevih = 2"));
+        t->exec(QStringLiteral("UPDATE works SET tab_N = 10 WHERE tab_N = 1"));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_tab_N = 10 AND tabel_id_nevih = 20")).toInt(), 2);
+    }
+
+    void nowWorksListsTheEmployed()
+    {
+        TableObject now(&t->db());
+        now.setTableName(QStringLiteral("Now_works"));
+        now.open();
+        QCOMPARE(now.rowCount(), 2); // Бойко was dismissed in 2020
+        QVERIFY(!now.canModify());
+        QVERIFY_THROWS_EXCEPTION(Error, now.append());
+    }
+
+    void lookupAndCalculatedFields()
+    {
+        TableObject reasons(&t->db());
+        reasons.setTableName(QStringLiteral("reason"));
+        reasons.setReadOnly(true);
+        reasons.open();
+        TableObject tabel(&t->db());
+        tabel.setTableName(QStringLiteral("tabel"));
+        tabel.setIndexFieldNames(QStringLiteral("tabel_tab_N;tabel_data"));
+        tabel.addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
+        tabel.addField(QStringLiteral("tabel_data"), FieldType::DateTime);
+        tabel.addField(QStringLiteral("tabel_id_nevih"), FieldType::Integer);
+        tabel.addField(QStringLiteral("tabel_hour"), FieldType::SmallInt);
+        Field *name = tabel.addLookupField(QStringLiteral("Name_reason"), 30,
+                                           {QStringLiteral("tabel_id_nevih"), &reasons, QStringLiteral("id_nevih"), QStringLiteral("name_nevih")});
+        Field *twice = tabel.addCalculatedField(QStringLiteral("Twice"), FieldType::Integer);
+        tabel.setCalcFields([&](Dataset &d) { d.fieldByName(QStringLiteral("Twice"))->setValue(2 * d.fieldByName(QStringLiteral("tabel_hour"))->asInteger()); });
+        tabel.open();
+        tabel.moveTo(1); // employee 1 on 1 December
+        QCOMPARE(name->asString(), QStringLiteral("Відпустка"));
+        QCOMPARE(twice->asInteger(), 16);
+        name->setValue(QStringLiteral("Лікарняний"));
+        QCOMPARE(tabel.fieldByName(QStringLiteral("tabel_id_nevih"))->asInteger(), 2);
+        tabel.post();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT tabel_id_nevih FROM tabel WHERE tabel_data = '2026-12-01'")).toInt(), 2);
+        QVERIFY_THROWS_EXCEPTION(ValidationError, name->setValue(QStringLiteral("Немає такої")));
+
+        // A key without a reason row reads as an empty name.
+        tabel.fieldByName(QStringLiteral("tabel_id_nevih"))->setValue(99);
+        QCOMPARE(name->asString(), QString());
+        tabel.cancel();
+        QCOMPARE(name->asString(), QStringLiteral("Лікарняний"));
+    }
+
+    void editOnEmptyTableStartsNewRow()
+    {
+        TableObject period(&t->db());
+        period.setTableName(QStringLiteral("data_per"));
+        period.open();
+        QCOMPARE(period.rowCount(), 0);
+        QCOMPARE(period.fieldByName(QStringLiteral("data"))->asDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+        period.edit();
+        QCOMPARE(period.state(), Dataset::State::Insert);
+        period.fieldByName(QStringLiteral("Data"))->setAsDateTime(QDateTime(QDate(2026, 5, 17), QTime(0, 0)));
+        period.post();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM data_per")).toInt(), 1);
+        period.edit();
+        period.fieldByName(QStringLiteral("Data"))->setAsDateTime(QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
+        period.post();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM data_per")).toInt(), 1);
+        TableObject again(&t->db());
+        again.setTableName(QStringLiteral("data_per"));
+        again.open();
+        QCOMPARE(again.fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate(2026, 6, 1));
+    }
+
+    void queryFollowsMasterDataSource()
+    {
+        QueryObject works(&t->db());
+        works.setSql(QStringLiteral("SELECT works.tab_N, works.f_rab FROM works ORDER BY tab_N"));
+        DataSource ds(&works);
+        QueryObject absences(&t->db());
+        absences.setSql(QStringList{QStringLiteral("SELECT tabel_tab_N, tabel_data, reason.name_nevih, tabel_hour"),
+                                    QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
+                                    QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
+        absences.setMasterSource(&ds);
+        absences.setParameter(QStringLiteral("DateBegin"), QStringLiteral("2026-12-01"));
+        absences.setParameter(QStringLiteral("DateEnd"), QStringLiteral("2026-12-02"));
+        works.open();
+        absences.open();
+        QCOMPARE(absences.rowCount(), 2); // both bounds inclusive; 30 November left out
+        int hours = 0;
+        QSet<QDate> days;
+        for (absences.first(); !absences.eof(); absences.next()) {
+            hours += int(absences.fieldByName(QStringLiteral("tabel_hour"))->asInteger());
+            days << absences.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date();
+            QCOMPARE(absences.fieldByName(QStringLiteral("tabel_data"))->asDateTime().time(), QTime(0, 0));
+        }
+        QCOMPARE(days, (QSet<QDate>{QDate(2026, 12, 1), QDate(2026, 12, 2)}));
+        QCOMPARE(hours, 12);
+        works.next();
+        QCOMPARE(absences.rowCount(), 0); // employee 2's absence is on the 3rd
+        QCOMPARE(absences.fieldByName(QStringLiteral("TABEL_DATA"))->asDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    }
+
+    void loginMatchesLiterally_data()
+    {
+        QTest::addColumn<QString>("storedLogin");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("ok");
+        const QString quoted = QStringLiteral("o'brien\"; --");
+        const QString injected = QStringLiteral("' OR '1'='1");
+        QTest::newRow("right") << "admin" << "secret" << "admin" << "secret" << true;
+        QTest::newRow("wrong password") << "admin" << "secret" << "admin" << "Secret" << false;
+        QTest::newRow("quotes stored and typed") << quoted << quoted << quoted << quoted << true;
+        QTest::newRow("injection in login") << "admin" << "secret" << injected << "secret" << false;
+        QTest::newRow("injection in password") << "admin" << "secret" << "admin" << injected << false;
+        QTest::newRow("SQL words") << "DROP TABLE users" << "SELECT *" << "DROP TABLE users" << "SELECT *" << true;
+        QTest::newRow("empty against non-empty") << "admin" << "secret" << "" << "" << false;
+        QTest::newRow("empty against empty") << "" << "" << "" << "" << true;
+    }
+    void loginMatchesLiterally()
+    {
+        QFETCH(QString, storedLogin);
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, ok);
+        t->addUser(storedLogin, storedPassword);
+        QueryObject query(&t->db());
+        QCOMPARE(auth::checkLogin(query, login, password), ok);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM users")).toInt(), 1);
+    }
+
+    void loginIgnoresClearTextAndCountsDuplicates()
+    {
+        t->exec(QStringLiteral("INSERT INTO users VALUES ('clerk', 'secret')"));
+        QueryObject query(&t->db());
+        QVERIFY(!auth::checkLogin(query, QStringLiteral("clerk"), QStringLiteral("secret")));
+        t->addUser(QStringLiteral("clerk"), QStringLiteral("secret"));
+        t->addUser(QStringLiteral("clerk"), QStringLiteral("secret"));
+        QVERIFY(auth::checkLogin(query, QStringLiteral("clerk"), QStringLiteral("secret")));
     }
 };
 

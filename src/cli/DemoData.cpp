@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace zevra::cli {
@@ -60,6 +61,51 @@ QString femaleSurname(const QString &male)
 
 QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// Many rows per INSERT, through one prepared statement reused for every full batch.
+class BatchInsert
+{
+public:
+    BatchInsert(data::Database &db, const QString &head, int columns, int rowsPerBatch)
+        : m_db(db), m_head(head), m_columns(columns), m_rowsPerBatch(rowsPerBatch), m_full(db.connection()),
+          m_fullText(statement(rowsPerBatch))
+    {
+        if (!m_full.prepare(m_fullText))
+            throw m_db.translate(m_full.lastError());
+    }
+    void add(const QVariantList &row)
+    {
+        m_values << row;
+        if (m_values.size() == m_columns * m_rowsPerBatch) {
+            m_db.observeStatement(m_fullText, m_values);
+            for (int i = 0; i < m_values.size(); ++i)
+                m_full.bindValue(i, m_values[i]);
+            if (!m_full.exec())
+                throw m_db.translate(m_full.lastError(), {}, QStringLiteral("insert"));
+            m_values.clear();
+        }
+    }
+    void finish()
+    {
+        if (!m_values.isEmpty())
+            m_db.exec(statement(int(m_values.size()) / m_columns), m_values);
+        m_values.clear();
+    }
+
+private:
+    QString statement(int rows) const
+    {
+        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
+        return m_head + QStringList(rows, one).join(u',');
+    }
+    data::Database &m_db;
+    QString m_head;
+    int m_columns;
+    int m_rowsPerBatch;
+    QSqlQuery m_full;
+    QString m_fullText;
+    QVariantList m_values;
+};
+
 } // namespace
 
 void writeDemoData(data::Database &database, const DemoSize &size, const QDate &today)
@@ -84,13 +130,10 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
 
     // Employees: hired over the years before, one in eight dismissed.
     QList<QDate> hired, dismissed;
-    const int batch = 400;
-    for (int start = 0; start < size.employees; start += batch) {
-        const int count = qMin(batch, size.employees - start);
-        QStringList rows;
-        QVariantList values;
-        for (int i = 0; i < count; ++i) {
-            const int number = start + i + 1;
+    BatchInsert works(database, QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES "), 6, 200);
+    {
+        for (int i = 0; i < size.employees; ++i) {
+            const int number = i + 1;
             const bool female = random.bounded(2) == 0;
             const QString surname = maleSurnames[random.bounded(int(maleSurnames.size()))];
             const QDate begin = firstDay.addDays(-random.bounded(365 * 8)).addDays(-30);
@@ -99,29 +142,33 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
                 end = today.addDays(-random.bounded(qMax(1, int(begin.daysTo(today)))));
             hired << begin;
             dismissed << end;
-            rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-            values << number << (female ? femaleSurname(surname) : surname)
-                   << (female ? femaleNames : maleNames)[random.bounded(12)]
-                   << (female ? femalePatronymics : malePatronymics)[random.bounded(10)]
-                   << isoDate(begin) << (end.isValid() ? QVariant(isoDate(end)) : QVariant(QMetaType(QMetaType::QString)));
+            works.add({number, female ? femaleSurname(surname) : surname,
+                       (female ? femaleNames : maleNames)[random.bounded(12)],
+                       (female ? femalePatronymics : malePatronymics)[random.bounded(10)],
+                       isoDate(begin), end.isValid() ? QVariant(isoDate(end)) : QVariant(QMetaType(QMetaType::QString))});
         }
-        database.exec(QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES ")
-                          + rows.join(u','), values);
+        works.finish();
     }
 
     // Absences: weekdays inside each employee's employment, the common reasons most often.
     const int wanted = big ? size.absences : size.employees * 14;
     const qint64 span = firstDay.daysTo(today) + 1;
-    QStringList rows;
-    QVariantList values;
-    auto flush = [&] {
-        if (rows.isEmpty())
-            return;
-        database.exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES ")
-                          + rows.join(u','), values);
-        rows.clear();
-        values.clear();
-    };
+    // A million rows load several times faster into a table without indexes; they are
+    // built again, from the catalog's own definitions, once the rows are in.
+    QStringList indexDefinitions;
+    {
+        QSqlQuery q = database.exec(database.dialect().isSqlite()
+            ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tabel' AND sql IS NOT NULL")
+            : QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename = 'tabel'"));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            indexDefinitions << q.value(1).toString();
+        }
+        for (const QString &name : std::as_const(names))
+            database.exec(QStringLiteral("DROP INDEX ") + data::Dialect::quoteIdentifier(name));
+    }
+    BatchInsert tabel(database, QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES "), 4, 250);
     for (int n = 0; n < wanted; ++n) {
         const int employee = random.bounded(size.employees);
         QDate day = firstDay.addDays(random.bounded(span));
@@ -136,12 +183,11 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         while (pick >= weights[r])
             pick -= weights[r++];
         const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : 8;
-        rows << QStringLiteral("(?, ?, ?, ?)");
-        values << employee + 1 << isoDate(day) << reasonIds[r] << hours;
-        if (rows.size() == 500)
-            flush();
+        tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
     }
-    flush();
+    tabel.finish();
+    for (const QString &definition : std::as_const(indexDefinitions))
+        database.exec(definition);
 
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
 }

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,6 +17,12 @@ namespace zevra::data {
 namespace {
 
 QAtomicInt connectionCounter;
+
+Database::StatementObserver &statementObserver()
+{
+    static Database::StatementObserver observer;
+    return observer;
+}
 
 const char *const zevraTables[] = {"works", "reason", "tabel", "data_per", "users"};
 
@@ -56,6 +63,21 @@ QString columnOfConstraint(const QString &constraint)
     static const QRegularExpression re(QStringLiteral("^(works|reason|users)_(.+)_size$"));
     const auto m = re.match(constraint);
     return m.hasMatch() ? m.captured(2) : QString();
+}
+
+// What the clerk calls a column: the grids' titles.
+QString columnTitle(const QString &column)
+{
+    static const struct { const char *column; const char16_t *title; } titles[] = {
+        {"tab_N", u"Таб №"}, {"f_rab", u"Прізвище"}, {"name_rab", u"Ім'я"}, {"o_rab", u"По батькові"},
+        {"data_begin", u"Дата прийому"}, {"data_end", u"Дата звільнення"}, {"id_nevih", u"Номер"},
+        {"name_nevih", u"Назва причини"}, {"tabel_data", u"Дата невиходу"}, {"tabel_id_nevih", u"Назва невиходу"},
+        {"tabel_hour", u"Години"}, {"user_name", u"Логін"},
+    };
+    for (const auto &t : titles)
+        if (column.compare(QLatin1String(t.column), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(t.title);
+    return column;
 }
 
 QString tableOfConstraint(const QString &constraint)
@@ -139,12 +161,24 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
         if (file.isDir())
             throw DatabaseError(QStringLiteral("«%1» — це тека, а не файл бази даних.").arg(location), {}, DatabaseError::Kind::Connection);
         if (!file.exists()) {
-            if (mode == OpenMode::Existing)
+            if (mode == OpenMode::Existing) {
+                // The enterprise's old Access file beside it means this is the first start after the old program.
+                if (QFileInfo(QDir::current(), QStringLiteral("base.mdb")).isFile()) {
+                    const bool usual = file.absoluteFilePath() == QFileInfo(QDir::current(), QStringLiteral("base.db")).absoluteFilePath();
+                    throw DatabaseError(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».\n"
+                                                       "Поруч лежить база старої програми «base.mdb»: перенесіть її дані "
+                                                       "командою «zevra import base.mdb%3».\n"
+                                                       "Нову порожню базу створює команда «zevra init».")
+                                            .arg(location, file.absolutePath(),
+                                                 usual ? QString() : QStringLiteral(" --database ") + location),
+                                        {}, DatabaseError::Kind::Connection);
+                }
                 throw DatabaseError(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».\n"
                                                    "Створіть нову базу даних командою «zevra init» "
                                                    "(або «zevra init --demo» — з прикладом даних).")
                                         .arg(location, file.absolutePath()),
                                     {}, DatabaseError::Kind::Connection);
+            }
         } else {
             if (!file.isReadable())
                 throw DatabaseError(QStringLiteral("Немає дозволу читати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
@@ -224,8 +258,17 @@ void Database::ensureConnected() const
     configure();
 }
 
+void Database::setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
+
+void Database::observeStatement(const QString &sql, const QVariantList &values) const
+{
+    if (const StatementObserver &observer = statementObserver())
+        observer(*this, sql, values);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const
 {
+    observeStatement(sql, values);
     ensureConnected();
     QSqlQuery query;
     if (run(query, sql, values))
@@ -292,6 +335,7 @@ void Database::createSchema()
 
 void Database::transaction()
 {
+    observeStatement(QStringLiteral("BEGIN"));
     ensureConnected();
     if (!connection().transaction()) {
         const DatabaseError error = translate(connection().lastError());
@@ -305,6 +349,7 @@ void Database::commit()
 {
     // A transaction that lost its server is gone: a commit on a new connection would report a success that is none.
     ensureConnected();
+    observeStatement(QStringLiteral("COMMIT"));
     if (!connection().commit()) {
         const DatabaseError error = translate(connection().lastError());
         m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
@@ -315,6 +360,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    observeStatement(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
     if (!m_lost)
         connection().rollback();
@@ -340,7 +386,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     auto sized = [&](const QString &tableName, const QString &column) {
         const auto info = knownColumn(tableName, column);
         if (info && info->size > 0)
-            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column).arg(info->size), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(columnTitle(column)).arg(info->size), text, Kind::Constraint);
         return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
     };
     auto notNull = [&](const QString &column) {
@@ -353,7 +399,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
             return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), text, Kind::Constraint);
         if (c == u"id_nevih")
             return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(column), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(column)), text, Kind::Constraint);
     };
     auto unique = [&](const QString &tableName) {
         const QString t = tableName.toLower();

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,16 @@ public:
     void transaction();
     void commit();
     void rollback();
+
+    // Sees every statement any Database of this process sends, with its values,
+    // just before the engine runs it, connection set-up and transactions included.
+    // The benchmarks replay what one operation sent through the engine's own
+    // command-line client, to measure what the engine alone needs. None by default.
+    using StatementObserver = std::function<void(const Database &, const QString &sql, const QVariantList &values)>;
+    static void setStatementObserver(StatementObserver observer);
+    // For code that runs a prepared QSqlQuery of its own (a bulk load), so that
+    // the observer sees its statements too.
+    void observeStatement(const QString &sql, const QVariantList &values = {}) const;
 
     // The declared type and size of one of our columns, if it is one.
     struct ColumnInfo { FieldType type; int size; };

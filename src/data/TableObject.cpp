@@ -66,12 +66,14 @@ void TableObject::ensureFields()
 {
     if (m_schemaChecked)
         return;
-    QSqlRecord record = database()->connection().record(m_tableName);
+    // PostgreSQL folds unquoted names to lower case; its catalog knows only those.
+    const QString catalogName = database()->dialect().isSqlite() ? m_tableName : m_tableName.toLower();
+    QSqlRecord record = database()->connection().record(catalogName);
     if (record.isEmpty()) {
         // The driver tells only "nothing": let the engine say why (no such table, a
         // damaged file, a lost server, which this reconnects to), then look again.
         database()->exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(m_tableName), {}, m_tableName);
-        record = database()->connection().record(m_tableName);
+        record = database()->connection().record(catalogName);
     }
     if (record.isEmpty())
         throw DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m_tableName), {}, DatabaseError::Kind::Schema);

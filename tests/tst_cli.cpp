@@ -1,0 +1,138 @@
+// The `zevra` command line as a user runs it: exit codes, messages, the files it leaves.
+#include "TestDatabase.h"
+
+#include "auth/LoginCheck.h"
+#include "data/QueryObject.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace zevra;
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+    struct Result
+    {
+        int code;
+        QString out;
+        QString err;
+    };
+
+    Result run(const QString &dir, const QStringList &args, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.setWorkingDirectory(dir);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZEVRA_DATABASE"));
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")), args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(120000))
+            qFatal("zevra did not finish");
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    static bool login(const QString &file, const QString &name, const QString &password)
+    {
+        auto db = data::Database::open(file);
+        data::QueryObject q(db.get());
+        return auth::checkLogin(q, name, password);
+    }
+
+private Q_SLOTS:
+    void initDemoMakesUsableDatabase()
+    {
+        QTemporaryDir dir;
+        const Result r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--demo")});
+        QCOMPARE(r.code, 0);
+        const QString password = r.out.section(QStringLiteral("Пароль: "), 1).section(u'\n', 0, 0).trimmed();
+        QVERIFY2(password.size() >= 10, qPrintable(r.out));
+
+        auto db = data::Database::open(dir.filePath(QStringLiteral("base.db")));
+        auto count = [&](const QString &sql) { QSqlQuery q = db->exec(sql); q.next(); return q.value(0).toInt(); };
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM works")) >= 30);
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM works WHERE data_end IS NOT NULL")) > 0);
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM reason")) >= 10);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM reason WHERE length(name_nevih) > 25")), 0);
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM tabel")) > 100);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM data_per")), 1);
+        QSqlQuery hash = db->exec(QStringLiteral("SELECT user_pasw FROM users WHERE user_name = 'admin'"));
+        QVERIFY(hash.next());
+        QVERIFY(hash.value(0).toString().startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(!r.out.contains(hash.value(0).toString()));
+        db.reset();
+        QVERIFY(login(dir.filePath(QStringLiteral("base.db")), QStringLiteral("admin"), password));
+
+        // A second init leaves the database as it was.
+        const QByteArray before = [&] { QFile f(dir.filePath(QStringLiteral("base.db"))); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const Result again = run(dir.path(), {QStringLiteral("init")});
+        QVERIFY(again.code != 0);
+        QVERIFY2(again.err.contains(QStringLiteral("уже містить")), qPrintable(again.err));
+        QFile f(dir.filePath(QStringLiteral("base.db")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void users()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("other.db"));
+        const QStringList db{QStringLiteral("--database"), file};
+        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("init")} + db).code, 0);
+        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db,
+                     "Пароль з пробілом\n").code, 0);
+        QVERIFY(login(file, QStringLiteral("олена"), QStringLiteral("Пароль з пробілом")));
+        const Result twice = run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db, "x\n");
+        QVERIFY(twice.code != 0);
+        QVERIFY(twice.err.contains(QStringLiteral("уже є")));
+        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db, "нове\n").code, 0);
+        QVERIFY(!login(file, QStringLiteral("олена"), QStringLiteral("Пароль з пробілом")));
+        QVERIFY(login(file, QStringLiteral("олена"), QStringLiteral("нове")));
+        const Result list = run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db);
+        QCOMPARE(list.out, QStringLiteral("олена\n"));
+        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("remove"), QStringLiteral("олена")} + db).code, 0);
+        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db).out, QString());
+        QVERIFY(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("remove"), QStringLiteral("олена")} + db).code != 0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown verb") << QStringList{QStringLiteral("frobnicate")} << QStringLiteral("Невідома команда");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--force")} << QStringLiteral("Невідомий параметр");
+        QTest::newRow("no database for users") << QStringList{QStringLiteral("user"), QStringLiteral("list")} << QStringLiteral("zevra init");
+        QTest::newRow("bad count") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"), QStringLiteral("-3")} << QStringLiteral("додатним");
+        QTest::newRow("password in URL") << QStringList{QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--database"), QStringLiteral("postgresql://u:topsecret@127.0.0.1:1/x")} << QStringLiteral("PGPASSWORD");
+        QTest::newRow("missing value") << QStringList{QStringLiteral("init"), QStringLiteral("--database")} << QStringLiteral("потрібне значення");
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const Result r = run(dir.path(), args);
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("topsecret")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("base.db"))) || args.first() == u"init");
+    }
+
+    void helpAndVersion()
+    {
+        QTemporaryDir dir;
+        const Result help = run(dir.path(), {QStringLiteral("--help")});
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.contains(QStringLiteral("zevra init")));
+        const Result version = run(dir.path(), {QStringLiteral("--version")});
+        QCOMPARE(version.code, 0);
+        QVERIFY(version.out.startsWith(QStringLiteral("zevra ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
