@@ -1,9 +1,9 @@
 // zevra-test: both-engines
 // Input as it enters through the fields of the data layer, which every grid
-// cell writes through, and through the login check: impossible dates, hours
-// out of range, texts too long or holding NUL are refused with a message and
-// write nothing; emoji, right-to-left text, quotes and SQL are stored and shown
-// exactly as typed, and matched literally.
+// cell writes through, through the login check and through the command line:
+// impossible dates, hours out of range, texts too long or holding NUL are
+// refused with a message and write nothing; emoji, right-to-left text, quotes
+// and SQL are stored and shown exactly as typed, and matched literally.
 #include "TestDatabase.h"
 
 #include "auth/LoginCheck.h"
@@ -206,6 +206,72 @@ private Q_SLOTS:
         else
             QCOMPARE(validationMessage([&] { dates::parseIsoDate(argument, QStringLiteral("--from")); }),
                      message.replace(QStringLiteral("%1"), argument));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message"); // the start of what zevra prints after "zevra: "
+        const QStringList period{QStringLiteral("--to"), QStringLiteral("2026-03-31"), QStringLiteral("--output"), QStringLiteral("OUT")};
+        auto report = [&](const QString &from) {
+            return QStringList{QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), from} + period;
+        };
+        const QString noSuchDay = QStringLiteral("«%1» не є правильною датою: такого дня немає. Дату після --from");
+        QTest::newRow("2026-02-31") << report(QStringLiteral("2026-02-31")) << noSuchDay.arg(QStringLiteral("2026-02-31"));
+        QTest::newRow("2027-02-29") << report(QStringLiteral("2027-02-29")) << noSuchDay.arg(QStringLiteral("2027-02-29"));
+        QTest::newRow("0000-00-00") << report(QStringLiteral("0000-00-00")) << noSuchDay.arg(QStringLiteral("0000-00-00"));
+        QTest::newRow("9999-99-99") << report(QStringLiteral("9999-99-99")) << noSuchDay.arg(QStringLiteral("9999-99-99"));
+        QTest::newRow("year 0001") << report(QStringLiteral("0001-01-01")) << QStringLiteral("«0001-01-01» — рік має бути від 1900 до 2099.");
+        QTest::newRow("year 9999 as the end")
+            << QStringList{QStringLiteral("report"), QStringLiteral("chart"), QStringLiteral("--from"), QStringLiteral("2026-01-01"),
+                           QStringLiteral("--to"), QStringLiteral("9999-12-31"), QStringLiteral("--output"), QStringLiteral("OUT")}
+            << QStringLiteral("«9999-12-31» — рік має бути від 1900 до 2099. Дату після --to");
+        QTest::newRow("local form") << report(QStringLiteral("01.03.2026")) << QStringLiteral("«01.03.2026» не є датою.");
+        QTest::newRow("empty date") << report(QString()) << QStringLiteral("«» не є датою.");
+        QTest::newRow("80,000-character date") << report(QString(80000, u'7')) << QStringLiteral("«%1…» не є датою.").arg(QString(40, u'7'));
+        QTest::newRow("no value") << QStringList{QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from")}
+                                  << QStringLiteral("Після --from потрібне значення.");
+        QTest::newRow("employee not a number") << report(QStringLiteral("2026-03-01")) + QStringList{QStringLiteral("--employee"), QStringLiteral("1.5")}
+                                               << QStringLiteral("«1.5» після --employee не є табельним номером.");
+        QTest::newRow("80,000-character employee")
+            << report(QStringLiteral("2026-03-01")) + QStringList{QStringLiteral("--employee"), QString(80000, u'x')}
+            << QStringLiteral("«%1…» після --employee").arg(QString(40, u'x'));
+        QTest::newRow("80,000-character verb") << QStringList{QString(80000, u'v')}
+                                               << QStringLiteral("Невідома команда «%1…».").arg(QString(40, u'v'));
+        QTest::newRow("80,000-character option") << QStringList{QStringLiteral("--") + QString(80000, u'o')}
+                                                 << QStringLiteral("Невідомий параметр «--%1…».").arg(QString(38, u'o'));
+        QTest::newRow("80,000-character user") << QStringList{QStringLiteral("user"), QStringLiteral("add"), QString(80000, u'u'),
+                                                              QStringLiteral("--password-stdin")}
+                                               << QStringLiteral("Ім'я користувача задовге: щонайбільше 50 знаків.");
+        QTest::newRow("empty password") << QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("новий"),
+                                                       QStringLiteral("--password-stdin")}
+                                        << QStringLiteral("Пароль не може бути порожнім; користувача не додано.");
+        QTest::newRow("employees not a number") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"),
+                                                               QStringLiteral("-5")}
+                                                << QStringLiteral("--employees має бути додатним цілим числом, а не «-5».");
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        t->addUser(QStringLiteral("admin"), QStringLiteral("пароль"));
+        const QString output = t->dir() + QStringLiteral("/out.pdf");
+        arguments.replaceInStrings(QStringLiteral("OUT"), output);
+        QProcess zevra;
+        zevra.start(qEnvironmentVariable("ZEVRA_PROGRAM"), QStringList{QStringLiteral("--database"), t->location()} + arguments);
+        zevra.closeWriteChannel();
+        QVERIFY(zevra.waitForFinished(60000));
+        QCOMPARE(zevra.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zevra.exitCode(), 1);
+        QString err;
+        for (const QString &line : QString::fromUtf8(zevra.readAllStandardError()).split(u'\n'))
+            if (line.startsWith(u"zevra: "))
+                err += line;
+        QVERIFY2(err.startsWith(QStringLiteral("zevra: ") + message), qPrintable(err.left(300)));
+        QVERIFY2(err.size() < 400, "the message quotes the input whole");
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM users")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM works")), 1);
     }
 
     void hours_data()
