@@ -110,9 +110,14 @@ QVariant Field::coerce(const QVariant &value) const
     switch (m_type) {
     case FieldType::Text: {
         const QString text = value.toString();
-        if (m_size > 0 && text.size() > m_size)
+        // PostgreSQL cannot store NUL at all, and SQLite's text would end there for every C reader.
+        if (text.contains(QChar(u'\0')))
+            throw ValidationError(QStringLiteral("Текст у полі «%1» містить недопустимий символ NUL.").arg(m_displayLabel));
+        // Both engines count characters (code points), not UTF-16 units: an emoji is one.
+        const qsizetype length = m_size > 0 ? text.toUcs4().size() : 0;
+        if (m_size > 0 && length > m_size)
             throw ValidationError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків, а введено %3.")
-                                      .arg(m_displayLabel).arg(m_size).arg(text.size()));
+                                      .arg(m_displayLabel).arg(m_size).arg(length));
         return text;
     }
     case FieldType::Integer:
@@ -129,7 +134,7 @@ QVariant Field::coerce(const QVariant &value) const
             number = value.toLongLong(&ok);
         if (!ok || number < m_min || number > m_max)
             throw ValidationError(QStringLiteral("«%1» не підходить для поля «%2»: потрібне ціле число від %3 до %4.")
-                                      .arg(value.toString(), m_displayLabel).arg(m_min).arg(m_max));
+                                      .arg(shownInput(value.toString()), m_displayLabel).arg(m_min).arg(m_max));
         return number;
     }
     case FieldType::Float: {
@@ -137,7 +142,7 @@ QVariant Field::coerce(const QVariant &value) const
         const double d = value.typeId() == QMetaType::QString ? dates::appLocale().toDouble(value.toString().trimmed(), &ok)
                                                               : value.toDouble(&ok);
         if (!ok)
-            throw ValidationError(QStringLiteral("«%1» не є числом (поле «%2»).").arg(value.toString(), m_displayLabel));
+            throw ValidationError(QStringLiteral("«%1» не є числом (поле «%2»).").arg(shownInput(value.toString()), m_displayLabel));
         return d;
     }
     case FieldType::DateTime: {
@@ -192,7 +197,7 @@ void Field::setValue(const QVariant &value)
         }
         const int row = m_lookup.dataset ? m_lookup.dataset->locate(m_lookup.resultField, value) : -1;
         if (row < 0)
-            throw ValidationError(QStringLiteral("«%1» немає у списку (поле «%2»).").arg(value.toString(), m_displayLabel));
+            throw ValidationError(QStringLiteral("«%1» немає у списку (поле «%2»).").arg(shownInput(value.toString()), m_displayLabel));
         key->setValue(m_lookup.dataset->cellValue(row, m_lookup.dataset->fieldByName(m_lookup.lookupKeyField)->index()));
         return;
     }

@@ -750,7 +750,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-    const bool typed = !(modifiers & commandModifiers) && !event->text().isEmpty() && event->text().at(0).isPrint();
+    // By code point: an emoji's first UTF-16 unit alone is no printable character.
+    const bool typed = !(modifiers & commandModifiers) && !event->text().isEmpty() && QChar::isPrint(event->text().toUcs4().value(0));
     if (typed) {
         // A lookup column takes no typed text: its value is chosen from the list.
         if (!isLookup(field))
