@@ -2,12 +2,14 @@
 // is the desktop program.
 #include "cli/Commands.h"
 #include "cli/Invocation.h"
+#include "dates/DateFormat.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 int main(int argc, char *argv[])
 {
+    zevra::dates::pinLocalTimeZone();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

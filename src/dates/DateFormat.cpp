@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 
+#include <QFileInfo>
 
 namespace zevra::dates {
 
@@ -136,6 +137,14 @@ QDate parseMasked(const QString &text, const QLocale &locale)
 }
 
 QDate firstDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), 1); }
+
+void pinLocalTimeZone()
+{
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+}
 
 QDate lastDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), date.daysInMonth()); }
 
