@@ -28,8 +28,40 @@ qint64 typeMaximum(FieldType type)
     }
 }
 
+// The two forms we store, read without QDateTimeParser, which costs more than
+// the rest of fetching a row: "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" (or with "T").
+QDateTime parseCommonStoredForm(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n != 10 && n != 19)
+        return {};
+    auto digits = [&](qsizetype from, qsizetype count, int &value) {
+        value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int year, month, day, hour = 0, minute = 0, second = 0;
+    if (!digits(0, 4, year) || text[4] != u'-' || !digits(5, 2, month) || text[7] != u'-' || !digits(8, 2, day))
+        return {};
+    if (n == 19 && ((text[10] != u' ' && text[10] != u'T') || !digits(11, 2, hour) || text[13] != u':'
+                    || !digits(14, 2, minute) || text[16] != u':' || !digits(17, 2, second)))
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 QDateTime parseStoredDateTime(const QString &text)
 {
+    if (const QDateTime common = parseCommonStoredForm(text); common.isValid())
+        return common;
     for (const char *format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
         const QDateTime value = QDateTime::fromString(text, QString::fromLatin1(format));
         if (value.isValid())
