@@ -1,0 +1,473 @@
+// The operations the data layer alone can measure: creating the demo database,
+// the login check, and the tables and queries the timesheet window and the two
+// reports run, built as those windows declare them.
+#include "Operation.h"
+
+#include "auth/LoginCheck.h"
+#include "auth/PasswordHash.h"
+#include "cli/Commands.h"
+#include "data/DataSource.h"
+#include "data/Database.h"
+#include "data/QueryObject.h"
+#include "data/TableObject.h"
+#include "dates/DateFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace zevra::bench {
+
+using data::Database;
+using data::Dataset;
+using data::DataSource;
+using data::Dialect;
+using data::Field;
+using data::FieldType;
+using data::QueryObject;
+using data::TableObject;
+
+namespace {
+
+QString grouped(int n) { return QLocale(QLocale::English).toString(n); }
+
+// ---------------------------------------------------------------------------
+// zevra init --demo at the run's size, into a new database each time.
+class CreateDatabase : public Operation
+{
+public:
+    explicit CreateDatabase(const Context &context) : m_context(context) {}
+
+    void prepare() override
+    {
+        if (m_context.isServer()) {
+            m_target = m_context.serverUrl(QStringLiteral("zevra_bench_create"));
+            m_admin = Database::open(m_context.serverUrl(QStringLiteral("postgres")));
+        } else {
+            m_target = QDir(m_context.scratchDir).filePath(QStringLiteral("create.db"));
+        }
+    }
+    void before() override
+    {
+        drop();
+        if (m_admin)
+            m_admin->exec(QStringLiteral("CREATE DATABASE zevra_bench_create"));
+    }
+    void run() override
+    {
+        const auto inv = cli::Invocation::parse({QStringLiteral("zevra"), QStringLiteral("init"), QStringLiteral("--demo"),
+                                                 QStringLiteral("--employees"), QString::number(m_context.employees),
+                                                 QStringLiteral("--absences"), QString::number(m_context.absences),
+                                                 QStringLiteral("--database"), m_target});
+        QString printed; // holds the demo password: kept in memory, never shown
+        QTextStream out(&printed);
+        cli::initCommand(inv, out);
+    }
+    void after() override { drop(); }
+    ~CreateDatabase() override
+    {
+        try {
+            drop();
+        } catch (...) {
+        }
+    }
+
+private:
+    void drop()
+    {
+        if (m_admin)
+            m_admin->exec(QStringLiteral("DROP DATABASE IF EXISTS zevra_bench_create"));
+        else if (!m_target.isEmpty())
+            QFile::remove(m_target);
+    }
+
+    const Context &m_context;
+    QString m_target;
+    std::unique_ptr<Database> m_admin;
+};
+
+// ---------------------------------------------------------------------------
+// What start-up does before the login dialog: connect and read the working period.
+class OpenDatabase : public Operation
+{
+public:
+    explicit OpenDatabase(const Context &context) : m_context(context) {}
+    void run() override
+    {
+        m_database = m_context.open();
+        TableObject period(m_database.get());
+        period.setTableName(QStringLiteral("data_per"));
+        period.open();
+        if (!period.isEmpty())
+            m_text = dates::periodText(period.fieldByName(QStringLiteral("Data"))->asDateTime());
+    }
+    void after() override { m_database.reset(); }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    QString m_text;
+};
+
+// ---------------------------------------------------------------------------
+// One login through the query the login dialog runs, with a user of our own.
+class LoginCheck : public Operation
+{
+public:
+    explicit LoginCheck(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_password = auth::generatePassword();
+        m_database->exec(QStringLiteral("DELETE FROM users WHERE user_name = ?"), {login()});
+        m_database->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"),
+                         {login(), auth::hashPassword(m_password)});
+        m_query = std::make_unique<QueryObject>(m_database.get());
+    }
+    void run() override
+    {
+        if (!auth::checkLogin(*m_query, login(), m_password))
+            throw Error(QStringLiteral("The benchmark's own login was refused."));
+    }
+    ~LoginCheck() override
+    {
+        m_query.reset();
+        if (m_database) {
+            try {
+                m_database->exec(QStringLiteral("DELETE FROM users WHERE user_name = ?"), {login()});
+            } catch (...) {
+            }
+        }
+    }
+
+private:
+    static QString login() { return QStringLiteral("zevra-bench"); }
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<QueryObject> m_query;
+    QString m_password;
+};
+
+// ---------------------------------------------------------------------------
+// The timesheet window's three tables, declared as the window declares them:
+// the current employees, the reasons, and the absences of the selected employee
+// in the working month (the month pushed into SQL; the period text decides).
+class TimesheetTables
+{
+public:
+    TimesheetTables(Database &database, const QDate &period)
+        : nowWorks(&database), reason(&database), tabel(&database), dsNowWorks(&nowWorks)
+    {
+        nowWorks.setTableName(QStringLiteral("Now_works"));
+        nowWorks.setReadOnly(true);
+        nowWorks.addField(QStringLiteral("tab_N"), FieldType::Integer);
+        nowWorks.addField(QStringLiteral("name_rab"), FieldType::Text, 15);
+        nowWorks.addField(QStringLiteral("f_rab"), FieldType::Text, 15);
+        nowWorks.addField(QStringLiteral("o_rab"), FieldType::Text, 15);
+        nowWorks.addField(QStringLiteral("data_begin"), FieldType::DateTime)->setEditMask(QStringLiteral("!99/99/9999;1;_"));
+
+        reason.setTableName(QStringLiteral("reason"));
+        reason.setReadOnly(true);
+
+        tabel.setTableName(QStringLiteral("tabel"));
+        tabel.setIndexFieldNames(QStringLiteral("tabel_tab_N"));
+        tabel.setMasterFields(QStringLiteral("tab_N"));
+        tabel.setMasterSource(&dsNowWorks);
+        tabel.addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
+        tabel.addField(QStringLiteral("tabel_data"), FieldType::DateTime)->setEditMask(QStringLiteral("!99/99/9999;1;_"));
+        tabel.addField(QStringLiteral("tabel_id_nevih"), FieldType::Integer);
+        tabel.addField(QStringLiteral("tabel_hour"), FieldType::SmallInt);
+        tabel.addLookupField(QStringLiteral("Name_reason"), 30,
+                             {QStringLiteral("tabel_id_nevih"), &reason, QStringLiteral("id_nevih"), QStringLiteral("name_nevih")});
+        const QDate first = dates::firstDayOfMonth(period);
+        const Dialect &dialect = database.dialect();
+        tabel.setServerFilter(QStringLiteral("tabel_data >= ? AND tabel_data < ?"),
+                              {dialect.dateTimeToDb(first.startOfDay()), dialect.dateTimeToDb(first.addMonths(1).startOfDay())});
+        periodText = dates::periodText(period);
+        tabel.setFilterRecord([this](Dataset &d) {
+            return dates::periodText(d.fieldByName(QStringLiteral("tabel_data"))->asDateTime()) == periodText;
+        });
+        tabel.setFiltered(true);
+        tabel.setBeforePost([this](Dataset &d) {
+            if (dates::periodText(d.fieldByName(QStringLiteral("tabel_data"))->asDateTime()) != periodText)
+                throw Error(QStringLiteral("The posted date is outside the working period."));
+        });
+    }
+
+    void open()
+    {
+        nowWorks.open();
+        reason.open();
+        tabel.open();
+    }
+
+    TableObject nowWorks;
+    TableObject reason;
+    TableObject tabel;
+    DataSource dsNowWorks;
+    QString periodText;
+};
+
+class TimesheetOpen : public Operation
+{
+public:
+    explicit TimesheetOpen(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_period = Context::workingPeriod(*m_database);
+    }
+    void run() override
+    {
+        m_tables = std::make_unique<TimesheetTables>(*m_database, m_period);
+        m_tables->open();
+    }
+    void after() override { m_tables.reset(); }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    QDate m_period;
+    std::unique_ptr<TimesheetTables> m_tables;
+};
+
+// Selects employees far apart in the list, so that no two runs read the same rows.
+class TimesheetSelect : public Operation
+{
+public:
+    explicit TimesheetSelect(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_tables = std::make_unique<TimesheetTables>(*m_database, Context::workingPeriod(*m_database));
+        m_tables->open();
+        if (m_tables->nowWorks.rowCount() < 2)
+            throw Error(QStringLiteral("The benchmark database has fewer than two current employees."));
+    }
+    void run() override
+    {
+        m_row = (m_row + 7919) % m_tables->nowWorks.rowCount();
+        m_tables->nowWorks.moveTo(m_row);
+        // What the grid then shows: every cell of the employee's absences.
+        for (int r = 0; r < m_tables->tabel.rowCount(); ++r)
+            for (int f = 0; f < m_tables->tabel.fieldCount(); ++f)
+                m_sink += m_tables->tabel.cellValue(r, f).isValid();
+    }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<TimesheetTables> m_tables;
+    int m_row = 0;
+    qint64 m_sink = 0;
+};
+
+// Posts one new absence of the selected employee, and takes it away again untimed.
+class TimesheetPost : public Operation
+{
+public:
+    explicit TimesheetPost(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_period = Context::workingPeriod(*m_database);
+        m_tables = std::make_unique<TimesheetTables>(*m_database, m_period);
+        m_tables->open();
+        m_tables->nowWorks.moveTo(m_tables->nowWorks.rowCount() / 2);
+        m_day = m_period;
+        while (m_day.dayOfWeek() > 5)
+            m_day = m_day.addDays(1);
+        m_reason = m_tables->reason.fieldByName(QStringLiteral("name_nevih"))->asString();
+    }
+    void run() override
+    {
+        TableObject &tabel = m_tables->tabel;
+        tabel.append();
+        tabel.fieldByName(QStringLiteral("tabel_data"))->setAsDateTime(m_day.startOfDay());
+        tabel.fieldByName(QStringLiteral("Name_reason"))->setValue(m_reason);
+        tabel.fieldByName(QStringLiteral("tabel_hour"))->setValue(8);
+        tabel.post();
+    }
+    void after() override { m_tables->tabel.remove(); }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    QDate m_period;
+    std::unique_ptr<TimesheetTables> m_tables;
+    QDate m_day;
+    QString m_reason;
+};
+
+// ---------------------------------------------------------------------------
+// The timesheet report's two queries as the report declares them, walked as the
+// report engine walks them: every employee, and for each its absences in the
+// period, every field read.
+class ReportFetch : public Operation
+{
+public:
+    ReportFetch(const Context &context, bool year) : m_context(context), m_year(year) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_range = m_year ? Context::reportYear(*m_database) : Context::reportMonth(*m_database);
+    }
+    void run() override
+    {
+        QueryObject qWorks(m_database.get());
+        qWorks.setObjectName(QStringLiteral("qWorks"));
+        qWorks.setSql(QStringList{QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end"),
+                                  QStringLiteral("FROM works")});
+        DataSource dsWorks(&qWorks);
+        QueryObject qReasom(m_database.get());
+        qReasom.setObjectName(QStringLiteral("qReasom"));
+        qReasom.setSql(QStringList{QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
+                                   QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
+                                   QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
+        qReasom.setMasterSource(&dsWorks);
+        qReasom.setParameter(QStringLiteral("DateBegin"), m_range.begin.toString(Qt::ISODate));
+        qReasom.setParameter(QStringLiteral("DateEnd"), m_range.end.toString(Qt::ISODate));
+        qWorks.open();
+        qReasom.open();
+        qint64 rows = 0;
+        for (qWorks.first(); !qWorks.eof(); qWorks.next()) {
+            for (int f = 0; f < qWorks.fieldCount(); ++f)
+                m_sink += qWorks.field(f)->asString().size();
+            for (qReasom.first(); !qReasom.eof(); qReasom.next()) {
+                for (int f = 0; f < qReasom.fieldCount(); ++f)
+                    m_sink += qReasom.field(f)->asString().size();
+                ++rows;
+            }
+        }
+        m_rows = rows;
+    }
+
+private:
+    const Context &m_context;
+    bool m_year;
+    std::unique_ptr<Database> m_database;
+    Context::Range m_range;
+    qint64 m_rows = 0;
+    qint64 m_sink = 0;
+};
+
+// The chart's query: hours by reason over the report period.
+class ChartQuery : public Operation
+{
+public:
+    explicit ChartQuery(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_range = Context::reportYear(*m_database);
+    }
+    void run() override
+    {
+        QueryObject qReasom(m_database.get());
+        qReasom.setSql(QStringList{QStringLiteral("SELECT reason.name_nevih as name, Sum(tabel.tabel_hour) AS Sumhour"),
+                                   QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
+                                   QStringLiteral("WHERE ((tabel_data>=:DateBegin) AND (tabel_data<=:DateEND))"),
+                                   QStringLiteral("GROUP BY reason.name_nevih")});
+        qReasom.addField(QStringLiteral("name"), FieldType::Text, 25);
+        qReasom.addField(QStringLiteral("Sumhour"), FieldType::Float);
+        qReasom.addCalculatedField(QStringLiteral("NewName"), FieldType::Text, 30);
+        qReasom.setCalcFields([](Dataset &d) { d.fieldByName(QStringLiteral("NewName"))->setValue(d.fieldByName(QStringLiteral("name"))->asString()); });
+        qReasom.setParameter(QStringLiteral("DateBegin"), m_range.begin.toString(Qt::ISODate));
+        qReasom.setParameter(QStringLiteral("DateEnd"), m_range.end.toString(Qt::ISODate));
+        qReasom.open();
+        double total = 0;
+        for (qReasom.first(); !qReasom.eof(); qReasom.next())
+            total += qReasom.fieldByName(QStringLiteral("Sumhour"))->asFloat();
+        if (total <= 0)
+            throw Error(QStringLiteral("The chart's query found no hours over the year."));
+    }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    Context::Range m_range;
+};
+
+template<class T>
+std::function<std::unique_ptr<Operation>(const Context &)> maker()
+{
+    return [](const Context &c) { return std::unique_ptr<Operation>(new T(c)); };
+}
+
+} // namespace
+
+void addDataOperations(const Context &context)
+{
+    OperationInfo create;
+    create.name = QStringLiteral("create_database");
+    create.label = QStringLiteral("create the demo database (%1 employees, %2 absences)").arg(grouped(context.employees), grouped(context.absences));
+    create.repetitions = 3;
+    create.target.maxMs = 30000;
+    create.createsDatabase = true;
+    create.floorRuns = 3;
+    create.make = maker<CreateDatabase>();
+    Operations::add(create);
+
+    OperationInfo open;
+    open.name = QStringLiteral("open_database");
+    open.label = QStringLiteral("start-up: connect, read the working period");
+    open.repetitions = 20;
+    open.make = maker<OpenDatabase>();
+    Operations::add(open);
+
+    OperationInfo login;
+    login.name = QStringLiteral("login_check");
+    login.label = QStringLiteral("login check (Argon2id)");
+    login.repetitions = 10;
+    login.make = maker<LoginCheck>();
+    Operations::add(login);
+
+    OperationInfo sheetOpen;
+    sheetOpen.name = QStringLiteral("timesheet_open_tables");
+    sheetOpen.label = QStringLiteral("timesheet: open its tables");
+    sheetOpen.repetitions = 15;
+    sheetOpen.target.maxMs = 300;
+    sheetOpen.make = maker<TimesheetOpen>();
+    Operations::add(sheetOpen);
+
+    OperationInfo select;
+    select.name = QStringLiteral("timesheet_select_tables");
+    select.label = QStringLiteral("timesheet: select another employee (tables)");
+    select.repetitions = 200;
+    select.target.maxMs = 16;
+    select.make = maker<TimesheetSelect>();
+    Operations::add(select);
+
+    OperationInfo post;
+    post.name = QStringLiteral("timesheet_post_tables");
+    post.label = QStringLiteral("timesheet: post one absence (tables)");
+    post.repetitions = 100;
+    post.target.maxMs = 10;
+    post.make = maker<TimesheetPost>();
+    Operations::add(post);
+
+    OperationInfo month;
+    month.name = QStringLiteral("report_month_fetch");
+    month.label = QStringLiteral("timesheet report, one month, all: fetching");
+    month.repetitions = 5;
+    month.target.maxFloorRatio = 2;
+    month.make = [](const Context &c) { return std::unique_ptr<Operation>(new ReportFetch(c, false)); };
+    Operations::add(month);
+
+    OperationInfo year;
+    year.name = QStringLiteral("report_year_fetch");
+    year.label = QStringLiteral("timesheet report, one year, all: fetching");
+    year.repetitions = 3;
+    year.floorRuns = 3;
+    year.make = [](const Context &c) { return std::unique_ptr<Operation>(new ReportFetch(c, true)); };
+    Operations::add(year);
+
+    OperationInfo chart;
+    chart.name = QStringLiteral("chart_year_query");
+    chart.label = QStringLiteral("chart, one year: its query");
+    chart.repetitions = 10;
+    chart.make = maker<ChartQuery>();
+    Operations::add(chart);
+}
+
+} // namespace zevra::bench
