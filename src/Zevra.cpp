@@ -5,6 +5,7 @@
 #include "dates/DateFormat.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 int main(int argc, char *argv[])
@@ -14,6 +15,11 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (zevra::cli::isCommandLineInvocation(arguments)) {
+        if (zevra::cli::needsGuiApplication(arguments)) {
+            zevra::cli::prepareHeadlessGui();
+            QGuiApplication app(argc, argv);
+            return zevra::cli::run(arguments);
+        }
         QCoreApplication app(argc, argv);
         return zevra::cli::run(arguments);
     }

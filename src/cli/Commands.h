@@ -18,4 +18,9 @@ int reportCommand(const Invocation &inv, QTextStream &out);
 
 QString usage();
 
+// Whether the command line needs a GUI application (fonts, PDF drawing): the report verb.
+bool needsGuiApplication(const QStringList &arguments);
+// Without a display, lets the GUI application run on the offscreen platform.
+void prepareHeadlessGui();
+
 } // namespace zevra::cli

@@ -1,10 +1,99 @@
 #include "cli/Commands.h"
 
+#include "data/Database.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportPreview.h"
+#include "reports/rAnaliz.h"
+#include "reports/repWorks1.h"
+
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+
 namespace zevra::cli {
 
-int reportCommand(const Invocation &, QTextStream &)
+namespace {
+
+QDateTime isoDate(const Invocation &inv, const QString &name)
 {
-    throw Error(QStringLiteral("Звіти з командного рядка ще не вміє ця версія."));
+    if (!inv.options.contains(name))
+        throw Error(QStringLiteral("Вкажіть --%1 ДАТА (у вигляді 2026-12-01).").arg(name));
+    const QString text = inv.option(name).trimmed();
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || text.size() != 10)
+        throw Error(QStringLiteral("«%1» після --%2 не є датою: потрібен вигляд РРРР-ММ-ДД, наприклад 2026-12-01.").arg(inv.option(name), name));
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+bool needsGuiApplication(const QStringList &arguments)
+{
+    try {
+        return Invocation::parse(arguments).verb == u"report";
+    } catch (const Error &) {
+        return false; // the verb will say what is wrong
+    }
+}
+
+void prepareHeadlessGui()
+{
+    // Fonts and PDF drawing need a GUI application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int reportCommand(const Invocation &inv, QTextStream &out)
+{
+    if (inv.words.size() != 1 || (inv.words[0] != u"timesheet" && inv.words[0] != u"chart"))
+        throw Error(QStringLiteral("Вкажіть звіт: zevra report timesheet|chart --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf"));
+    const bool timesheet = inv.words[0] == u"timesheet";
+    const QStringList allowed = timesheet ? QStringList{QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("employee"), QStringLiteral("output")}
+                                          : QStringList{QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("output")};
+    for (auto it = inv.options.cbegin(); it != inv.options.cend(); ++it)
+        if (!allowed.contains(it.key()))
+            throw Error(timesheet || it.key() != u"employee"
+                            ? QStringLiteral("Команда report не приймає --%1. Довідка: zevra --help").arg(it.key())
+                            : QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
+    if (!inv.flags.isEmpty())
+        throw Error(QStringLiteral("Команда report не приймає --%1. Довідка: zevra --help").arg(*inv.flags.cbegin()));
+    const QDateTime begin = isoDate(inv, QStringLiteral("from"));
+    const QDateTime end = isoDate(inv, QStringLiteral("to"));
+    const QString output = inv.option(QStringLiteral("output"));
+    if (output.isEmpty())
+        throw Error(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf"));
+    std::optional<qint64> employee;
+    if (inv.options.contains(QStringLiteral("employee"))) {
+        bool ok = false;
+        const qint64 number = inv.option(QStringLiteral("employee")).trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("«%1» після --employee не є табельним номером.").arg(inv.option(QStringLiteral("employee"))));
+        employee = number;
+    }
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
+
+    auto database = data::Database::open(data::Database::defaultLocation(inv.database));
+    int pages = 0;
+    if (timesheet) {
+        if (employee) {
+            QSqlQuery found = database->exec(QStringLiteral("SELECT count(*) FROM works WHERE tab_N = ?"), {*employee});
+            if (!found.next() || found.value(0).toLongLong() == 0)
+                throw Error(QStringLiteral("Працівника з табельним номером %1 немає в базі даних.").arg(*employee));
+        }
+        TqrWorks1 report(*database, nullptr);
+        report.qlDate->setCaption(reports::periodLine(begin, end));
+        report.openFor(begin, end, employee);
+        pages = reports::writePdf(report, output);
+    } else {
+        TqrAnaliz report(*database, nullptr);
+        report.qlDate->setCaption(reports::periodLine(begin, end));
+        report.openFor(begin, end);
+        pages = reports::writePdf(report, output);
+    }
+    out << QStringLiteral("Звіт записано у файл %1 (сторінок: %2).\n").arg(QDir::toNativeSeparators(output)).arg(pages);
+    return 0;
 }
 
 } // namespace zevra::cli

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -62,6 +63,21 @@ QString columnOfConstraint(const QString &constraint)
     static const QRegularExpression re(QStringLiteral("^(works|reason|users)_(.+)_size$"));
     const auto m = re.match(constraint);
     return m.hasMatch() ? m.captured(2) : QString();
+}
+
+// What the clerk calls a column: the grids' titles.
+QString columnTitle(const QString &column)
+{
+    static const struct { const char *column; const char16_t *title; } titles[] = {
+        {"tab_N", u"Таб №"}, {"f_rab", u"Прізвище"}, {"name_rab", u"Ім'я"}, {"o_rab", u"По батькові"},
+        {"data_begin", u"Дата прийому"}, {"data_end", u"Дата звільнення"}, {"id_nevih", u"Номер"},
+        {"name_nevih", u"Назва причини"}, {"tabel_data", u"Дата невиходу"}, {"tabel_id_nevih", u"Назва невиходу"},
+        {"tabel_hour", u"Години"}, {"user_name", u"Логін"},
+    };
+    for (const auto &t : titles)
+        if (column.compare(QLatin1String(t.column), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(t.title);
+    return column;
 }
 
 QString tableOfConstraint(const QString &constraint)
@@ -145,22 +161,41 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
         if (file.isDir())
             throw DatabaseError(QStringLiteral("«%1» — це тека, а не файл бази даних.").arg(location), {}, DatabaseError::Kind::Connection);
         if (!file.exists()) {
-            if (mode == OpenMode::Existing)
+            if (mode == OpenMode::Existing) {
+                // The enterprise's old Access file beside it means this is the first start after the old program.
+                if (QFileInfo(QDir::current(), QStringLiteral("base.mdb")).isFile()) {
+                    const bool usual = file.absoluteFilePath() == QFileInfo(QDir::current(), QStringLiteral("base.db")).absoluteFilePath();
+                    throw DatabaseError(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».\n"
+                                                       "Поруч лежить база старої програми «base.mdb»: перенесіть її дані "
+                                                       "командою «zevra import base.mdb%3».\n"
+                                                       "Нову порожню базу створює команда «zevra init».")
+                                            .arg(location, file.absolutePath(),
+                                                 usual ? QString() : QStringLiteral(" --database ") + location),
+                                        {}, DatabaseError::Kind::Connection);
+                }
                 throw DatabaseError(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».\n"
                                                    "Створіть нову базу даних командою «zevra init» "
                                                    "(або «zevra init --demo» — з прикладом даних).")
                                         .arg(location, file.absolutePath()),
                                     {}, DatabaseError::Kind::Connection);
+            }
         } else {
             if (!file.isReadable())
                 throw DatabaseError(QStringLiteral("Немає дозволу читати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
             if (!file.isWritable())
                 throw DatabaseError(QStringLiteral("Немає дозволу змінювати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
+            // SQLite takes an empty file for an empty database, which would then fail for want of a table.
+            if (file.size() == 0 && mode == OpenMode::Existing)
+                throw DatabaseError(QStringLiteral("Файл бази даних «%1» порожній.\n"
+                                                   "Створіть у ньому базу даних командою «zevra init» "
+                                                   "(або «zevra init --demo» — з прикладом даних).")
+                                        .arg(location),
+                                    {}, DatabaseError::Kind::Connection);
         }
         database.reset(new Database(name, location, Dialect(Dialect::Engine::Sqlite)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(location);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
         if (!db.open())
             throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних «%1».").arg(location),
                                 db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
@@ -169,18 +204,58 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
     return database;
 }
 
-void Database::configure()
+void Database::configure() const
 {
     if (m_dialect.isSqlite()) {
         // Reading the schema first tells a database from any other file before we set anything.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        // A rollback journal, not WAL: WAL needs shared memory, which a network share lacks.
-        // FULL makes each commit durable before it is acknowledged.
+        // A rollback journal, not WAL: WAL needs shared memory, which a network
+        // share lacks. A file another tool left in WAL mode is put back, unless
+        // that tool still has it open.
+        try {
+            exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        } catch (const DatabaseError &error) {
+            if (error.kind() != DatabaseError::Kind::Busy)
+                throw;
+        }
+        // FULL makes each commit durable before it is acknowledged, and syncs the
+        // journal's directory, so that a power cut cannot lose a commit or undo a rollback.
         exec(QStringLiteral("PRAGMA synchronous = FULL"));
     } else {
         exec(QStringLiteral("SET client_min_messages TO warning"));
+        // A row another user holds is waited for as long as SQLite waits, then reported busy.
+        exec(QStringLiteral("SET lock_timeout TO %1").arg(busyTimeoutMs));
     }
+}
+
+bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const
+{
+    query = QSqlQuery(connection());
+    query.setForwardOnly(true);
+    if (values.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+void Database::ensureConnected() const
+{
+    if (!m_lost)
+        return;
+    if (m_inTransaction)
+        throw DatabaseError(QStringLiteral("Зв'язок із сервером бази даних перервався посеред дії, тому її не виконано. Повторіть дію."),
+                            {}, DatabaseError::Kind::Connection);
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open())
+        throw DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."),
+                            db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
+    m_lost = false;
+    configure();
 }
 
 void Database::setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
@@ -194,27 +269,33 @@ void Database::observeStatement(const QString &sql, const QVariantList &values) 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const
 {
     observeStatement(sql, values);
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant &value : values)
-                query.addBindValue(value);
-            ok = query.exec();
-        }
+    ensureConnected();
+    QSqlQuery query;
+    if (run(query, sql, values))
+        return query;
+    const QString upper = sql.trimmed().left(6).toUpper();
+    const QString operation = upper.startsWith(u"INSERT") ? QStringLiteral("insert")
+                            : upper.startsWith(u"UPDATE") ? QStringLiteral("update")
+                            : upper.startsWith(u"DELETE") ? QStringLiteral("delete") : QString();
+    const DatabaseError error = translate(query.lastError(), table, operation);
+    if (error.kind() != DatabaseError::Kind::Connection || m_dialect.isSqlite())
+        throw error;
+    m_lost = true;
+    // Whether a write reached the server before the link broke is unknown, so
+    // only a select is repeated; and nothing inside a transaction, which died with the link.
+    if (upper != u"SELECT" || m_inTransaction)
+        throw error;
+    try {
+        ensureConnected();
+    } catch (const DatabaseError &) {
+        throw error;
     }
-    if (!ok) {
-        const QString upper = sql.trimmed().left(6).toUpper();
-        const QString operation = upper.startsWith(u"INSERT") ? QStringLiteral("insert")
-                                : upper.startsWith(u"UPDATE") ? QStringLiteral("update")
-                                : upper.startsWith(u"DELETE") ? QStringLiteral("delete") : QString();
-        throw translate(query.lastError(), table, operation);
-    }
-    return query;
+    if (run(query, sql, values))
+        return query;
+    const DatabaseError again = translate(query.lastError(), table, operation);
+    if (again.kind() == DatabaseError::Kind::Connection)
+        m_lost = true;
+    throw again;
 }
 
 bool Database::hasTable(const QString &name) const
@@ -255,21 +336,34 @@ void Database::createSchema()
 void Database::transaction()
 {
     observeStatement(QStringLiteral("BEGIN"));
-    if (!connection().transaction())
-        throw translate(connection().lastError());
+    ensureConnected();
+    if (!connection().transaction()) {
+        const DatabaseError error = translate(connection().lastError());
+        m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
+        throw error;
+    }
+    m_inTransaction = true;
 }
 
 void Database::commit()
 {
+    // A transaction that lost its server is gone: a commit on a new connection would report a success that is none.
+    ensureConnected();
     observeStatement(QStringLiteral("COMMIT"));
-    if (!connection().commit())
-        throw translate(connection().lastError());
+    if (!connection().commit()) {
+        const DatabaseError error = translate(connection().lastError());
+        m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
+        throw error;
+    }
+    m_inTransaction = false;
 }
 
 void Database::rollback()
 {
     observeStatement(QStringLiteral("ROLLBACK"));
-    connection().rollback();
+    m_inTransaction = false;
+    if (!m_lost)
+        connection().rollback();
 }
 
 std::optional<Database::ColumnInfo> Database::knownColumn(const QString &table, const QString &column)
@@ -292,7 +386,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     auto sized = [&](const QString &tableName, const QString &column) {
         const auto info = knownColumn(tableName, column);
         if (info && info->size > 0)
-            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column).arg(info->size), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(columnTitle(column)).arg(info->size), text, Kind::Constraint);
         return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
     };
     auto notNull = [&](const QString &column) {
@@ -305,7 +399,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
             return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), text, Kind::Constraint);
         if (c == u"id_nevih")
             return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(column), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(column)), text, Kind::Constraint);
     };
     auto unique = [&](const QString &tableName) {
         const QString t = tableName.toLower();
@@ -335,7 +429,11 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), text, Kind::Constraint);
     };
 
-    if (error.type() == QSqlError::ConnectionError && pg)
+    // libpq words a broken link in the user's language, so look at what the
+    // driver knows: it closes a connection it finds broken; and at the SQLSTATE
+    // of a server that is going away.
+    if (pg && (error.type() == QSqlError::ConnectionError || !connection().isOpen() || code.startsWith(u"08")
+               || code == u"57P01" || code == u"57P02" || code == u"57P03"))
         return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
 
     if (pg) {
@@ -364,6 +462,9 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
             || lower.contains(u"no connection to the server") || lower.contains(u"connection") && lower.contains(u"refused"))
             return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
+        if (code == u"53100")
+            return DatabaseError(QStringLiteral("Зміни не записано: на сервері бази даних немає місця на диску. Повідомте адміністратора сервера."),
+                                 text, Kind::Other);
         if (code == u"40001" || code == u"40P01" || code == u"55P03")
             return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), text, Kind::Busy);
         return DatabaseError(QStringLiteral("Помилка бази даних."), text);
@@ -397,7 +498,10 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         return DatabaseError(QStringLiteral("Файл «%1» не є базою даних Зевра або пошкоджений.").arg(m_location), text, Kind::Connection);
     if (lower.contains(u"readonly database") || lower.contains(u"read-only"))
         return DatabaseError(QStringLiteral("Немає дозволу змінювати базу даних «%1».").arg(m_location), text, Kind::Connection);
-    if (lower.contains(u"unable to open") || lower.contains(u"disk i/o error") || lower.contains(u"database or disk is full"))
+    if (lower.contains(u"database or disk is full"))
+        return DatabaseError(QStringLiteral("Зміни не записано: на диску немає місця для бази даних «%1». Звільніть місце й повторіть дію.").arg(m_location),
+                             text, Kind::Other);
+    if (lower.contains(u"unable to open") || lower.contains(u"disk i/o error"))
         return DatabaseError(QStringLiteral("Не вдалося прочитати або записати файл бази даних «%1».").arg(m_location), text, Kind::Connection);
     return DatabaseError(QStringLiteral("Помилка бази даних."), text);
 }

@@ -39,7 +39,14 @@ public:
     // Where the data is, fit for a message (a URL never holds a password).
     const QString &location() const { return m_location; }
 
+    // How long a statement waits for another user's lock before it reports
+    // the database busy: SQLite's busy timeout, PostgreSQL's lock_timeout.
+    static constexpr int busyTimeoutMs = 5000;
+
     // Runs one statement with positional values; throws a translated DatabaseError.
+    // A server connection found lost is reported, and the next statement opens it
+    // again; a select is run once more at once on the new connection, a write
+    // never is (the user's typing stays in the window to post again).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}, const QString &table = {}) const;
 
     bool hasTable(const QString &name) const;
@@ -71,11 +78,16 @@ public:
 
 private:
     Database(const QString &connectionName, const QString &location, Dialect dialect);
-    void configure();
+    void configure() const;
+    bool run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
+    // Opens a lost server connection again; throws while that cannot be done.
+    void ensureConnected() const;
 
     QString m_connectionName;
     QString m_location;
     Dialect m_dialect;
+    mutable bool m_lost = false;
+    bool m_inTransaction = false;
 };
 
 } // namespace zevra::data

@@ -202,6 +202,7 @@ void Dataset::moveTo(int row)
     row = qBound(0, row, int(m_rows.size()) - 1);
     if (row == m_current)
         return;
+    updateRecord();
     // An unchanged new row vanishes: the target index may shift.
     if (m_state == State::Insert && !m_modified) {
         const int dropped = m_current;
@@ -318,6 +319,7 @@ void Dataset::insert() { insertNewRow(false); }
 
 void Dataset::post()
 {
+    updateRecord();
     if (!isEditing())
         return;
     if (m_state == State::Edit && !m_modified) {
@@ -396,10 +398,32 @@ void Dataset::remove()
 
 void Dataset::checkBrowseMode()
 {
+    updateRecord();
     if (m_state == State::Insert && !m_modified)
         cancel();
     else if (isEditing())
         post();
+}
+
+void Dataset::addRecordUpdater(const QObject *owner, std::function<void()> update)
+{
+    removeRecordUpdater(owner);
+    m_recordUpdaters.append({owner, std::move(update)});
+}
+
+void Dataset::removeRecordUpdater(const QObject *owner)
+{
+    m_recordUpdaters.removeIf([owner](const auto &entry) { return entry.first == owner; });
+}
+
+void Dataset::updateRecord()
+{
+    if (!isActive())
+        return;
+    // A copy: an updater may remove itself (its editor closes) while it runs.
+    const auto updaters = m_recordUpdaters;
+    for (const auto &entry : updaters)
+        entry.second();
 }
 
 QVariant Dataset::cellValue(int row, int fieldIndex) const

@@ -80,6 +80,14 @@ public:
     // Posts a changed row, drops an unchanged new one.
     void checkBrowseMode();
 
+    // A widget showing the current row may hold typing not yet in it (a grid's
+    // open cell editor). Before a post or a move the dataset asks each such
+    // widget to take its typing into the row; a widget that cannot (a value the
+    // field refuses) throws, and the post or move does not happen.
+    void addRecordUpdater(const QObject *owner, std::function<void()> update);
+    void removeRecordUpdater(const QObject *owner);
+    void updateRecord();
+
     // BeforePost may throw zevra::Abort: the row stays in edit with its values.
     void setBeforePost(Handler handler) { m_beforePost = std::move(handler); }
     void setCalcFields(Handler handler) { m_calcFields = std::move(handler); }
@@ -167,6 +175,7 @@ private:
     FilterHandler m_filterRecord;
     DataSource *m_master = nullptr;
     QList<Dataset *> m_details;
+    QList<QPair<const QObject *, std::function<void()>>> m_recordUpdaters;
 };
 
 } // namespace zevra::data

@@ -3,6 +3,7 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -11,12 +12,20 @@ namespace zevra::data {
 QueryObject::QueryObject(Database *database, QObject *parent) : Dataset(database, parent)
 {
     setReadOnly(true);
+    connect(this, &Dataset::closed, this, &QueryObject::releaseStatement);
+}
+
+void QueryObject::releaseStatement()
+{
+    m_statement.reset();
+    m_columnOfField.clear();
 }
 
 void QueryObject::setSql(const QStringList &lines)
 {
     if (isActive())
         close();
+    releaseStatement();
     m_lines = lines;
     const ParsedSql parsed = parseParameters(lines.join(u'\n'));
     // Values already set survive a new text that keeps the name.
@@ -66,44 +75,75 @@ void QueryObject::fetch(const std::function<void(Fetched &&)> &sink)
         // A parameter without a value is a typed null, which every driver accepts.
         bound << (v.isValid() ? v : QVariant(QMetaType(QMetaType::QString)));
     }
-    QSqlQuery query = database()->exec(m_parsed.sql, bound);
-    const QSqlRecord record = query.record();
-    QVector<int> columnOfField;
-    if (!hasDeclaredFields()) {
-        for (int i = 0; i < record.count(); ++i) {
-            const QMetaType type = record.field(i).metaType();
-            FieldType ft = FieldType::Text;
-            if (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong || type.id() == QMetaType::UInt || type.id() == QMetaType::ULongLong)
-                ft = FieldType::Integer;
-            else if (type.id() == QMetaType::Double)
-                ft = FieldType::Float;
-            else if (type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate)
-                ft = FieldType::DateTime;
-            addField(record.fieldName(i), ft);
+    if (!m_statement) {
+        QSqlQuery query = database()->exec(m_parsed.sql, bound);
+        const QSqlRecord record = query.record();
+        if (!hasDeclaredFields()) {
+            for (int i = 0; i < record.count(); ++i) {
+                const QMetaType type = record.field(i).metaType();
+                FieldType ft = FieldType::Text;
+                if (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong || type.id() == QMetaType::UInt || type.id() == QMetaType::ULongLong)
+                    ft = FieldType::Integer;
+                else if (type.id() == QMetaType::Double)
+                    ft = FieldType::Float;
+                else if (type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate)
+                    ft = FieldType::DateTime;
+                addField(record.fieldName(i), ft);
+            }
+        }
+        QVector<int> columnOfField;
+        for (int index : dataFieldIndexes()) {
+            const int column = record.indexOf(field(index)->name());
+            if (column < 0) {
+                int found = -1;
+                for (int i = 0; i < record.count() && found < 0; ++i)
+                    if (record.fieldName(i).compare(field(index)->name(), Qt::CaseInsensitive) == 0)
+                        found = i;
+                if (found < 0)
+                    throw DatabaseError(QStringLiteral("Запит «%1» не повертає поля «%2».").arg(objectName(), field(index)->name()),
+                                        {}, DatabaseError::Kind::Schema);
+                columnOfField << found;
+            } else {
+                columnOfField << column;
+            }
+        }
+        m_statement = std::move(query);
+        m_columnOfField = columnOfField;
+    } else {
+        // (Only a text with parameters is prepared, and so kept.)
+        // Run again with this time's values: no new parse, no new column map.
+        database()->observeStatement(m_parsed.sql, bound);
+        for (int i = 0; i < bound.size(); ++i)
+            m_statement->bindValue(i, bound[i]);
+        if (!m_statement->exec()) {
+            const QSqlError error = m_statement->lastError();
+            releaseStatement();
+            throw database()->translate(error);
         }
     }
-    for (int index : dataFieldIndexes()) {
-        const int column = record.indexOf(field(index)->name());
-        if (column < 0) {
-            int found = -1;
-            for (int i = 0; i < record.count() && found < 0; ++i)
-                if (record.fieldName(i).compare(field(index)->name(), Qt::CaseInsensitive) == 0)
-                    found = i;
-            if (found < 0)
-                throw DatabaseError(QStringLiteral("Запит «%1» не повертає поля «%2».").arg(objectName(), field(index)->name()),
-                                    {}, DatabaseError::Kind::Schema);
-            columnOfField << found;
-        } else {
-            columnOfField << column;
+    QSqlQuery &query = *m_statement;
+    const QVector<int> &columnOfField = m_columnOfField;
+    try {
+        while (query.next()) {
+            Fetched row;
+            row.raw.reserve(columnOfField.size());
+            for (int column : columnOfField)
+                row.raw << query.value(column);
+            sink(std::move(row));
         }
+    } catch (...) {
+        releaseStatement();
+        throw;
     }
-    while (query.next()) {
-        Fetched row;
-        row.raw.reserve(columnOfField.size());
-        for (int column : std::as_const(columnOfField))
-            row.raw << query.value(column);
-        sink(std::move(row));
+    // A read that fails half-way (a damaged file, a lost server) is no end of the rows.
+    if (query.lastError().isValid()) {
+        const QSqlError error = query.lastError();
+        releaseStatement();
+        throw database()->translate(error);
     }
+    query.finish();
+    if (bound.isEmpty())
+        releaseStatement();
 }
 
 void QueryObject::masterChanged()

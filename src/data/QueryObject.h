@@ -3,7 +3,9 @@
 #include "data/Dataset.h"
 #include "data/SqlParameters.h"
 
+#include <QSqlQuery>
 #include <QStringList>
+#include <optional>
 #include <QVariant>
 
 namespace zevra::data {
@@ -35,6 +37,12 @@ protected:
 
 private:
     int parameterIndex(const QString &name) const;
+    void releaseStatement();
+
+    // A detail query runs again on every move of its master: while it is
+    // open it keeps its prepared statement and its column map.
+    std::optional<QSqlQuery> m_statement;
+    QVector<int> m_columnOfField;
 
     QStringList m_lines;
     ParsedSql m_parsed;

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -66,7 +67,14 @@ void TableObject::ensureFields()
     if (m_schemaChecked)
         return;
     // PostgreSQL folds unquoted names to lower case; its catalog knows only those.
-    const QSqlRecord record = database()->connection().record(database()->dialect().isSqlite() ? m_tableName : m_tableName.toLower());
+    const QString catalogName = database()->dialect().isSqlite() ? m_tableName : m_tableName.toLower();
+    QSqlRecord record = database()->connection().record(catalogName);
+    if (record.isEmpty()) {
+        // The driver tells only "nothing": let the engine say why (no such table, a
+        // damaged file, a lost server, which this reconnects to), then look again.
+        database()->exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(m_tableName), {}, m_tableName);
+        record = database()->connection().record(catalogName);
+    }
     if (record.isEmpty())
         throw DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m_tableName), {}, DatabaseError::Kind::Schema);
     m_isView = false;
@@ -154,6 +162,9 @@ void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
             row.raw << query.value(offset + i);
         sink(std::move(row));
     }
+    // A read that fails half-way (a damaged file, a lost server) is no end of the rows.
+    if (query.lastError().isValid())
+        throw database()->translate(query.lastError(), m_tableName);
 }
 
 void TableObject::initNewRow(Row &row)
@@ -178,15 +189,27 @@ void TableObject::masterChanged()
 
 void TableObject::readBack(QSqlQuery &query, Row &row) const
 {
-    if (!query.next())
+    const QString operation = row.isNew ? QStringLiteral("insert") : QStringLiteral("update");
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            throw database()->translate(query.lastError(), m_tableName, operation);
         throw DatabaseError(QStringLiteral("Запис змінив або вилучив інший користувач, тому зміни не записано. "
                                            "Закрийте вікно й відкрийте його знову, щоб побачити поточні дані."),
                             {}, DatabaseError::Kind::Conflict);
-    row.rowId = query.value(0);
+    }
+    const QVariant rowId = query.value(0);
     QVector<QVariant> raw;
     const int count = int(dataFieldIndexes().size());
     for (int i = 0; i < count; ++i)
         raw << query.value(1 + i);
+    // SQLite commits a statement with RETURNING only when it is stepped past its
+    // last row, and a commit refused there (another program reading the file, a
+    // full disk) rolls the change back: the post is done only when that step is.
+    while (query.next()) {
+    }
+    if (query.lastError().isValid())
+        throw database()->translate(query.lastError(), m_tableName, operation);
+    row.rowId = rowId;
     const QVector<QVariant> calculated = row.values;
     storeRaw(row, raw);
     for (Field *f : fields())

@@ -1,0 +1,52 @@
+#include "help/about.h"
+
+#include "help/Help.h"
+#include "ui_about.h"
+#include "widgets/ErrorHandler.h"
+
+#include <QKeyEvent>
+#include <QScopeGuard>
+
+TfAbout *fAbout = nullptr;
+
+TfAbout::TfAbout(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TfAbout>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("fAbout"));
+    setProperty("helpKeyword", QStringLiteral("Про програму"));
+    setFixedSize(343, 256);
+    ui->Label4->setText(QStringLiteral(ZEVRA_VERSION));
+    connect(ui->bOk, &QPushButton::clicked, this, &TfAbout::bOkClick);
+    ui->bOk->setFocus();
+}
+
+TfAbout::~TfAbout() = default;
+
+void TfAbout::bOkClick()
+{
+    zevra::widgets::guarded(this, [&] { accept(); });
+}
+
+void TfAbout::keyPressEvent(QKeyEvent *event)
+{
+    // Only "Ok" closes the dialog: Esc, which a dialog takes for cancel, does nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+namespace zevra::help {
+
+void showAbout(QWidget *mainWindow)
+{
+    // Created with the main window as owner (so centred on it), shown modally, freed.
+    auto dialog = std::make_unique<TfAbout>(mainWindow);
+    fAbout = dialog.get();
+    const auto forget = qScopeGuard([] { fAbout = nullptr; });
+    dialog->exec();
+}
+
+} // namespace zevra::help

@@ -1,0 +1,623 @@
+#include "import/ImportWriter.h"
+
+#include "auth/PasswordHash.h"
+#include "data/Database.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace zevra::import {
+
+using data::Database;
+
+namespace {
+
+enum class Want { Integer, Hours, DateTime, Text };
+
+struct TargetColumn
+{
+    QString name;
+    Want want;
+    int size; // characters, for text; 0: no limit
+};
+
+struct TargetTable
+{
+    QString name;
+    QList<TargetColumn> columns;
+};
+
+TargetColumn column(const char *table, const char *name, Want want)
+{
+    const auto info = Database::knownColumn(QString::fromLatin1(table), QString::fromLatin1(name));
+    return TargetColumn{QString::fromLatin1(name), want, info ? info->size : 0};
+}
+
+const QList<TargetTable> &targetTables()
+{
+    static const QList<TargetTable> tables{
+        {QStringLiteral("works"),
+         {column("works", "tab_N", Want::Integer), column("works", "f_rab", Want::Text),
+          column("works", "name_rab", Want::Text), column("works", "o_rab", Want::Text),
+          column("works", "data_begin", Want::DateTime), column("works", "data_end", Want::DateTime)}},
+        {QStringLiteral("reason"), {column("reason", "id_nevih", Want::Integer), column("reason", "name_nevih", Want::Text)}},
+        {QStringLiteral("tabel"),
+         {column("tabel", "tabel_tab_N", Want::Integer), column("tabel", "tabel_data", Want::DateTime),
+          column("tabel", "tabel_id_nevih", Want::Integer), column("tabel", "tabel_hour", Want::Hours)}},
+        {QStringLiteral("data_per"), {column("data_per", "Data", Want::DateTime)}},
+        {QStringLiteral("users"), {column("users", "user_name", Want::Text), column("users", "user_pasw", Want::Text)}},
+    };
+    return tables;
+}
+
+const TargetTable &targetTable(const QString &name)
+{
+    for (const TargetTable &table : targetTables())
+        if (table.name == name)
+            return table;
+    Q_UNREACHABLE();
+}
+
+bool kindFits(const QString &kind, Want want)
+{
+    switch (want) {
+    case Want::Integer:
+    case Want::Hours:
+        return kind == u"byte" || kind == u"int16" || kind == u"int32" || kind == u"money" || kind == u"float"
+            || kind == u"double";
+    case Want::DateTime:
+        return kind == u"datetime";
+    case Want::Text:
+        return kind == u"text" || kind == u"memo";
+    }
+    return false;
+}
+
+QString wantText(Want want)
+{
+    switch (want) {
+    case Want::Integer: return QStringLiteral("ціле число");
+    case Want::Hours: return QStringLiteral("число годин");
+    case Want::DateTime: return QStringLiteral("дата");
+    case Want::Text: return QStringLiteral("текст");
+    }
+    return {};
+}
+
+const QString unknownSurname = QStringLiteral("Невідомий");
+const QString unknownName = QStringLiteral("працівник");
+const QString unknownEmployee = unknownSurname + u' ' + unknownName;
+const QString unknownReason = QStringLiteral("Невідома причина");
+
+QString shownNumber(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    return QString::number(value, 'g', 15);
+}
+
+QString quoted(const QString &text, int limit = 40)
+{
+    return u'«' + (text.size() > limit ? text.left(limit) + u'…' : text) + u'»';
+}
+
+qsizetype characters(const QString &text)
+{
+    // The engines count characters, not UTF-16 units.
+    return text.toUcs4().size();
+}
+
+QString rowCount(qint64 n)
+{
+    return ImportReport::counted(n, QStringLiteral("рядок"), QStringLiteral("рядки"), QStringLiteral("рядків"));
+}
+
+const QDate dayZero(1899, 12, 30);
+
+// Access keeps a date-time as days since 30 December 1899; the fraction is the
+// time of day, also for dates before day zero (-1.25 is 29 December, 6:00).
+std::optional<QDateTime> fromDays(double days)
+{
+    static const double first = double(QDate(1, 1, 1).toJulianDay() - dayZero.toJulianDay());
+    static const double last = double(QDate(9999, 12, 31).toJulianDay() - dayZero.toJulianDay()) + 1.0;
+    if (!std::isfinite(days) || days <= first - 1.0 || days >= last)
+        return std::nullopt;
+    const double whole = std::trunc(days);
+    qint64 seconds = std::llround(std::fabs(days - whole) * 86400.0);
+    QDate date = dayZero.addDays(qint64(whole));
+    if (seconds >= 86400) {
+        date = date.addDays(1);
+        seconds -= 86400;
+    }
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
+    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)), Qt::UTC);
+}
+
+// The converted cells of one legacy row, or why it cannot be.
+struct Converter
+{
+    ImportReport &report;
+    QString table;
+
+    std::optional<QVariant> cell(const QVariant &raw, const TargetColumn &col, qint64 row)
+    {
+        if (raw.isNull())
+            return QVariant();
+        const auto stop = [&](const QString &text) {
+            report.stop(table, {row}, col.name + QStringLiteral(": ") + text);
+            return std::nullopt;
+        };
+        switch (col.want) {
+        case Want::Integer:
+        case Want::Hours: {
+            double value = 0;
+            qint64 whole = 0;
+            if (raw.typeId() == QMetaType::LongLong) {
+                whole = raw.toLongLong();
+                value = double(whole);
+            } else {
+                value = raw.toDouble();
+                if (!std::isfinite(value) || std::trunc(value) != value)
+                    return stop(QStringLiteral("%1 — не ціле число%2.")
+                                    .arg(shownNumber(value), col.want == Want::Hours ? QStringLiteral(" годин") : QString()));
+                if (std::fabs(value) > 1e15)
+                    return stop(QStringLiteral("%1 — завелике число.").arg(shownNumber(value)));
+                whole = qint64(value);
+            }
+            if (col.want == Want::Hours) {
+                if (whole < 0 || whole > 24)
+                    return stop(QStringLiteral("%1 год. — кількість годин має бути від 0 до 24.").arg(whole));
+            } else if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max()) {
+                return stop(QStringLiteral("%1 — не вміщується в ціле число (від %2 до %3).")
+                                .arg(whole)
+                                .arg(std::numeric_limits<qint32>::min())
+                                .arg(std::numeric_limits<qint32>::max()));
+            }
+            return QVariant(int(whole));
+        }
+        case Want::DateTime: {
+            const auto value = fromDays(raw.toDouble());
+            if (!value)
+                return stop(QStringLiteral("%1 — не дата між роками 1 і 9999.").arg(shownNumber(raw.toDouble())));
+            return QVariant(*value);
+        }
+        case Want::Text: {
+            const QString text = raw.toString();
+            if (col.size > 0 && characters(text) > col.size)
+                return stop(QStringLiteral("%1 має %2, а поле вміщує щонайбільше %3.")
+                                .arg(quoted(text))
+                                .arg(ImportReport::counted(characters(text), QStringLiteral("знак"),
+                                                           QStringLiteral("знаки"), QStringLiteral("знаків")))
+                                .arg(col.size));
+            return QVariant(text);
+        }
+        }
+        return QVariant();
+    }
+};
+
+// Numbers that are free for new employees or reasons: after the largest one in
+// use, or, should that be the largest integer, the smallest unused positive one.
+class FreeNumbers
+{
+public:
+    explicit FreeNumbers(const QSet<int> &used) : m_used(used) {}
+    int take()
+    {
+        int candidate = 1;
+        if (!m_used.isEmpty()) {
+            const int largest = *std::max_element(m_used.begin(), m_used.end());
+            if (largest < std::numeric_limits<int>::max())
+                candidate = qMax(1, largest + 1);
+        }
+        while (m_used.contains(candidate))
+            ++candidate;
+        m_used.insert(candidate);
+        return candidate;
+    }
+
+private:
+    QSet<int> m_used;
+};
+
+QString employeeName(const QVariantList &row)
+{
+    QStringList parts;
+    for (int i = 1; i <= 3; ++i)
+        if (!row[i].toString().isEmpty())
+            parts << row[i].toString();
+    return parts.isEmpty() ? QStringLiteral("без імені") : parts.join(u' ');
+}
+
+QVariant typedNull(Want want)
+{
+    switch (want) {
+    case Want::Integer:
+    case Want::Hours: return QVariant(QMetaType(QMetaType::Int));
+    case Want::DateTime:
+    case Want::Text: return QVariant(QMetaType(QMetaType::QString));
+    }
+    return {};
+}
+
+} // namespace
+
+const QStringList &ImportWriter::columns(const QString &table)
+{
+    static const QMap<QString, QStringList> names = [] {
+        QMap<QString, QStringList> map;
+        for (const TargetTable &t : targetTables())
+            for (const TargetColumn &c : t.columns)
+                map[t.name] << c.name;
+        return map;
+    }();
+    static const QStringList none;
+    const auto it = names.find(table);
+    return it == names.end() ? none : *it;
+}
+
+const QList<QVariantList> &ImportWriter::rows(const QString &table) const
+{
+    static const QList<QVariantList> none;
+    const auto it = m_rows.find(table);
+    return it == m_rows.end() ? none : *it;
+}
+
+ImportWriter::ImportWriter(const LegacyFile &file)
+{
+    // What is missing or unfit is told all at once, so one look at the file fixes it.
+    QStringList problems;
+    QStringList missingTables;
+    for (const TargetTable &target : targetTables()) {
+        const LegacyTable *table = file.table(target.name);
+        if (!table) {
+            missingTables << target.name;
+            continue;
+        }
+        QStringList missingColumns;
+        for (const TargetColumn &col : target.columns) {
+            const int index = table->columnIndex(col.name);
+            if (index < 0)
+                missingColumns << col.name;
+            else if (!kindFits(table->columns[index].kind, col.want))
+                problems << QStringLiteral("стовпець «%1.%2» має тип «%3», а потрібен такий: %4")
+                                .arg(table->name, table->columns[index].name, table->columns[index].kind, wantText(col.want));
+        }
+        if (!missingColumns.isEmpty())
+            problems.prepend(QStringLiteral("у таблиці «%1» немає стовпців: %2").arg(table->name, missingColumns.join(QStringLiteral(", "))));
+    }
+    if (!missingTables.isEmpty()) {
+        QString line = QStringLiteral("немає таблиць: %1").arg(missingTables.join(QStringLiteral(", ")));
+        line += file.tableNames.isEmpty() ? QStringLiteral(" (у файлі немає жодної таблиці)")
+                                          : QStringLiteral(" (у файлі є: %1)").arg(file.tableNames.join(QStringLiteral(", ")));
+        problems.prepend(line);
+    }
+    if (!problems.isEmpty())
+        throw Error(QStringLiteral("Файл Access «%1» не має того, що потрібно для перенесення в Зевру:\n  %2.")
+                        .arg(file.path, problems.join(QStringLiteral(";\n  "))));
+    plan(file);
+}
+
+void ImportWriter::plan(const LegacyFile &file)
+{
+    // What of the file stays behind.
+    for (const QString &name : file.tableNames)
+        if (!ImportReport::tables().contains(name, Qt::CaseInsensitive))
+            m_report.leaveOut(QStringLiteral("таблиця «%1»: Зевра її не використовує").arg(name));
+    for (const QString &name : file.queryNames) {
+        if (name.compare(u"Now_works", Qt::CaseInsensitive) == 0)
+            m_report.leaveOut(QStringLiteral("запит «%1»: у базі Зеври він свій (працівники, не звільнені на сьогодні)").arg(name));
+        else
+            m_report.leaveOut(QStringLiteral("запит «%1»: Зевра його не використовує").arg(name));
+    }
+
+    QMap<QString, QList<QVariantList>> converted;  // per table, rows that converted cleanly
+    QMap<QString, QList<qint64>> sourceRows;       // their row numbers in the file
+    for (const TargetTable &target : targetTables()) {
+        const LegacyTable &table = *file.table(target.name);
+        for (const LegacyColumn &col : table.columns) {
+            bool used = false;
+            for (const TargetColumn &t : target.columns)
+                used = used || t.name.compare(col.name, Qt::CaseInsensitive) == 0;
+            if (!used)
+                m_report.leaveOut(QStringLiteral("стовпець «%1.%2»: Зевра його не використовує").arg(table.name, col.name));
+        }
+        m_report.setRead(target.name, table.rows.size());
+        if (table.declaredRows >= 0 && table.rows.size() < table.declaredRows)
+            m_report.stop(target.name, {},
+                          QStringLiteral("файл оголошує %1, а прочитати вдалося лише %2: файл пошкоджений.")
+                              .arg(rowCount(table.declaredRows))
+                              .arg(table.rows.size()));
+        else if (table.declaredRows >= 0 && table.rows.size() > table.declaredRows)
+            m_report.keep(target.name, {},
+                          QStringLiteral("файл оголошує %1, а прочитано %2; перенесено всі прочитані.")
+                              .arg(rowCount(table.declaredRows))
+                              .arg(table.rows.size()));
+
+        QList<int> indexes;
+        for (const TargetColumn &col : target.columns)
+            indexes << table.columnIndex(col.name);
+        Converter converter{m_report, target.name};
+        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+            QVariantList row;
+            bool ok = true;
+            for (qsizetype c = 0; c < target.columns.size(); ++c) {
+                const auto value = converter.cell(table.rows[r].value(indexes[c]), target.columns[c], r + 1);
+                ok = ok && value.has_value();
+                row << value.value_or(QVariant());
+            }
+            if (ok) {
+                converted[target.name] << row;
+                sourceRows[target.name] << r + 1;
+            }
+        }
+    }
+    for (const LegacyFile::TextWarning &warning : file.textWarnings)
+        m_report.keep(warning.table, {warning.row},
+                      QStringLiteral("%1: у тексті були знаки, яких немає в кодуванні файлу; їх замінено знаком «\uFFFD».")
+                          .arg(warning.column));
+
+    // Employees and reasons: one row per number. Rows that repeat another
+    // entirely are written once; different rows under one number stop.
+    const auto uniqueByNumber = [&](const QString &table, const QString &what) {
+        const QList<QVariantList> &rows = converted[table];
+        const QList<qint64> &numbers = sourceRows[table];
+        QList<QVariantList> kept;
+        QList<qint64> keptRows;
+        QMap<int, QList<qsizetype>> byNumber;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!rows[i][0].isNull())
+                byNumber[rows[i][0].toInt()] << i;
+        QSet<qsizetype> dropped;
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+            const QList<qsizetype> &same = it.value();
+            if (same.size() < 2)
+                continue;
+            bool identical = true;
+            for (qsizetype i : same)
+                identical = identical && rows[i] == rows[same.first()];
+            QList<qint64> where;
+            for (qsizetype i : same)
+                where << numbers[i];
+            if (identical) {
+                m_report.keep(table, where.mid(1),
+                              QStringLiteral("повністю повторює рядок %1 (%2 %3) — перенесено один раз.")
+                                  .arg(where.first())
+                                  .arg(what)
+                                  .arg(it.key()));
+                for (qsizetype i : same.mid(1))
+                    dropped.insert(i);
+            } else {
+                m_report.stop(table, where,
+                              QStringLiteral("той самий %1 %2 у різних записах; він має бути єдиним — змініть номер "
+                                             "зайвих записів (і їхніх невиходів) у файлі Access.")
+                                  .arg(what)
+                                  .arg(it.key()));
+            }
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!dropped.contains(i)) {
+                kept << rows[i];
+                keptRows << numbers[i];
+            }
+        converted[table] = kept;
+        sourceRows[table] = keptRows;
+    };
+    uniqueByNumber(QStringLiteral("works"), QStringLiteral("табельний номер"));
+    uniqueByNumber(QStringLiteral("reason"), QStringLiteral("номер причини"));
+
+    QList<QVariantList> &works = converted[QStringLiteral("works")];
+    QList<QVariantList> &reasons = converted[QStringLiteral("reason")];
+    QList<QVariantList> &tabel = converted[QStringLiteral("tabel")];
+    const QList<qint64> &tabelRows = sourceRows[QStringLiteral("tabel")];
+
+    QSet<int> employeeNumbers, reasonNumbers;
+    for (const QVariantList &row : works)
+        if (!row[0].isNull())
+            employeeNumbers.insert(row[0].toInt());
+    for (const QVariantList &row : reasons)
+        if (!row[0].isNull())
+            reasonNumbers.insert(row[0].toInt());
+
+    // Absences that point nowhere, grouped by the number they point to.
+    QMap<int, QList<qint64>> missingEmployees, missingReasons;
+    QList<qint64> noEmployee, noReason;
+    QSet<int> usedEmployeeNumbers = employeeNumbers, usedReasonNumbers = reasonNumbers;
+    for (qsizetype i = 0; i < tabel.size(); ++i) {
+        const QVariant &employee = tabel[i][0];
+        const QVariant &reason = tabel[i][2];
+        if (employee.isNull())
+            noEmployee << tabelRows[i];
+        else if (!employeeNumbers.contains(employee.toInt()))
+            missingEmployees[employee.toInt()] << tabelRows[i];
+        if (reason.isNull())
+            noReason << tabelRows[i];
+        else if (!reasonNumbers.contains(reason.toInt()))
+            missingReasons[reason.toInt()] << tabelRows[i];
+        if (!employee.isNull())
+            usedEmployeeNumbers.insert(employee.toInt());
+        if (!reason.isNull())
+            usedReasonNumbers.insert(reason.toInt());
+    }
+    FreeNumbers freeEmployees(usedEmployeeNumbers), freeReasons(usedReasonNumbers);
+
+    const QList<qint64> &worksRows = sourceRows[QStringLiteral("works")];
+    for (qsizetype i = 0; i < works.size(); ++i)
+        if (works[i][0].isNull()) {
+            works[i][0] = freeEmployees.take();
+            m_report.keep(QStringLiteral("works"), {worksRows[i]},
+                          QStringLiteral("немає табельного номера — працівникові «%1» надано вільний номер %2.")
+                              .arg(employeeName(works[i]))
+                              .arg(works[i][0].toInt()));
+        }
+    const QList<qint64> &reasonRows = sourceRows[QStringLiteral("reason")];
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        if (reasons[i][0].isNull()) {
+            reasons[i][0] = freeReasons.take();
+            m_report.keep(QStringLiteral("reason"), {reasonRows[i]},
+                          QStringLiteral("немає номера причини — причині «%1» надано вільний номер %2.")
+                              .arg(reasons[i][1].toString())
+                              .arg(reasons[i][0].toInt()));
+        }
+
+    const auto addEmployee = [&](int number) {
+        works << QVariantList{number, unknownSurname, unknownName, QVariant(), QVariant(), QVariant()};
+    };
+    const auto reasonName = [](int number) {
+        const QString numbered = unknownReason + u' ' + QString::number(number);
+        return numbered.size() <= 25 ? numbered : unknownReason;
+    };
+    for (auto it = missingEmployees.cbegin(); it != missingEmployees.cend(); ++it) {
+        addEmployee(it.key());
+        m_report.keep(QStringLiteral("tabel"), it.value(),
+                      QStringLiteral("працівника з табельним номером %1 немає в works — невиходи збережено за доданим "
+                                     "працівником «%2» з цим номером.")
+                          .arg(it.key())
+                          .arg(unknownEmployee));
+    }
+    if (!noEmployee.isEmpty()) {
+        const int number = freeEmployees.take();
+        addEmployee(number);
+        for (QVariantList &row : tabel)
+            if (row[0].isNull())
+                row[0] = number;
+        m_report.keep(QStringLiteral("tabel"), noEmployee,
+                      QStringLiteral("не вказано працівника — невиходи збережено за доданим працівником «%1» з "
+                                     "вільним номером %2.")
+                          .arg(unknownEmployee)
+                          .arg(number));
+    }
+    for (auto it = missingReasons.cbegin(); it != missingReasons.cend(); ++it) {
+        reasons << QVariantList{it.key(), reasonName(it.key())};
+        m_report.keep(QStringLiteral("tabel"), it.value(),
+                      QStringLiteral("причини з номером %1 немає в reason — додано причину «%2» з цим номером.")
+                          .arg(it.key())
+                          .arg(reasonName(it.key())));
+    }
+    if (!noReason.isEmpty()) {
+        const int number = freeReasons.take();
+        reasons << QVariantList{number, unknownReason};
+        for (QVariantList &row : tabel)
+            if (row[2].isNull())
+                row[2] = number;
+        m_report.keep(QStringLiteral("tabel"), noReason,
+                      QStringLiteral("не вказано причину — додано причину «%1» з вільним номером %2.")
+                          .arg(unknownReason)
+                          .arg(number));
+    }
+
+    const QList<QVariantList> &periods = converted[QStringLiteral("data_per")];
+    if (periods.size() > 1)
+        m_report.keep(QStringLiteral("data_per"), {},
+                      QStringLiteral("%1; перенесено всі, робочим періодом, як і досі, буде перший.").arg(rowCount(periods.size())));
+
+    QList<QVariantList> &users = converted[QStringLiteral("users")];
+    const QList<qint64> &userRows = sourceRows[QStringLiteral("users")];
+    if (!m_report.isStopped()) {
+        // Hashing is slow on purpose; a stopped import need not pay for it.
+        for (qsizetype i = 0; i < users.size(); ++i) {
+            const QString password = users[i][1].toString();
+            if (password.isEmpty())
+                m_report.keep(QStringLiteral("users"), {userRows[i]},
+                              QStringLiteral("у користувача «%1» порожній пароль; він так і діє. Задайте пароль: "
+                                             "zevra user passwd %1")
+                                  .arg(users[i][0].toString()));
+            users[i][1] = auth::hashPassword(password);
+        }
+    } else {
+        for (QVariantList &row : users)
+            row[1] = QVariant();
+    }
+
+    for (const TargetTable &target : targetTables())
+        m_rows[target.name] = converted[target.name];
+}
+
+void ImportWriter::checkTarget(Database &database, bool replace)
+{
+    const QStringList tables = database.connection().tables(QSql::Tables) + database.connection().tables(QSql::Views);
+    if (tables.isEmpty())
+        return; // a new database: the import creates the schema
+    QStringList missing;
+    for (const QString &table : ImportReport::tables())
+        if (!database.hasTable(table))
+            missing << table;
+    if (missing.size() == ImportReport::tables().size())
+        throw Error(QStringLiteral("База даних «%1» не є базою Зеври (у ній інші таблиці), тож дані в неї не "
+                                   "переносяться. Вкажіть новий файл: --database ШЛЯХ.")
+                        .arg(database.location()));
+    if (!missing.isEmpty())
+        throw Error(QStringLiteral("У базі даних «%1» бракує таблиць Зеври: %2.").arg(database.location(), missing.join(QStringLiteral(", "))));
+    if (replace)
+        return;
+    QStringList filled;
+    for (const QString &table : ImportReport::tables()) {
+        QSqlQuery query = database.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        const qint64 count = query.next() ? query.value(0).toLongLong() : 0;
+        if (count > 0)
+            filled << QStringLiteral("%1: %2").arg(table).arg(count);
+    }
+    if (!filled.isEmpty())
+        throw Error(QStringLiteral("База даних «%1» уже містить дані (%2), тож її не змінено. Щоб замінити їх даними "
+                                   "з файлу Access, додайте --replace.")
+                        .arg(database.location(), filled.join(QStringLiteral(", "))));
+}
+
+void ImportWriter::write(Database &database, bool replace)
+{
+    if (m_report.isStopped())
+        throw Error(QStringLiteral("Перенесення зупинено через рядки, які Зевра не може прийняти (див. звіт); базу "
+                                   "даних не змінено."));
+    database.transaction();
+    try {
+        const QStringList tables = database.connection().tables(QSql::Tables) + database.connection().tables(QSql::Views);
+        if (tables.isEmpty()) {
+            database.createSchema();
+        } else {
+            checkTarget(database, replace);
+            // Absences first: they refer to employees and reasons.
+            for (const QString &table : {QStringLiteral("tabel"), QStringLiteral("works"), QStringLiteral("reason"),
+                                         QStringLiteral("data_per"), QStringLiteral("users")})
+                database.exec(QStringLiteral("DELETE FROM %1").arg(table), {}, table);
+        }
+        // Referenced rows before the rows that refer to them.
+        for (const QString &table : {QStringLiteral("reason"), QStringLiteral("works"), QStringLiteral("tabel"),
+                                     QStringLiteral("data_per"), QStringLiteral("users")}) {
+            const TargetTable &target = targetTable(table);
+            QStringList names, marks;
+            for (const TargetColumn &col : target.columns) {
+                names << col.name;
+                marks << QStringLiteral("?");
+            }
+            QSqlQuery insert(database.connection());
+            if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','))))
+                throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
+            for (const QVariantList &row : rows(table)) {
+                for (qsizetype c = 0; c < target.columns.size(); ++c) {
+                    const QVariant &value = row[c];
+                    if (value.isNull())
+                        insert.bindValue(int(c), typedNull(target.columns[c].want));
+                    else if (target.columns[c].want == Want::DateTime)
+                        insert.bindValue(int(c), database.dialect().dateTimeToDb(value.toDateTime()));
+                    else
+                        insert.bindValue(int(c), value);
+                }
+                if (!insert.exec())
+                    throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
+            }
+            m_report.setWritten(table, rows(table).size());
+        }
+        database.commit();
+    } catch (...) {
+        database.rollback();
+        m_report.clearWritten();
+        throw;
+    }
+}
+
+} // namespace zevra::import

@@ -1,0 +1,396 @@
+#include "reports/BandReport.h"
+
+#include "data/Dataset.h"
+#include "data/Errors.h"
+#include "data/Field.h"
+#include "reports/ReportFormat.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace zevra::reports {
+
+void ReportItem::setExpression(const QString &expression, Band *sumOver)
+{
+    static const QRegularExpression sum(QStringLiteral(R"(^\s*SUM\s*\(\s*(\w+)\s*\.\s*(\w+)\s*\)\s*$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = sum.match(expression);
+    if (!match.hasMatch())
+        throw Error(QStringLiteral("Вираз «%1» у звіті не підтримується: очікується SUM(набір.поле).").arg(expression));
+    m_expression = expression;
+    m_sumDataset = match.captured(1);
+    m_sumField = match.captured(2);
+    m_sumOver = sumOver;
+    m_value = 0;
+}
+
+ReportItem *Band::add(std::unique_ptr<ReportItem> item)
+{
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}
+
+ReportItem *Band::addLabel(const QString &name, const QString &caption, const QRectF &rect, const FontSpec &font,
+                           Qt::Alignment alignment, bool autoSize)
+{
+    auto item = std::make_unique<ReportItem>(ReportItem::Kind::Label, name);
+    item->setCaption(caption);
+    item->rect = rect;
+    item->font = font;
+    item->alignment = alignment;
+    item->autoSize = autoSize;
+    return add(std::move(item));
+}
+
+ReportItem *Band::addDataText(const QString &name, data::Dataset *dataSet, const QString &field, const QRectF &rect,
+                              const FontSpec &font, Qt::Alignment alignment, bool autoSize)
+{
+    auto item = std::make_unique<ReportItem>(ReportItem::Kind::DataText, name);
+    item->dataSet = dataSet;
+    item->dataField = field;
+    item->rect = rect;
+    item->font = font;
+    item->alignment = alignment;
+    item->autoSize = autoSize;
+    return add(std::move(item));
+}
+
+ReportItem *Band::addExpression(const QString &name, const QString &expression, Band *sumOver, const QRectF &rect,
+                                const FontSpec &font, Qt::Alignment alignment, bool autoSize)
+{
+    auto item = std::make_unique<ReportItem>(ReportItem::Kind::Expression, name);
+    item->setExpression(expression, sumOver);
+    item->rect = rect;
+    item->font = font;
+    item->alignment = alignment;
+    item->autoSize = autoSize;
+    return add(std::move(item));
+}
+
+ReportItem *Band::addLine(const QString &name, const QLineF &line, double penWidth)
+{
+    auto item = std::make_unique<ReportItem>(ReportItem::Kind::Line, name);
+    item->line = line;
+    item->penWidth = penWidth;
+    item->rect = QRectF(line.p1(), line.p2()).normalized();
+    return add(std::move(item));
+}
+
+ReportItem *Band::item(const QString &name) const
+{
+    for (const auto &i : m_items)
+        if (i->name() == name)
+            return i.get();
+    return nullptr;
+}
+
+size_t qHash(const FontSpec &spec, size_t seed = 0)
+{
+    return qHashMulti(seed, spec.family, spec.pointSize, spec.bold);
+}
+
+// Walks the data once and places the bands page by page.
+class LayoutBuilder
+{
+public:
+    LayoutBuilder(BandReport &report, const std::vector<Band *> &bands) : m_report(report)
+    {
+        m_layout.paper = report.paperSize;
+        m_layout.margins = report.margins;
+        m_area = m_layout.bandArea();
+        for (Band *band : bands)
+            for (const auto &item : band->items())
+                if (item->kind() == ReportItem::Kind::Expression)
+                    prepareExpression(*item);
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            m_dpi = screen->logicalDotsPerInchY();
+    }
+
+    void newPage()
+    {
+        m_layout.pages.push_back({});
+        m_y = m_area.top();
+    }
+
+    void place(const Band &band)
+    {
+        constexpr double slack = 1e-6;
+        if (m_layout.pages.isEmpty())
+            newPage();
+        // A band that does not fit goes whole to the next page, unless it
+        // already stands at the top of one (then no page would hold it).
+        if (m_y + band.height() > m_area.bottom() + slack && m_y > m_area.top() + slack)
+            newPage();
+        PlacedBand placed;
+        placed.name = band.name();
+        placed.kind = band.kind();
+        placed.rect = QRectF(m_area.left(), m_y, m_area.width(), band.height());
+        placed.items.reserve(int(band.items().size()) + (band.frameBottom ? 1 : 0));
+        const QPointF origin = placed.rect.topLeft();
+        for (const auto &item : band.items())
+            placed.items.push_back(resolve(*item, origin));
+        if (band.frameBottom) {
+            PlacedItem frame;
+            frame.kind = PlacedItem::Kind::Line;
+            frame.name = QStringLiteral("frame");
+            frame.line = QLineF(placed.rect.bottomLeft(), placed.rect.bottomRight());
+            frame.rect = QRectF(frame.line.p1(), frame.line.p2());
+            frame.penWidth = band.framePenWidth;
+            placed.items.push_back(frame);
+        }
+        m_layout.pages.back().bands.push_back(std::move(placed));
+        m_y += band.height();
+
+        // Sums count the band that just printed; a printed sum starts again.
+        for (ReportItem *sum : m_sums)
+            if (sum->m_sumOver == &band)
+                sum->m_value += fieldNumber(*sum);
+        for (const auto &item : band.items())
+            if (item->kind() == ReportItem::Kind::Expression && item->resetAfterPrint)
+                item->m_value = 0;
+    }
+
+    ReportLayout take() { return std::move(m_layout); }
+
+private:
+    void prepareExpression(ReportItem &item)
+    {
+        item.m_value = 0;
+        auto *set = m_report.findChild<data::Dataset *>(item.m_sumDataset);
+        if (!set && m_report.dataSet && m_report.dataSet->objectName() == item.m_sumDataset)
+            set = m_report.dataSet;
+        if (!set)
+            throw Error(QStringLiteral("Вираз «%1» звіту називає невідомий набір даних «%2».").arg(item.m_expression, item.m_sumDataset));
+        m_sumSets.insert(&item, set);
+        m_sums.push_back(&item);
+    }
+
+    double fieldNumber(const ReportItem &sum) const
+    {
+        data::Dataset *set = m_sumSets.value(&sum);
+        if (!set || !set->isActive() || set->currentRow() < 0)
+            return 0;
+        data::Field *field = set->findField(sum.m_sumField);
+        if (!field)
+            throw Error(QStringLiteral("Вираз «%1» звіту називає невідоме поле «%2».").arg(sum.m_expression, sum.m_sumField));
+        return field->asFloat();
+    }
+
+    QString itemText(const ReportItem &item) const
+    {
+        switch (item.kind()) {
+        case ReportItem::Kind::Label:
+            return item.caption();
+        case ReportItem::Kind::DataText: {
+            data::Dataset *set = item.dataSet;
+            if (!set || !set->isActive() || set->currentRow() < 0)
+                return QStringLiteral("");
+            if (data::Field *field = set->findField(item.dataField))
+                return field->asString();
+            throw Error(QStringLiteral("Поле «%1» звіту не знайдено в «%2».").arg(item.dataField, set->objectName()));
+        }
+        case ReportItem::Kind::Expression:
+            return formatSum(item.m_value);
+        case ReportItem::Kind::Line:
+            break;
+        }
+        return {};
+    }
+
+    double textWidth(const FontSpec &spec, const QString &text)
+    {
+        auto it = m_metrics.find(spec);
+        if (it == m_metrics.end())
+            it = m_metrics.insert(spec, std::make_shared<QFontMetricsF>(spec.font()));
+        return (*it)->horizontalAdvance(text) * 25.4 / m_dpi;
+    }
+
+    double lineHeight(const FontSpec &spec)
+    {
+        auto it = m_metrics.find(spec);
+        if (it == m_metrics.end())
+            it = m_metrics.insert(spec, std::make_shared<QFontMetricsF>(spec.font()));
+        return (*it)->height() * 25.4 / m_dpi;
+    }
+
+    PlacedItem resolve(const ReportItem &item, const QPointF &origin)
+    {
+        PlacedItem placed;
+        placed.name = item.name();
+        if (item.kind() == ReportItem::Kind::Line) {
+            placed.kind = PlacedItem::Kind::Line;
+            placed.line = item.line.translated(origin);
+            placed.rect = item.rect.translated(origin);
+            placed.penWidth = item.penWidth;
+            return placed;
+        }
+        placed.kind = PlacedItem::Kind::Text;
+        placed.text = itemText(item);
+        placed.font = item.font;
+        placed.alignment = item.alignment;
+        placed.fit = !item.autoSize;
+        QRectF box = item.rect.translated(origin);
+        if (box.height() <= 0)
+            box.setHeight(lineHeight(item.font));
+        if (item.autoSize) {
+            // One line as wide as the text, anchored where the alignment says.
+            const double width = textWidth(item.font, placed.text);
+            if (item.alignment & Qt::AlignHCenter)
+                box = QRectF(box.center().x() - width / 2, box.top(), width, box.height());
+            else if (item.alignment & Qt::AlignRight)
+                box = QRectF(box.right() - width, box.top(), width, box.height());
+            else
+                box.setWidth(width);
+        }
+        placed.rect = box;
+        return placed;
+    }
+
+    BandReport &m_report;
+    ReportLayout m_layout;
+    QRectF m_area;
+    double m_y = 0;
+    double m_dpi = 96;
+    std::vector<ReportItem *> m_sums;
+    QHash<const ReportItem *, data::Dataset *> m_sumSets;
+    QHash<FontSpec, std::shared_ptr<QFontMetricsF>> m_metrics;
+};
+
+BandReport::BandReport(QObject *parent) : QObject(parent)
+{
+    baseFont.family = QStringLiteral("Arial");
+    baseFont.pointSize = 10;
+}
+
+BandReport::~BandReport() = default;
+
+Band *BandReport::setTitleBand(const QString &name, double height)
+{
+    m_title = std::make_unique<Band>(BandKind::Title, name, height);
+    return m_title.get();
+}
+
+Band *BandReport::setDetailBand(const QString &name, double height)
+{
+    m_detail = std::make_unique<Band>(BandKind::Detail, name, height);
+    return m_detail.get();
+}
+
+BandReport::SubDetail *BandReport::addSubDetail(const QString &name, data::Dataset *set, double height)
+{
+    auto sub = std::make_unique<SubDetail>();
+    m_groupBands.push_back(std::make_unique<Band>(BandKind::SubDetail, name, height));
+    sub->band = m_groupBands.back().get();
+    sub->dataSet = set;
+    m_subDetails.push_back(std::move(sub));
+    return m_subDetails.back().get();
+}
+
+Band *BandReport::addGroupHeader(SubDetail *sub, const QString &name, double height)
+{
+    m_groupBands.push_back(std::make_unique<Band>(BandKind::GroupHeader, name, height));
+    sub->header = m_groupBands.back().get();
+    return sub->header;
+}
+
+Band *BandReport::addGroupFooter(SubDetail *sub, const QString &name, double height)
+{
+    m_groupBands.push_back(std::make_unique<Band>(BandKind::GroupFooter, name, height));
+    sub->footer = m_groupBands.back().get();
+    return sub->footer;
+}
+
+std::vector<Band *> BandReport::allBands() const
+{
+    std::vector<Band *> bands;
+    if (m_title)
+        bands.push_back(m_title.get());
+    if (m_detail)
+        bands.push_back(m_detail.get());
+    for (const auto &b : m_groupBands)
+        bands.push_back(b.get());
+    return bands;
+}
+
+Band *BandReport::band(const QString &name) const
+{
+    for (Band *b : allBands())
+        if (b->name() == name)
+            return b;
+    return nullptr;
+}
+
+void BandReport::finishPage(LayoutPage &page, int index, int count)
+{
+    if (!pageNumbers || count < 2)
+        return;
+    PlacedItem number;
+    number.name = QStringLiteral("pageNumber");
+    number.text = QStringLiteral("Сторінка %1 з %2").arg(index + 1).arg(count);
+    number.font = FontSpec{baseFont.family, 7, false};
+    number.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    // In the bottom margin, clear of the last band.
+    const double top = paperSize.height() - margins.bottom() + 2.5;
+    number.rect = QRectF(margins.left(), top, paperSize.width() - margins.left() - margins.right(), 4);
+    page.extras.push_back(number);
+}
+
+ReportLayout BandReport::layout()
+{
+    installFontSubstitutions();
+    if (m_dataUsed)
+        reopenData();
+    m_dataUsed = true;
+
+    LayoutBuilder builder(*this, allBands());
+    builder.newPage();
+    if (m_title)
+        builder.place(*m_title);
+
+    auto printSubDetails = [&] {
+        for (const auto &sub : m_subDetails) {
+            if (sub->header)
+                builder.place(*sub->header);
+            data::Dataset *set = sub->dataSet;
+            const bool rows = set && set->isActive() && !set->isEmpty();
+            if (rows) {
+                set->first();
+                while (!set->eof()) {
+                    builder.place(*sub->band);
+                    set->next();
+                }
+            } else if (sub->printIfEmpty) {
+                builder.place(*sub->band);
+            }
+            if (sub->footer)
+                builder.place(*sub->footer);
+        }
+    };
+
+    if (m_detail) {
+        data::Dataset *set = dataSet;
+        const bool rows = set && set->isActive() && !set->isEmpty();
+        if (rows) {
+            set->first();
+            while (!set->eof()) {
+                builder.place(*m_detail);
+                printSubDetails();
+                set->next();
+            }
+        } else if (printIfEmpty) {
+            builder.place(*m_detail);
+            printSubDetails();
+        }
+    }
+
+    ReportLayout result = builder.take();
+    const int count = result.pageCount();
+    for (int i = 0; i < count; ++i)
+        finishPage(result.pages[i], i, count);
+    return result;
+}
+
+} // namespace zevra::reports

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reports/ReportLayout.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace zevra::reports {
+
+// Draws a computed layout: millimetres become the device's pixels, fonts keep
+// their sizes in points.
+class LayoutPainter
+{
+public:
+    // A4 portrait (or the layout's paper), the origin at the paper's corner.
+    static void setUpDevice(QPagedPaintDevice &device, const ReportLayout &layout);
+    // Every page, starting a new device page between them.
+    static void paint(QPagedPaintDevice &device, const ReportLayout &layout);
+    static void paintPage(QPainter &painter, const LayoutPage &page, double dotsPerMmX, double dotsPerMmY);
+};
+
+} // namespace zevra::reports

@@ -1,0 +1,74 @@
+#include "reports/Period.h"
+
+#include "ui_Period.h"
+
+#include "dates/DateFormat.h"
+#include "widgets/ErrorHandler.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QPushButton>
+
+TfPeriod::TfPeriod(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfPeriod>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont heading(QStringLiteral("Book Antiqua"));
+    heading.setPixelSize(16);
+    heading.setBold(true);
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPixelSize(11);
+    setFont(base);
+    ui->Label1->setFont(heading);
+    ui->Label2->setFont(heading);
+    for (QCalendarWidget *calendar : {ui->MonthCalendar1, ui->MonthCalendar2}) {
+        calendar->setLocale(zevra::dates::appLocale());
+        calendar->setFirstDayOfWeek(zevra::dates::appLocale().firstDayOfWeek());
+    }
+    connect(ui->bOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    zevra::widgets::guarded(this, [&] { FormCreate(); });
+    ui->MonthCalendar1->setFocus();
+}
+
+TfPeriod::~TfPeriod() = default;
+
+void TfPeriod::FormCreate()
+{
+    const QDate today = QDate::currentDate();
+    // Today minus its day of the month, plus one day.
+    ui->MonthCalendar1->setSelectedDate(today.addDays(-today.day()).addDays(1));
+    ui->MonthCalendar2->setSelectedDate(today);
+}
+
+QDate TfPeriod::beginDate() const { return ui->MonthCalendar1->selectedDate(); }
+
+QDate TfPeriod::endDate() const { return ui->MonthCalendar2->selectedDate(); }
+
+void TfPeriod::keyPressEvent(QKeyEvent *event)
+{
+    // Neither button is the default or the cancel one: Esc does not close the
+    // dialog, and Enter presses a button only when that button has the focus.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TfPeriod::showEvent(QShowEvent *event)
+{
+    // Centred on the desktop.
+    if (QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,179 @@
+#include "reports/ReportPreview.h"
+
+#include "data/Errors.h"
+#include "reports/PrintableReport.h"
+#include "widgets/ErrorHandler.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace zevra::reports {
+
+namespace {
+
+PreviewInterceptor &interceptor()
+{
+    static PreviewInterceptor handler;
+    return handler;
+}
+
+} // namespace
+
+void setPreviewInterceptor(PreviewInterceptor handler) { interceptor() = std::move(handler); }
+
+void showPreview(QWidget *parent, PrintableReport &report)
+{
+    if (interceptor()) {
+        interceptor()(report);
+        return;
+    }
+    ReportPreview preview(report, parent);
+    preview.exec();
+}
+
+int writePdf(PrintableReport &report, const QString &fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Не вдалося записати файл «%1»: %2.").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        if (!report.reportTitle().isEmpty())
+            writer.setTitle(report.reportTitle());
+        writer.setCreator(QStringLiteral("Зевра"));
+        writer.setResolution(600);
+        pages = report.print(writer);
+    }
+    if (!file.commit())
+        throw Error(QStringLiteral("Не вдалося записати файл «%1»: %2.").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return pages;
+}
+
+ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent)
+    : QDialog(parent), m_report(report), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("reportPreview"));
+    setWindowTitle(report.reportTitle().isEmpty() ? QStringLiteral("Попередній перегляд") : report.reportTitle());
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setModal(true);
+    m_printer->setDocName(report.reportTitle());
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    m_printer->setPageOrientation(QPageLayout::Portrait);
+    m_printer->setFullPage(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    layout->addWidget(bar);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("previewPages"));
+    layout->addWidget(m_preview, 1);
+
+    auto addAction = [&](const QString &name, const QString &text, const QKeySequence &key, auto slot) {
+        QAction *action = bar->addAction(text);
+        action->setObjectName(name);
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    addAction(QStringLiteral("actionPrint"), QStringLiteral("Друк…"), QKeySequence::Print, &ReportPreview::printReport);
+    addAction(QStringLiteral("actionSavePdf"), QStringLiteral("Зберегти як PDF…"), QKeySequence::Save, &ReportPreview::savePdfClicked);
+    bar->addSeparator();
+    addAction(QStringLiteral("actionFirstPage"), QStringLiteral("⏮"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { m_preview->setCurrentPage(1); });
+    addAction(QStringLiteral("actionPreviousPage"), QStringLiteral("◀"), QKeySequence(Qt::Key_PageUp),
+              [this] { m_preview->setCurrentPage(qMax(1, m_preview->currentPage() - 1)); });
+    m_page = new QSpinBox(bar);
+    m_page->setObjectName(QStringLiteral("pageNumber"));
+    m_page->setMinimum(1);
+    m_page->setKeyboardTracking(false);
+    bar->addWidget(m_page);
+    m_pageTotal = new QLabel(bar);
+    m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
+    bar->addWidget(m_pageTotal);
+    addAction(QStringLiteral("actionNextPage"), QStringLiteral("▶"), QKeySequence(Qt::Key_PageDown),
+              [this] { m_preview->setCurrentPage(qMin(m_preview->pageCount(), m_preview->currentPage() + 1)); });
+    addAction(QStringLiteral("actionLastPage"), QStringLiteral("⏭"), QKeySequence(Qt::CTRL | Qt::Key_End),
+              [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
+    bar->addSeparator();
+    addAction(QStringLiteral("actionZoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [this] { m_preview->zoomIn(); });
+    addAction(QStringLiteral("actionZoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [this] { m_preview->zoomOut(); });
+    addAction(QStringLiteral("actionFitPage"), QStringLiteral("Уся сторінка"), QKeySequence(), [this] { m_preview->fitInView(); });
+    addAction(QStringLiteral("actionFitWidth"), QStringLiteral("За шириною"), QKeySequence(), [this] { m_preview->fitToWidth(); });
+    bar->addSeparator();
+    addAction(QStringLiteral("actionClose"), QStringLiteral("Закрити"), QKeySequence(), &QDialog::accept);
+
+    connect(m_page, &QSpinBox::valueChanged, this, [this](int page) { m_preview->setCurrentPage(page); });
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintRequested);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageControls);
+    m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    resize(900, 1000);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::pageCount() const { return m_preview->pageCount(); }
+
+int ReportPreview::currentPage() const { return m_preview->currentPage(); }
+
+void ReportPreview::paintRequested(QPrinter *printer)
+{
+    // Called from inside Qt's painting of the preview or of the print job.
+    widgets::guarded(this, [&] { m_report.print(*printer); });
+}
+
+void ReportPreview::updatePageControls()
+{
+    const QSignalBlocker block(m_page);
+    m_page->setMaximum(qMax(1, m_preview->pageCount()));
+    m_page->setValue(m_preview->currentPage());
+    m_pageTotal->setText(QStringLiteral(" з %1 ").arg(m_preview->pageCount()));
+}
+
+void ReportPreview::printReport()
+{
+    widgets::guarded(this, [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(m_report.reportTitle());
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setFullPage(true);
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle(QStringLiteral("Друк"));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_report.print(printer);
+    });
+}
+
+int ReportPreview::saveAsPdf(const QString &fileName) { return writePdf(m_report, fileName); }
+
+void ReportPreview::savePdfClicked()
+{
+    widgets::guarded(this, [&] {
+        QString suggested = m_report.reportTitle().isEmpty() ? QStringLiteral("Звіт") : m_report.reportTitle();
+        suggested = QDir::home().filePath(suggested + QStringLiteral(".pdf"));
+        QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Зберегти звіт як PDF"), suggested,
+                                                        QStringLiteral("Документи PDF (*.pdf)"));
+        if (fileName.isEmpty())
+            return;
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += QStringLiteral(".pdf");
+        saveAsPdf(fileName);
+    });
+}
+
+} // namespace zevra::reports

@@ -1,0 +1,162 @@
+#include "reports/vibRep.h"
+
+#include "ui_vibRep.h"
+
+#include "data/DataSource.h"
+#include "data/Database.h"
+#include "data/QueryObject.h"
+#include "data/TableObject.h"
+#include "dates/DateFormat.h"
+#include "reports/Period.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportPreview.h"
+#include "reports/rAnaliz.h"
+#include "reports/repWorks1.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+using zevra::data::FieldType;
+
+QDateTime ReportBegin;
+QDateTime ReportEnd;
+
+namespace {
+
+QDateTime midnight(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
+
+} // namespace
+
+TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfReport>()), m_db(db)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setProperty("helpKeyword", QStringLiteral("Тип звіту"));
+
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPixelSize(11);
+    setFont(base);
+    QFont heading(QStringLiteral("Book Antiqua"));
+    heading.setPixelSize(16);
+    heading.setBold(true);
+    ui->Label1->setFont(heading);
+    QFont groupFont(QStringLiteral("Book Antiqua"));
+    groupFont.setPixelSize(13);
+    groupFont.setBold(true);
+    // The radio buttons take the group box's font.
+    ui->GroupBox1->setFont(groupFont);
+
+    tWorks = new zevra::data::TableObject(&db, this);
+    tWorks->setObjectName(QStringLiteral("tWorks"));
+    tWorks->setTableName(QStringLiteral("works"));
+    tWorks->setReadOnly(true);
+    tWorks->addField(QStringLiteral("tab_N"), FieldType::Integer)->setDisplayLabel(QStringLiteral("Таб №"));
+    tWorks->addField(QStringLiteral("name_rab"), FieldType::Text, 15)->setDisplayLabel(QStringLiteral("Ім'я"));
+    tWorks->addField(QStringLiteral("f_rab"), FieldType::Text, 15)->setDisplayLabel(QStringLiteral("Прізвище"));
+    tWorks->addField(QStringLiteral("o_rab"), FieldType::Text, 15)->setDisplayLabel(QStringLiteral("По батькові"));
+    zevra::data::Field *begin = tWorks->addField(QStringLiteral("data_begin"), FieldType::DateTime);
+    begin->setDisplayLabel(QStringLiteral("Дата прийому"));
+    begin->setEditMask(QStringLiteral("!99/99/9999;1;_"));
+    tWorks->addField(QStringLiteral("data_end"), FieldType::DateTime)->setDisplayLabel(QStringLiteral("Дата звільнення"));
+    dsWorks = new zevra::data::DataSource(tWorks, this);
+    dsWorks->setObjectName(QStringLiteral("dsWorks"));
+
+    connect(ui->rbAll, &QRadioButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { rbPeriodClick(); }); });
+    connect(ui->rbOne, &QRadioButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { rbPeriodClick(); }); });
+    connect(ui->bPeriod, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bPeriodClick(); }); });
+    connect(ui->bzvit, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bzvitClick(); }); });
+    connect(ui->bAnaliz, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bAnalizClick(); }); });
+
+    // An error while the window is made is shown, and the window opens all the same.
+    zevra::widgets::guarded(this, [&] { FormCreate(); });
+    ui->DBGrid1->setFocus();
+}
+
+TfReport::~TfReport() = default;
+
+void TfReport::showPeriod()
+{
+    ui->lBeginDate->setText(QStringLiteral("З   ") + zevra::dates::shortDate(ReportBegin.date()));
+    ui->lEndDate->setText(QStringLiteral("По ") + zevra::dates::shortDate(ReportEnd.date()));
+}
+
+void TfReport::FormCreate()
+{
+    const QDate today = QDate::currentDate();
+    ReportBegin = midnight(today.addDays(-today.day()).addDays(1));
+    ReportEnd = midnight(today);
+    showPeriod();
+    tWorks->open();
+}
+
+void TfReport::rbPeriodClick()
+{
+    // The chart always covers all employees.
+    ui->bAnaliz->setEnabled(ui->rbAll->isChecked());
+}
+
+void TfReport::bPeriodClick()
+{
+    auto fPeriod = std::make_unique<TfPeriod>(this);
+    if (fPeriod->exec() == QDialog::Accepted) {
+        ReportBegin = midnight(fPeriod->beginDate());
+        ReportEnd = midnight(fPeriod->endDate());
+        showPeriod();
+    }
+}
+
+void TfReport::bzvitClick()
+{
+    std::optional<qint64> employee;
+    if (ui->rbOne->isChecked()) {
+        if (!tWorks->isActive() || tWorks->currentRow() < 0) {
+            zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Виберіть працівника"));
+            return;
+        }
+        employee = tWorks->fieldByName(QStringLiteral("tab_N"))->asInteger();
+    }
+    auto qrWorks1 = std::make_unique<TqrWorks1>(m_db, this);
+    qrWorks1->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
+    qrWorks1->openFor(ReportBegin, ReportEnd, employee);
+    zevra::reports::showPreview(this, *qrWorks1);
+}
+
+void TfReport::bAnalizClick()
+{
+    auto qrAnaliz = std::make_unique<TqrAnaliz>(m_db, this);
+    qrAnaliz->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
+    qrAnaliz->openFor(ReportBegin, ReportEnd);
+    zevra::reports::showPreview(this, *qrAnaliz);
+}
+
+void TfReport::keyPressEvent(QKeyEvent *event)
+{
+    // No default or cancel button: Esc leaves the window open, and Enter
+    // presses a button only when that button has the focus.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TfReport::showEvent(QShowEvent *event)
+{
+    // Centred on the desktop, not on the window that opened it.
+    if (QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}

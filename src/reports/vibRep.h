@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <memory>
+
+namespace Ui { class TfReport; }
+namespace zevra::data {
+class Database;
+class DataSource;
+class TableObject;
+} // namespace zevra::data
+
+// The report period, both days included: reset each time the report window
+// opens, changed by the period dialog, read by both reports.
+extern QDateTime ReportBegin;
+extern QDateTime ReportEnd;
+
+// The report window: all employees, the report period, whether the timesheet
+// covers all of them or the one selected, and the buttons of both reports.
+class TfReport : public QDialog
+{
+    Q_OBJECT
+public:
+    TfReport(zevra::data::Database &db, QWidget *parent);
+    ~TfReport() override;
+
+    std::unique_ptr<Ui::TfReport> ui;
+    zevra::data::TableObject *tWorks;
+    zevra::data::DataSource *dsWorks;
+
+    void FormCreate();
+    void rbPeriodClick();
+    void bPeriodClick();
+    void bzvitClick();
+    void bAnalizClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showPeriod();
+
+    zevra::data::Database &m_db;
+};

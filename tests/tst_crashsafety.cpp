@@ -1,0 +1,114 @@
+// A program killed at any moment while it posts absences loses nothing it
+// acknowledged and leaves a sound file: SQLite's rollback journal with
+// synchronous FULL, which a network share can carry too (WAL cannot).
+#include "ClientProcess.h"
+#include "TestDatabase.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::test::ClientProcess;
+using zevra::test::TestDatabase;
+
+class TestCrashSafety : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString pragma(data::Database &db, const QString &name)
+    {
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA ") + name);
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+private Q_SLOTS:
+    void journalAndSyncSettings()
+    {
+        TestDatabase t(TestDatabase::Engine::Sqlite);
+        QCOMPARE(pragma(t.db(), QStringLiteral("journal_mode")), QStringLiteral("delete"));
+        QCOMPARE(pragma(t.db(), QStringLiteral("synchronous")), QStringLiteral("2")); // FULL
+        QCOMPARE(pragma(t.db(), QStringLiteral("busy_timeout")), QString::number(data::Database::busyTimeoutMs));
+        QCOMPARE(pragma(t.db(), QStringLiteral("foreign_keys")), QStringLiteral("1"));
+
+        // A file some other tool switched to WAL comes back to the rollback journal.
+        const QString path = t.dir() + QStringLiteral("/wal.db");
+        {
+            auto other = data::Database::open(path, data::Database::OpenMode::CreateFile);
+            other->exec(QStringLiteral("CREATE TABLE x (a)"));
+            other->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            QCOMPARE(pragma(*other, QStringLiteral("journal_mode")), QStringLiteral("wal"));
+        }
+        auto again = data::Database::open(path);
+        QCOMPARE(pragma(*again, QStringLiteral("journal_mode")), QStringLiteral("delete"));
+    }
+
+    void killedWhilePosting()
+    {
+        TestDatabase t(TestDatabase::Engine::Sqlite);
+        t.addEmployee(1, QStringLiteral("Шевченко"));
+        t.addReason(1, QStringLiteral("Відпустка"));
+        const QString location = t.location();
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("kill moments from seed %u", seed);
+        QRandomGenerator random(seed);
+        const int rounds = 25;
+        const int perRound = 100000; // far more than a round gets through
+        QSet<int> acknowledged;
+        QList<int> lastAck;
+        int hotJournals = 0;
+        for (int round = 0; round < rounds; ++round) {
+            ClientProcess client(location);
+            QCOMPARE(client.greeting(), QStringLiteral("ready"));
+            client.post(QStringLiteral("post-many 1 %1 %2").arg(round * perRound).arg(perRound));
+            // Anywhere from before the first post to well into the run.
+            QTest::qSleep(int(random.bounded(400)));
+            client.kill();
+            if (QFile::exists(location + QStringLiteral("-journal")))
+                ++hotJournals;
+            int last = -1;
+            for (const QString &line : client.pending()) {
+                QVERIFY2(line.startsWith(u"ack "), qPrintable(line));
+                last = line.mid(4).toInt();
+                acknowledged.insert(last);
+            }
+            lastAck << last;
+        }
+        qInfo("%d rows acknowledged; %d of %d kills left a journal to roll back", int(acknowledged.size()), hotJournals, rounds);
+        QVERIFY2(acknowledged.size() > rounds, "the client was killed before it posted anything, every time");
+
+        // Opening rolls back what a killed program left half-written.
+        auto db = data::Database::open(location);
+        QCOMPARE(pragma(*db, QStringLiteral("integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(pragma(*db, QStringLiteral("foreign_key_check")), QString());
+
+        QSqlQuery q = db->exec(QStringLiteral("SELECT tabel_data, count(*), min(tabel_hour) FROM tabel GROUP BY tabel_data"));
+        QSet<int> present;
+        while (q.next()) {
+            const int n = int(QDate(2000, 1, 1).daysTo(QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd"))));
+            QVERIFY2(q.value(1).toInt() == 1, qPrintable(QStringLiteral("row %1 is there %2 times").arg(n).arg(q.value(1).toInt())));
+            QCOMPARE(q.value(2).toInt(), n % 25);
+            present.insert(n);
+        }
+        for (int n : std::as_const(acknowledged))
+            QVERIFY2(present.contains(n), qPrintable(QStringLiteral("acknowledged row %1 is lost").arg(n)));
+        // Beyond the acknowledged rows, at most the one each round was posting when it died.
+        for (int n : std::as_const(present)) {
+            if (acknowledged.contains(n))
+                continue;
+            const int round = n / perRound;
+            const int expected = lastAck[round] < 0 ? round * perRound : lastAck[round] + 1;
+            QVERIFY2(n == expected, qPrintable(QStringLiteral("row %1 was never posted").arg(n)));
+        }
+
+        // The file takes new rows afterwards.
+        auto client = std::make_unique<ClientProcess>(location);
+        client->post(QStringLiteral("post-many 1 %1 3").arg(rounds * perRound));
+        QCOMPARE(client->next(), QStringLiteral("ack %1").arg(rounds * perRound));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashSafety)
+#include "tst_crashsafety.moc"
