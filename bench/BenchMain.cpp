@@ -196,6 +196,7 @@ int main(int argc, char **argv)
     try {
         Options options = parseOptions(argc, argv);
         addDataOperations(options.context);
+        addReportOperations(options.context);
 
         if (options.list) {
             for (const OperationInfo &info : Operations::all())

@@ -1,6 +1,6 @@
 // The operations the data layer alone can measure: creating the demo database,
-// the login check, and the tables and queries the timesheet window and the two
-// reports run, built as those windows declare them.
+// the login check, and the tables the timesheet window runs, declared as the
+// window declares them.
 #include "Operation.h"
 
 #include "auth/LoginCheck.h"
@@ -299,95 +299,6 @@ private:
     QString m_reason;
 };
 
-// ---------------------------------------------------------------------------
-// The timesheet report's two queries as the report declares them, walked as the
-// report engine walks them: every employee, and for each its absences in the
-// period, every field read.
-class ReportFetch : public Operation
-{
-public:
-    ReportFetch(const Context &context, bool year) : m_context(context), m_year(year) {}
-    void prepare() override
-    {
-        m_database = m_context.open();
-        m_range = m_year ? Context::reportYear(*m_database) : Context::reportMonth(*m_database);
-    }
-    void run() override
-    {
-        QueryObject qWorks(m_database.get());
-        qWorks.setObjectName(QStringLiteral("qWorks"));
-        qWorks.setSql(QStringList{QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end"),
-                                  QStringLiteral("FROM works")});
-        DataSource dsWorks(&qWorks);
-        QueryObject qReasom(m_database.get());
-        qReasom.setObjectName(QStringLiteral("qReasom"));
-        qReasom.setSql(QStringList{QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
-                                   QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
-                                   QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
-        qReasom.setMasterSource(&dsWorks);
-        qReasom.setParameter(QStringLiteral("DateBegin"), m_range.begin.toString(Qt::ISODate));
-        qReasom.setParameter(QStringLiteral("DateEnd"), m_range.end.toString(Qt::ISODate));
-        qWorks.open();
-        qReasom.open();
-        qint64 rows = 0;
-        for (qWorks.first(); !qWorks.eof(); qWorks.next()) {
-            for (int f = 0; f < qWorks.fieldCount(); ++f)
-                m_sink += qWorks.field(f)->asString().size();
-            for (qReasom.first(); !qReasom.eof(); qReasom.next()) {
-                for (int f = 0; f < qReasom.fieldCount(); ++f)
-                    m_sink += qReasom.field(f)->asString().size();
-                ++rows;
-            }
-        }
-        m_rows = rows;
-    }
-
-private:
-    const Context &m_context;
-    bool m_year;
-    std::unique_ptr<Database> m_database;
-    Context::Range m_range;
-    qint64 m_rows = 0;
-    qint64 m_sink = 0;
-};
-
-// The chart's query: hours by reason over the report period.
-class ChartQuery : public Operation
-{
-public:
-    explicit ChartQuery(const Context &context) : m_context(context) {}
-    void prepare() override
-    {
-        m_database = m_context.open();
-        m_range = Context::reportYear(*m_database);
-    }
-    void run() override
-    {
-        QueryObject qReasom(m_database.get());
-        qReasom.setSql(QStringList{QStringLiteral("SELECT reason.name_nevih as name, Sum(tabel.tabel_hour) AS Sumhour"),
-                                   QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
-                                   QStringLiteral("WHERE ((tabel_data>=:DateBegin) AND (tabel_data<=:DateEND))"),
-                                   QStringLiteral("GROUP BY reason.name_nevih")});
-        qReasom.addField(QStringLiteral("name"), FieldType::Text, 25);
-        qReasom.addField(QStringLiteral("Sumhour"), FieldType::Float);
-        qReasom.addCalculatedField(QStringLiteral("NewName"), FieldType::Text, 30);
-        qReasom.setCalcFields([](Dataset &d) { d.fieldByName(QStringLiteral("NewName"))->setValue(d.fieldByName(QStringLiteral("name"))->asString()); });
-        qReasom.setParameter(QStringLiteral("DateBegin"), m_range.begin.toString(Qt::ISODate));
-        qReasom.setParameter(QStringLiteral("DateEnd"), m_range.end.toString(Qt::ISODate));
-        qReasom.open();
-        double total = 0;
-        for (qReasom.first(); !qReasom.eof(); qReasom.next())
-            total += qReasom.fieldByName(QStringLiteral("Sumhour"))->asFloat();
-        if (total <= 0)
-            throw Error(QStringLiteral("The chart's query found no hours over the year."));
-    }
-
-private:
-    const Context &m_context;
-    std::unique_ptr<Database> m_database;
-    Context::Range m_range;
-};
-
 template<class T>
 std::function<std::unique_ptr<Operation>(const Context &)> maker()
 {
@@ -445,29 +356,6 @@ void addDataOperations(const Context &context)
     post.target.maxMs = 10;
     post.make = maker<TimesheetPost>();
     Operations::add(post);
-
-    OperationInfo month;
-    month.name = QStringLiteral("report_month_fetch");
-    month.label = QStringLiteral("timesheet report, one month, all: fetching");
-    month.repetitions = 5;
-    month.target.maxFloorRatio = 2;
-    month.make = [](const Context &c) { return std::unique_ptr<Operation>(new ReportFetch(c, false)); };
-    Operations::add(month);
-
-    OperationInfo year;
-    year.name = QStringLiteral("report_year_fetch");
-    year.label = QStringLiteral("timesheet report, one year, all: fetching");
-    year.repetitions = 3;
-    year.floorRuns = 3;
-    year.make = [](const Context &c) { return std::unique_ptr<Operation>(new ReportFetch(c, true)); };
-    Operations::add(year);
-
-    OperationInfo chart;
-    chart.name = QStringLiteral("chart_year_query");
-    chart.label = QStringLiteral("chart, one year: its query");
-    chart.repetitions = 10;
-    chart.make = maker<ChartQuery>();
-    Operations::add(chart);
 }
 
 } // namespace zevra::bench

@@ -54,5 +54,6 @@ public:
 
 // Defined by each group of operations; BenchMain calls them in table order.
 void addDataOperations(const Context &context);
+void addReportOperations(const Context &context);
 
 } // namespace zevra::bench
