@@ -3,7 +3,7 @@
 // operation in a process of its own, replays the floors and prints the table.
 //
 //   zevra-bench --database LOCATION [--employees N --absences M] [--scratch DIR]
-//               [--only NAME] [--quick] [Google Benchmark flags]
+//               [--legacy-file FILE.mdb] [--only NAME] [--quick] [Google Benchmark flags]
 //   zevra-bench --database LOCATION --floors DIR [--only NAME]
 //   zevra-bench --table DIR [--floor-client NAME] [--markdown] [--strict]
 //   zevra-bench --list
@@ -131,6 +131,7 @@ Options parseOptions(int &argc, char **argv)
 {
     Options o;
     o.context.location = qEnvironmentVariable("ZEVRA_BENCH_DATABASE");
+    o.context.legacyFile = QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb");
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -154,6 +155,8 @@ Options parseOptions(int &argc, char **argv)
             o.context.employees = number();
         else if (arg == u"--absences")
             o.context.absences = number();
+        else if (arg == u"--legacy-file")
+            o.context.legacyFile = value();
         else if (arg == u"--floors")
             o.floorsDir = value();
         else if (arg == u"--table")

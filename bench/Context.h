@@ -18,6 +18,7 @@ public:
     QString scratchDir;  // SQLite: where created databases go
     int employees = 10000;
     int absences = 1000000;
+    QString legacyFile;  // an Access file of the old program, for the import
 
     bool isServer() const;
     std::unique_ptr<data::Database> open() const;

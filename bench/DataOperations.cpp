@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace zevra::bench {
@@ -32,39 +33,30 @@ namespace {
 QString grouped(int n) { return QLocale(QLocale::English).toString(n); }
 
 // ---------------------------------------------------------------------------
-// zevra init --demo at the run's size, into a new database each time.
-class CreateDatabase : public Operation
+// An operation that writes a new database: a new file, or a new database on the
+// server, made empty before each run and dropped after it.
+class FreshDatabase : public Operation
 {
 public:
-    explicit CreateDatabase(const Context &context) : m_context(context) {}
+    explicit FreshDatabase(const Context &context) : m_context(context) {}
 
     void prepare() override
     {
         if (m_context.isServer()) {
-            m_target = m_context.serverUrl(QStringLiteral("zevra_bench_create"));
+            m_target = m_context.serverUrl(QStringLiteral("zevra_bench_fresh"));
             m_admin = Database::open(m_context.serverUrl(QStringLiteral("postgres")));
         } else {
-            m_target = QDir(m_context.scratchDir).filePath(QStringLiteral("create.db"));
+            m_target = QDir(m_context.scratchDir).filePath(QStringLiteral("fresh.db"));
         }
     }
     void before() override
     {
         drop();
         if (m_admin)
-            m_admin->exec(QStringLiteral("CREATE DATABASE zevra_bench_create"));
-    }
-    void run() override
-    {
-        const auto inv = cli::Invocation::parse({QStringLiteral("zevra"), QStringLiteral("init"), QStringLiteral("--demo"),
-                                                 QStringLiteral("--employees"), QString::number(m_context.employees),
-                                                 QStringLiteral("--absences"), QString::number(m_context.absences),
-                                                 QStringLiteral("--database"), m_target});
-        QString printed; // holds the demo password: kept in memory, never shown
-        QTextStream out(&printed);
-        cli::initCommand(inv, out);
+            m_admin->exec(QStringLiteral("CREATE DATABASE zevra_bench_fresh"));
     }
     void after() override { drop(); }
-    ~CreateDatabase() override
+    ~FreshDatabase() override
     {
         try {
             drop();
@@ -72,18 +64,61 @@ public:
         }
     }
 
+protected:
+    // Runs one verb of `zevra` on the new database; what it prints (the demo
+    // password among it) stays in memory.
+    void zevra(QStringList arguments)
+    {
+        arguments.prepend(QStringLiteral("zevra"));
+        arguments << QStringLiteral("--database") << m_target;
+        QString printed;
+        QTextStream out(&printed);
+        const auto inv = cli::Invocation::parse(arguments);
+        if (inv.verb == u"init")
+            cli::initCommand(inv, out);
+        else
+            cli::importCommand(inv, out);
+    }
+
+    const Context &m_context;
+
 private:
     void drop()
     {
         if (m_admin)
-            m_admin->exec(QStringLiteral("DROP DATABASE IF EXISTS zevra_bench_create"));
+            m_admin->exec(QStringLiteral("DROP DATABASE IF EXISTS zevra_bench_fresh"));
         else if (!m_target.isEmpty())
             QFile::remove(m_target);
     }
 
-    const Context &m_context;
     QString m_target;
     std::unique_ptr<Database> m_admin;
+};
+
+// zevra init --demo at the run's size.
+class CreateDatabase : public FreshDatabase
+{
+public:
+    using FreshDatabase::FreshDatabase;
+    void run() override
+    {
+        zevra({QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"), QString::number(m_context.employees),
+               QStringLiteral("--absences"), QString::number(m_context.absences)});
+    }
+};
+
+// zevra import of the legacy Access file, through the reader process.
+class ImportLegacy : public FreshDatabase
+{
+public:
+    using FreshDatabase::FreshDatabase;
+    void prepare() override
+    {
+        if (m_context.legacyFile.isEmpty() || !QFileInfo::exists(m_context.legacyFile))
+            throw Error(QStringLiteral("No legacy Access file to import (--legacy-file): %1").arg(m_context.legacyFile));
+        FreshDatabase::prepare();
+    }
+    void run() override { zevra({QStringLiteral("import"), m_context.legacyFile}); }
 };
 
 // ---------------------------------------------------------------------------
@@ -318,6 +353,14 @@ void addDataOperations(const Context &context)
     create.floorRuns = 3;
     create.make = maker<CreateDatabase>();
     Operations::add(create);
+
+    OperationInfo import;
+    import.name = QStringLiteral("import_legacy");
+    import.label = QStringLiteral("import the legacy Access file (%1)").arg(QFileInfo(context.legacyFile).fileName());
+    import.repetitions = 10;
+    import.createsDatabase = true;
+    import.make = maker<ImportLegacy>();
+    Operations::add(import);
 
     OperationInfo open;
     open.name = QStringLiteral("open_database");
