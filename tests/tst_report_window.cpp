@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(w.get(), "lEndDate")->text(), QStringLiteral("По ") + dates::shortDate(QDate::currentDate()));
         QVERIFY(child<QRadioButton>(w.get(), "rbAll")->isChecked());
         QVERIFY(child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), child<widgets::DataGrid>(w.get(), "DBGrid1"));
+        QTRY_COMPARE(QApplication::focusWidget(), child<widgets::DataGrid>(w.get(), "DBGrid1"));
         // Every employee, the dismissed one too, in a read-only grid of the book's columns.
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->model()->rowCount(), 3);
         QVERIFY(child<widgets::DataGrid>(w.get(), "DBGrid1")->isReadOnly());
@@ -177,11 +177,14 @@ private Q_SLOTS:
         auto w = openWindow();
         bool checked = false;
         whenModal<TfPeriod>([&](TfPeriod *d) {
+            // The first calendar takes the focus once the dialog is active.
+            const bool focused = QTest::qWaitFor([&] {
+                return QApplication::focusWidget() && child<QCalendarWidget>(d, "MonthCalendar1")->isAncestorOf(QApplication::focusWidget());
+            }, 5000);
             checked = d->windowTitle() == u"Вкажіть період звіту" && d->size() == QSize(415, 260)
                    && child<QCalendarWidget>(d, "MonthCalendar1")->selectedDate() == firstOfMonth()
                    && child<QCalendarWidget>(d, "MonthCalendar2")->selectedDate() == QDate::currentDate()
-                   && QApplication::focusWidget() && child<QCalendarWidget>(d, "MonthCalendar1")->isAncestorOf(QApplication::focusWidget())
-                   && d->property("helpKeyword").isNull();
+                   && focused && d->property("helpKeyword").isNull();
             // Start after end is taken as it is.
             child<QCalendarWidget>(d, "MonthCalendar1")->setSelectedDate(QDate(2026, 3, 20));
             child<QCalendarWidget>(d, "MonthCalendar2")->setSelectedDate(QDate(2026, 3, 10));
@@ -212,6 +215,7 @@ private Q_SLOTS:
         bool stayedOpen = false;
         whenModal<TfPeriod>([&](TfPeriod *d) {
             child<QCalendarWidget>(d, "MonthCalendar1")->setSelectedDate(QDate(2024, 5, 1));
+            QTest::qWaitFor([&] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
             // Esc does not close it, nor does Enter on a calendar.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
