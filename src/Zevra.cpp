@@ -5,8 +5,8 @@
 #include "data/Database.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
-#include "shell/Fonts.h"
 #include "shell/main.h"
+#include "widgets/Fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
 
     // Widgets that format dates themselves (the calendar) follow the same locale as our texts.
     QLocale::setDefault(zevra::dates::appLocale());
-    zevra::shell::installFontSubstitutions();
+    zevra::widgets::installFontSubstitutions();
 
     // "ZEVRA.HLP" becomes the help file, and F1 works in every window from the first one on.
     zevra::help::installHelp(app);

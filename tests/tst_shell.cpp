@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 
 #include "dates/DateFormat.h"
-#include "shell/Fonts.h"
+#include "widgets/Fonts.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
 #include "shell/main.h"
@@ -139,7 +139,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { shell::installFontSubstitutions(); }
+    void initTestCase() { widgets::installFontSubstitutions(); }
 
     void init()
     {

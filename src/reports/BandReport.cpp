@@ -5,6 +5,7 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "reports/ReportFormat.h"
+#include "widgets/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -355,7 +356,7 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
 
 ReportLayout BandReport::layout()
 {
-    installFontSubstitutions();
+    widgets::installFontSubstitutions();
     const bool ownTransaction = database && !database->inTransaction();
     if (ownTransaction)
         database->transaction();

@@ -1,12 +1,16 @@
-#include "shell/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QFont>
 #include <QStringList>
 
-namespace zevra::shell {
+namespace zevra::widgets {
 
 void installFontSubstitutions()
 {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
     // Substitutes are tried only when the named family is not installed, so a
     // machine that has the original fonts keeps them.
     const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
@@ -19,4 +23,4 @@ void installFontSubstitutions()
                                {QStringLiteral("P052"), QStringLiteral("TeX Gyre Pagella"), QStringLiteral("Liberation Serif")});
 }
 
-} // namespace zevra::shell
+} // namespace zevra::widgets
