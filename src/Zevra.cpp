@@ -17,6 +17,7 @@
 
 int main(int argc, char *argv[])
 {
+    zevra::dates::pinLocalTimeZone();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

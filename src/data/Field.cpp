@@ -28,8 +28,46 @@ qint64 typeMaximum(FieldType type)
     }
 }
 
+int digitsAt(const QString &text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A stored date: "YYYY-MM-DD", or with " HH:MM:SS" (or "T"). Read by hand and
+// held as a QDate when it has no time of day: a local QDateTime asks the
+// system for its time zone on every construction, which a screenful of rows
+// (ten thousand employees) would feel.
+QVariant parseStoredValue(const QString &text)
+{
+    if ((text.size() == 10 || text.size() == 19) && text.at(4) == u'-' && text.at(7) == u'-') {
+        const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+        if (date.isValid() && text.size() == 10)
+            return date;
+        if (date.isValid() && (text.at(10) == u' ' || text.at(10) == u'T') && text.at(13) == u':' && text.at(16) == u':') {
+            const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+            if (time == QTime(0, 0))
+                return date;
+            if (time.isValid())
+                return QDateTime(date, time);
+        }
+    }
+    return {};
+}
+
 QDateTime parseStoredDateTime(const QString &text)
 {
+    const QVariant quick = parseStoredValue(text);
+    if (quick.typeId() == QMetaType::QDate)
+        return QDateTime(quick.toDate(), QTime(0, 0));
+    if (quick.typeId() == QMetaType::QDateTime)
+        return quick.toDateTime();
     for (const char *format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
         const QDateTime value = QDateTime::fromString(text, QString::fromLatin1(format));
         if (value.isValid())
@@ -146,21 +184,26 @@ QVariant Field::coerce(const QVariant &value) const
         return d;
     }
     case FieldType::DateTime: {
-        if (value.typeId() == QMetaType::QDate)
-            return QDateTime(value.toDate(), QTime(0, 0));
-        if (value.typeId() == QMetaType::QDateTime) {
-            if (!value.toDateTime().isValid())
+        // A date without a time of day is held as a QDate (see parseStoredValue).
+        if (value.typeId() == QMetaType::QDate) {
+            if (!value.toDate().isValid())
                 throw ValidationError(QStringLiteral("Неправильна дата в полі «%1».").arg(m_displayLabel));
-            return value.toDateTime();
+            return value.toDate();
+        }
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            if (!dt.isValid())
+                throw ValidationError(QStringLiteral("Неправильна дата в полі «%1».").arg(m_displayLabel));
+            return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
         }
         const QString text = value.toString();
         const QDateTime stored = parseStoredDateTime(text);
         if (stored.isValid())
-            return stored;
+            return stored.time() == QTime(0, 0) ? QVariant(stored.date()) : QVariant(stored);
         const QDate typed = dates::parseMasked(text);
         if (!typed.isValid())
             return {};
-        return QDateTime(typed, QTime(0, 0));
+        return typed;
     }
     }
     return value;
@@ -176,12 +219,20 @@ QVariant Field::fromDatabase(const QVariant &raw) const
     case FieldType::SmallInt: return raw.toLongLong();
     case FieldType::Float: return raw.toDouble();
     case FieldType::DateTime: {
-        if (raw.typeId() == QMetaType::QDateTime)
-            return raw;
+        if (raw.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = raw.toDateTime();
+            return dt.isValid() && dt.time() == QTime(0, 0) ? QVariant(dt.date()) : raw;
+        }
         if (raw.typeId() == QMetaType::QDate)
-            return QDateTime(raw.toDate(), QTime(0, 0));
-        const QDateTime dt = parseStoredDateTime(raw.toString());
-        return dt.isValid() ? QVariant(dt) : QVariant();
+            return raw;
+        const QString text = raw.toString();
+        const QVariant quick = parseStoredValue(text);
+        if (quick.isValid())
+            return quick;
+        const QDateTime dt = parseStoredDateTime(text);
+        if (!dt.isValid())
+            return {};
+        return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
     }
     }
     return raw;

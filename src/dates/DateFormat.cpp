@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 
+#include <QFileInfo>
 
 namespace zevra::dates {
 
@@ -201,6 +202,14 @@ QDate parseIsoDate(const QString &text, const QString &option)
 }
 
 QDate firstDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), 1); }
+
+void pinLocalTimeZone()
+{
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+}
 
 QDate lastDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), date.daysInMonth()); }
 

@@ -52,4 +52,10 @@ QDate parseIsoDate(const QString &text, const QString &option = {});
 QDate firstDayOfMonth(const QDate &date);
 QDate lastDayOfMonth(const QDate &date);
 
+// With TZ unset, glibc reads /etc/localtime again for every local date
+// conversion: a file look-up per date, most of the time a grid of thousands of
+// dates takes to fill. Naming that same file in TZ lets it read the zone once.
+// Call first thing in main; a TZ the user set stays as it is.
+void pinLocalTimeZone();
+
 } // namespace zevra::dates

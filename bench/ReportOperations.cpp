@@ -1,0 +1,279 @@
+// The two reports over all employees, as the report window and `zevra report`
+// make them: the timesheet split into fetching, layout and drawing to PDF, and
+// whole; the analysis chart fetched and whole.
+#include "Operation.h"
+
+#include "data/Database.h"
+#include "data/QueryObject.h"
+#include "reports/LayoutPainter.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportPreview.h"
+#include "reports/rAnaliz.h"
+#include "reports/repWorks1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace zevra::bench {
+
+using data::Database;
+
+namespace {
+
+enum class Span { Month, Year };
+
+QString spanText(Span span) { return span == Span::Month ? QStringLiteral("one month") : QStringLiteral("one year"); }
+
+QString scratchPdf(const Context &context, const QString &name)
+{
+    const QString dir = context.scratchDir.isEmpty() ? QDir::tempPath() : context.scratchDir;
+    return QDir(dir).filePath(name + QStringLiteral(".pdf"));
+}
+
+// What every timesheet operation starts from: the database and the period.
+class TimesheetReportBase : public Operation
+{
+public:
+    TimesheetReportBase(const Context &context, Span span) : m_context(context), m_span(span) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        const Context::Range range = m_span == Span::Month ? Context::reportMonth(*m_database) : Context::reportYear(*m_database);
+        m_begin = range.begin.startOfDay();
+        m_end = range.end.startOfDay();
+    }
+
+protected:
+    // The report as bzvitClick builds it, its queries open for the period.
+    std::unique_ptr<TqrWorks1> openReport()
+    {
+        auto report = std::make_unique<TqrWorks1>(*m_database, nullptr);
+        report->qlDate->setCaption(reports::periodLine(m_begin, m_end));
+        report->openFor(m_begin, m_end);
+        return report;
+    }
+
+    const Context &m_context;
+    Span m_span;
+    std::unique_ptr<Database> m_database;
+    QDateTime m_begin, m_end;
+};
+
+// Opens the queries and walks them as the layout does: every employee, and for
+// each the absences of the period (re-run for each), every field's text read.
+class TimesheetFetch : public TimesheetReportBase
+{
+public:
+    using TimesheetReportBase::TimesheetReportBase;
+    void run() override
+    {
+        std::unique_ptr<TqrWorks1> report = openReport();
+        data::QueryObject &works = *report->qWorks;
+        data::QueryObject &absences = *report->qReasom;
+        for (works.first(); !works.eof(); works.next()) {
+            for (int f = 0; f < works.fieldCount(); ++f)
+                m_sink += works.field(f)->displayText().size();
+            for (absences.first(); !absences.eof(); absences.next())
+                for (int f = 0; f < absences.fieldCount(); ++f)
+                    m_sink += absences.field(f)->displayText().size();
+        }
+    }
+
+private:
+    qint64 m_sink = 0;
+};
+
+// Places every band on its page; the detail query runs again for each employee
+// as the layout moves through them.
+class TimesheetLayout : public TimesheetReportBase
+{
+public:
+    using TimesheetReportBase::TimesheetReportBase;
+    void before() override { m_report = openReport(); }
+    void run() override { m_pages = m_report->layout().pageCount(); }
+    void after() override { m_report.reset(); }
+
+private:
+    std::unique_ptr<TqrWorks1> m_report;
+    int m_pages = 0;
+};
+
+// Draws a finished layout into a PDF file, as writePdf does.
+class TimesheetRender : public TimesheetReportBase
+{
+public:
+    using TimesheetReportBase::TimesheetReportBase;
+    void prepare() override
+    {
+        TimesheetReportBase::prepare();
+        m_layout = openReport()->layout();
+        m_file = scratchPdf(m_context, QStringLiteral("timesheet-render"));
+    }
+    void run() override
+    {
+        QSaveFile file(m_file);
+        if (!file.open(QIODevice::WriteOnly))
+            throw Error(QStringLiteral("Cannot write %1").arg(m_file));
+        {
+            QPdfWriter writer(&file);
+            writer.setTitle(QStringLiteral("Табель невиходів"));
+            writer.setCreator(QStringLiteral("Зевра"));
+            writer.setResolution(600);
+            reports::LayoutPainter::setUpDevice(writer, m_layout);
+            reports::LayoutPainter::paint(writer, m_layout);
+        }
+        if (!file.commit())
+            throw Error(QStringLiteral("Cannot write %1").arg(m_file));
+    }
+    void after() override { QFile::remove(m_file); }
+
+private:
+    reports::ReportLayout m_layout;
+    QString m_file;
+};
+
+// The whole report to a PDF file, as `zevra report timesheet` makes it.
+class TimesheetPdf : public TimesheetReportBase
+{
+public:
+    using TimesheetReportBase::TimesheetReportBase;
+    void prepare() override
+    {
+        TimesheetReportBase::prepare();
+        m_file = scratchPdf(m_context, QStringLiteral("timesheet"));
+    }
+    void run() override
+    {
+        std::unique_ptr<TqrWorks1> report = openReport();
+        reports::writePdf(*report, m_file);
+    }
+    void after() override { QFile::remove(m_file); }
+
+private:
+    QString m_file;
+};
+
+// ---------------------------------------------------------------------------
+class ChartBase : public Operation
+{
+public:
+    explicit ChartBase(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        const Context::Range range = Context::reportYear(*m_database);
+        m_begin = range.begin.startOfDay();
+        m_end = range.end.startOfDay();
+        m_file = scratchPdf(m_context, QStringLiteral("chart"));
+    }
+
+protected:
+    std::unique_ptr<TqrAnaliz> openReport()
+    {
+        auto report = std::make_unique<TqrAnaliz>(*m_database, nullptr);
+        report->qlDate->setCaption(reports::periodLine(m_begin, m_end));
+        report->openFor(m_begin, m_end);
+        return report;
+    }
+
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    QDateTime m_begin, m_end;
+    QString m_file;
+};
+
+class ChartFetch : public ChartBase
+{
+public:
+    using ChartBase::ChartBase;
+    void run() override
+    {
+        std::unique_ptr<TqrAnaliz> report = openReport();
+        if (report->chart().slices.isEmpty())
+            throw Error(QStringLiteral("The chart found no absences over the year."));
+    }
+};
+
+class ChartPdf : public ChartBase
+{
+public:
+    using ChartBase::ChartBase;
+    void run() override
+    {
+        std::unique_ptr<TqrAnaliz> report = openReport();
+        reports::writePdf(*report, m_file);
+    }
+    void after() override { QFile::remove(m_file); }
+};
+
+template<class T>
+std::function<std::unique_ptr<Operation>(const Context &)> timesheet(Span span)
+{
+    return [span](const Context &c) { return std::unique_ptr<Operation>(new T(c, span)); };
+}
+
+} // namespace
+
+void addReportOperations(const Context &)
+{
+    for (const Span span : {Span::Month, Span::Year}) {
+        const QString suffix = span == Span::Month ? QStringLiteral("month") : QStringLiteral("year");
+        const QString what = QStringLiteral("timesheet report, %1, all: ").arg(spanText(span));
+        const bool month = span == Span::Month;
+
+        OperationInfo fetch;
+        fetch.name = QStringLiteral("report_%1_fetch").arg(suffix);
+        fetch.label = what + QStringLiteral("fetching");
+        fetch.repetitions = month ? 5 : 3;
+        fetch.floorRuns = month ? 5 : 3;
+        if (month)
+            fetch.target.maxFloorRatio = 2;
+        fetch.make = timesheet<TimesheetFetch>(span);
+        Operations::add(fetch);
+
+        OperationInfo layout;
+        layout.name = QStringLiteral("report_%1_layout").arg(suffix);
+        layout.label = what + QStringLiteral("layout (re-runs the absences query)");
+        layout.repetitions = 3;
+        layout.floorRuns = 3;
+        layout.make = timesheet<TimesheetLayout>(span);
+        Operations::add(layout);
+
+        OperationInfo render;
+        render.name = QStringLiteral("report_%1_render").arg(suffix);
+        render.label = what + QStringLiteral("drawing to PDF");
+        render.repetitions = 3;
+        render.hasFloor = false;
+        render.make = timesheet<TimesheetRender>(span);
+        Operations::add(render);
+
+        OperationInfo whole;
+        whole.name = QStringLiteral("report_%1_pdf").arg(suffix);
+        whole.label = what + QStringLiteral("whole PDF");
+        whole.repetitions = 3;
+        whole.floorRuns = 3;
+        if (month)
+            whole.target.maxMs = 10000;
+        whole.make = timesheet<TimesheetPdf>(span);
+        Operations::add(whole);
+    }
+
+    OperationInfo chartFetch;
+    chartFetch.name = QStringLiteral("chart_year_fetch");
+    chartFetch.label = QStringLiteral("chart, one year: fetching");
+    chartFetch.repetitions = 10;
+    chartFetch.make = [](const Context &c) { return std::unique_ptr<Operation>(new ChartFetch(c)); };
+    Operations::add(chartFetch);
+
+    OperationInfo chart;
+    chart.name = QStringLiteral("chart_year_pdf");
+    chart.label = QStringLiteral("chart, one year: whole PDF");
+    chart.repetitions = 10;
+    chart.target.maxMs = 1000;
+    chart.make = [](const Context &c) { return std::unique_ptr<Operation>(new ChartPdf(c)); };
+    Operations::add(chart);
+}
+
+} // namespace zevra::bench

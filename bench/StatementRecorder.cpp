@@ -1,0 +1,84 @@
+#include "StatementRecorder.h"
+
+#include "data/Database.h"
+#include "data/Errors.h"
+
+#include <QSqlDriver>
+#include <QSqlField>
+
+namespace zevra::bench {
+
+StatementRecorder::StatementRecorder()
+{
+    data::Database::setStatementObserver([this](const data::Database &database, const QString &sql, const QVariantList &values) {
+        record(database, sql, values);
+    });
+}
+
+StatementRecorder::~StatementRecorder()
+{
+    data::Database::setStatementObserver({});
+    stop();
+}
+
+void StatementRecorder::start(const QString &path)
+{
+    stop();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+    m_file = std::move(file);
+    m_count = 0;
+}
+
+void StatementRecorder::stop()
+{
+    if (m_file)
+        m_file->close();
+    m_file.reset();
+}
+
+void StatementRecorder::record(const data::Database &database, const QString &sql, const QVariantList &values)
+{
+    if (!m_file)
+        return;
+    const QString statement = literalStatement(database.connection().driver(), sql, values);
+    m_file->write(statement.toUtf8());
+    m_file->write("\n");
+    ++m_count;
+}
+
+QString StatementRecorder::literalStatement(const QSqlDriver *driver, const QString &sql, const QVariantList &values)
+{
+    QString text;
+    text.reserve(sql.size() + values.size() * 8);
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            // A doubled quote inside a literal closes and reopens it: the same state.
+            if (c == quote)
+                quote = QChar();
+            text += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            text += c;
+        } else if (c == u'?') {
+            if (next >= values.size())
+                throw Error(QStringLiteral("More placeholders than values in: %1").arg(sql));
+            const QVariant &value = values.at(next++);
+            QSqlField field(QString(), value.metaType());
+            field.setValue(value);
+            text += driver->formatValue(field);
+        } else {
+            text += c;
+        }
+    }
+    if (next != values.size())
+        throw Error(QStringLiteral("%1 values for %2 placeholders in: %3").arg(values.size()).arg(next).arg(sql));
+    while (!text.isEmpty() && (text.back().isSpace() || text.back() == u';'))
+        text.chop(1);
+    return text + u';';
+}
+
+} // namespace zevra::bench
