@@ -5,6 +5,7 @@
 // written; emoji, right-to-left text, quotes and SQL are stored and shown as
 // typed.
 #include "TestDatabase.h"
+#include "Typing.h"
 
 #include "data/DataSource.h"
 #include "data/TableObject.h"
@@ -19,25 +20,10 @@ using namespace zevra;
 using namespace zevra::data;
 using zevra::test::MessageCatcher;
 using zevra::test::TestDatabase;
+using zevra::test::typeText;
 using zevra::widgets::DataGrid;
 
 namespace {
-
-// Types text as a keyboard would, one character (code point) per key, so that
-// an emoji arrives whole as an input method sends it.
-void typeText(const QString &text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return;
-        const QString one = QString::fromUcs4(&c, 1);
-        if (c < 0x80 && c >= 0x20)
-            QTest::keyClick(target, char(c));
-        else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, one, Qt::NoModifier);
-    }
-}
 
 // The employee book's grid: every text column and both dates.
 struct WorksGrid
