@@ -9,7 +9,7 @@
 #include "recording/tabel.h"
 #include "reports/vibRep.h"
 #include "shell/RegDlg.h"
-#include "shell/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "shell/data.h"
 #include "widgets/ErrorHandler.h"
 
@@ -37,7 +37,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->N5, &QAction::triggered, this, &TfMain::N5Click);
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
 
-    zevra::shell::centreOnScreen(this);
+    zevra::widgets::centreOnScreen(this);
 }
 
 TfMain::~TfMain() = default;
