@@ -345,8 +345,13 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
             static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\""));
             return notNull(col.match(text).captured(1));
         }
-        if (code == u"22001")
+        if (code == u"22001") {
+            static const QRegularExpression limit(QStringLiteral("character varying\\((\\d+)\\)"));
+            const QString most = limit.match(text).captured(1);
+            if (!most.isEmpty())
+                return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), text, Kind::Constraint);
             return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+        }
         if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
             return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), text, Kind::Constraint);
         if (code == u"42P01") {
