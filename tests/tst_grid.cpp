@@ -592,6 +592,24 @@ private Q_SLOTS:
         QTRY_VERIFY(lookupEditor()->view()->isVisible());
     }
 
+    void lookupListShowsSevenNamesAtATime()
+    {
+        for (int id = 4; id <= 12; ++id)
+            t->addReason(id, QStringLiteral("Причина %1").arg(id));
+        w->reasons.refresh();
+        key(Qt::Key_Right);
+        key(Qt::Key_F4);
+        LookupEditor *list = lookupEditor();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 12);
+        QAbstractItemView *view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        const int row = view->visualRect(view->model()->index(0, 0)).height();
+        QVERIFY(row > 0);
+        const int visible = view->viewport()->height() / row;
+        QCOMPARE(visible, 7);
+    }
+
     void unknownLookupKeyShowsAnEmptyName()
     {
         t->exec(QStringLiteral("UPDATE tabel SET tabel_id_nevih = 2 WHERE tabel_data = '2026-12-01'"));
