@@ -461,11 +461,16 @@ private Q_SLOTS:
         QCOMPARE(w->tabel.state(), Dataset::State::Browse);
         QCOMPARE(messages->count(), 0);
         QCOMPARE(stored(), 3);
-        // A dataset that cannot be modified makes its grid read-only too.
+        // A dataset that cannot be modified makes its grid read-only too: a list of
+        // employees, every field shown, on the tooltip colour.
         DataGrid worksGrid;
         worksGrid.setDataSource(&w->dsWorks);
+        worksGrid.setBackgroundColor(DataGrid::infoBackground());
         QVERIFY(worksGrid.isReadOnly());
         QVERIFY(!(worksGrid.model()->flags(worksGrid.model()->index(0, 0)) & Qt::ItemIsEditable));
+        QCOMPARE(worksGrid.model()->columnCount(), 6);
+        QCOMPARE(worksGrid.model()->index(1, 1).data().toString(), QStringLiteral("Коваленко"));
+        QCOMPARE(worksGrid.viewport()->palette().color(QPalette::Base), DataGrid::infoBackground());
     }
 
     void refusedValuesStayInEdit_data()
