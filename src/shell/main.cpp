@@ -6,7 +6,9 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
+#include "recording/reason.h"
 #include "recording/tabel.h"
+#include "recording/works.h"
 #include "reports/vibRep.h"
 #include "shell/RegDlg.h"
 #include "widgets/WindowPlacement.h"
@@ -116,14 +118,16 @@ void TfMain::N8Click()
 void TfMain::worksClick()
 {
     guarded(this, [&] {
-        // The employee book opens here.
+        TfWorks window(database(), this);
+        window.exec();
     });
 }
 
 void TfMain::N3Click()
 {
     guarded(this, [&] {
-        // The absence reason book opens here.
+        TfReason window(database(), this);
+        window.exec();
     });
 }
 
