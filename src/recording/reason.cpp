@@ -23,7 +23,8 @@ TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(339, 282);
     setProperty("helpKeyword", QStringLiteral("довідник невиходів"));
-    pressOnEnterWhenFocused(ui->Button1);
+    // "Закрити" is neither the default nor the cancel button: Enter presses it only while it has the focus.
+    ui->Button1->setAutoDefault(false);
     connect(ui->Button1, &QPushButton::clicked, this, &TfReason::Button1Click);
 
     declareData();

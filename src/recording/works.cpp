@@ -19,7 +19,8 @@ TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(720, 437);
     setProperty("helpKeyword", QStringLiteral("Довідник працівників"));
-    pressOnEnterWhenFocused(ui->Button1);
+    // "Закрити" is neither the default nor the cancel button: Enter presses it only while it has the focus.
+    ui->Button1->setAutoDefault(false);
     connect(ui->Button1, &QPushButton::clicked, this, &TfWorks::Button1Click);
 
     declareData();
