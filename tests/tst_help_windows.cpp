@@ -1,0 +1,118 @@
+// F1 in the program's real windows asks the help viewer for each window's own
+// topic, and in the report period dialog for none.
+#include "TestDatabase.h"
+
+#include "dates/DateFormat.h"
+#include "help/Help.h"
+#include "help/HelpFile.h"
+#include "help/HelpRequests.h"
+#include "help/HelpViewer.h"
+#include "help/about.h"
+#include "recording/reason.h"
+#include "recording/tabel.h"
+#include "recording/works.h"
+#include "reports/Period.h"
+#include "reports/vibRep.h"
+#include "shell/RegDlg.h"
+#include "shell/data.h"
+#include "shell/main.h"
+
+#include <QtTest>
+#include <functional>
+
+using namespace zevra;
+using namespace zevra::help;
+using zevra::test::MessageCatcher;
+using zevra::test::TestDatabase;
+
+class TestHelpWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<MessageCatcher> messages;
+
+    std::unique_ptr<QWidget> make(const QString &name)
+    {
+        if (name == u"fMain")
+            return std::make_unique<TfMain>(t->location());
+        if (name == u"fRegDlg")
+            return std::make_unique<TfRegDlg>(t->db());
+        if (name == u"fData")
+            return std::make_unique<TfData>();
+        if (name == u"fTabel")
+            return std::make_unique<TfTabel>(t->db(), dates::periodText(QDate(2026, 12, 1)));
+        if (name == u"fWorks")
+            return std::make_unique<TfWorks>(t->db());
+        if (name == u"fReason")
+            return std::make_unique<TfReason>(t->db());
+        if (name == u"fReport")
+            return std::make_unique<TfReport>(t->db(), nullptr);
+        if (name == u"fPeriod")
+            return std::make_unique<TfPeriod>();
+        if (name == u"fAbout")
+            return std::make_unique<TfAbout>();
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setHelpDirectories({QStringLiteral(ZEVRA_BINARY_DIR)});
+        installHelp(*qApp);
+    }
+    void init()
+    {
+        t = std::make_unique<TestDatabase>();
+        t->addEmployee(1, QStringLiteral("Шевченко"));
+        t->addReason(1, QStringLiteral("Відпустка"));
+        t->setPeriod(QDate(2026, 12, 1));
+        messages = std::make_unique<MessageCatcher>();
+        HelpRequests::instance().clear();
+    }
+    void cleanup()
+    {
+        messages.reset();
+        t.reset();
+    }
+    void cleanupTestCase() { HelpViewer::dispose(); }
+
+    void f1AsksForTheWindowsTopic_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("keyword"); // empty: no request at all
+        QTest::newRow("main window") << "fMain" << QStringLiteral("Загальні відомості");
+        QTest::newRow("login") << "fRegDlg" << QStringLiteral("Ввід паролю");
+        QTest::newRow("working period") << "fData" << QStringLiteral("Зміна періоду");
+        QTest::newRow("timesheet") << "fTabel" << QStringLiteral("Табель невиходів");
+        QTest::newRow("employee book") << "fWorks" << QStringLiteral("Довідник працівників");
+        QTest::newRow("reason book") << "fReason" << QStringLiteral("довідник невиходів");
+        QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");
+        QTest::newRow("about") << "fAbout" << QStringLiteral("Про програму");
+        QTest::newRow("report period") << "fPeriod" << QString();
+    }
+    void f1AsksForTheWindowsTopic()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, keyword);
+        std::unique_ptr<QWidget> w = make(window);
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QWidget *target = w->focusWidget() ? w->focusWidget() : w.get();
+        QTest::keyClick(target, Qt::Key_F1);
+        if (keyword.isEmpty()) {
+            QVERIFY(HelpRequests::instance().isEmpty());
+        } else {
+            QCOMPARE(HelpRequests::instance().history().size(), 1);
+            QCOMPARE(HelpRequests::instance().last().kind, HelpRequest::Kind::Keyword);
+            QCOMPARE(HelpRequests::instance().last().keyword, keyword);
+        }
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last()));
+        HelpViewer::dispose();
+    }
+};
+
+QTEST_MAIN(TestHelpWindows)
+#include "tst_help_windows.moc"
