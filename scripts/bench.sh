@@ -199,7 +199,7 @@ replay() { # TARGET SCRIPT
     echo $((end - start))
   else
     LC_ALL=C psql -X -q -A -t -v ON_ERROR_STOP=1 -d "$1" -f "$2" >"$floors/replay.out" || return 1
-    awk '/^Time: / { us += $2 * 1000 } END { printf "%d\n", us }' "$floors/replay.out"
+    LC_ALL=C awk '/^Time: / { us += $2 * 1000 } END { printf "%d\n", us }' "$floors/replay.out"
   fi
 }
 
