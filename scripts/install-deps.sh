@@ -12,6 +12,7 @@ packages=(
   libsodium-dev mdbtools-dev libglib2.0-dev
   libbenchmark-dev
   sqlite3 postgresql-15 postgresql-client-15
+  clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-urw-base35 fontconfig
   poppler-utils locales
 )

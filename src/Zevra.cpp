@@ -2,11 +2,18 @@
 // is the desktop program.
 #include "cli/Commands.h"
 #include "cli/Invocation.h"
+#include "data/Database.h"
 #include "dates/DateFormat.h"
+#include "help/Help.h"
+#include "shell/main.h"
+#include "widgets/Fonts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QStringList>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -23,5 +30,28 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return zevra::cli::run(arguments);
     }
-    return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zevra"));
+    QApplication::setApplicationVersion(QStringLiteral(ZEVRA_VERSION));
+    // The title of message boxes is zevra::widgets::applicationTitle(),
+    // "Зевра та аналіз невиходів".
+
+    // Qt has taken its own options (-platform, -style ...) out; what is left is ours.
+    QString databaseLocation;
+    try {
+        databaseLocation = zevra::data::Database::defaultLocation(zevra::cli::Invocation::parse(app.arguments()).database);
+    } catch (const zevra::Error &error) {
+        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        return 2;
+    }
+
+    // Widgets that format dates themselves (the calendar) follow the same locale as our texts.
+    QLocale::setDefault(zevra::dates::appLocale());
+    zevra::widgets::installFontSubstitutions();
+
+    // "ZEVRA.HLP" becomes the help file, and F1 works in every window from the first one on.
+    zevra::help::installHelp(app);
+
+    return zevra::shell::runMainWindow(databaseLocation);
 }

@@ -1,15 +1,24 @@
 // Files that are no sound Zevra database: each is refused with a message that
-// says what is wrong, at the step that needs what is missing, and none is
-// changed by the attempt. The permission cases run as an unprivileged user
-// when the tests run as root, whom no permission stops.
+// says what is wrong, at the step that needs what is missing (the start, the
+// login, the window that uses it), by the program and the command line alike,
+// and none is changed by the attempt. The permission cases run as an
+// unprivileged user when the tests run as root, whom no permission stops.
 #include "ClientProcess.h"
+#include "Modal.h"
+#include "TestDatabase.h"
 
 #include "auth/LoginCheck.h"
+#include "auth/PasswordHash.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "data/TableObject.h"
+#include "recording/tabel.h"
+#include "shell/RegDlg.h"
+#include "shell/main.h"
 
 #include <QCryptographicHash>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -295,6 +304,61 @@ private Q_SLOTS:
         }
     }
 
+    void programStart_data() { refusedAndUntouched_data(); }
+    void programStart()
+    {
+        // The desktop program on the same files: a file it cannot start on is
+        // explained before anyone is asked to log in, and the program ends; a
+        // database without users fails the login after saying so; one without a
+        // column the timesheet needs starts, and the timesheet says so and opens.
+        QFETCH(Damage, kind);
+        QFETCH(Step, step);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("base.db"));
+        damage(kind, path);
+        if (QTest::currentTestFailed())
+            return;
+        if (step == Step::Tabel) {
+            auto db = Database::open(path);
+            db->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES ('admin', ?)"), {auth::hashPassword(QStringLiteral("secret"))});
+        }
+        message.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), dir.path());
+        const Snapshot before = Snapshot::of(path);
+
+        zevra::test::MessageCatcher messages;
+        LoginOk = false;
+        bool asked = false;
+        const auto login = zevra::test::onModal<TfRegDlg>([&](TfRegDlg *dialog) {
+            asked = true;
+            dialog->findChild<QLineEdit *>(QStringLiteral("eLogin"))->setText(QStringLiteral("admin"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("ePsw"))->setText(QStringLiteral("secret"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        int timesheetMessages = -1;
+        const auto timesheet = zevra::test::onModal<TfTabel>([&](TfTabel *window) {
+            timesheetMessages = messages.count();
+            window->close();
+        });
+        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain && fMain->isVisible(); }, [&] {
+            fMain->findChild<QAction *>(QStringLiteral("N7"))->trigger();
+            fMain->findChild<QAction *>(QStringLiteral("N9"))->trigger();
+        });
+        const int exitCode = zevra::shell::runMainWindow(path);
+
+        QCOMPARE(asked, step != Step::Open && step != Step::Period);
+        QCOMPARE(exitCode, asked ? 0 : 1);
+        QCOMPARE(endProgram->done(), step == Step::Tabel);
+        QVERIFY(messages.count() >= 1);
+        for (const QString &shown : messages.texts())
+            QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        if (step == Step::Tabel)
+            QVERIFY2(timesheetMessages >= 1, "the timesheet opened without saying what it lacks");
+        else
+            QCOMPARE(messages.count(), 1);
+        QVERIFY2(Snapshot::of(path) == before, "the program changed the file");
+    }
+
     void permissions_data()
     {
         QTest::addColumn<int>("fileMode");
@@ -342,5 +406,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBadFiles)
+QTEST_MAIN(TestBadFiles)
 #include "tst_badfiles.moc"

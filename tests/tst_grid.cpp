@@ -99,6 +99,7 @@ class TestGrid : public QObject
 private:
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<AbsenceWindow> w;
+    std::unique_ptr<MessageCatcher> messages; // none may go unseen: a real box would wait for a click
 
     DataGrid *grid() const { return w->grid; }
     QWidget *focus() const { return QApplication::focusWidget(); }
@@ -143,6 +144,7 @@ private Q_SLOTS:
         if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL server: run through scripts/test.sh");
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        messages = std::make_unique<MessageCatcher>();
         t = std::make_unique<TestDatabase>();
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addEmployee(2, QStringLiteral("Коваленко"));
@@ -158,6 +160,7 @@ private Q_SLOTS:
     {
         w.reset();
         t.reset();
+        messages.reset();
     }
 
     void showsRowsWithTitlesAndIndicator()
@@ -421,27 +424,26 @@ private Q_SLOTS:
 
     void ctrlDeleteAsksAndDeletes()
     {
-        MessageCatcher messages(QMessageBox::Cancel);
+        messages->setAnswer(QMessageBox::Cancel);
         key(Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Delete record?")});
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Delete record?")});
         QCOMPARE(rows(), 2);
         QCOMPARE(stored(), 3);
-        messages.setAnswer(QMessageBox::Ok);
+        messages->setAnswer(QMessageBox::Ok);
         key(Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(messages.count(), 2);
+        QCOMPARE(messages->count(), 2);
         QCOMPARE(rows(), 1);
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1")), 1);
         QCOMPARE(cell(0, 0), date(2));
         QCOMPARE(w->beforePostCalls, 0);
         // A plain Delete deletes nothing.
         key(Qt::Key_Delete);
-        QCOMPARE(messages.count(), 2);
+        QCOMPARE(messages->count(), 2);
         QCOMPARE(rows(), 1);
     }
 
     void readOnlyGridRefusesEveryChange()
     {
-        MessageCatcher messages;
         grid()->setReadOnly(true);
         QVERIFY(grid()->isReadOnly());
         key(Qt::Key_End);
@@ -457,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(!grid()->cellEditor());
         QCOMPARE(rows(), 2);
         QCOMPARE(w->tabel.state(), Dataset::State::Browse);
-        QCOMPARE(messages.count(), 0);
+        QCOMPARE(messages->count(), 0);
         QCOMPARE(stored(), 3);
         // A dataset that cannot be modified makes its grid read-only too.
         DataGrid worksGrid;
@@ -483,36 +485,35 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        MessageCatcher messages;
         grid()->setCurrentColumn(column);
         type(typed);
         const QString shown = lineEditor()->displayText();
         for (int k : {int(Qt::Key_Tab), int(Qt::Key_Down), int(Qt::Key_Return)}) {
             key(k);
-            QCOMPARE(messages.count(), 1);
-            QVERIFY2(messages.last().contains(message), qPrintable(messages.last()));
+            QCOMPARE(messages->count(), 1);
+            QVERIFY2(messages->last().contains(message), qPrintable(messages->last()));
             QVERIFY(lineEditor());
             QCOMPARE(lineEditor()->displayText(), shown);
             QCOMPARE(currentRow(), 0);
             QCOMPARE(grid()->currentColumn(), column);
-            messages.clear();
+            messages->clear();
         }
         // Leaving the grid is refused the same way, and focus comes back to the cell.
         QTest::mouseClick(w->other, Qt::LeftButton);
-        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages->count(), 1);
         QVERIFY(lineEditor());
         QTRY_COMPARE(focus(), lineEditor());
         // Another employee cannot be selected past it either, and it is said once.
-        messages.clear();
+        messages->clear();
         QVERIFY_THROWS_EXCEPTION(Abort, w->works.moveTo(1));
-        QCOMPARE(messages.count(), 0);
+        QCOMPARE(messages->count(), 0);
         QCOMPARE(w->works.currentRow(), 0);
         QCOMPARE(stored(), 3);
         QCOMPARE(stored(QStringLiteral("tabel_hour = 8 AND tabel_data = '2026-12-01'")), 1);
         // Corrected, it goes through.
         key(Qt::Key_Escape);
         QVERIFY(!grid()->cellEditor());
-        QCOMPARE(messages.count(), 0);
+        QCOMPARE(messages->count(), 0);
     }
 
     void textTakesNoMoreThanItsFieldSize()

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -158,6 +160,22 @@ private Q_SLOTS:
         const QString page = QString::fromUtf8(reader->engine.fileData(byId));
         QVERIFY(page.contains(QStringLiteral("<h1>")));
         QVERIFY(page.contains(QStringLiteral("lang=\"uk\"")));
+    }
+
+    // Each topic wears the help's style sheet (a page whose link the browser
+    // cannot follow falls back to plain black text).
+    void topicsWearTheHelpStyle_data() { everyKeywordHasATopic_data(); }
+    void topicsWearTheHelpStyle()
+    {
+        QFETCH(QString, keyword);
+        showHelpContents();
+        HelpViewer *viewer = HelpViewer::current();
+        QVERIFY(viewer);
+        QVERIFY(viewer->showKeyword(keyword));
+        auto *browser = viewer->findChild<QTextBrowser *>(QStringLiteral("browser"));
+        const QTextBlock heading = browser->document()->firstBlock();
+        QCOMPARE(heading.blockFormat().headingLevel(), 1);
+        QCOMPARE(heading.charFormat().foreground().color(), QColor(QStringLiteral("#102a6b")));
     }
 
     // The table covers every window but the report period dialog.

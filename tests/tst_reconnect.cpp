@@ -1,13 +1,21 @@
 // The PostgreSQL server goes away while the program is open: the next action
 // says so in Ukrainian, the row being typed stays in edit, and once the server
 // is back the program carries on over a new connection with nothing lost or
-// written twice. Runs a server of its own, since it stops it.
+// written twice: in the data layer, in the timesheet window and in a second
+// program. Runs a server of its own, since it stops it.
 #include "ClientProcess.h"
 #include "PostgresServer.h"
+#include "TestDatabase.h"
+#include "Typing.h"
 
 #include "data/Database.h"
 #include "data/TableObject.h"
+#include "dates/DateFormat.h"
+#include "recording/tabel.h"
+#include "widgets/DataGrid.h"
+#include "widgets/LookupEditor.h"
 
+#include <QApplication>
 #include <QtTest>
 
 using namespace zevra;
@@ -156,6 +164,49 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM works")), 1);
     }
 
+    void timesheetWindowCarriesOn()
+    {
+        // A clerk types an absence, the server goes away, the clerk posts: told
+        // so, the row still there as typed; the server is back, the clerk posts
+        // again, and the absence is stored once. The window stays usable throughout.
+        dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        db->exec(QStringLiteral("INSERT INTO data_per (Data) VALUES ('2026-12-01')"));
+        zevra::test::MessageCatcher messages;
+        TfTabel window(*db, dates::periodText(QDate(2026, 12, 1)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *grid = window.findChild<zevra::widgets::DataGrid *>(QStringLiteral("DBGrid2"));
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+        key(Qt::Key_Insert);
+        key(Qt::Key_Home);
+        zevra::test::typeText(QStringLiteral("03122026"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_F4);
+        QTest::keyClick(qobject_cast<zevra::widgets::LookupEditor *>(grid->cellEditor())->view(), Qt::Key_Return);
+        key(Qt::Key_Tab);
+        zevra::test::typeText(QStringLiteral("7"));
+
+        QVERIFY(server->stop());
+        key(Qt::Key_Down);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().startsWith(lostMessage), qPrintable(messages.last()));
+        QVERIFY(window.tTabel.isEditing());
+        QCOMPARE(window.tTabel.fieldByName(QStringLiteral("tabel_hour"))->asInteger(), 7);
+        QCOMPARE(window.tTabel.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date(), QDate(2026, 12, 3));
+        QVERIFY(window.isVisible());
+
+        QVERIFY(server->start());
+        messages.clear();
+        key(Qt::Key_Down);
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(!window.tTabel.isEditing() || !window.tTabel.isModified());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_hour = 7 AND tabel_data = '2026-12-03'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 1);
+        window.close();
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     void otherProgramCarriesOn()
     {
         // A second program, in its own process, through the same stop and start.
@@ -172,5 +223,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReconnect)
+QTEST_MAIN(TestReconnect)
 #include "tst_reconnect.moc"

@@ -7,6 +7,10 @@ namespace zevra::auth {
 
 bool checkLogin(data::QueryObject &query, const QString &login, const QString &password)
 {
+    // No stored login holds NUL (the fields and the command line cannot put one
+    // there), and PostgreSQL refuses the text outright: it is a wrong login like any other.
+    if (login.contains(QChar(u'\0')))
+        return false;
     query.close();
     query.setSql(QStringList{QStringLiteral("SELECT user_name, user_pasw FROM users"),
                              QStringLiteral("WHERE user_name = :login")});

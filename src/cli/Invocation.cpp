@@ -43,13 +43,13 @@ Invocation Invocation::parse(const QStringList &arguments)
             } else if (flagOptions.contains(name) && !hasValue) {
                 inv.flags.insert(name);
             } else {
-                throw Error(QStringLiteral("Невідомий параметр «%1». Довідка: zevra --help").arg(arg));
+                throw Error(QStringLiteral("Невідомий параметр «%1». Довідка: zevra --help").arg(shownInput(arg)));
             }
         } else if (arg == u"-h") {
             inv.flags.insert(QStringLiteral("help"));
         } else if (inv.verb.isEmpty() && inv.words.isEmpty()) {
             if (!verbs.contains(arg))
-                throw Error(QStringLiteral("Невідома команда «%1». Довідка: zevra --help").arg(arg));
+                throw Error(QStringLiteral("Невідома команда «%1». Довідка: zevra --help").arg(shownInput(arg)));
             inv.verb = arg;
         } else {
             inv.words << arg;

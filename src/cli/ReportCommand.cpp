@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "data/Database.h"
+#include "dates/DateFormat.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportPreview.h"
 #include "reports/rAnaliz.h"
@@ -18,11 +19,7 @@ QDateTime isoDate(const Invocation &inv, const QString &name)
 {
     if (!inv.options.contains(name))
         throw Error(QStringLiteral("Вкажіть --%1 ДАТА (у вигляді 2026-12-01).").arg(name));
-    const QString text = inv.option(name).trimmed();
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid() || text.size() != 10)
-        throw Error(QStringLiteral("«%1» після --%2 не є датою: потрібен вигляд РРРР-ММ-ДД, наприклад 2026-12-01.").arg(inv.option(name), name));
-    return QDateTime(date, QTime(0, 0));
+    return QDateTime(dates::parseIsoDate(inv.option(name), QStringLiteral("--") + name), QTime(0, 0));
 }
 
 } // namespace
@@ -68,7 +65,7 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         bool ok = false;
         const qint64 number = inv.option(QStringLiteral("employee")).trimmed().toLongLong(&ok);
         if (!ok)
-            throw Error(QStringLiteral("«%1» після --employee не є табельним номером.").arg(inv.option(QStringLiteral("employee"))));
+            throw Error(QStringLiteral("«%1» після --employee не є табельним номером.").arg(shownInput(inv.option(QStringLiteral("employee")))));
         employee = number;
     }
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

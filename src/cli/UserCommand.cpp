@@ -37,7 +37,7 @@ int userCommand(const Invocation &inv, QTextStream &out)
         throw Error(QStringLiteral("Вкажіть ім'я користувача: zevra user %1 ІМ'Я.").arg(action));
     if (inv.words.size() > (needsName ? 2 : 1))
         throw Error(QStringLiteral("Зайві слова: «%1».").arg(inv.words.mid(needsName ? 2 : 1).join(u' ')));
-    if (name.size() > 50)
+    if (name.toUcs4().size() > 50) // characters, as the database counts them
         throw Error(QStringLiteral("Ім'я користувача задовге: щонайбільше 50 знаків."));
 
     auto db = data::Database::open(data::Database::defaultLocation(inv.database));

@@ -57,6 +57,7 @@ public:
     void transaction();
     void commit();
     void rollback();
+    bool inTransaction() const { return m_inTransaction; }
 
     // Sees every statement any Database of this process sends, with its values,
     // just before the engine runs it, connection set-up and transactions included.

@@ -5,6 +5,17 @@
 
 namespace zevra {
 
+// Input quoted in a message: at most `limit` characters, then "…", with
+// unprintable ones (NUL, controls) as U+FFFD, so that long or hostile input
+// leaves the message readable.
+inline QString shownInput(const QString &text, int limit = 40)
+{
+    QString out;
+    for (const QChar c : text.left(limit))
+        out += c.isPrint() || c.isSurrogate() ? c : QChar(0xFFFD);
+    return text.size() > limit ? out + QChar(0x2026) : out;
+}
+
 // The one exception type our code throws for anything a user should read.
 // The text is Ukrainian and complete; `detail` carries the engine's own words
 // (shown beneath it), never a password or other secret.

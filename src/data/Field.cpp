@@ -28,40 +28,46 @@ qint64 typeMaximum(FieldType type)
     }
 }
 
-// The two forms we store, read without QDateTimeParser, which costs more than
-// the rest of fetching a row: "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" (or with "T").
-QDateTime parseCommonStoredForm(const QString &text)
+int digitsAt(const QString &text, int from, int count)
 {
-    const qsizetype n = text.size();
-    if (n != 10 && n != 19)
-        return {};
-    auto digits = [&](qsizetype from, qsizetype count, int &value) {
-        value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c - u'0');
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A stored date: "YYYY-MM-DD", or with " HH:MM:SS" (or "T"). Read by hand and
+// held as a QDate when it has no time of day: a local QDateTime asks the
+// system for its time zone on every construction, which a screenful of rows
+// (ten thousand employees) would feel.
+QVariant parseStoredValue(const QString &text)
+{
+    if ((text.size() == 10 || text.size() == 19) && text.at(4) == u'-' && text.at(7) == u'-') {
+        const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+        if (date.isValid() && text.size() == 10)
+            return date;
+        if (date.isValid() && (text.at(10) == u' ' || text.at(10) == u'T') && text.at(13) == u':' && text.at(16) == u':') {
+            const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+            if (time == QTime(0, 0))
+                return date;
+            if (time.isValid())
+                return QDateTime(date, time);
         }
-        return true;
-    };
-    int year, month, day, hour = 0, minute = 0, second = 0;
-    if (!digits(0, 4, year) || text[4] != u'-' || !digits(5, 2, month) || text[7] != u'-' || !digits(8, 2, day))
-        return {};
-    if (n == 19 && ((text[10] != u' ' && text[10] != u'T') || !digits(11, 2, hour) || text[13] != u':'
-                    || !digits(14, 2, minute) || text[16] != u':' || !digits(17, 2, second)))
-        return {};
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+    }
+    return {};
 }
 
 QDateTime parseStoredDateTime(const QString &text)
 {
-    if (const QDateTime common = parseCommonStoredForm(text); common.isValid())
-        return common;
+    const QVariant quick = parseStoredValue(text);
+    if (quick.typeId() == QMetaType::QDate)
+        return QDateTime(quick.toDate(), QTime(0, 0));
+    if (quick.typeId() == QMetaType::QDateTime)
+        return quick.toDateTime();
     for (const char *format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
         const QDateTime value = QDateTime::fromString(text, QString::fromLatin1(format));
         if (value.isValid())
@@ -142,9 +148,14 @@ QVariant Field::coerce(const QVariant &value) const
     switch (m_type) {
     case FieldType::Text: {
         const QString text = value.toString();
-        if (m_size > 0 && text.size() > m_size)
+        // PostgreSQL cannot store NUL at all, and SQLite's text would end there for every C reader.
+        if (text.contains(QChar(u'\0')))
+            throw ValidationError(QStringLiteral("Текст у полі «%1» містить недопустимий символ NUL.").arg(m_displayLabel));
+        // Both engines count characters (code points), not UTF-16 units: an emoji is one.
+        const qsizetype length = m_size > 0 ? text.toUcs4().size() : 0;
+        if (m_size > 0 && length > m_size)
             throw ValidationError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків, а введено %3.")
-                                      .arg(m_displayLabel).arg(m_size).arg(text.size()));
+                                      .arg(m_displayLabel).arg(m_size).arg(length));
         return text;
     }
     case FieldType::Integer:
@@ -161,7 +172,7 @@ QVariant Field::coerce(const QVariant &value) const
             number = value.toLongLong(&ok);
         if (!ok || number < m_min || number > m_max)
             throw ValidationError(QStringLiteral("«%1» не підходить для поля «%2»: потрібне ціле число від %3 до %4.")
-                                      .arg(value.toString(), m_displayLabel).arg(m_min).arg(m_max));
+                                      .arg(shownInput(value.toString()), m_displayLabel).arg(m_min).arg(m_max));
         return number;
     }
     case FieldType::Float: {
@@ -169,25 +180,30 @@ QVariant Field::coerce(const QVariant &value) const
         const double d = value.typeId() == QMetaType::QString ? dates::appLocale().toDouble(value.toString().trimmed(), &ok)
                                                               : value.toDouble(&ok);
         if (!ok)
-            throw ValidationError(QStringLiteral("«%1» не є числом (поле «%2»).").arg(value.toString(), m_displayLabel));
+            throw ValidationError(QStringLiteral("«%1» не є числом (поле «%2»).").arg(shownInput(value.toString()), m_displayLabel));
         return d;
     }
     case FieldType::DateTime: {
-        if (value.typeId() == QMetaType::QDate)
-            return QDateTime(value.toDate(), QTime(0, 0));
-        if (value.typeId() == QMetaType::QDateTime) {
-            if (!value.toDateTime().isValid())
+        // A date without a time of day is held as a QDate (see parseStoredValue).
+        if (value.typeId() == QMetaType::QDate) {
+            if (!value.toDate().isValid())
                 throw ValidationError(QStringLiteral("Неправильна дата в полі «%1».").arg(m_displayLabel));
-            return value.toDateTime();
+            return value.toDate();
+        }
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            if (!dt.isValid())
+                throw ValidationError(QStringLiteral("Неправильна дата в полі «%1».").arg(m_displayLabel));
+            return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
         }
         const QString text = value.toString();
         const QDateTime stored = parseStoredDateTime(text);
         if (stored.isValid())
-            return stored;
+            return stored.time() == QTime(0, 0) ? QVariant(stored.date()) : QVariant(stored);
         const QDate typed = dates::parseMasked(text);
         if (!typed.isValid())
             return {};
-        return QDateTime(typed, QTime(0, 0));
+        return typed;
     }
     }
     return value;
@@ -203,12 +219,20 @@ QVariant Field::fromDatabase(const QVariant &raw) const
     case FieldType::SmallInt: return raw.toLongLong();
     case FieldType::Float: return raw.toDouble();
     case FieldType::DateTime: {
-        if (raw.typeId() == QMetaType::QDateTime)
-            return raw;
+        if (raw.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = raw.toDateTime();
+            return dt.isValid() && dt.time() == QTime(0, 0) ? QVariant(dt.date()) : raw;
+        }
         if (raw.typeId() == QMetaType::QDate)
-            return QDateTime(raw.toDate(), QTime(0, 0));
-        const QDateTime dt = parseStoredDateTime(raw.toString());
-        return dt.isValid() ? QVariant(dt) : QVariant();
+            return raw;
+        const QString text = raw.toString();
+        const QVariant quick = parseStoredValue(text);
+        if (quick.isValid())
+            return quick;
+        const QDateTime dt = parseStoredDateTime(text);
+        if (!dt.isValid())
+            return {};
+        return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
     }
     }
     return raw;
@@ -224,7 +248,7 @@ void Field::setValue(const QVariant &value)
         }
         const int row = m_lookup.dataset ? m_lookup.dataset->locate(m_lookup.resultField, value) : -1;
         if (row < 0)
-            throw ValidationError(QStringLiteral("«%1» немає у списку (поле «%2»).").arg(value.toString(), m_displayLabel));
+            throw ValidationError(QStringLiteral("«%1» немає у списку (поле «%2»).").arg(shownInput(value.toString()), m_displayLabel));
         key->setValue(m_lookup.dataset->cellValue(row, m_lookup.dataset->fieldByName(m_lookup.lookupKeyField)->index()));
         return;
     }

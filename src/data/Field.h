@@ -52,6 +52,7 @@ public:
     void setLookup(const Lookup &lookup) { m_lookup = lookup; }
 
     // Reading. A null reads as empty text, 0, or the zero date 30.12.1899.
+    // value() of a date-time field is a QDate when it has no time of day.
     QVariant value() const;
     bool isNull() const;
     QString asString() const;

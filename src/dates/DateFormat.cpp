@@ -118,21 +118,86 @@ QString emptyMaskText(const QLocale &locale)
     return text;
 }
 
+QDate earliestTypedDate() { return QDate(1900, 1, 1); }
+
+QDate latestTypedDate() { return QDate(2099, 12, 31); }
+
+namespace {
+
+void requireTypedRange(const QDate &date, const QString &text, const QString &how)
+{
+    if (date < earliestTypedDate() || date > latestTypedDate())
+        throw ValidationError(QStringLiteral("«%1» — рік має бути від %2 до %3. %4")
+                                  .arg(shownInput(text)).arg(earliestTypedDate().year()).arg(latestTypedDate().year()).arg(how));
+}
+
+} // namespace
+
 QDate parseMasked(const QString &text, const QLocale &locale)
 {
-    const QChar sep = dateSeparator(locale);
-    QString digits = text;
-    digits.remove(sep);
-    if (digits.trimmed().remove(u'_').isEmpty())
-        return {};
+    // Read position by position against the short format, as the mask lays the
+    // text out: the digits of a part stand where its letters stand, every other
+    // character is the format's own. The locale's date parser is lenient (signs,
+    // spaces, other digits), which a typed date must not be.
     const QString format = shortDateFormat(locale);
     QString example = format;
     example.replace(QStringLiteral("dd"), QStringLiteral("ДД")).replace(QStringLiteral("MM"), QStringLiteral("ММ")).replace(QStringLiteral("yyyy"), QStringLiteral("РРРР"));
-    if (text.contains(u'_') || text.contains(u' ') || text.size() != format.size())
-        throw ValidationError(QStringLiteral("«%1» — неповна дата. Введіть дату у вигляді %2.").arg(text, example));
-    const QDate date = locale.toDate(text, format);
+    const QString how = QStringLiteral("Введіть дату у вигляді %1.").arg(example);
+
+    auto isLetter = [](QChar f) { return f == u'd' || f == u'M' || f == u'y'; };
+    auto isLiteral = [&](QChar c) { return !isLetter(c) && format.contains(c); };
+    auto isBlank = [](QChar c) { return c == u'_' || c == u' '; };
+    bool anyDigit = false, foreign = false;
+    for (const QChar c : text) {
+        const bool digit = c >= u'0' && c <= u'9';
+        anyDigit = anyDigit || digit;
+        foreign = foreign || !(digit || isBlank(c) || isLiteral(c));
+    }
+    if (!anyDigit && !foreign)
+        return {};
+    if (foreign || text.size() > format.size())
+        throw ValidationError(QStringLiteral("«%1» не є правильною датою. %2").arg(shownInput(text), how));
+    bool gap = text.size() < format.size();
+    int day = 0, month = 0, year = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar f = format.at(i);
+        const QChar c = text.at(i);
+        if (!isLetter(f)) {
+            if (c != f)
+                gap = true; // a part typed short, so the rest has moved up
+            continue;
+        }
+        if (c < u'0' || c > u'9') {
+            gap = true;
+            continue;
+        }
+        int &part = f == u'd' ? day : f == u'M' ? month : year;
+        part = part * 10 + (c.unicode() - u'0');
+    }
+    if (gap)
+        throw ValidationError(QStringLiteral("«%1» — неповна дата. %2").arg(shownInput(text), how));
+    const QDate date(year, month, day);
     if (!date.isValid())
-        throw ValidationError(QStringLiteral("«%1» не є правильною датою. Введіть дату у вигляді %2.").arg(text, example));
+        throw ValidationError(QStringLiteral("«%1» не є правильною датою: такого дня немає. %2").arg(shownInput(text), how));
+    requireTypedRange(date, text, how);
+    return date;
+}
+
+QDate parseIsoDate(const QString &text, const QString &option)
+{
+    const QString how = QStringLiteral("Дату%1 пишуть у вигляді РРРР-ММ-ДД, наприклад 2026-12-01.")
+                            .arg(option.isEmpty() ? QString() : QStringLiteral(" після ") + option);
+    bool shape = text.size() == 10;
+    for (qsizetype i = 0; shape && i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        shape = (i == 4 || i == 7) ? c == u'-' : (c >= u'0' && c <= u'9');
+    }
+    if (!shape)
+        throw ValidationError(QStringLiteral("«%1» не є датою. %2").arg(shownInput(text), how));
+    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    if (!date.isValid())
+        throw ValidationError(QStringLiteral("«%1» не є правильною датою: такого дня немає. %2").arg(shownInput(text), how));
+    requireTypedRange(date, text, how);
     return date;
 }
 

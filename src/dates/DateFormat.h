@@ -33,9 +33,21 @@ QString dateTimeText(const QDateTime &value, const QLocale &locale = appLocale()
 QString inputMask(const QLocale &locale = appLocale());
 // The text an empty mask shows: "__.__.____".
 QString emptyMaskText(const QLocale &locale = appLocale());
+// The dates a user may type: years 1900 to 2099. The lower bound keeps typed
+// dates clear of 30.12.1899, which is what "no date" reads as; beyond the upper
+// one a year is a slip of the finger (9999, 0001), not a date of this office.
+QDate earliestTypedDate();
+QDate latestTypedDate();
+
 // Parses text typed through the mask. An all-blank mask gives a null QDate
-// (no value); anything else must be a real date or ValidationError is thrown.
+// (no value); anything else must be a real date within the years above, or
+// ValidationError is thrown with a message that says why.
 QDate parseMasked(const QString &text, const QLocale &locale = appLocale());
+
+// A date argument of the command line: exactly YYYY-MM-DD in ASCII digits, a
+// real date within the same years; ValidationError otherwise. `option` names
+// the argument in the message ("--from").
+QDate parseIsoDate(const QString &text, const QString &option = {});
 
 QDate firstDayOfMonth(const QDate &date);
 QDate lastDayOfMonth(const QDate &date);

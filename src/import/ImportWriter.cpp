@@ -511,6 +511,16 @@ void ImportWriter::plan(const LegacyFile &file)
                           .arg(number));
     }
 
+    // Kept as they are, but no month and no report period takes them in: the clerk should know.
+    QList<qint64> undated;
+    for (qsizetype i = 0; i < tabel.size(); ++i)
+        if (tabel[i][1].isNull())
+            undated << tabelRows[i];
+    if (!undated.isEmpty())
+        m_report.keep(QStringLiteral("tabel"), undated,
+                      QStringLiteral("невихід без дати — збережено без дати, тож ні табель за місяць, ні звіти його не "
+                                     "показують."));
+
     const QList<QVariantList> &periods = converted[QStringLiteral("data_per")];
     if (periods.size() > 1)
         m_report.keep(QStringLiteral("data_per"), {},
@@ -573,6 +583,8 @@ void ImportWriter::write(Database &database, bool replace)
     if (m_report.isStopped())
         throw Error(QStringLiteral("Перенесення зупинено через рядки, які Зевра не може прийняти (див. звіт); базу "
                                    "даних не змінено."));
+    // Outlives the transaction: PostgreSQL frees a prepared statement only outside a failed one.
+    QSqlQuery insert(database.connection());
     database.transaction();
     try {
         const QStringList tables = database.connection().tables(QSql::Tables) + database.connection().tables(QSql::Views);
@@ -594,7 +606,6 @@ void ImportWriter::write(Database &database, bool replace)
                 names << col.name;
                 marks << QStringLiteral("?");
             }
-            QSqlQuery insert(database.connection());
             if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','))))
                 throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
             for (const QVariantList &row : rows(table)) {

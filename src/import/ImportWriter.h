@@ -30,7 +30,8 @@ namespace zevra::import {
 //   absences mean is for the clerk to say;
 // - hours outside 0 to 24 or not whole, a text longer than its column, a date
 //   outside the years 1 to 9999, a number too big for its column: stop;
-// - a table that lost rows (fewer read than the file declares): stop.
+// - a table that lost rows (fewer read than the file declares): stop;
+// - an absence without a date is kept without one, and listed: no month shows it.
 //
 // Empty values stay empty, dates keep their time of day (to the second), and
 // passwords are hashed: the clear text never reaches the database.

@@ -1,9 +1,11 @@
 #include "reports/BandReport.h"
 
+#include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "reports/ReportFormat.h"
+#include "widgets/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -323,6 +325,20 @@ Band *BandReport::band(const QString &name) const
     return nullptr;
 }
 
+void BandReport::reopenData()
+{
+    std::vector<data::Dataset *> sets;
+    if (dataSet)
+        sets.push_back(dataSet);
+    for (const auto &sub : m_subDetails)
+        if (sub->dataSet)
+            sets.push_back(sub->dataSet);
+    for (data::Dataset *set : sets)
+        set->close();
+    for (data::Dataset *set : sets)
+        set->open();
+}
+
 void BandReport::finishPage(LayoutPage &page, int index, int count)
 {
     if (!pageNumbers || count < 2)
@@ -340,11 +356,27 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
 
 ReportLayout BandReport::layout()
 {
-    installFontSubstitutions();
-    if (m_dataUsed)
-        reopenData();
-    m_dataUsed = true;
+    widgets::installFontSubstitutions();
+    const bool ownTransaction = database && !database->inTransaction();
+    if (ownTransaction)
+        database->transaction();
+    try {
+        if (m_dataUsed)
+            reopenData();
+        m_dataUsed = true;
+        ReportLayout result = buildLayout();
+        if (ownTransaction)
+            database->commit();
+        return result;
+    } catch (...) {
+        if (ownTransaction)
+            database->rollback();
+        throw;
+    }
+}
 
+ReportLayout BandReport::buildLayout()
+{
     LayoutBuilder builder(*this, allBands());
     builder.newPage();
     if (m_title)

@@ -12,7 +12,10 @@
 #include <memory>
 #include <vector>
 
-namespace zevra::data { class Dataset; }
+namespace zevra::data {
+class Database;
+class Dataset;
+} // namespace zevra::data
 
 namespace zevra::reports {
 
@@ -132,6 +135,9 @@ public:
     // "Сторінка N з M" under the bands of each page, when there is more than one.
     bool pageNumbers = false;
     data::Dataset *dataSet = nullptr;
+    // Where the report reads: one read transaction holds while it is laid out,
+    // so that it shows one state of the data and does not lock per query.
+    data::Database *database = nullptr;
 
     Band *setTitleBand(const QString &name, double height);
     Band *setDetailBand(const QString &name, double height);
@@ -150,13 +156,15 @@ public:
     ReportLayout layout() override;
 
 protected:
-    // Reads the report's data again (close and open its queries).
-    virtual void reopenData() {}
+    // Reads the report's data again: closes the driving dataset and the
+    // sub-details' ones, then opens them master first.
+    virtual void reopenData();
     // Adds what the finished page carries besides its bands.
     virtual void finishPage(LayoutPage &page, int index, int count);
 
 private:
     std::vector<Band *> allBands() const;
+    ReportLayout buildLayout();
 
     std::unique_ptr<Band> m_title;
     std::unique_ptr<Band> m_detail;

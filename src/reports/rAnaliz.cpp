@@ -16,6 +16,7 @@ TqrAnaliz::TqrAnaliz(zevra::data::Database &db, QObject *owner) : BandReport(own
     paperSize = QSizeF(210, 297);
     margins = QMarginsF(10, 10, 10, 10);
     printIfEmpty = true;
+    database = &db;
 
     qReasom = new zevra::data::QueryObject(&db, this);
     qReasom->setObjectName(QStringLiteral("qReasom"));
@@ -53,11 +54,6 @@ void TqrAnaliz::openFor(const QDateTime &begin, const QDateTime &end)
     qReasom->open();
 }
 
-void TqrAnaliz::reopenData()
-{
-    qReasom->close();
-    qReasom->open();
-}
 
 zevra::reports::PieChart TqrAnaliz::chart() const
 {

@@ -37,6 +37,5 @@ public:
     void qReasomCalcFields(zevra::data::Dataset &dataSet);
 
 protected:
-    void reopenData() override;
     void finishPage(zevra::reports::LayoutPage &page, int index, int count) override;
 };

@@ -35,6 +35,7 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     paperSize = QSizeF(210, 297);
     margins = QMarginsF(10, 10, 10, 10);
     printIfEmpty = true;
+    database = &db;
     pageNumbers = true;
 
     qWorks = new zevra::data::QueryObject(&db, this);
@@ -115,10 +116,3 @@ void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optio
     qReasom->open();
 }
 
-void TqrWorks1::reopenData()
-{
-    qWorks->close();
-    qReasom->close();
-    qWorks->open();
-    qReasom->open();
-}

@@ -40,7 +40,4 @@ public:
 
     static QStringList allWorksSql();
     static QStringList oneWorkerSql();
-
-protected:
-    void reopenData() override;
 };

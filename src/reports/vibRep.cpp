@@ -12,6 +12,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
+#include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 
@@ -65,6 +66,23 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     tWorks->addField(QStringLiteral("data_end"), FieldType::DateTime)->setDisplayLabel(QStringLiteral("Дата звільнення"));
     dsWorks = new zevra::data::DataSource(tWorks, this);
     dsWorks->setObjectName(QStringLiteral("dsWorks"));
+
+    // The employee book's columns; "Дата звільнення" at the default width.
+    zevra::widgets::DataGrid *grid = ui->DBGrid1;
+    grid->setReadOnly(true);
+    grid->addColumn(QStringLiteral("tab_N"), QStringLiteral("Таб №"), 62);
+    grid->addColumn(QStringLiteral("f_rab"), QStringLiteral("Прізвище"), 108);
+    grid->addColumn(QStringLiteral("name_rab"), QStringLiteral("Ім'я"), 109);
+    grid->addColumn(QStringLiteral("o_rab"), QStringLiteral("По батькові"), 122);
+    grid->addColumn(QStringLiteral("data_begin"), QStringLiteral("Дата прийому"), 115);
+    grid->addColumn(QStringLiteral("data_end"), QStringLiteral("Дата звільнення"));
+    grid->setDataSource(dsWorks);
+    const QColor info = zevra::widgets::DataGrid::infoBackground();
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, info);
+    grid->setPalette(palette);
+    for (int column = 0; column < 6; ++column)
+        grid->setColumnColor(column, info);
 
     connect(ui->rbAll, &QRadioButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { rbPeriodClick(); }); });
     connect(ui->rbOne, &QRadioButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { rbPeriodClick(); }); });

@@ -9,6 +9,7 @@
 #include "widgets/GridDelegate.h"
 #include "widgets/LookupEditor.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/PixelFont.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -134,13 +135,7 @@ bool DataGrid::isReadOnly() const { return m_readOnly || m_model->isReadOnly(); 
 
 QColor DataGrid::infoBackground() { return QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase); }
 
-QFont DataGrid::titleFont()
-{
-    QFont font(QStringLiteral("Book Antiqua"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    return font;
-}
+QFont DataGrid::titleFont() { return pixelFont(QStringLiteral("Book Antiqua"), 13, true); }
 
 void DataGrid::setCurrentColumn(int column)
 {
@@ -755,7 +750,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-    const bool typed = !(modifiers & commandModifiers) && !event->text().isEmpty() && event->text().at(0).isPrint();
+    // By code point: an emoji's first UTF-16 unit alone is no printable character.
+    const bool typed = !(modifiers & commandModifiers) && !event->text().isEmpty() && QChar::isPrint(event->text().toUcs4().value(0));
     if (typed) {
         // A lookup column takes no typed text: its value is chosen from the list.
         if (!isLookup(field))

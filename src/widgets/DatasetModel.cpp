@@ -286,7 +286,8 @@ QString DatasetModel::displayText(int row, int column) const
     if (v.isNull())
         return {};
     switch (f->type()) {
-    case FieldType::DateTime: return dates::dateTimeText(v.toDateTime());
+    case FieldType::DateTime:
+        return v.typeId() == QMetaType::QDate ? dates::shortDate(v.toDate()) : dates::dateTimeText(v.toDateTime());
     case FieldType::Float: return dates::appLocale().toString(v.toDouble(), 'g', 15);
     default: return v.toString();
     }

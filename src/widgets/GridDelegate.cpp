@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
+#include <QValidator>
 
 namespace zevra::widgets {
 
@@ -26,6 +27,36 @@ QString lineValue(const QLineEdit *edit)
     // an empty date from an unfinished one by them.
     return edit->inputMask().isEmpty() ? edit->text() : edit->displayText();
 }
+
+// At most `limit` characters, counted as the database counts them (code
+// points): QLineEdit's maxLength counts UTF-16 units, which halves the room for
+// emoji and can cut one in two. What was typed or pasted last (it ends at the
+// cursor) is cut, as a length limit does.
+class CharacterLimit : public QValidator
+{
+public:
+    CharacterLimit(int limit, QObject *parent) : QValidator(parent), m_limit(limit) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        QList<uint> characters = input.toUcs4();
+        qsizetype excess = characters.size() - m_limit;
+        if (excess <= 0)
+            return Acceptable;
+        const qsizetype cursor = QStringView(input).left(pos).toUcs4().size();
+        const qsizetype start = qMax<qsizetype>(0, cursor - excess);
+        characters.remove(start, cursor - start);
+        excess -= cursor - start;
+        if (excess > 0)
+            characters.remove(characters.size() - excess, excess);
+        input = QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size());
+        pos = int(QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), start).size());
+        return Acceptable;
+    }
+
+private:
+    int m_limit;
+};
 
 } // namespace
 
@@ -48,7 +79,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         if (field->isDate())
             line->setInputMask(dates::inputMask());
         else if (field->type() == data::FieldType::Text && field->size() > 0)
-            line->setMaxLength(field->size());
+            line->setValidator(new CharacterLimit(field->size(), line));
         connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->editorTyped(); });
         editor = line;
     }

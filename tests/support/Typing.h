@@ -8,17 +8,18 @@
 namespace zevra::test {
 
 // Types text into whichever widget has the focus at each key, as a clerk's
-// keyboard would: Ukrainian letters too (QTest::keyClicks takes only ASCII).
+// keyboard would: Ukrainian letters too (QTest::keyClicks takes only ASCII),
+// and an emoji as one key, whole, as an input method sends it.
 inline void typeText(const QString &text)
 {
-    for (const QChar c : text) {
+    for (const char32_t c : text.toUcs4()) {
         QWidget *target = QApplication::focusWidget();
         if (!target)
             return;
-        if (c.unicode() < 0x80)
-            QTest::keyClick(target, c.toLatin1());
+        if (c < 0x80)
+            QTest::keyClick(target, char(c));
         else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
     }
 }
 

@@ -230,7 +230,7 @@ struct Reader
             for (unsigned int i = 0; i < table->num_cols; ++i) {
                 const MdbField &field = fields[i];
                 auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-                values.append(value(table, col, field, pageSize, name, rows + 1));
+                values.append(value(col, field, pageSize, name, rows + 1));
             }
             frame(QJsonObject{{QStringLiteral("t"), QStringLiteral("row")}, {QStringLiteral("v"), values}});
             ++rows;
@@ -241,8 +241,7 @@ struct Reader
         mdb_free_tabledef(table);
     }
 
-    QJsonValue value(MdbTableDef *table, MdbColumn *col, const MdbField &field, int pageSize, const QString &tableName,
-                     qint64 row)
+    QJsonValue value(MdbColumn *col, const MdbField &field, int pageSize, const QString &tableName, qint64 row)
     {
         // A boolean lives in the null mask: a set bit is true.
         if (col->col_type == MDB_BOOL)
@@ -294,8 +293,7 @@ struct Reader
             return decoded;
         }
         default:
-            Q_UNUSED(table);
-            return QJsonValue::Null;
+            return QJsonValue::Null; // "unsupported" kinds carry no value
         }
     }
 };

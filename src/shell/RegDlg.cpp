@@ -1,0 +1,49 @@
+#include "shell/RegDlg.h"
+
+#include "ui_RegDlg.h"
+
+#include "auth/LoginCheck.h"
+#include "data/QueryObject.h"
+#include "shell/WindowPlacement.h"
+#include "widgets/ErrorHandler.h"
+
+#include <QKeyEvent>
+
+bool LoginOk = false;
+TfRegDlg *fRegDlg = nullptr;
+
+TfRegDlg::TfRegDlg(zevra::data::Database &database, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfRegDlg>()),
+      ADOQuery1(new zevra::data::QueryObject(&database, this))
+{
+    ui->setupUi(this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    connect(ui->bStart, &QPushButton::clicked, this, &TfRegDlg::bStartClick);
+    zevra::shell::centreOnScreen(this);
+}
+
+TfRegDlg::~TfRegDlg() = default;
+
+void TfRegDlg::bStartClick()
+{
+    LoginOk = false;
+    const QString login = ui->eLogin->text();
+    const QString password = ui->ePsw->text();
+    // A database error is shown and leaves LoginOk false: the program then ends.
+    zevra::widgets::guarded(this, [&] {
+        LoginOk = zevra::auth::checkLogin(*ADOQuery1, login, password);
+    });
+    ADOQuery1->close();
+    accept();
+}
+
+void TfRegDlg::keyPressEvent(QKeyEvent *event)
+{
+    // There is no cancel button: Esc must not close the dialog.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,207 @@
+#include "shell/main.h"
+
+#include "ui_main.h"
+
+#include "data/Database.h"
+#include "data/TableObject.h"
+#include "dates/DateFormat.h"
+#include "help/Help.h"
+#include "recording/tabel.h"
+#include "reports/vibRep.h"
+#include "shell/RegDlg.h"
+#include "shell/WindowPlacement.h"
+#include "shell/data.h"
+#include "widgets/ErrorHandler.h"
+
+#include <QApplication>
+
+QDateTime PeriodDate = zevra::dates::zeroDate();
+TfMain *fMain = nullptr;
+
+using zevra::widgets::guarded;
+
+TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfMain>()), m_location(databaseLocation)
+{
+    ui->setupUi(this);
+    // Designer keeps a separator nameless; this one has its name, N4.
+    ui->N4->setSeparator(true);
+    setPeriodCaption(ui->ldata->text());
+
+    connect(ui->N7, &QAction::triggered, this, &TfMain::N7Click);
+    connect(ui->N8, &QAction::triggered, this, &TfMain::N8Click);
+    connect(ui->works, &QAction::triggered, this, &TfMain::worksClick);
+    connect(ui->N3, &QAction::triggered, this, &TfMain::N3Click);
+    connect(ui->N6, &QAction::triggered, this, &TfMain::N6Click);
+    connect(ui->nAbout, &QAction::triggered, this, &TfMain::nAboutClick);
+    connect(ui->N5, &QAction::triggered, this, &TfMain::N5Click);
+    connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
+
+    zevra::shell::centreOnScreen(this);
+}
+
+TfMain::~TfMain() = default;
+
+TfMain::StartUp TfMain::FormCreate()
+{
+    // Without the database and its period table nothing can work: say why and
+    // end before anyone is asked to log in.
+    const bool opened = guarded(nullptr, [&] {
+        ADOConnection1 = zevra::data::Database::open(m_location);
+        tDate = std::make_unique<zevra::data::TableObject>(ADOConnection1.get());
+        tDate->setObjectName(QStringLiteral("tDate"));
+        tDate->setTableName(QStringLiteral("data_per"));
+        tDate->open();
+    });
+    if (!opened) {
+        tDate.reset();
+        ADOConnection1.reset();
+        return StartUp::DatabaseFailed;
+    }
+
+    LoginOk = false;
+    {
+        TfRegDlg dialog(*ADOConnection1, this);
+        fRegDlg = &dialog;
+        dialog.exec();
+        fRegDlg = nullptr;
+    }
+    if (!LoginOk)
+        return StartUp::LoginFailed;
+
+    // A period that cannot be read leaves "Дата" and the zero date: the
+    // program still starts, and the timesheet then accepts no date.
+    PeriodDate = zevra::dates::zeroDate();
+    guarded(this, [&] {
+        const zevra::data::Field *data = tDate->fieldByName(QStringLiteral("Data"));
+        tDate->first();
+        const QDateTime stored = tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime();
+        setPeriodCaption(zevra::dates::periodText(stored));
+        PeriodDate = stored;
+    });
+    return StartUp::Ready;
+}
+
+zevra::data::Database &TfMain::database()
+{
+    if (!ADOConnection1)
+        throw zevra::Error(QStringLiteral("Немає з'єднання з базою даних."));
+    return *ADOConnection1;
+}
+
+QString TfMain::periodText() const { return ui->ldata->text(); }
+
+void TfMain::setPeriodCaption(const QString &text)
+{
+    ui->ldata->setText(text);
+    ui->ldata->adjustSize();
+}
+
+void TfMain::N7Click()
+{
+    guarded(this, [&] {
+        TfTabel window(database(), periodText(), this);
+        window.exec();
+    });
+}
+
+void TfMain::N8Click()
+{
+    guarded(this, [&] {
+        TfReport window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::worksClick()
+{
+    guarded(this, [&] {
+        // The employee book opens here.
+    });
+}
+
+void TfMain::N3Click()
+{
+    guarded(this, [&] {
+        // The absence reason book opens here.
+    });
+}
+
+void TfMain::N6Click()
+{
+    guarded(this, [&] {
+        TfData dialog(this);
+        fData = &dialog;
+        const struct Reset { ~Reset() { fData = nullptr; } } reset;
+        dialog.setDate(PeriodDate.date());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QDateTime chosen(dialog.date(), QTime(0, 0));
+        storePeriod(chosen);
+        // Only a stored period becomes the program's: the timesheet and the
+        // next start must agree on it.
+        PeriodDate = chosen;
+        setPeriodCaption(zevra::dates::periodText(PeriodDate));
+    });
+}
+
+void TfMain::storePeriod(const QDateTime &period)
+{
+    try {
+        // On an empty data_per this starts its first row.
+        tDate->edit();
+        tDate->fieldByName(QStringLiteral("Data"))->setAsDateTime(period);
+        tDate->post();
+    } catch (const zevra::DatabaseError &error) {
+        tDate->cancel();
+        // Another user changed the period meanwhile: read theirs, so that the
+        // next attempt starts from the row as it now is.
+        if (error.kind() == zevra::DatabaseError::Kind::Conflict)
+            guarded(this, [&] { tDate->refresh(); });
+        throw;
+    } catch (...) {
+        tDate->cancel();
+        throw;
+    }
+}
+
+void TfMain::nAboutClick()
+{
+    guarded(this, [&] {
+        zevra::help::showAbout(this);
+    });
+}
+
+void TfMain::N5Click()
+{
+    guarded(this, [&] {
+        zevra::help::showHelpContents();
+    });
+}
+
+void TfMain::N9Click()
+{
+    // No confirmation: everything is already stored.
+    QCoreApplication::quit();
+}
+
+namespace zevra::shell {
+
+int runMainWindow(const QString &databaseLocation)
+{
+    TfMain window(databaseLocation);
+    fMain = &window;
+    const struct Reset { ~Reset() { fMain = nullptr; } } reset;
+    switch (window.FormCreate()) {
+    case TfMain::StartUp::LoginFailed:
+        return 0;
+    case TfMain::StartUp::DatabaseFailed:
+        return 1;
+    case TfMain::StartUp::Ready:
+        break;
+    }
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace zevra::shell

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <memory>
+
+namespace zevra::data {
+class Database;
+class TableObject;
+}
+namespace Ui { class TfMain; }
+
+// The working period while the program runs: only its month and year matter.
+// Read from data_per at start, replaced by the working-period dialog; the zero
+// date (30.12.1899) when there is none.
+extern QDateTime PeriodDate;
+
+// The main window. It owns the program's one database connection and the
+// data_per table, runs the login gate, shows the working period and opens
+// every other window from its menu.
+class TfMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum class StartUp {
+        Ready,          // logged in: show the window and run the event loop
+        LoginFailed,    // wrong or abandoned login: end silently, exit code 0
+        DatabaseFailed, // the database or data_per did not open: the error has been shown
+    };
+
+    // Nothing is opened yet: FormCreate does that.
+    explicit TfMain(const QString &databaseLocation, QWidget *parent = nullptr);
+    ~TfMain() override;
+
+    // The start-up: the database and data_per, the login, the period.
+    StartUp FormCreate();
+
+    // The one connection every other window works through (valid once started).
+    zevra::data::Database &database();
+    // The caption of ldata: what the timesheet compares absence dates with.
+    QString periodText() const;
+
+public Q_SLOTS:
+    void N7Click();
+    void N8Click();
+    void worksClick();
+    void N3Click();
+    void N6Click();
+    void nAboutClick();
+    void N5Click();
+    void N9Click();
+
+private:
+    void setPeriodCaption(const QString &text);
+    void storePeriod(const QDateTime &period);
+
+    std::unique_ptr<Ui::TfMain> ui;
+    QString m_location;
+    std::unique_ptr<zevra::data::Database> ADOConnection1;
+    std::unique_ptr<zevra::data::TableObject> tDate;
+};
+
+// The main window from its creation to the end of the program.
+extern TfMain *fMain;
+
+namespace zevra::shell {
+
+// The desktop program after the application object is set up: creates fMain,
+// runs its start-up and the event loop. Returns the exit code: 0 when the
+// login fails or the user ends the program, 1 when the database cannot be used.
+int runMainWindow(const QString &databaseLocation);
+
+} // namespace zevra::shell

@@ -1,0 +1,383 @@
+// The report window and the report period dialog, driven as a user drives
+// them; the reports they start are taken from the preview seam.
+#include "TestDatabase.h"
+
+#include "data/TableObject.h"
+#include "dates/DateFormat.h"
+#include "reports/Period.h"
+#include "reports/ReportPreview.h"
+#include "reports/rAnaliz.h"
+#include "reports/repWorks1.h"
+#include "reports/vibRep.h"
+#include "widgets/DataGrid.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::test::MessageCatcher;
+using zevra::test::TestDatabase;
+
+namespace {
+
+QDate firstOfMonth() { return QDate::currentDate().addDays(1 - QDate::currentDate().day()); }
+
+// Runs `act` on the next modal dialog of type T once it is up.
+template<typename T>
+void whenModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+// What the preview was given, read while it was "open".
+struct Previewed
+{
+    int count = 0;
+    QString kind;
+    QString title;
+    reports::ReportLayout layout;
+    reports::PieChart chart;
+};
+
+// A radio button takes clicks on its circle and text, not on the empty rest of its box.
+void clickRadio(QRadioButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+
+template<typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+} // namespace
+
+class TestReportWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+    Previewed previewed;
+
+    std::unique_ptr<TfReport> openWindow()
+    {
+        auto window = std::make_unique<TfReport>(t->db(), nullptr);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the report window did not become active");
+        return window;
+    }
+
+    QStringList detailNumbers() const
+    {
+        QStringList numbers;
+        for (const auto &ref : previewed.layout.bands(QStringLiteral("DetailBand1")))
+            numbers << ref.band->text(QStringLiteral("QRDBText1"));
+        return numbers;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)); }
+
+    void init()
+    {
+        t = std::make_unique<TestDatabase>();
+        t->addEmployee(1, QStringLiteral("Шевченко"));
+        t->addEmployee(2, QStringLiteral("Коваленко"), QStringLiteral("Олена"), QStringLiteral("Іванівна"));
+        t->addEmployee(3, QStringLiteral("Бойко"), QStringLiteral("Петро"), QStringLiteral("Іванович"), QDate(2010, 1, 1), QDate(2011, 1, 1));
+        t->addReason(1, QStringLiteral("Відпустка"));
+        t->addAbsence(2, QDate::currentDate(), 1, 8);
+        t->addAbsence(3, firstOfMonth(), 1, 4);
+        previewed = {};
+        reports::setPreviewInterceptor([this](reports::PrintableReport &report) {
+            ++previewed.count;
+            previewed.title = report.reportTitle();
+            if (auto *timesheet = dynamic_cast<TqrWorks1 *>(&report))
+                previewed.kind = QStringLiteral("timesheet");
+            if (auto *analysis = dynamic_cast<TqrAnaliz *>(&report)) {
+                previewed.kind = QStringLiteral("chart");
+                previewed.chart = analysis->chart();
+            }
+            previewed.layout = report.layout();
+        });
+    }
+    void cleanup()
+    {
+        reports::setPreviewInterceptor({});
+        t.reset();
+    }
+
+    void opensOnTheDefaultPeriod()
+    {
+        ReportBegin = QDateTime(QDate(2001, 2, 3), QTime(0, 0));
+        ReportEnd = QDateTime(QDate(2001, 2, 4), QTime(0, 0));
+        auto w = openWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Вибір типу звіту"));
+        QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("Тип звіту"));
+        QCOMPARE(w->size(), QSize(887, 409));
+        QCOMPARE(ReportBegin.date(), firstOfMonth());
+        QCOMPARE(ReportEnd.date(), QDate::currentDate());
+        QCOMPARE(child<QLabel>(w.get(), "lBeginDate")->text(), QStringLiteral("З   ") + dates::shortDate(firstOfMonth()));
+        QCOMPARE(child<QLabel>(w.get(), "lEndDate")->text(), QStringLiteral("По ") + dates::shortDate(QDate::currentDate()));
+        QVERIFY(child<QRadioButton>(w.get(), "rbAll")->isChecked());
+        QVERIFY(child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), child<widgets::DataGrid>(w.get(), "DBGrid1"));
+        // Every employee, the dismissed one too, in a read-only grid of the book's columns.
+        QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->model()->rowCount(), 3);
+        QVERIFY(child<widgets::DataGrid>(w.get(), "DBGrid1")->isReadOnly());
+        QStringList titles;
+        for (int c = 0; c < child<widgets::DataGrid>(w.get(), "DBGrid1")->model()->columnCount(); ++c)
+            titles << child<widgets::DataGrid>(w.get(), "DBGrid1")->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Таб №"), QStringLiteral("Прізвище"), QStringLiteral("Ім'я"), QStringLiteral("По батькові"),
+                                      QStringLiteral("Дата прийому"), QStringLiteral("Дата звільнення")}));
+        QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->columnWidth(0), 62);
+        QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->palette().color(QPalette::Base), widgets::DataGrid::infoBackground());
+
+        // Tab order: grid, the group's radio button, bPeriod, bAnaliz, bzvit, and
+        // round to the grid (in which Tab itself moves between cells).
+        child<QRadioButton>(w.get(), "rbAll")->setFocus();
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{QStringLiteral("rbAll"), QStringLiteral("bPeriod"), QStringLiteral("bAnaliz"), QStringLiteral("bzvit")}));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBGrid1"));
+    }
+
+    void chartOnlyForAllEmployees()
+    {
+        auto w = openWindow();
+        clickRadio(child<QRadioButton>(w.get(), "rbOne"));
+        QVERIFY(child<QRadioButton>(w.get(), "rbOne")->isChecked());
+        QVERIFY(!child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
+        clickRadio(child<QRadioButton>(w.get(), "rbAll"));
+        QVERIFY(child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
+    }
+
+    void periodDialogSetsThePeriod()
+    {
+        auto w = openWindow();
+        bool checked = false;
+        whenModal<TfPeriod>([&](TfPeriod *d) {
+            // The first calendar takes the focus once the dialog is active.
+            const bool focused = QTest::qWaitFor([&] {
+                return QApplication::focusWidget() && child<QCalendarWidget>(d, "MonthCalendar1")->isAncestorOf(QApplication::focusWidget());
+            }, 5000);
+            checked = d->windowTitle() == u"Вкажіть період звіту" && d->size() == QSize(415, 260)
+                   && child<QCalendarWidget>(d, "MonthCalendar1")->selectedDate() == firstOfMonth()
+                   && child<QCalendarWidget>(d, "MonthCalendar2")->selectedDate() == QDate::currentDate()
+                   && focused && d->property("helpKeyword").isNull();
+            // Start after end is taken as it is.
+            child<QCalendarWidget>(d, "MonthCalendar1")->setSelectedDate(QDate(2026, 3, 20));
+            child<QCalendarWidget>(d, "MonthCalendar2")->setSelectedDate(QDate(2026, 3, 10));
+            QTest::mouseClick(child<QPushButton>(d, "bOk"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
+        QVERIFY(checked);
+        QCOMPARE(ReportBegin, QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+        QCOMPARE(ReportEnd, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        QCOMPARE(child<QLabel>(w.get(), "lBeginDate")->text(), QStringLiteral("З   20.03.2026"));
+        QCOMPARE(child<QLabel>(w.get(), "lEndDate")->text(), QStringLiteral("По 10.03.2026"));
+
+        // Opened again, the dialog shows the default range, not the one chosen.
+        QDate shown;
+        whenModal<TfPeriod>([&](TfPeriod *d) {
+            shown = child<QCalendarWidget>(d, "MonthCalendar1")->selectedDate();
+            child<QCalendarWidget>(d, "MonthCalendar1")->setSelectedDate(QDate(2025, 1, 1));
+            QTest::mouseClick(child<QPushButton>(d, "bCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
+        QCOMPARE(shown, firstOfMonth());
+        QCOMPARE(ReportBegin.date(), QDate(2026, 3, 20)); // "Ні" changes nothing
+    }
+
+    void periodDialogKeysAndCloseBox()
+    {
+        auto w = openWindow();
+        bool stayedOpen = false;
+        whenModal<TfPeriod>([&](TfPeriod *d) {
+            child<QCalendarWidget>(d, "MonthCalendar1")->setSelectedDate(QDate(2024, 5, 1));
+            QTest::qWaitFor([&] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
+            // Esc does not close it, nor does Enter on a calendar.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            stayedOpen = d->isVisible();
+            d->close(); // the close box: "Ні"
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
+        QVERIFY(stayedOpen);
+        QCOMPARE(ReportBegin.date(), firstOfMonth());
+
+        // Enter presses a button that has the focus.
+        whenModal<TfPeriod>([&](TfPeriod *d) {
+            child<QCalendarWidget>(d, "MonthCalendar2")->setSelectedDate(QDate(2030, 1, 2));
+            child<QPushButton>(d, "bOk")->setFocus();
+            QTest::keyClick(child<QPushButton>(d, "bOk"), Qt::Key_Return);
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
+        QCOMPARE(ReportEnd.date(), QDate(2030, 1, 2));
+    }
+
+    void timesheetForAll()
+    {
+        auto w = openWindow();
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(previewed.count, 1);
+        QCOMPARE(previewed.kind, QStringLiteral("timesheet"));
+        QCOMPARE(previewed.title, QStringLiteral("Табель невиходів"));
+        QStringList numbers = detailNumbers();
+        numbers.sort();
+        QCOMPARE(numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        const auto title = previewed.layout.bands(QStringLiteral("TitleBand1"));
+        QCOMPARE(title[0].band->text(QStringLiteral("qlDate")),
+                 QStringLiteral("з ") + dates::shortDate(firstOfMonth()) + QStringLiteral(" по ") + dates::shortDate(QDate::currentDate()));
+        // The report is gone once its preview has closed.
+        QVERIFY(w->findChildren<TqrWorks1 *>().isEmpty());
+    }
+
+    void timesheetForTheSelectedWorker()
+    {
+        auto w = openWindow();
+        widgets::DataGrid *grid = child<widgets::DataGrid>(w.get(), "DBGrid1");
+        const int row = [&] {
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (grid->model()->index(r, 0).data().toString() == u"2")
+                    return r;
+            return -1;
+        }();
+        QVERIFY(row >= 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+        QCOMPARE(w->tWorks->fieldByName(QStringLiteral("tab_N"))->asInteger(), 2);
+        clickRadio(child<QRadioButton>(w.get(), "rbOne"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(previewed.count, 1);
+        QCOMPARE(detailNumbers(), QStringList{QStringLiteral("2")});
+        const auto footers = previewed.layout.bands(QStringLiteral("GroupFooterBand1"));
+        QCOMPARE(footers[0].band->text(QStringLiteral("QRExpr1")), QStringLiteral("8"));
+    }
+
+    void oneWorkerWithAnEmptyListSaysSo()
+    {
+        t->exec(QStringLiteral("DELETE FROM tabel"));
+        t->exec(QStringLiteral("DELETE FROM works"));
+        auto w = openWindow();
+        MessageCatcher messages;
+        clickRadio(child<QRadioButton>(w.get(), "rbOne"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Виберіть працівника")});
+        QCOMPARE(previewed.count, 0);
+        // With "Всі" the empty report still comes.
+        clickRadio(child<QRadioButton>(w.get(), "rbAll"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(previewed.count, 1);
+        QCOMPARE(previewed.layout.pageCount(), 1);
+    }
+
+    void databaseErrorShowsNoPreview()
+    {
+        auto w = openWindow();
+        t->exec(QStringLiteral("DROP TABLE tabel"));
+        MessageCatcher messages;
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().contains(QStringLiteral("tabel")), qPrintable(messages.last()));
+        QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
+        QCOMPARE(messages.count(), 2);
+        QCOMPARE(previewed.count, 0);
+        QVERIFY(w->isVisible());
+    }
+
+    void missingWorksOpensEmpty()
+    {
+        t->exec(QStringLiteral("DROP TABLE tabel"));
+        t->exec(QStringLiteral("DROP TABLE works"));
+        MessageCatcher messages;
+        auto w = std::make_unique<TfReport>(t->db(), nullptr);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(!w->tWorks->isActive());
+        QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->model()->rowCount(), 0);
+        QCOMPARE(child<QLabel>(w.get(), "lBeginDate")->text(), QStringLiteral("З   ") + dates::shortDate(firstOfMonth()));
+    }
+
+    void analysisChart()
+    {
+        auto w = openWindow();
+        QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
+        QCOMPARE(previewed.count, 1);
+        QCOMPARE(previewed.kind, QStringLiteral("chart"));
+        QVERIFY(previewed.title.isEmpty());
+        QCOMPARE(previewed.chart.slices.size(), 1);
+        QCOMPARE(previewed.chart.slices[0].value, 12.0); // the dismissed employee's 4 hours count
+        QCOMPARE(previewed.chart.slices[0].markText, QStringLiteral("Відпустка 100 %"));
+    }
+
+    // The real preview: modal, titled, its pages, its PDF.
+    void realPreview()
+    {
+        reports::setPreviewInterceptor({});
+        for (int n = 10; n < 70; ++n)
+            t->addEmployee(n, QStringLiteral("Працівник%1").arg(n));
+        auto w = openWindow();
+        QString caption;
+        int pages = 0;
+        int pdfPages = 0;
+        bool modal = false;
+        const QString pdf = t->dir() + QStringLiteral("/табель.pdf");
+        whenModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
+            caption = p->windowTitle();
+            modal = p->isModal();
+            pages = p->pageCount();
+            p->previewWidget()->setCurrentPage(2);
+            pdfPages = p->saveAsPdf(pdf);
+            p->accept();
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(caption, QStringLiteral("Табель невиходів"));
+        QVERIFY(modal);
+        QVERIFY(pages >= 3);
+        QCOMPARE(pdfPages, pages);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+
+        // The chart's preview keeps its own caption.
+        whenModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
+            caption = p->windowTitle();
+            pages = p->pageCount();
+            p->accept();
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
+        QCOMPARE(caption, QStringLiteral("Попередній перегляд"));
+        QCOMPARE(pages, 1);
+    }
+
+    void pdfToAFolderThatIsNotThereFails()
+    {
+        TqrWorks1 report(t->db(), nullptr);
+        report.openFor(ReportBegin, ReportEnd);
+        const QString path = t->dir() + QStringLiteral("/немає/звіт.pdf");
+        QVERIFY_THROWS_EXCEPTION(zevra::Error, reports::writePdf(report, path));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestReportWindow)
+#include "tst_report_window.moc"
