@@ -222,10 +222,12 @@ void addReportOperations(const Context &)
         const QString suffix = span == Span::Month ? QStringLiteral("month") : QStringLiteral("year");
         const QString what = QStringLiteral("timesheet report, %1, all: ").arg(spanText(span));
         const bool month = span == Span::Month;
+        const int order = month ? 100 : 110;
 
         OperationInfo fetch;
         fetch.name = QStringLiteral("report_%1_fetch").arg(suffix);
         fetch.label = what + QStringLiteral("fetching");
+        fetch.order = order;
         fetch.repetitions = month ? 5 : 3;
         fetch.floorRuns = month ? 5 : 3;
         if (month)
@@ -236,6 +238,7 @@ void addReportOperations(const Context &)
         OperationInfo layout;
         layout.name = QStringLiteral("report_%1_layout").arg(suffix);
         layout.label = what + QStringLiteral("layout (re-runs the absences query)");
+        layout.order = order + 1;
         layout.repetitions = 3;
         layout.floorRuns = 3;
         layout.make = timesheet<TimesheetLayout>(span);
@@ -244,6 +247,7 @@ void addReportOperations(const Context &)
         OperationInfo render;
         render.name = QStringLiteral("report_%1_render").arg(suffix);
         render.label = what + QStringLiteral("drawing to PDF");
+        render.order = order + 2;
         render.repetitions = 3;
         render.hasFloor = false;
         render.make = timesheet<TimesheetRender>(span);
@@ -252,6 +256,7 @@ void addReportOperations(const Context &)
         OperationInfo whole;
         whole.name = QStringLiteral("report_%1_pdf").arg(suffix);
         whole.label = what + QStringLiteral("whole PDF");
+        whole.order = order + 3;
         whole.repetitions = 3;
         whole.floorRuns = 3;
         if (month)
@@ -263,6 +268,7 @@ void addReportOperations(const Context &)
     OperationInfo chartFetch;
     chartFetch.name = QStringLiteral("chart_year_fetch");
     chartFetch.label = QStringLiteral("chart, one year: fetching");
+    chartFetch.order = 120;
     chartFetch.repetitions = 10;
     chartFetch.make = [](const Context &c) { return std::unique_ptr<Operation>(new ChartFetch(c)); };
     Operations::add(chartFetch);
@@ -270,6 +276,7 @@ void addReportOperations(const Context &)
     OperationInfo chart;
     chart.name = QStringLiteral("chart_year_pdf");
     chart.label = QStringLiteral("chart, one year: whole PDF");
+    chart.order = 121;
     chart.repetitions = 10;
     chart.target.maxMs = 1000;
     chart.make = [](const Context &c) { return std::unique_ptr<Operation>(new ChartPdf(c)); };
