@@ -47,7 +47,7 @@ struct OperationInfo
     Target target;
     bool hasFloor = true;  // false: it sends no SQL worth a floor
     bool createsDatabase = false; // its floor runs on a new, empty database
-    int floorRuns = 5;
+    int floorRuns = 7;
     std::function<std::unique_ptr<Operation>(const Context &)> make;
 };
 

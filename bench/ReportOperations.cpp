@@ -61,8 +61,9 @@ protected:
     QDateTime m_begin, m_end;
 };
 
-// Opens the queries and walks them as the layout does: every employee, and for
-// each the absences of the period (re-run for each), every field's text read.
+// Opens the queries and walks them as the layout does, in one transaction as
+// the layout reads: every employee, and for each the absences of the period
+// (the query runs again for each), every field's text read.
 class TimesheetFetch : public TimesheetReportBase
 {
 public:
@@ -72,12 +73,19 @@ public:
         std::unique_ptr<TqrWorks1> report = openReport();
         data::QueryObject &works = *report->qWorks;
         data::QueryObject &absences = *report->qReasom;
-        for (works.first(); !works.eof(); works.next()) {
-            for (int f = 0; f < works.fieldCount(); ++f)
-                m_sink += works.field(f)->displayText().size();
-            for (absences.first(); !absences.eof(); absences.next())
-                for (int f = 0; f < absences.fieldCount(); ++f)
-                    m_sink += absences.field(f)->displayText().size();
+        m_database->transaction();
+        try {
+            for (works.first(); !works.eof(); works.next()) {
+                for (int f = 0; f < works.fieldCount(); ++f)
+                    m_sink += works.field(f)->displayText().size();
+                for (absences.first(); !absences.eof(); absences.next())
+                    for (int f = 0; f < absences.fieldCount(); ++f)
+                        m_sink += absences.field(f)->displayText().size();
+            }
+            m_database->commit();
+        } catch (...) {
+            m_database->rollback();
+            throw;
         }
     }
 
@@ -229,7 +237,7 @@ void addReportOperations(const Context &)
         fetch.label = what + QStringLiteral("fetching");
         fetch.order = order;
         fetch.repetitions = month ? 5 : 3;
-        fetch.floorRuns = month ? 5 : 3;
+        fetch.floorRuns = month ? 9 : 3;
         if (month)
             fetch.target.maxFloorRatio = 2;
         fetch.make = timesheet<TimesheetFetch>(span);
