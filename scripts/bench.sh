@@ -33,7 +33,7 @@ while (($#)); do
     --markdown) markdown=(--markdown) ;;
     --smoke) smoke=1 ;;
     --build-dir) build=${2:?--build-dir needs a folder}; build_given=1; shift ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
