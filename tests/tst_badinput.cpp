@@ -281,17 +281,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");  // otherwise refused so
         QTest::addColumn<bool>("atPost");      // by the database when posted, not by the field
         const QString notSmall = QStringLiteral("«%1» не підходить для поля «tabel_hour»: потрібне ціле число від -32768 до 32767.");
+        const QString notNumber = QStringLiteral("«%1» не підходить для поля «tabel_hour»: потрібне ціле число.");
         QTest::newRow("-1") << QStringLiteral("-1") << QVariant() << hoursRule << true;
         QTest::newRow("25") << QStringLiteral("25") << QVariant() << hoursRule << true;
         QTest::newRow("32767") << QStringLiteral("32767") << QVariant() << hoursRule << true;
         QTest::newRow("32768") << QStringLiteral("32768") << QVariant() << notSmall << false;
         QTest::newRow("-32769") << QStringLiteral("-32769") << QVariant() << notSmall << false;
-        QTest::newRow("1.5") << QStringLiteral("1.5") << QVariant() << notSmall << false;
-        QTest::newRow("1,5") << QStringLiteral("1,5") << QVariant() << notSmall << false;
-        QTest::newRow("abc") << QStringLiteral("abc") << QVariant() << notSmall << false;
-        QTest::newRow("hex") << QStringLiteral("0x10") << QVariant() << notSmall << false;
-        QTest::newRow("full-width") << QStringLiteral("８") << QVariant() << notSmall << false;
-        QTest::newRow("huge") << QStringLiteral("99999999999999999999999") << QVariant() << notSmall << false;
+        QTest::newRow("1.5") << QStringLiteral("1.5") << QVariant() << notNumber << false;
+        QTest::newRow("1,5") << QStringLiteral("1,5") << QVariant() << notNumber << false;
+        QTest::newRow("abc") << QStringLiteral("abc") << QVariant() << notNumber << false;
+        QTest::newRow("hex") << QStringLiteral("0x10") << QVariant() << notNumber << false;
+        QTest::newRow("full-width") << QStringLiteral("８") << QVariant() << notNumber << false;
+        QTest::newRow("huge") << QStringLiteral("99999999999999999999999") << QVariant() << notNumber << false;
         QTest::newRow("0") << QStringLiteral("0") << QVariant(0) << QString() << false;
         QTest::newRow("24") << QStringLiteral("24") << QVariant(24) << QString() << false;
         QTest::newRow("spaces around") << QStringLiteral(" 8 ") << QVariant(8) << QString() << false;

@@ -121,6 +121,65 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, q.setParameter(QStringLiteral("nosuch"), 1));
     }
 
+    void storedDatesReadAndWriteBack()
+    {
+        t->exec(QStringLiteral("UPDATE tabel SET tabel_data = '2026-12-02 10:30:00' WHERE tabel_data = '2026-12-02'"));
+        TableObject tabel(&t->db());
+        tabel.setTableName(QStringLiteral("tabel"));
+        tabel.setIndexFieldNames(QStringLiteral("tabel_tab_N"));
+        tabel.open();
+        Field *date = tabel.fieldByName(QStringLiteral("tabel_data"));
+        const int first = tabel.locate(QStringLiteral("tabel_data"), QDate(2026, 12, 1));
+        QVERIFY(first >= 0);
+        tabel.moveTo(first);
+        QCOMPARE(date->asDateTime(), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        QCOMPARE(date->asString(), dates::shortDate(QDate(2026, 12, 1)));
+        tabel.moveTo(tabel.locate(QStringLiteral("tabel_hour"), 4));
+        QCOMPARE(date->asDateTime(), QDateTime(QDate(2026, 12, 2), QTime(10, 30)));
+        QVERIFY(date->asString().startsWith(dates::shortDate(QDate(2026, 12, 2)) + u' '));
+        // A time of day survives a change of another column; a typed date has none.
+        tabel.fieldByName(QStringLiteral("tabel_hour"))->setValue(5);
+        tabel.post();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_hour = 5 AND tabel_data > '2026-12-02'")).toInt(), 1);
+        date->setAsString(dates::shortDate(QDate(2026, 12, 9)));
+        tabel.post();
+        QCOMPARE(date->asDateTime(), QDateTime(QDate(2026, 12, 9), QTime(0, 0)));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_data = '2026-12-09'")).toInt(), 1);
+        // Retyping the same date is no change.
+        tabel.moveTo(tabel.locate(QStringLiteral("tabel_data"), QDate(2026, 12, 1)));
+        date->setValue(QDate(2026, 12, 1));
+        QVERIFY(!tabel.isModified());
+    }
+
+    void recordUpdatersRunBeforePostsAndMoves()
+    {
+        TableObject works(&t->db());
+        works.setTableName(QStringLiteral("works"));
+        works.open();
+        QObject editor;
+        QString typing = QStringLiteral("Нове");
+        bool refuse = false;
+        works.addRecordUpdater(&editor, [&] {
+            if (refuse)
+                throw ValidationError(QStringLiteral("ні"));
+            if (!typing.isEmpty())
+                works.fieldByName(QStringLiteral("f_rab"))->setValue(typing);
+            typing.clear();
+        });
+        works.moveTo(1); // the typing goes into row 0 first and is posted with it
+        QCOMPARE(works.currentRow(), 1);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = 1")).toString(), QStringLiteral("Нове"));
+        refuse = true;
+        works.fieldByName(QStringLiteral("f_rab"))->setValue(QStringLiteral("Інше"));
+        QVERIFY_THROWS_EXCEPTION(ValidationError, works.post());
+        QVERIFY_THROWS_EXCEPTION(ValidationError, works.moveTo(0));
+        QCOMPARE(works.currentRow(), 1);
+        QCOMPARE(works.state(), Dataset::State::Edit);
+        works.removeRecordUpdater(&editor);
+        works.post();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = 2")).toString(), QStringLiteral("Інше"));
+    }
+
     void optimisticConcurrency()
     {
         auto other = t->openAnother();

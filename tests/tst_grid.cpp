@@ -461,11 +461,16 @@ private Q_SLOTS:
         QCOMPARE(w->tabel.state(), Dataset::State::Browse);
         QCOMPARE(messages->count(), 0);
         QCOMPARE(stored(), 3);
-        // A dataset that cannot be modified makes its grid read-only too.
+        // A dataset that cannot be modified makes its grid read-only too: a list of
+        // employees, every field shown, on the tooltip colour.
         DataGrid worksGrid;
         worksGrid.setDataSource(&w->dsWorks);
+        worksGrid.setBackgroundColor(DataGrid::infoBackground());
         QVERIFY(worksGrid.isReadOnly());
         QVERIFY(!(worksGrid.model()->flags(worksGrid.model()->index(0, 0)) & Qt::ItemIsEditable));
+        QCOMPARE(worksGrid.model()->columnCount(), 6);
+        QCOMPARE(worksGrid.model()->index(1, 1).data().toString(), QStringLiteral("Коваленко"));
+        QCOMPARE(worksGrid.viewport()->palette().color(QPalette::Base), DataGrid::infoBackground());
     }
 
     void refusedValuesStayInEdit_data()
@@ -590,6 +595,24 @@ private Q_SLOTS:
         clickCell(1, 1, true);
         QVERIFY(lookupEditor());
         QTRY_VERIFY(lookupEditor()->view()->isVisible());
+    }
+
+    void lookupListShowsSevenNamesAtATime()
+    {
+        for (int id = 4; id <= 12; ++id)
+            t->addReason(id, QStringLiteral("Причина %1").arg(id));
+        w->reasons.refresh();
+        key(Qt::Key_Right);
+        key(Qt::Key_F4);
+        LookupEditor *list = lookupEditor();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 12);
+        QAbstractItemView *view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        const int row = view->visualRect(view->model()->index(0, 0)).height();
+        QVERIFY(row > 0);
+        const int visible = view->viewport()->height() / row;
+        QCOMPARE(visible, 7);
     }
 
     void unknownLookupKeyShowsAnEmptyName()

@@ -88,6 +88,13 @@ qint64 count(const QString &location, const QString &table)
 
 } // namespace
 
+// QSKIP ends only the function it is written in, so the check stands in each test.
+#define REQUIRE_SAMPLES() \
+    do { \
+        if (!QFileInfo::exists(samples + QStringLiteral("/legacy-base.mdb"))) \
+            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples))); \
+    } while (false)
+
 class TestImportCli : public QObject
 {
     Q_OBJECT
@@ -95,18 +102,13 @@ class TestImportCli : public QObject
 private:
     QTemporaryDir m_dir;
 
-    void requireSamples()
-    {
-        if (!QFileInfo::exists(samples + QStringLiteral("/legacy-base.mdb")))
-            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples)));
-    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void cleanFileIntoANewDatabase()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         QTemporaryDir dir;
         const Run run = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb")}, dir.path());
         QCOMPARE(run.status, QProcess::NormalExit);
@@ -180,7 +182,7 @@ private Q_SLOTS:
     // created and an existing one keeps every byte.
     void damagedFilesChangeNothing()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         QFETCH(QString, file);
         QFETCH(QString, expected);
         QTemporaryDir dir;
@@ -266,7 +268,7 @@ private Q_SLOTS:
 
     void importIntoAPostgresqlServer()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         if (!TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL server: run through scripts/test.sh");
         TestDatabase server(TestDatabase::Engine::Postgres, false);

@@ -72,6 +72,13 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 } // namespace
 
+// QSKIP ends only the function it is written in, so the check stands in each test.
+#define REQUIRE_SAMPLES() \
+    do { \
+        if (!QFileInfo::exists(sample(QStringLiteral("legacy-base.mdb")))) \
+            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples))); \
+    } while (false)
+
 class TestImportReader : public QObject
 {
     Q_OBJECT
@@ -79,11 +86,6 @@ class TestImportReader : public QObject
 private:
     QTemporaryDir m_dir;
 
-    void requireSamples()
-    {
-        if (!QFileInfo::exists(sample(QStringLiteral("legacy-base.mdb"))))
-            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples)));
-    }
 
     QString script(const QString &name, const QByteArray &body)
     {
@@ -221,7 +223,7 @@ private Q_SLOTS:
 
     void legacyFileReadsExactly()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         ReaderProcess reader(readerProgram);
         const LegacyFile file = reader.read(sample(QStringLiteral("legacy-base.mdb")), legacyTables);
         QCOMPARE(file.jetVersion, 4);
@@ -257,7 +259,7 @@ private Q_SLOTS:
 
     void unicodeTextArrivesAsUtf8()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         ReaderProcess reader(readerProgram);
         const LegacyFile file = reader.read(sample(QStringLiteral("testUnicodeCompV2003.mdb")), {QStringLiteral("Table")});
         const LegacyTable *table = file.table(QStringLiteral("Table"));
@@ -275,7 +277,7 @@ private Q_SLOTS:
 
     void jet3FileIsRead()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         ReaderProcess reader(readerProgram);
         const LegacyFile file = reader.read(sample(QStringLiteral("test2V1997.mdb")), {QStringLiteral("MSP_PROJECTS")});
         QCOMPARE(file.jetVersion, 3);
@@ -343,7 +345,7 @@ private Q_SLOTS:
 
     void damagedFilesGiveAClearMessage()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         QFETCH(QString, path);
         QFETCH(QString, expected);
         ReaderProcess reader(readerProgram);
@@ -366,7 +368,7 @@ private Q_SLOTS:
     // of this process.
     void randomPagesNeverTakeTheProgramDown()
     {
-        requireSamples();
+        REQUIRE_SAMPLES();
         QFile legacyFile(sample(QStringLiteral("legacy-base.mdb")));
         QVERIFY(legacyFile.open(QIODevice::ReadOnly));
         const QByteArray legacy = legacyFile.readAll();

@@ -215,7 +215,7 @@ private Q_SLOTS:
         bool stayedOpen = false;
         whenModal<TfPeriod>([&](TfPeriod *d) {
             child<QCalendarWidget>(d, "MonthCalendar1")->setSelectedDate(QDate(2024, 5, 1));
-            QTest::qWaitFor([&] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
+            (void)QTest::qWaitFor([&] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
             // Esc does not close it, nor does Enter on a calendar.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -2,13 +2,14 @@
 // The start of the desktop program driven through its real windows: the
 // database checks before the login, the login dialog, the main window and its
 // period text, the working-period dialog and the end of the program.
+#include "Modal.h"
 #include "TestDatabase.h"
 
 #include "dates/DateFormat.h"
-#include "widgets/Fonts.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
 #include "shell/main.h"
+#include "widgets/Fonts.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -25,46 +26,11 @@
 
 using namespace zevra;
 using zevra::test::MessageCatcher;
+using zevra::test::onModal;
+using zevra::test::Watch;
 using zevra::test::TestDatabase;
 
 namespace {
-
-// Acts once, as soon as `ready` holds, from inside whatever event loop is
-// running then (a modal dialog's or the application's).
-class Watch : public QObject
-{
-public:
-    Watch(std::function<bool()> ready, std::function<void()> act) : m_ready(std::move(ready)), m_act(std::move(act))
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_done || !m_ready())
-                return;
-            m_done = true;
-            m_timer.stop();
-            m_act();
-        });
-        m_timer.start();
-    }
-    bool done() const { return m_done; }
-
-private:
-    std::function<bool()> m_ready;
-    std::function<void()> m_act;
-    QTimer m_timer;
-    bool m_done = false;
-};
-
-template<typename Dialog>
-std::unique_ptr<Watch> onModal(std::function<void(Dialog *)> act)
-{
-    // Keys go where the user's would: wait until the dialog has the focus.
-    return std::make_unique<Watch>([] {
-                                       auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-                                       return dialog && QApplication::activeWindow() == dialog && QApplication::focusWidget();
-                                   },
-                                   [act] { act(qobject_cast<Dialog *>(QApplication::activeModalWidget())); });
-}
 
 // Types text the way a keyboard does, Cyrillic included, into the focused widget.
 void typeText(const QString &text)

@@ -1,6 +1,7 @@
 // zevra-test: both-engines
 // The absence timesheet window driven by key and mouse events: what it
 // shows, what it stores, what it refuses, and what closing it asks.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -21,41 +22,10 @@ using namespace zevra;
 using zevra::test::TestDatabase;
 using zevra::widgets::DataGrid;
 using zevra::widgets::LookupEditor;
-using zevra::widgets::MessageBoxes;
 
 namespace {
 
 const QString periodRefusal = QStringLiteral("Введена дата не доривнює даті робочого періоду");
-
-// Every message box the window shows, answered as the test says.
-class Messages
-{
-public:
-    explicit Messages(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer)
-    {
-        MessageBoxes::setInterceptor([this](const MessageBoxes::Shown &shown) {
-            m_shown << shown;
-            return m_answer;
-        });
-    }
-    ~Messages() { MessageBoxes::setInterceptor({}); }
-    void answer(QMessageBox::StandardButton button) { m_answer = button; }
-    int count() const { return int(m_shown.size()); }
-    const MessageBoxes::Shown &first() const { return m_shown.first(); }
-    const MessageBoxes::Shown &last() const { return m_shown.last(); }
-    QStringList texts() const
-    {
-        QStringList list;
-        for (const auto &s : m_shown)
-            list << s.text;
-        return list;
-    }
-    void clear() { m_shown.clear(); }
-
-private:
-    QMessageBox::StandardButton m_answer;
-    QList<MessageBoxes::Shown> m_shown;
-};
 
 QDate dec(int day) { return QDate(2026, 12, day); }
 
@@ -68,7 +38,7 @@ class TestTabel : public QObject
 private:
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<TfTabel> w;
-    std::unique_ptr<Messages> messages; // none may go unseen: a real box would wait for a click
+    std::unique_ptr<zevra::test::MessageLog> messages; // none may go unseen: a real box would wait for a click
 
     DataGrid *upper() const { return w->findChild<DataGrid *>(QStringLiteral("DBGrid1")); }
     DataGrid *lower() const { return w->findChild<DataGrid *>(QStringLiteral("DBGrid2")); }
@@ -122,7 +92,7 @@ private Q_SLOTS:
         if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL server: run through scripts/test.sh");
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
-        messages = std::make_unique<Messages>();
+        messages = std::make_unique<zevra::test::MessageLog>();
         t = std::make_unique<TestDatabase>();
         t->addEmployee(1, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Григорович"), QDate(2015, 3, 9));
         t->addEmployee(2, QStringLiteral("Коваленко"), QStringLiteral("Олена"), QStringLiteral("Петрівна"), QDate(2018, 6, 1));

@@ -449,8 +449,13 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
             static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\""));
             return notNull(col.match(text).captured(1));
         }
-        if (code == u"22001")
+        if (code == u"22001") {
+            static const QRegularExpression limit(QStringLiteral("character varying\\((\\d+)\\)"));
+            const QString most = limit.match(text).captured(1);
+            if (!most.isEmpty())
+                return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), text, Kind::Constraint);
             return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+        }
         if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
             return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), text, Kind::Constraint);
         if (code == u"42P01") {
@@ -460,7 +465,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         if (code == u"42703")
             return DatabaseError(QStringLiteral("У базі даних немає потрібного стовпця."), text, Kind::Schema);
         if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
-            || lower.contains(u"no connection to the server") || lower.contains(u"connection") && lower.contains(u"refused"))
+            || lower.contains(u"no connection to the server") || (lower.contains(u"connection") && lower.contains(u"refused")))
             return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
         if (code == u"53100")
             return DatabaseError(QStringLiteral("Зміни не записано: на сервері бази даних немає місця на диску. Повідомте адміністратора сервера."),

@@ -170,9 +170,15 @@ QVariant Field::coerce(const QVariant &value) const
             number = qint64(d);
         } else
             number = value.toLongLong(&ok);
-        if (!ok || number < m_min || number > m_max)
+        if (!ok || number < m_min || number > m_max) {
+            // The type's own bounds mean nothing to a clerk; a narrowed range (hours 0..24) does.
+            const bool ownRange = m_min == typeMinimum(m_type) && m_max == typeMaximum(m_type);
+            if (ownRange && !ok)
+                throw ValidationError(QStringLiteral("«%1» не підходить для поля «%2»: потрібне ціле число.")
+                                          .arg(shownInput(value.toString()), m_displayLabel));
             throw ValidationError(QStringLiteral("«%1» не підходить для поля «%2»: потрібне ціле число від %3 до %4.")
                                       .arg(shownInput(value.toString()), m_displayLabel).arg(m_min).arg(m_max));
+        }
         return number;
     }
     case FieldType::Float: {

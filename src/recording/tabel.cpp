@@ -9,7 +9,6 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"
 
-#include <QKeyEvent>
 #include <optional>
 
 using zevra::data::Dataset;
@@ -41,7 +40,7 @@ std::optional<QDate> monthOfPeriodText(const QString &text)
 } // namespace
 
 TfTabel::TfTabel(zevra::data::Database &db, const QString &periodText, QWidget *parent)
-    : QDialog(parent), tNowWorks(&db, this), tReason(&db, this), tTabel(&db, this), dsNowWorks(&tNowWorks, this),
+    : GridDialog(parent), tNowWorks(&db, this), tReason(&db, this), tTabel(&db, this), dsNowWorks(&tNowWorks, this),
       dsTabel(&tTabel, this), ui(std::make_unique<Ui::TfTabel>()), m_periodText(periodText)
 {
     fTabel = this;
@@ -57,6 +56,8 @@ TfTabel::TfTabel(zevra::data::Database &db, const QString &periodText, QWidget *
     declareData();
     openData();
     FormCreate();
+    // A row still in edit is not lost when the window closes: the clerk is asked.
+    addEditedGrid(ui->DBGrid2);
     ui->DBGrid2->setFocus();
 }
 
@@ -145,21 +146,4 @@ void TfTabel::tTabelBeforePost(Dataset &dataset)
         zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Введена дата не доривнює даті робочого періоду"));
         throw zevra::Abort();
     }
-}
-
-void TfTabel::done(int result)
-{
-    if (!ui->DBGrid2->confirmClose())
-        return;
-    QDialog::done(result);
-}
-
-void TfTabel::keyPressEvent(QKeyEvent *event)
-{
-    // The window has no buttons: Esc belongs to the grids, it does not close the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

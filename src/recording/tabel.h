@@ -2,8 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/TableObject.h"
-
-#include <QDialog>
+#include "widgets/GridDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -17,7 +16,7 @@ class Database;
 // The absence timesheet: the current employees above, the selected one's
 // absences in the working month below, where they are entered, changed and
 // deleted. A date outside the working month is refused when the row is posted.
-class TfTabel : public QDialog
+class TfTabel : public zevra::widgets::GridDialog
 {
     Q_OBJECT
 public:
@@ -32,13 +31,6 @@ public:
     zevra::data::DataSource dsTabel;
 
     const QString &periodText() const { return m_periodText; }
-
-public Q_SLOTS:
-    // A row still in edit is not lost when the window closes: the clerk is asked.
-    void done(int result) override;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void declareData();

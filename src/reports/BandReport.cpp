@@ -89,9 +89,9 @@ ReportItem *Band::item(const QString &name) const
     return nullptr;
 }
 
-size_t qHash(const FontSpec &spec, size_t seed = 0)
+size_t qHash(const FontSpec &fontSpec, size_t seed = 0)
 {
-    return qHashMulti(seed, spec.family, spec.pointSize, spec.bold);
+    return qHashMulti(seed, fontSpec.family, fontSpec.pointSize, fontSpec.bold);
 }
 
 // Walks the data once and places the bands page by page.
@@ -202,19 +202,19 @@ private:
         return {};
     }
 
-    double textWidth(const FontSpec &spec, const QString &text)
+    double textWidth(const FontSpec &fontSpec, const QString &text)
     {
-        auto it = m_metrics.find(spec);
+        auto it = m_metrics.find(fontSpec);
         if (it == m_metrics.end())
-            it = m_metrics.insert(spec, std::make_shared<QFontMetricsF>(spec.font()));
+            it = m_metrics.insert(fontSpec, std::make_shared<QFontMetricsF>(fontSpec.font()));
         return (*it)->horizontalAdvance(text) * 25.4 / m_dpi;
     }
 
-    double lineHeight(const FontSpec &spec)
+    double lineHeight(const FontSpec &fontSpec)
     {
-        auto it = m_metrics.find(spec);
+        auto it = m_metrics.find(fontSpec);
         if (it == m_metrics.end())
-            it = m_metrics.insert(spec, std::make_shared<QFontMetricsF>(spec.font()));
+            it = m_metrics.insert(fontSpec, std::make_shared<QFontMetricsF>(fontSpec.font()));
         return (*it)->height() * 25.4 / m_dpi;
     }
 

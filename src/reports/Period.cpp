@@ -4,16 +4,15 @@
 
 #include "dates/DateFormat.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScreen>
 #include <QPushButton>
 
-TfPeriod::TfPeriod(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfPeriod>())
+TfPeriod::TfPeriod(QWidget *parent) : PlainDialog(parent), ui(std::make_unique<Ui::TfPeriod>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    zevra::widgets::centreOnScreen(this);
     QFont heading(QStringLiteral("Book Antiqua"));
     heading.setPixelSize(16);
     heading.setBold(true);
@@ -46,29 +45,3 @@ QDate TfPeriod::beginDate() const { return ui->MonthCalendar1->selectedDate(); }
 
 QDate TfPeriod::endDate() const { return ui->MonthCalendar2->selectedDate(); }
 
-void TfPeriod::keyPressEvent(QKeyEvent *event)
-{
-    // Neither button is the default or the cancel one: Esc does not close the
-    // dialog, and Enter presses a button only when that button has the focus.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TfPeriod::showEvent(QShowEvent *event)
-{
-    // Centred on the desktop.
-    if (QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    QDialog::showEvent(event);
-}

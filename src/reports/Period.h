@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/PlainDialog.h"
 #include <memory>
 
 namespace Ui { class TfPeriod; }
 
 // The report period dialog: the first and the last day of the period on two
 // calendars, always opening on the first day of this month and today.
-class TfPeriod : public QDialog
+class TfPeriod : public zevra::widgets::PlainDialog
 {
     Q_OBJECT
 public:
@@ -20,8 +20,6 @@ public:
     std::unique_ptr<Ui::TfPeriod> ui;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();

@@ -15,11 +15,9 @@
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 using zevra::data::FieldType;
 
@@ -33,10 +31,11 @@ QDateTime midnight(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
 } // namespace
 
 TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfReport>()), m_db(db)
+    : PlainDialog(parent), ui(std::make_unique<Ui::TfReport>()), m_db(db)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    zevra::widgets::centreOnScreen(this);
     setProperty("helpKeyword", QStringLiteral("Тип звіту"));
 
     QFont base(QStringLiteral("MS Sans Serif"));
@@ -152,29 +151,3 @@ void TfReport::bAnalizClick()
     zevra::reports::showPreview(this, *qrAnaliz);
 }
 
-void TfReport::keyPressEvent(QKeyEvent *event)
-{
-    // No default or cancel button: Esc leaves the window open, and Enter
-    // presses a button only when that button has the focus.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TfReport::showEvent(QShowEvent *event)
-{
-    // Centred on the desktop, not on the window that opened it.
-    if (QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    QDialog::showEvent(event);
-}

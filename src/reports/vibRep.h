@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QDialog>
+#include "widgets/PlainDialog.h"
 #include <memory>
 
 namespace Ui { class TfReport; }
@@ -18,7 +18,7 @@ extern QDateTime ReportEnd;
 
 // The report window: all employees, the report period, whether the timesheet
 // covers all of them or the one selected, and the buttons of both reports.
-class TfReport : public QDialog
+class TfReport : public zevra::widgets::PlainDialog
 {
     Q_OBJECT
 public:
@@ -36,8 +36,6 @@ public:
     void bAnalizClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void showPeriod();

@@ -4,7 +4,7 @@
 
 #include "auth/LoginCheck.h"
 #include "data/QueryObject.h"
-#include "shell/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/ErrorHandler.h"
 
 #include <QKeyEvent>
@@ -20,7 +20,7 @@ TfRegDlg::TfRegDlg(zevra::data::Database &database, QWidget *parent)
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->bStart, &QPushButton::clicked, this, &TfRegDlg::bStartClick);
-    zevra::shell::centreOnScreen(this);
+    zevra::widgets::centreOnScreen(this);
 }
 
 TfRegDlg::~TfRegDlg() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDate>
-#include <QDialog>
+#include "widgets/PlainDialog.h"
 #include <memory>
 
 class QCalendarWidget;
@@ -10,7 +10,7 @@ namespace Ui { class TfData; }
 // The working-period dialog: a month calendar, "Так" (OK) and "Ні" (Cancel).
 // Neither button is a default or cancel button, so Enter and Esc in the
 // calendar never close it; Enter on a focused button presses that button.
-class TfData : public QDialog
+class TfData : public zevra::widgets::PlainDialog
 {
     Q_OBJECT
 public:
@@ -22,7 +22,6 @@ public:
     void setDate(const QDate &date);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TfData> ui;

@@ -6,10 +6,12 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
+#include "recording/reason.h"
 #include "recording/tabel.h"
+#include "recording/works.h"
 #include "reports/vibRep.h"
 #include "shell/RegDlg.h"
-#include "shell/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "shell/data.h"
 #include "widgets/ErrorHandler.h"
 
@@ -37,7 +39,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->N5, &QAction::triggered, this, &TfMain::N5Click);
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
 
-    zevra::shell::centreOnScreen(this);
+    zevra::widgets::centreOnScreen(this);
 }
 
 TfMain::~TfMain() = default;
@@ -116,14 +118,16 @@ void TfMain::N8Click()
 void TfMain::worksClick()
 {
     guarded(this, [&] {
-        // The employee book opens here.
+        TfWorks window(database(), this);
+        window.exec();
     });
 }
 
 void TfMain::N3Click()
 {
     guarded(this, [&] {
-        // The absence reason book opens here.
+        TfReason window(database(), this);
+        window.exec();
     });
 }
 

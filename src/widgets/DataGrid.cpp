@@ -14,8 +14,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QScrollBar>
 #include <QToolTip>
 
 namespace zevra::widgets {
@@ -112,6 +110,14 @@ int DataGrid::addColumn(const QString &fieldName, const QString &title, int widt
 }
 
 void DataGrid::setColumnColor(int column, const QColor &color) { m_model->setColumnBackground(column, color); }
+
+void DataGrid::setBackgroundColor(const QColor &color)
+{
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::Base, color);
+    setPalette(colours);
+}
 
 void DataGrid::setColumnFont(int column, const QFont &font)
 {

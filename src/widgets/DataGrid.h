@@ -47,6 +47,8 @@ public:
     // no column added, the grid shows every field of the dataset.
     int addColumn(const QString &fieldName, const QString &title, int width = 0);
     void setColumnColor(int column, const QColor &color);
+    // The colour of every cell and of the grid's empty area (a list in clInfoBk).
+    void setBackgroundColor(const QColor &color);
     void setColumnFont(int column, const QFont &font);
     data::Field *fieldAt(int column) const;
 

@@ -1,10 +1,10 @@
-#include "shell/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace zevra::shell {
+namespace zevra::widgets {
 
 void centreOnScreen(QWidget *window)
 {
@@ -19,4 +19,4 @@ void centreOnScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
-} // namespace zevra::shell
+} // namespace zevra::widgets

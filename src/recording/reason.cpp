@@ -1,0 +1,74 @@
+#include "recording/reason.h"
+
+#include "ui_reason.h"
+
+#include "data/Database.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/PixelFont.h"
+
+#include <QScreen>
+
+using zevra::widgets::DataGrid;
+using zevra::widgets::guarded;
+using zevra::widgets::pixelFont;
+
+TfReason *fReason = nullptr;
+
+TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
+    : GridDialog(parent), tReason(&db, this), dsReason(&tReason, this), ui(std::make_unique<Ui::TfReason>())
+{
+    fReason = this;
+    ui->setupUi(this);
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFixedSize(339, 282);
+    setProperty("helpKeyword", QStringLiteral("довідник невиходів"));
+    // "Закрити" is neither the default nor the cancel button: Enter presses it only while it has the focus.
+    ui->Button1->setAutoDefault(false);
+    connect(ui->Button1, &QPushButton::clicked, this, &TfReason::Button1Click);
+
+    declareData();
+    // The table opens with the window; FormCreate opens it again, to no effect.
+    guarded(this, [&] { tReason.open(); });
+    FormCreate();
+    addEditedGrid(ui->DBGrid1);
+    ui->DBGrid1->setFocus();
+}
+
+TfReason::~TfReason()
+{
+    if (fReason == this)
+        fReason = nullptr;
+}
+
+void TfReason::declareData()
+{
+    // No declared fields: the table's own columns.
+    tReason.setObjectName(QStringLiteral("tReason"));
+    tReason.setTableName(QStringLiteral("reason"));
+    dsReason.setObjectName(QStringLiteral("dsReason"));
+
+    ui->DBGrid1->setFont(pixelFont(QStringLiteral("Arial"), 11));
+    const int number = ui->DBGrid1->addColumn(QStringLiteral("id_nevih"), QStringLiteral("Номер"));
+    ui->DBGrid1->setColumnColor(number, DataGrid::infoBackground());
+    ui->DBGrid1->addColumn(QStringLiteral("name_nevih"), QStringLiteral("Назва причини"), 210);
+    ui->DBGrid1->setDataSource(&dsReason);
+}
+
+void TfReason::FormCreate()
+{
+    guarded(this, [&] { tReason.open(); });
+}
+
+void TfReason::showEvent(QShowEvent *event)
+{
+    // Centred on the desktop, not on the window that opened it.
+    GridDialog::showEvent(event);
+    if (QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
+}
+
+void TfReason::Button1Click()
+{
+    accept();
+}
