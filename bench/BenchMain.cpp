@@ -7,18 +7,23 @@
 //   zevra-bench --database LOCATION --floors DIR [--only NAME]
 //   zevra-bench --table DIR [--floor-client NAME] [--markdown] [--strict]
 //   zevra-bench --list
+//   zevra-bench --probe login|timesheet --database LOCATION   (the program, for the suite itself)
 #include "Operation.h"
 #include "PeakMemory.h"
+#include "ProgramProbe.h"
 #include "ResultTable.h"
 #include "StatementRecorder.h"
 
 #include "data/Database.h"
 #include "data/Errors.h"
 #include "dates/DateFormat.h"
+#include "help/Help.h"
+#include "widgets/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -36,6 +41,7 @@ struct Options
     QString tableDir;
     QString floorClient = QStringLiteral("sqlite3");
     QString only;
+    QString probe;
     bool markdown = false;
     bool strict = false;
     bool quick = false;
@@ -68,10 +74,10 @@ void measure(benchmark::State &state, const OperationInfo &info, const Context &
             const auto start = std::chrono::steady_clock::now();
             current->run();
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            state.SetIterationTime(took.count());
+            state.SetIterationTime(current->reportedSeconds().value_or(took.count()));
             current->after();
         }
-        state.counters[std::string("peak_MB")] = double(peakMemory()) / 1e6;
+        state.counters[std::string("peak_MB")] = double(current->reportedPeakBytes().value_or(peakMemory())) / 1e6;
     } catch (const zevra::Error &error) {
         finishCurrent();
         state.SkipWithError(error.fullText().simplified().toStdString().c_str());
@@ -165,6 +171,8 @@ Options parseOptions(int &argc, char **argv)
             o.floorClient = value();
         else if (arg == u"--only")
             o.only = value();
+        else if (arg == u"--probe")
+            o.probe = value();
         else if (arg == u"--markdown")
             o.markdown = true;
         else if (arg == u"--strict")
@@ -198,7 +206,25 @@ int main(int argc, char **argv)
     int status = 0;
     try {
         Options options = parseOptions(argc, argv);
+        // Set up as Zevra's main() sets up the desktop program.
+        QApplication::setApplicationName(QStringLiteral("zevra"));
+        QApplication::setApplicationVersion(QStringLiteral(ZEVRA_VERSION));
+        QLocale::setDefault(zevra::dates::appLocale());
+        zevra::widgets::installFontSubstitutions();
+        zevra::help::installHelp(app);
+
+        if (!options.probe.isEmpty()) {
+            if (options.probe != u"login" && options.probe != u"timesheet")
+                throw zevra::Error(QStringLiteral("--probe takes login or timesheet"));
+            QTextStream in(stdin);
+            const QString login = in.readLine();
+            const QString password = in.readLine();
+            ProgramProbe probe(options.probe == u"login" ? ProgramProbe::Mode::Login : ProgramProbe::Mode::Timesheet, login, password);
+            return probe.run(options.context.location);
+        }
+
         addDataOperations(options.context);
+        addWindowOperations(options.context);
         addReportOperations(options.context);
 
         if (options.list) {

@@ -10,7 +10,14 @@ std::vector<OperationInfo> &registry()
 }
 } // namespace
 
-void Operations::add(OperationInfo info) { registry().push_back(std::move(info)); }
+void Operations::add(OperationInfo info)
+{
+    auto &operations = registry();
+    auto at = operations.end();
+    while (at != operations.begin() && (at - 1)->order > info.order)
+        --at;
+    operations.insert(at, std::move(info));
+}
 
 const std::vector<OperationInfo> &Operations::all() { return registry(); }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zevra::bench {
@@ -22,6 +23,11 @@ public:
     virtual void before() {}
     virtual void run() = 0;
     virtual void after() {}
+
+    // An operation measured in another process reports that process's figures
+    // for its last run in place of its own run's.
+    virtual std::optional<double> reportedSeconds() const { return std::nullopt; }
+    virtual std::optional<qint64> reportedPeakBytes() const { return std::nullopt; }
 };
 
 // What the suite reports an operation against; zero means no such target.
@@ -36,11 +42,12 @@ struct OperationInfo
 {
     QString name;          // the benchmark's name: lower case, digits, "_"
     QString label;         // its row in the table
+    int order = 0;         // rows go by this, then by the order they were added
     int repetitions = 5;   // measurements; the table shows their median
     Target target;
     bool hasFloor = true;  // false: it sends no SQL worth a floor
     bool createsDatabase = false; // its floor runs on a new, empty database
-    int floorRuns = 5;
+    int floorRuns = 7;
     std::function<std::unique_ptr<Operation>(const Context &)> make;
 };
 
@@ -55,5 +62,6 @@ public:
 // Defined by each group of operations; BenchMain calls them in table order.
 void addDataOperations(const Context &context);
 void addReportOperations(const Context &context);
+void addWindowOperations(const Context &context);
 
 } // namespace zevra::bench

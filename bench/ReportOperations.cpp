@@ -61,8 +61,9 @@ protected:
     QDateTime m_begin, m_end;
 };
 
-// Opens the queries and walks them as the layout does: every employee, and for
-// each the absences of the period (re-run for each), every field's text read.
+// Opens the queries and walks them as the layout does, in one transaction as
+// the layout reads: every employee, and for each the absences of the period
+// (the query runs again for each), every field's text read.
 class TimesheetFetch : public TimesheetReportBase
 {
 public:
@@ -72,12 +73,19 @@ public:
         std::unique_ptr<TqrWorks1> report = openReport();
         data::QueryObject &works = *report->qWorks;
         data::QueryObject &absences = *report->qReasom;
-        for (works.first(); !works.eof(); works.next()) {
-            for (int f = 0; f < works.fieldCount(); ++f)
-                m_sink += works.field(f)->displayText().size();
-            for (absences.first(); !absences.eof(); absences.next())
-                for (int f = 0; f < absences.fieldCount(); ++f)
-                    m_sink += absences.field(f)->displayText().size();
+        m_database->transaction();
+        try {
+            for (works.first(); !works.eof(); works.next()) {
+                for (int f = 0; f < works.fieldCount(); ++f)
+                    m_sink += works.field(f)->displayText().size();
+                for (absences.first(); !absences.eof(); absences.next())
+                    for (int f = 0; f < absences.fieldCount(); ++f)
+                        m_sink += absences.field(f)->displayText().size();
+            }
+            m_database->commit();
+        } catch (...) {
+            m_database->rollback();
+            throw;
         }
     }
 
@@ -222,12 +230,14 @@ void addReportOperations(const Context &)
         const QString suffix = span == Span::Month ? QStringLiteral("month") : QStringLiteral("year");
         const QString what = QStringLiteral("timesheet report, %1, all: ").arg(spanText(span));
         const bool month = span == Span::Month;
+        const int order = month ? 100 : 110;
 
         OperationInfo fetch;
         fetch.name = QStringLiteral("report_%1_fetch").arg(suffix);
         fetch.label = what + QStringLiteral("fetching");
+        fetch.order = order;
         fetch.repetitions = month ? 5 : 3;
-        fetch.floorRuns = month ? 5 : 3;
+        fetch.floorRuns = month ? 9 : 3;
         if (month)
             fetch.target.maxFloorRatio = 2;
         fetch.make = timesheet<TimesheetFetch>(span);
@@ -236,6 +246,7 @@ void addReportOperations(const Context &)
         OperationInfo layout;
         layout.name = QStringLiteral("report_%1_layout").arg(suffix);
         layout.label = what + QStringLiteral("layout (re-runs the absences query)");
+        layout.order = order + 1;
         layout.repetitions = 3;
         layout.floorRuns = 3;
         layout.make = timesheet<TimesheetLayout>(span);
@@ -244,6 +255,7 @@ void addReportOperations(const Context &)
         OperationInfo render;
         render.name = QStringLiteral("report_%1_render").arg(suffix);
         render.label = what + QStringLiteral("drawing to PDF");
+        render.order = order + 2;
         render.repetitions = 3;
         render.hasFloor = false;
         render.make = timesheet<TimesheetRender>(span);
@@ -252,6 +264,7 @@ void addReportOperations(const Context &)
         OperationInfo whole;
         whole.name = QStringLiteral("report_%1_pdf").arg(suffix);
         whole.label = what + QStringLiteral("whole PDF");
+        whole.order = order + 3;
         whole.repetitions = 3;
         whole.floorRuns = 3;
         if (month)
@@ -263,6 +276,7 @@ void addReportOperations(const Context &)
     OperationInfo chartFetch;
     chartFetch.name = QStringLiteral("chart_year_fetch");
     chartFetch.label = QStringLiteral("chart, one year: fetching");
+    chartFetch.order = 120;
     chartFetch.repetitions = 10;
     chartFetch.make = [](const Context &c) { return std::unique_ptr<Operation>(new ChartFetch(c)); };
     Operations::add(chartFetch);
@@ -270,6 +284,7 @@ void addReportOperations(const Context &)
     OperationInfo chart;
     chart.name = QStringLiteral("chart_year_pdf");
     chart.label = QStringLiteral("chart, one year: whole PDF");
+    chart.order = 121;
     chart.repetitions = 10;
     chart.target.maxMs = 1000;
     chart.make = [](const Context &c) { return std::unique_ptr<Operation>(new ChartPdf(c)); };

@@ -33,7 +33,7 @@ while (($#)); do
     --markdown) markdown=(--markdown) ;;
     --smoke) smoke=1 ;;
     --build-dir) build=${2:?--build-dir needs a folder}; build_given=1; shift ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -91,7 +91,7 @@ pg_cluster=""
 pg_socket=""
 cleanup() {
   if [ -n "$pg_cluster" ] && [ -f "$pg_cluster/postmaster.pid" ]; then
-    psql -X -q -d "${pg_url:-}/postgres" -c 'DROP DATABASE IF EXISTS zevra_run' -c 'DROP DATABASE IF EXISTS zevra_floor' >/dev/null 2>&1 || true
+    pg_admin 'DROP DATABASE IF EXISTS zevra_run' 'DROP DATABASE IF EXISTS zevra_floor' 2>/dev/null || true
     "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_cluster" -m fast stop >/dev/null 2>&1 || true
   fi
   [ -n "$pg_socket" ] && rm -rf "$pg_socket"
@@ -99,6 +99,12 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
+
+pg_admin() { # SQL...: statements on the server's "postgres" database, quietly
+  local args=()
+  for statement; do args+=(-c "$statement"); done
+  PGOPTIONS='-c client_min_messages=warning' psql -X -q -d "$pg_url/postgres" "${args[@]}" >/dev/null
+}
 
 make_demo() { # LOCATION
   "$zevra" init --demo --employees "$employees" --absences "$absences" --database "$1" >/dev/null
@@ -137,17 +143,17 @@ else
   [ "$(id -u)" -eq 0 ] && chown postgres "$pg_socket"
   pg_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo 54339)
   # A server as shipped (fsync on): a post costs what it costs on a real one.
-  "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_cluster" -l "$data/pg.log" -w \
+  "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_cluster" -l "$pg_cluster/server.log" -w \
     -o "-k $pg_socket -p $pg_port -c listen_addresses=127.0.0.1" start >/dev/null
   pg_url="postgresql://zevra@127.0.0.1:$pg_port"
   cached="zevra_demo_${employees}_${absences}"
   if ! psql -X -q -d "$pg_url/$cached" -Atc 'SELECT count(*) FROM data_per' >/dev/null 2>&1; then
     echo "Making the demo database ($employees employees, $absences absences), kept in $pg_cluster as $cached" >&2
-    psql -X -q -d "$pg_url/postgres" -c "DROP DATABASE IF EXISTS $cached" -c "CREATE DATABASE $cached" >/dev/null
+    pg_admin "DROP DATABASE IF EXISTS $cached" "CREATE DATABASE $cached"
     make_demo "$pg_url/$cached"
     psql -X -q -d "$pg_url/$cached" -c 'VACUUM ANALYZE' >/dev/null
   fi
-  psql -X -q -d "$pg_url/postgres" -c 'DROP DATABASE IF EXISTS zevra_run' -c "CREATE DATABASE zevra_run TEMPLATE $cached" >/dev/null
+  pg_admin 'DROP DATABASE IF EXISTS zevra_run' "CREATE DATABASE zevra_run TEMPLATE $cached"
   run="$pg_url/zevra_run"
 fi
 
@@ -180,11 +186,20 @@ fi
 
 now_us() { local t=${EPOCHREALTIME//[!0-9]/}; echo $((10#$t)); }
 
-replay() { # TARGET SCRIPT: runs the script through the client; status is the client's
+# One replay of a script; prints the microseconds the engine took for it.
+# sqlite3: the client's wall time (its start-up, the baseline, is taken off
+# later). psql: the sum of \timing's per-statement times, which leave out the
+# client's own start-up and connection, both slow and uneven next to a statement.
+replay() { # TARGET SCRIPT
+  local start end
   if [ "$engine" = sqlite ]; then
-    sqlite3 -batch -bail -init /dev/null "$1" <"$2" >/dev/null
+    start=$(now_us)
+    sqlite3 -batch -bail -init /dev/null "$1" <"$2" >/dev/null || return 1
+    end=$(now_us)
+    echo $((end - start))
   else
-    psql -X -q -v ON_ERROR_STOP=1 -d "$1" -f "$2" >/dev/null
+    LC_ALL=C psql -X -q -A -t -v ON_ERROR_STOP=1 -d "$1" -f "$2" >"$floors/replay.out" || return 1
+    LC_ALL=C awk '/^Time: / { us += $2 * 1000 } END { printf "%d\n", us }' "$floors/replay.out"
   fi
 }
 
@@ -193,23 +208,21 @@ fresh_target() { # a new, empty database for a floor that creates one
     rm -f "$work/scratch/floor.db"
     echo "$work/scratch/floor.db"
   else
-    psql -X -q -d "$pg_url/postgres" -c 'DROP DATABASE IF EXISTS zevra_floor' -c 'CREATE DATABASE zevra_floor' >/dev/null
+    pg_admin 'DROP DATABASE IF EXISTS zevra_floor' 'CREATE DATABASE zevra_floor'
     echo "$pg_url/zevra_floor"
   fi
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print 0 }'; }
 
-timed() { # RUNS TARGET SCRIPT [CLEANUP]: median wall time in microseconds, or "failed"
-  local runs=$1 target=$2 script=$3 cleanup=${4:-} i start end times=()
+timed() { # RUNS TARGET SCRIPT [CLEANUP]: the median replay in microseconds, or "failed"
+  local runs=$1 target=$2 script=$3 cleanup=${4:-} i t target_now times=()
   for ((i = 0; i < runs; i++)); do
-    [ "$target" = fresh ] && target_now=$(fresh_target) || target_now=$target
-    start=$(now_us)
-    replay "$target_now" "$script" 2>>"$floors/floors.log" || { echo failed; return; }
-    end=$(now_us)
-    times+=($((end - start)))
+    if [ "$target" = fresh ]; then target_now=$(fresh_target); else target_now=$target; fi
+    t=$(replay "$target_now" "$script" 2>>"$floors/floors.log") || { echo failed; return; }
+    times+=("$t")
     if [ -n "$cleanup" ] && [ -s "$cleanup" ]; then
-      replay "$target_now" "$cleanup" 2>>"$floors/floors.log" || { echo failed; return; }
+      replay "$target_now" "$cleanup" >/dev/null 2>>"$floors/floors.log" || { echo failed; return; }
     fi
   done
   printf '%s\n' "${times[@]}" | median
@@ -217,23 +230,33 @@ timed() { # RUNS TARGET SCRIPT [CLEANUP]: median wall time in microseconds, or "
 
 : >"$results/floors.tsv"
 if [ -f "$floors/manifest.tsv" ]; then
-  base_runs=$((floor_runs_scale ? 15 : 1))
-  baseline=$(timed "$base_runs" "$run" "$floors/setup.sql")
-  [ "$baseline" = failed ] && baseline=0
+  baseline=0
+  if [ "$engine" = sqlite ]; then
+    baseline=$(timed $((floor_runs_scale ? 15 : 1)) "$run" "$floors/setup.sql")
+    [ "$baseline" = failed ] && baseline=0
+  fi
   while IFS=$'\t' read -r name kind runs; do
     [ -n "$name" ] || continue
     ((floor_runs_scale)) || runs=1
     sql="$floors/$name.sql"
     replayed="$floors/$name.replay.sql"
     repeat=1
-    # A short script with nothing to put back is repeated within one replay.
-    if [ "$kind" = same ] && [ ! -s "$floors/$name.cleanup.sql" ] && [ "$(stat -c %s "$sql")" -lt 100000 ]; then
+    # A short sqlite3 script with nothing to put back is repeated within one
+    # replay, so that the client's start-up does not drown it.
+    if [ "$engine" = sqlite ] && [ "$kind" = same ] && [ ! -s "$floors/$name.cleanup.sql" ] \
+        && [ "$(stat -c %s "$sql")" -lt 100000 ]; then
       repeat=$short_repeat
     fi
-    { cat "$floors/setup.sql"; for ((i = 0; i < repeat; i++)); do cat "$sql"; done; } >"$replayed"
+    {
+      cat "$floors/setup.sql"
+      [ "$engine" = postgresql ] && echo '\timing on'
+      for ((i = 0; i < repeat; i++)); do cat "$sql"; done
+    } >"$replayed"
     if [ "$kind" = fresh ]; then
       t=$(timed "$runs" fresh "$replayed")
     else
+      # On PostgreSQL a replayed row gets another ctid than the recorded one, so
+      # the recorded clean-up misses it; the run's database goes at the end.
       t=$(timed "$runs" "$run" "$replayed" "$floors/$name.cleanup.sql")
     fi
     if [ "$t" = failed ]; then

@@ -1,0 +1,390 @@
+// The windows as a clerk meets them: start-up to the login dialog and the whole
+// program with the timesheet open (each in a process of its own, the program as
+// main() runs it), the login check, and the timesheet window: opening it,
+// selecting another employee in its upper grid, posting one absence.
+#include "Operation.h"
+
+#include "ProgramProbe.h"
+
+#include "auth/PasswordHash.h"
+#include "data/Database.h"
+#include "data/Errors.h"
+#include "dates/DateFormat.h"
+#include "recording/tabel.h"
+#include "shell/RegDlg.h"
+#include "widgets/DataGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace zevra::bench {
+
+using data::Database;
+
+namespace {
+
+// Counts the paint events of one window's widgets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    int m_count = 0;
+};
+
+// Lets the event loop deliver what the last action posted (model resets,
+// update requests), so that the window has drawn its new frame.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Shows a window and returns once its first frame is drawn.
+void showAndDraw(QWidget &window)
+{
+    PaintCounter painted(&window);
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (painted.count() == 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (painted.count() == 0)
+        throw Error(QStringLiteral("The window %1 was never drawn.").arg(window.objectName()));
+    settle();
+}
+
+void pressKey(QWidget *widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// A login of the benchmark's own, with a password it makes up for the run.
+class BenchUser
+{
+public:
+    explicit BenchUser(Database &database) : m_database(database), m_password(auth::generatePassword())
+    {
+        m_database.exec(QStringLiteral("DELETE FROM users WHERE user_name = ?"), {login()});
+        m_database.exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"),
+                        {login(), auth::hashPassword(m_password)});
+    }
+    ~BenchUser()
+    {
+        try {
+            m_database.exec(QStringLiteral("DELETE FROM users WHERE user_name = ?"), {login()});
+        } catch (...) {
+        }
+    }
+    static QString login() { return QStringLiteral("zevra-bench"); }
+    const QString &password() const { return m_password; }
+
+private:
+    Database &m_database;
+    QString m_password;
+};
+
+// ---------------------------------------------------------------------------
+// The desktop program in a new process, timed from the moment it is started
+// (probe Login) or from the main window's first frame (probe Timesheet).
+class ProgramRun : public Operation
+{
+public:
+    ProgramRun(const Context &context, ProgramProbe::Mode mode) : m_context(context), m_mode(mode) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_user = std::make_unique<BenchUser>(*m_database);
+    }
+    void run() override
+    {
+        QProcess program;
+        program.setProgram(QCoreApplication::applicationFilePath());
+        program.setArguments({QStringLiteral("--probe"), m_mode == ProgramProbe::Mode::Login ? QStringLiteral("login") : QStringLiteral("timesheet"),
+                              QStringLiteral("--database"), m_context.location});
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        const qint64 started = ProgramProbe::steadyNow();
+        program.start();
+        if (!program.waitForStarted(10000))
+            throw Error(QStringLiteral("The program did not start: %1").arg(program.errorString()));
+        // The login travels through the pipe, never on a command line.
+        program.write((BenchUser::login() + u'\n' + m_user->password() + u'\n').toUtf8());
+        program.closeWriteChannel();
+        if (!program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished();
+            throw Error(QStringLiteral("The program did not end within a minute."));
+        }
+        QMap<QString, QPair<qint64, qint64>> events;
+        for (const QByteArray &line : program.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> cells = line.trimmed().split(' ');
+            if (cells.size() == 3)
+                events.insert(QString::fromLatin1(cells[0]), {cells[1].toLongLong(), cells[2].toLongLong()});
+        }
+        const QString from = m_mode == ProgramProbe::Mode::Login ? QString() : QStringLiteral("timesheet_menu");
+        const QString to = m_mode == ProgramProbe::Mode::Login ? QStringLiteral("login_dialog") : QStringLiteral("timesheet_shown");
+        if (!events.contains(to) || (!from.isEmpty() && !events.contains(from)))
+            throw Error(QStringLiteral("The program ended before its window was drawn: %1")
+                            .arg(QString::fromUtf8(program.readAllStandardError()).trimmed().right(300)));
+        const qint64 begin = from.isEmpty() ? started : events.value(from).first;
+        m_seconds = double(events.value(to).first - begin) / 1e9;
+        m_peak = events.value(to).second;
+    }
+    std::optional<double> reportedSeconds() const override { return m_seconds; }
+    std::optional<qint64> reportedPeakBytes() const override { return m_peak; }
+
+private:
+    const Context &m_context;
+    ProgramProbe::Mode m_mode;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<BenchUser> m_user;
+    std::optional<double> m_seconds;
+    std::optional<qint64> m_peak;
+};
+
+// ---------------------------------------------------------------------------
+// "Почати работу" in the login dialog: one lookup in users and the password check.
+class LoginCheck : public Operation
+{
+public:
+    explicit LoginCheck(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_user = std::make_unique<BenchUser>(*m_database);
+        m_dialog = std::make_unique<TfRegDlg>(*m_database);
+        m_dialog->findChild<QLineEdit *>(QStringLiteral("eLogin"))->setText(BenchUser::login());
+        m_dialog->findChild<QLineEdit *>(QStringLiteral("ePsw"))->setText(m_user->password());
+    }
+    void run() override
+    {
+        m_dialog->bStartClick();
+        if (!LoginOk)
+            throw Error(QStringLiteral("The benchmark's own login was refused."));
+    }
+    ~LoginCheck() override
+    {
+        m_dialog.reset();
+        m_user.reset();
+    }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<BenchUser> m_user;
+    std::unique_ptr<TfRegDlg> m_dialog;
+};
+
+// ---------------------------------------------------------------------------
+class TimesheetBase : public Operation
+{
+public:
+    explicit TimesheetBase(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_period = Context::workingPeriod(*m_database);
+        // What the main window's ldata shows, which the timesheet compares with.
+        m_periodText = dates::periodText(m_period);
+    }
+    ~TimesheetBase() override { m_window.reset(); }
+
+protected:
+    void openWindow()
+    {
+        m_window = std::make_unique<TfTabel>(*m_database, m_periodText);
+        showAndDraw(*m_window);
+    }
+    void closeWindow()
+    {
+        m_window.reset();
+        settle();
+    }
+    widgets::DataGrid *grid(const char *name) const
+    {
+        auto *grid = m_window->findChild<widgets::DataGrid *>(QLatin1String(name));
+        if (!grid)
+            throw Error(QStringLiteral("The timesheet has no grid %1.").arg(QLatin1String(name)));
+        return grid;
+    }
+
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    QDate m_period;
+    QString m_periodText;
+    std::unique_ptr<TfTabel> m_window;
+};
+
+// From the window's creation (its tables opening) to its first frame.
+class TimesheetOpen : public TimesheetBase
+{
+public:
+    using TimesheetBase::TimesheetBase;
+    void run() override { openWindow(); }
+    void after() override { closeWindow(); }
+};
+
+// Down in the upper grid: the next employee, whose absences the lower grid then shows.
+class TimesheetSelect : public TimesheetBase
+{
+public:
+    using TimesheetBase::TimesheetBase;
+    void prepare() override
+    {
+        TimesheetBase::prepare();
+        openWindow();
+        if (m_window->tNowWorks.rowCount() < 2)
+            throw Error(QStringLiteral("The benchmark database has fewer than two current employees."));
+        m_upper = grid("DBGrid1");
+        m_upper->setFocus();
+        settle();
+    }
+    void before() override
+    {
+        // At the last employee, start again from the first (not timed).
+        if (m_window->tNowWorks.currentRow() >= m_window->tNowWorks.rowCount() - 1) {
+            m_window->tNowWorks.first();
+            settle();
+        }
+    }
+    void run() override
+    {
+        const int row = m_window->tNowWorks.currentRow();
+        pressKey(m_upper, Qt::Key_Down);
+        settle();
+        if (m_window->tNowWorks.currentRow() != row + 1)
+            throw Error(QStringLiteral("Down in the upper grid did not select the next employee."));
+    }
+
+private:
+    widgets::DataGrid *m_upper = nullptr;
+};
+
+// One new absence of the selected employee, its values in the row (as typed,
+// not timed), posted; taken away again afterwards (not timed).
+class TimesheetPost : public TimesheetBase
+{
+public:
+    using TimesheetBase::TimesheetBase;
+    void prepare() override
+    {
+        TimesheetBase::prepare();
+        openWindow();
+        m_window->tNowWorks.moveTo(m_window->tNowWorks.rowCount() / 2);
+        settle();
+        m_day = m_period;
+        while (m_day.dayOfWeek() > 5)
+            m_day = m_day.addDays(1);
+        m_reason = m_window->tReason.fieldByName(QStringLiteral("name_nevih"))->asString();
+    }
+    void before() override
+    {
+        data::TableObject &tabel = m_window->tTabel;
+        tabel.append();
+        tabel.fieldByName(QStringLiteral("tabel_data"))->setAsDateTime(m_day.startOfDay());
+        tabel.fieldByName(QStringLiteral("Name_reason"))->setValue(m_reason);
+        tabel.fieldByName(QStringLiteral("tabel_hour"))->setValue(8);
+        settle();
+    }
+    void run() override
+    {
+        m_window->tTabel.post();
+        settle();
+    }
+    void after() override
+    {
+        m_window->tTabel.remove();
+        settle();
+    }
+
+private:
+    QDate m_day;
+    QString m_reason;
+};
+
+template<class T>
+std::function<std::unique_ptr<Operation>(const Context &)> maker()
+{
+    return [](const Context &c) { return std::unique_ptr<Operation>(new T(c)); };
+}
+
+} // namespace
+
+void addWindowOperations(const Context &)
+{
+    OperationInfo startup;
+    startup.name = QStringLiteral("startup_login_dialog");
+    startup.label = QStringLiteral("start-up to the login dialog (a new process)");
+    startup.order = 30;
+    startup.repetitions = 10;
+    startup.target.maxMs = 300;
+    startup.hasFloor = false; // the database part is the next row's
+    startup.make = [](const Context &c) { return std::unique_ptr<Operation>(new ProgramRun(c, ProgramProbe::Mode::Login)); };
+    Operations::add(startup);
+
+    OperationInfo login;
+    login.name = QStringLiteral("login_check");
+    login.label = QStringLiteral("login check, \"Почати работу\" (Argon2id)");
+    login.order = 40;
+    login.repetitions = 10;
+    login.make = maker<LoginCheck>();
+    Operations::add(login);
+
+    OperationInfo open;
+    open.name = QStringLiteral("timesheet_open");
+    open.label = QStringLiteral("timesheet: open the window");
+    open.order = 50;
+    open.repetitions = 15;
+    open.target.maxMs = 300;
+    open.make = maker<TimesheetOpen>();
+    Operations::add(open);
+
+    OperationInfo program;
+    program.name = QStringLiteral("program_timesheet");
+    program.label = QStringLiteral("whole program: \"Табель невиходів\" from the menu");
+    program.order = 55;
+    program.repetitions = 5;
+    program.target.maxMs = 300;
+    program.target.maxPeakMb = 200;
+    program.hasFloor = false; // the window's SQL is the row above's
+    program.make = [](const Context &c) { return std::unique_ptr<Operation>(new ProgramRun(c, ProgramProbe::Mode::Timesheet)); };
+    Operations::add(program);
+
+    OperationInfo select;
+    select.name = QStringLiteral("timesheet_select");
+    select.label = QStringLiteral("timesheet: select another employee");
+    select.order = 60;
+    select.repetitions = 200;
+    select.target.maxMs = 16;
+    select.make = maker<TimesheetSelect>();
+    Operations::add(select);
+
+    OperationInfo post;
+    post.name = QStringLiteral("timesheet_post");
+    post.label = QStringLiteral("timesheet: post one absence");
+    post.order = 70;
+    post.repetitions = 100;
+    post.target.maxMs = 10;
+    post.make = maker<TimesheetPost>();
+    Operations::add(post);
+}
+
+} // namespace zevra::bench
