@@ -161,7 +161,9 @@ void addDataOperations(const Context &context)
     import.order = 20;
     import.createsDatabase = true;
     import.make = maker<ImportLegacy>();
-    Operations::add(import);
+    // The Access samples live beside the project, not in it; without them there is nothing to import.
+    if (QFileInfo::exists(context.legacyFile))
+        Operations::add(import);
 
     OperationInfo open;
     open.name = QStringLiteral("open_database");
