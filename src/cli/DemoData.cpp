@@ -153,9 +153,22 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     // Absences: weekdays inside each employee's employment, the common reasons most often.
     const int wanted = big ? size.absences : size.employees * 14;
     const qint64 span = firstDay.daysTo(today) + 1;
-    // A million rows load several times faster into a table without indexes; they are
-    // built again, from the catalog's own definitions, once the rows are in.
-    QStringList indexDefinitions;
+    // A million rows load several times faster into a table without indexes (and, on
+    // PostgreSQL, without its row-by-row reference checks); they are built again, from
+    // the catalog's own definitions, once the rows are in, which checks every row at once.
+    QStringList restore;
+    if (!database.dialect().isSqlite()) {
+        QSqlQuery q = database.exec(QStringLiteral("SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint "
+                                                   "WHERE conrelid = 'tabel'::regclass AND contype = 'f'"));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            restore << QStringLiteral("ALTER TABLE tabel ADD CONSTRAINT %1 %2")
+                           .arg(data::Dialect::quoteIdentifier(q.value(0).toString()), q.value(1).toString());
+        }
+        for (const QString &name : std::as_const(names))
+            database.exec(QStringLiteral("ALTER TABLE tabel DROP CONSTRAINT ") + data::Dialect::quoteIdentifier(name));
+    }
     {
         QSqlQuery q = database.exec(database.dialect().isSqlite()
             ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tabel' AND sql IS NOT NULL")
@@ -163,7 +176,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         QStringList names;
         while (q.next()) {
             names << q.value(0).toString();
-            indexDefinitions << q.value(1).toString();
+            restore << q.value(1).toString();
         }
         for (const QString &name : std::as_const(names))
             database.exec(QStringLiteral("DROP INDEX ") + data::Dialect::quoteIdentifier(name));
@@ -186,7 +199,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
     }
     tabel.finish();
-    for (const QString &definition : std::as_const(indexDefinitions))
+    for (const QString &definition : std::as_const(restore))
         database.exec(definition);
 
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
