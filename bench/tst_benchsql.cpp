@@ -48,8 +48,7 @@ class TestBenchSql : public QObject
 private Q_SLOTS:
     void init()
     {
-        if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
-            QSKIP("no PostgreSQL server: run through scripts/test.sh");
+        ZEVRA_SKIP_WITHOUT_SERVER();
         t = std::make_unique<TestDatabase>();
     }
     void cleanup() { t.reset(); }

@@ -71,8 +71,7 @@ private Q_SLOTS:
 
     void init()
     {
-        if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
-            QSKIP("no PostgreSQL server: run through scripts/test.sh");
+        ZEVRA_SKIP_WITHOUT_SERVER();
         t = std::make_unique<TestDatabase>();
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addReason(1, QStringLiteral("Відпустка"));

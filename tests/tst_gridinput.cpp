@@ -83,8 +83,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
-            QSKIP("no PostgreSQL server: run through scripts/test.sh");
+        ZEVRA_SKIP_WITHOUT_SERVER();
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
         t = std::make_unique<TestDatabase>();
         t->addEmployee(1, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Григорович"), QDate(2020, 1, 15));

@@ -74,8 +74,7 @@ private Q_SLOTS:
 
     void init()
     {
-        if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
-            QSKIP("no PostgreSQL server: run through scripts/test.sh");
+        ZEVRA_SKIP_WITHOUT_SERVER();
         t = std::make_unique<TestDatabase>();
         t->addReason(1, QStringLiteral("Відпустка"));
         t->addReason(2, QStringLiteral("Лікарняний"));

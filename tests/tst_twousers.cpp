@@ -47,8 +47,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
-            QSKIP("no PostgreSQL server: run through scripts/test.sh");
+        ZEVRA_SKIP_WITHOUT_SERVER();
         t = std::make_unique<TestDatabase>();
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addEmployee(2, QStringLiteral("Коваленко"));

@@ -71,8 +71,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        if (TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres && !TestDatabase::postgresAvailable())
-            QSKIP("no PostgreSQL server: run through scripts/test.sh");
+        ZEVRA_SKIP_WITHOUT_SERVER();
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
         messages = std::make_unique<MessageLog>();
         t = std::make_unique<TestDatabase>();

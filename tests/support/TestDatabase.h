@@ -6,6 +6,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Skips the running test where it is meant for PostgreSQL but no test server is
+// there (run outside scripts/test.sh). A macro: QSKIP ends only its own function.
+#define ZEVRA_SKIP_WITHOUT_SERVER()                                                                        \
+    do {                                                                                                   \
+        if (zevra::test::TestDatabase::engineFromEnvironment() == zevra::test::TestDatabase::Engine::Postgres \
+            && !zevra::test::TestDatabase::postgresAvailable())                                            \
+            QSKIP("no PostgreSQL server: run through scripts/test.sh");                                   \
+    } while (false)
+
 namespace zevra::test {
 
 // A fresh Zevra database for one test: a temporary SQLite file, or a new
