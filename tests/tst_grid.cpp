@@ -22,6 +22,8 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
 using namespace zevra::data;
 using zevra::test::MessageCatcher;
 using zevra::test::TestDatabase;
@@ -102,8 +104,6 @@ private:
     std::unique_ptr<MessageCatcher> messages; // none may go unseen: a real box would wait for a click
 
     DataGrid *grid() const { return w->grid; }
-    QWidget *focus() const { return QApplication::focusWidget(); }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
     void type(const QString &text) { zevra::test::typeText(text); }
     QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
     int rows() const { return grid()->model()->rowCount(); }

@@ -17,6 +17,8 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
 using namespace zevra::data;
 using zevra::test::MessageCatcher;
 using zevra::test::TestDatabase;
@@ -63,7 +65,6 @@ private:
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<WorksGrid> w;
 
-    QWidget *focus() const { return QApplication::focusWidget(); }
     QLineEdit *editor() const { return qobject_cast<QLineEdit *>(w->grid.cellEditor()); }
     QString stored(const QString &column, int tabN = 1)
     {

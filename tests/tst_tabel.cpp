@@ -19,6 +19,8 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
 using zevra::test::TestDatabase;
 using zevra::widgets::DataGrid;
 using zevra::widgets::LookupEditor;
@@ -42,8 +44,6 @@ private:
 
     DataGrid *upper() const { return w->findChild<DataGrid *>(QStringLiteral("DBGrid1")); }
     DataGrid *lower() const { return w->findChild<DataGrid *>(QStringLiteral("DBGrid2")); }
-    QWidget *focus() const { return QApplication::focusWidget(); }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
     void type(const QString &text) { zevra::test::typeText(text); }
     static QString digits(const QDate &d) { return d.toString(QStringLiteral("ddMMyyyy")); }
     QString cell(DataGrid *grid, int row, int column) const { return grid->model()->index(row, column).data().toString(); }

@@ -20,6 +20,8 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
 using zevra::test::MessageCatcher;
 using zevra::test::TestDatabase;
 using zevra::test::typeText;
@@ -33,8 +35,6 @@ class TestWindowInput : public QObject
 private:
     std::unique_ptr<TestDatabase> t;
 
-    QWidget *focus() const { return QApplication::focusWidget(); }
-    void key(int k) { QTest::keyClick(focus(), Qt::Key(k)); }
 
 private Q_SLOTS:
     void init()

@@ -18,6 +18,8 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
 using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 using zevra::widgets::DataGrid;
@@ -33,8 +35,6 @@ private:
 
     DataGrid *grid() const { return w->findChild<DataGrid *>(QStringLiteral("DBGrid1")); }
     QPushButton *closeButton() const { return w->findChild<QPushButton *>(QStringLiteral("Button1")); }
-    QWidget *focus() const { return QApplication::focusWidget(); }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
     void type(const QString &text) { zevra::test::typeText(text); }
     QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
     int rows() const { return grid()->model()->rowCount(); }

@@ -7,6 +7,12 @@
 
 namespace zevra::test {
 
+// Where the keyboard's input goes now.
+inline QWidget *focus() { return QApplication::focusWidget(); }
+
+// A key pressed where the focus is, as a user presses it.
+inline void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), modifiers); }
+
 // Types text into whichever widget has the focus at each key, as a clerk's
 // keyboard would: Ukrainian letters too (QTest::keyClicks takes only ASCII),
 // and an emoji as one key, whole, as an input method sends it.
