@@ -8,13 +8,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -94,7 +97,9 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent)
     addAction(QStringLiteral("actionPrint"), QStringLiteral("Друк…"), QKeySequence::Print, &ReportPreview::printReport);
     addAction(QStringLiteral("actionSavePdf"), QStringLiteral("Зберегти як PDF…"), QKeySequence::Save, &ReportPreview::savePdfClicked);
     bar->addSeparator();
-    addAction(QStringLiteral("actionFirstPage"), QStringLiteral("⏮"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { m_preview->setCurrentPage(1); });
+    // The style's own icons: not every font has the skip-to-end glyphs.
+    addAction(QStringLiteral("actionFirstPage"), QStringLiteral("Перша сторінка"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { m_preview->setCurrentPage(1); })
+        ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
     addAction(QStringLiteral("actionPreviousPage"), QStringLiteral("◀"), QKeySequence(Qt::Key_PageUp),
               [this] { m_preview->setCurrentPage(qMax(1, m_preview->currentPage() - 1)); });
     m_page = new QSpinBox(bar);
@@ -107,8 +112,9 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent)
     bar->addWidget(m_pageTotal);
     addAction(QStringLiteral("actionNextPage"), QStringLiteral("▶"), QKeySequence(Qt::Key_PageDown),
               [this] { m_preview->setCurrentPage(qMin(m_preview->pageCount(), m_preview->currentPage() + 1)); });
-    addAction(QStringLiteral("actionLastPage"), QStringLiteral("⏭"), QKeySequence(Qt::CTRL | Qt::Key_End),
-              [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
+    addAction(QStringLiteral("actionLastPage"), QStringLiteral("Остання сторінка"), QKeySequence(Qt::CTRL | Qt::Key_End),
+              [this] { m_preview->setCurrentPage(m_preview->pageCount()); })
+        ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
     bar->addSeparator();
     addAction(QStringLiteral("actionZoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [this] { m_preview->zoomIn(); });
     addAction(QStringLiteral("actionZoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [this] { m_preview->zoomOut(); });
@@ -121,7 +127,11 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent)
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintRequested);
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageControls);
     m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    resize(900, 1000);
+    // A page's width at a readable size, but never taller than the screen it opens on.
+    QSize size(900, 1000);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 ReportPreview::~ReportPreview() = default;
