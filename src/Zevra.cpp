@@ -31,6 +31,17 @@ int main(int argc, char *argv[])
         return zevra::cli::run(arguments);
     }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a display Qt would abort with its own plugin message; say what to do instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !arguments.contains(QStringLiteral("-platform"))) {
+        std::fputs("zevra: немає графічного дисплея (змінна DISPLAY не задана), тому вікна програми не відкрити.\n"
+                   "Без дисплея працюють команди, перелічені в «zevra --help».\n",
+                   stderr);
+        return 1;
+    }
+#endif
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zevra"));
     QApplication::setApplicationVersion(QStringLiteral(ZEVRA_VERSION));

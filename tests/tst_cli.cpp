@@ -20,12 +20,15 @@ class TestCli : public QObject
         QString err;
     };
 
-    Result run(const QString &dir, const QStringList &args, const QByteArray &input = {})
+    Result run(const QString &dir, const QStringList &args, const QByteArray &input = {},
+               const QStringList &unset = {})
     {
         QProcess p;
         p.setWorkingDirectory(dir);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("ZEVRA_DATABASE"));
+        for (const QString &name : unset)
+            env.remove(name);
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")), args);
         p.write(input);
@@ -120,6 +123,15 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!r.err.contains(QStringLiteral("topsecret")));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("base.db"))) || args.first() == u"init");
+    }
+
+    void desktopWithoutDisplaySaysSo()
+    {
+        QTemporaryDir dir;
+        const Result r = run(dir.path(), {}, {}, {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("немає графічного дисплея")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("base.db"))));
     }
 
     void helpAndVersion()
