@@ -3,6 +3,7 @@
 // deleting reasons, how the timesheet follows, the database's refusals, and
 // closing with a row still in edit.
 #include "MessageLog.h"
+#include "BookWindowDriver.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -27,21 +28,11 @@ using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 using zevra::widgets::DataGrid;
 
-class TestReason : public QObject
+class TestReason : public QObject, private zevra::test::BookWindowDriver<TfReason>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MessageLog> messages;
-    std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<TfReason> w;
-
-    DataGrid *grid() const { return w->findChild<DataGrid *>(QStringLiteral("DBGrid1")); }
-    QPushButton *closeButton() const { return w->findChild<QPushButton *>(QStringLiteral("Button1")); }
-    void type(const QString &text) { zevra::test::typeText(text); }
-    QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
-    int rows() const { return grid()->model()->rowCount(); }
-    QVariant scalar(const QString &sql) { return t->scalar(sql); }
     int reasons(const QString &where = QStringLiteral("1 = 1"))
     {
         return scalar(QStringLiteral("SELECT count(*) FROM reason WHERE ") + where).toInt();
@@ -54,18 +45,9 @@ private:
             list << q.value(0).toString() + u'=' + q.value(1).toString();
         return list;
     }
-    void open()
-    {
-        w = std::make_unique<TfReason>(t->db());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTRY_COMPARE(focus(), grid());
-    }
     void newRowAtEnd()
     {
-        key(Qt::Key_End, Qt::ControlModifier);
-        key(Qt::Key_Down);
-        key(Qt::Key_Home);
+        BookWindowDriver::newRowAtEnd();
         QCOMPARE(w->tReason.state(), data::Dataset::State::Insert);
     }
 

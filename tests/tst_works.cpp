@@ -3,6 +3,7 @@
 // deleting employees in its grid, the database's refusals as the clerk reads
 // them, and closing with a row still in edit.
 #include "MessageLog.h"
+#include "BookWindowDriver.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -24,31 +25,14 @@ using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 using zevra::widgets::DataGrid;
 
-class TestWorks : public QObject
+class TestWorks : public QObject, private zevra::test::BookWindowDriver<TfWorks>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MessageLog> messages;
-    std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<TfWorks> w;
-
-    DataGrid *grid() const { return w->findChild<DataGrid *>(QStringLiteral("DBGrid1")); }
-    QPushButton *closeButton() const { return w->findChild<QPushButton *>(QStringLiteral("Button1")); }
-    void type(const QString &text) { zevra::test::typeText(text); }
-    QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
-    int rows() const { return grid()->model()->rowCount(); }
-    QVariant scalar(const QString &sql) { return t->scalar(sql); }
     int employees(const QString &where = QStringLiteral("1 = 1"))
     {
         return scalar(QStringLiteral("SELECT count(*) FROM works WHERE ") + where).toInt();
-    }
-    void open()
-    {
-        w = std::make_unique<TfWorks>(t->db());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTRY_COMPARE(focus(), grid());
     }
     // Types a whole row into the cells from the current one on, Tab between them.
     void typeRow(const QStringList &cells)
@@ -62,9 +46,7 @@ private:
     }
     void newRowAtEnd()
     {
-        key(Qt::Key_End, Qt::ControlModifier);
-        key(Qt::Key_Down);
-        key(Qt::Key_Home);
+        BookWindowDriver::newRowAtEnd();
         QCOMPARE(w->tWorks.state(), data::Dataset::State::Insert);
     }
 
