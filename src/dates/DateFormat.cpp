@@ -203,6 +203,8 @@ QDate parseIsoDate(const QString &text, const QString &option)
 
 QDate firstDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), 1); }
 
+QDate lastDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), date.daysInMonth()); }
+
 void pinLocalTimeZone()
 {
 #if defined(Q_OS_LINUX)
@@ -210,7 +212,5 @@ void pinLocalTimeZone()
         qputenv("TZ", ":/etc/localtime");
 #endif
 }
-
-QDate lastDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), date.daysInMonth()); }
 
 } // namespace zevra::dates
