@@ -7,7 +7,7 @@
 #include "data/QueryObject.h"
 #include "reports/LayoutPainter.h"
 #include "reports/ReportFormat.h"
-#include "reports/ReportPreview.h"
+#include "reports/PdfWriter.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 

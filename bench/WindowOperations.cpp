@@ -8,7 +8,7 @@
 
 #include "auth/PasswordHash.h"
 #include "data/Database.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "dates/DateFormat.h"
 #include "recording/tabel.h"
 #include "shell/RegDlg.h"

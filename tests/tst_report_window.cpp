@@ -4,11 +4,12 @@
 
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
-#include "reports/Period.h"
-#include "reports/ReportPreview.h"
+#include "reportwindows/Period.h"
+#include "reports/PdfWriter.h"
+#include "reportwindows/ReportPreview.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
-#include "reports/vibRep.h"
+#include "reportwindows/vibRep.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>

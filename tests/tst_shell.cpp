@@ -9,7 +9,7 @@
 #include "shell/RegDlg.h"
 #include "shell/data.h"
 #include "shell/main.h"
-#include "widgets/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -105,7 +105,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { widgets::installFontSubstitutions(); }
+    void initTestCase() { gui::installFontSubstitutions(); }
 
     void init()
     {

@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

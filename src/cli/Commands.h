@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Invocation.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <QTextStream>
 

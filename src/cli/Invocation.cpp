@@ -1,6 +1,6 @@
 #include "cli/Invocation.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 namespace zevra::cli {
 

@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "dates/DateFormat.h"
 #include "reports/ReportFormat.h"
-#include "reports/ReportPreview.h"
+#include "reports/PdfWriter.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 

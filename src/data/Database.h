@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Dialect.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "data/Field.h"
 
 #include <QSqlDatabase>

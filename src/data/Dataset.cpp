@@ -1,7 +1,7 @@
 #include "data/Dataset.h"
 
 #include "data/DataSource.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 namespace zevra::data {
 

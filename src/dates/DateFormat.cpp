@@ -1,6 +1,6 @@
 #include "dates/DateFormat.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <QFileInfo>
 

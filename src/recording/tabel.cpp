@@ -3,7 +3,7 @@
 #include "ui_tabel.h"
 
 #include "data/Database.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "dates/DateFormat.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"

@@ -2,10 +2,10 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "data/Field.h"
 #include "reports/ReportFormat.h"
-#include "widgets/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -356,7 +356,7 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
 
 ReportLayout BandReport::layout()
 {
-    widgets::installFontSubstitutions();
+    gui::installFontSubstitutions();
     const bool ownTransaction = database && !database->inTransaction();
     if (ownTransaction)
         database->transaction();

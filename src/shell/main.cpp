@@ -9,7 +9,7 @@
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/works.h"
-#include "reports/vibRep.h"
+#include "reportwindows/vibRep.h"
 #include "shell/RegDlg.h"
 #include "widgets/WindowPlacement.h"
 #include "shell/data.h"

@@ -2,7 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Dataset.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "data/Field.h"
 #include "widgets/DatasetModel.h"
 #include "widgets/ErrorHandler.h"

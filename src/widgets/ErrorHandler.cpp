@@ -1,6 +1,6 @@
 #include "widgets/ErrorHandler.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "reports/vibRep.h"
+#include "reportwindows/vibRep.h"
 
 #include "ui_vibRep.h"
 
@@ -7,9 +7,9 @@
 #include "data/QueryObject.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
-#include "reports/Period.h"
+#include "reportwindows/Period.h"
 #include "reports/ReportFormat.h"
-#include "reports/ReportPreview.h"
+#include "reportwindows/ReportPreview.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 #include "widgets/DataGrid.h"
