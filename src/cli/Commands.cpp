@@ -24,6 +24,8 @@ QString usage()
         "                                                    або порожню базу (--replace: замість наявних даних)\n"
         "  zevra report timesheet|chart --from Д --to Д [--employee N] --output ФАЙЛ.pdf\n"
         "                                                    звіт у PDF (дати у вигляді 2026-12-01)\n"
+        "  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
+        "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n"
         "  zevra --help | --version\n"
         "\n"
         "База даних: --database ШЛЯХ до файлу SQLite, або postgresql://користувач@сервер:порт/база;\n"
@@ -53,6 +55,8 @@ int run(const QStringList &arguments)
             return importCommand(inv, out);
         if (inv.verb == u"report")
             return reportCommand(inv, out);
+        if (inv.verb == u"upgrade")
+            return upgradeCommand(inv, out);
         err << usage();
         return 2;
     } catch (const Error &error) {

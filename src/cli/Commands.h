@@ -15,6 +15,7 @@ int initCommand(const Invocation &inv, QTextStream &out);
 int userCommand(const Invocation &inv, QTextStream &out);
 int importCommand(const Invocation &inv, QTextStream &out);
 int reportCommand(const Invocation &inv, QTextStream &out);
+int upgradeCommand(const Invocation &inv, QTextStream &out);
 
 QString usage();
 

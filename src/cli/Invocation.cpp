@@ -6,7 +6,8 @@ namespace zevra::cli {
 
 namespace {
 
-const QStringList verbs{QStringLiteral("init"), QStringLiteral("user"), QStringLiteral("import"), QStringLiteral("report")};
+const QStringList verbs{QStringLiteral("init"), QStringLiteral("user"), QStringLiteral("import"), QStringLiteral("report"),
+                        QStringLiteral("upgrade")};
 const QStringList valueOptions{QStringLiteral("database"), QStringLiteral("employees"), QStringLiteral("absences"),
                                QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("employee"),
                                QStringLiteral("output"), QStringLiteral("timeout")};

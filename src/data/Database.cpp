@@ -201,6 +201,10 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
                                 db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
     }
     database->configure();
+    // A file being created for `zevra init` gets its schema there; an older
+    // database is upgraded before anything reads it.
+    if (mode == OpenMode::Existing)
+        database->m_upgradeReport = SchemaUpgrade::bringUpToDate(*database);
     return database;
 }
 
@@ -309,9 +313,11 @@ bool Database::hasTable(const QString &name) const
 
 bool Database::hasZevraTables() const
 {
-    for (const char *table : zevraTables)
-        if (hasTable(QString::fromLatin1(table)))
-            return true;
+    const QStringList tables = connection().tables(QSql::AllTables);
+    for (const QString &t : tables)
+        for (const char *table : zevraTables)
+            if (t.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+                return true;
     return false;
 }
 
@@ -331,14 +337,17 @@ void Database::createSchema()
     for (const QString &statement : script.split(u';', Qt::SkipEmptyParts))
         if (!statement.trimmed().isEmpty())
             exec(statement.trimmed());
+    SchemaUpgrade::completeNewSchema(*this);
 }
 
-void Database::transaction()
+void Database::transaction(Lock lock)
 {
-    observeStatement(QStringLiteral("BEGIN"));
+    const bool immediate = lock == Lock::Write && m_dialect.isSqlite();
+    observeStatement(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     ensureConnected();
-    if (!connection().transaction()) {
-        const DatabaseError error = translate(connection().lastError());
+    QSqlQuery begin;
+    if (immediate ? !run(begin, QStringLiteral("BEGIN IMMEDIATE"), {}) : !connection().transaction()) {
+        const DatabaseError error = translate(immediate ? begin.lastError() : connection().lastError());
         m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
         throw error;
     }

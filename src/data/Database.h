@@ -3,6 +3,7 @@
 #include "data/Dialect.h"
 #include "base/Errors.h"
 #include "data/Field.h"
+#include "data/SchemaUpgrade.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -51,10 +52,16 @@ public:
 
     bool hasTable(const QString &name) const;
     bool hasZevraTables() const;
-    // Creates the tables and the Now_works view; run it inside the caller's transaction.
+    // Creates the tables and the Now_works view at the newest schema version;
+    // run it inside the caller's transaction.
     void createSchema();
+    // What opening did to bring an older database up to the newest schema.
+    const SchemaUpgradeReport &upgradeReport() const { return m_upgradeReport; }
 
-    void transaction();
+    // Write: on SQLite the transaction takes the write lock at once (BEGIN
+    // IMMEDIATE), for a read-then-write that another program must not interleave.
+    enum class Lock { Deferred, Write };
+    void transaction(Lock lock = Lock::Deferred);
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -89,6 +96,7 @@ private:
     Dialect m_dialect;
     mutable bool m_lost = false;
     bool m_inTransaction = false;
+    SchemaUpgradeReport m_upgradeReport;
 };
 
 } // namespace zevra::data
