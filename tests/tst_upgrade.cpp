@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
+#include "data/SqlScript.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -98,13 +99,8 @@ void makeVersionOne(TestDatabase &t)
     }
     QFile script(QStringLiteral(ZEVRA_SOURCE_DIR "/sql/schema-postgresql.sql"));
     QVERIFY(script.open(QIODevice::ReadOnly));
-    QString text;
-    for (const QString &line : QString::fromUtf8(script.readAll()).split(u'\n'))
-        if (!line.trimmed().startsWith(u"--"))
-            text += line + u'\n';
-    for (const QString &statement : text.split(u';', Qt::SkipEmptyParts))
-        if (!statement.trimmed().isEmpty())
-            t.exec(statement.trimmed());
+    for (const QString &statement : data::sqlScriptStatements(QString::fromUtf8(script.readAll())))
+        t.exec(statement);
     t.addEmployee(1, QStringLiteral("Шевченко"));
     t.addEmployee(2, QStringLiteral("Українка"), QStringLiteral("Леся"), QString(), QDate(2019, 3, 1), QDate(2025, 6, 30));
     t.addReason(1, QStringLiteral("Лікарняний"));

@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "data/SqlScript.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -330,13 +332,8 @@ void Database::createSchema()
     QFile file(m_dialect.isSqlite() ? QStringLiteral(":/sql/schema-sqlite.sql") : QStringLiteral(":/sql/schema-postgresql.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Опис схеми бази даних не знайдено в програмі."));
-    QString script;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
-        if (!line.trimmed().startsWith(u"--"))
-            script += line + u'\n';
-    for (const QString &statement : script.split(u';', Qt::SkipEmptyParts))
-        if (!statement.trimmed().isEmpty())
-            exec(statement.trimmed());
+    for (const QString &statement : sqlScriptStatements(QString::fromUtf8(file.readAll())))
+        exec(statement);
     SchemaUpgrade::completeNewSchema(*this);
 }
 
