@@ -4,7 +4,9 @@
 // as every other statement's.
 #include "TestDatabase.h"
 
+#include "data/DataSource.h"
 #include "data/PreparedStatement.h"
+#include "data/QueryObject.h"
 #include "data/Transaction.h"
 
 #include <QtTest>
@@ -159,6 +161,34 @@ private Q_SLOTS:
         insert.exec({4, QStringLiteral("Простій")});
         QCOMPARE(count(QStringLiteral("reason")), 3);
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM reason WHERE id_nevih = 3")).toInt(), 0);
+    }
+
+    // A detail query keeps its statement while its master moves: a connection
+    // dropped in between costs the clerk nothing, the move shows the right rows.
+    void detailQueryFollowsItsMasterOverANewConnection()
+    {
+        if (!t->isPostgres())
+            QSKIP("a lost connection is a server's");
+        t->addEmployee(1, QStringLiteral("Шевченко"));
+        t->addEmployee(2, QStringLiteral("Коваленко"));
+        t->addReason(1, QStringLiteral("Відпустка"));
+        t->addAbsence(1, QDate(2026, 12, 1), 1, 8);
+        t->addAbsence(2, QDate(2026, 12, 2), 1, 4);
+        t->addAbsence(2, QDate(2026, 12, 3), 1, 4);
+        QueryObject works(&t->db());
+        works.setSql(QStringLiteral("SELECT tab_N FROM works ORDER BY tab_N"));
+        DataSource ds(&works);
+        QueryObject absences(&t->db());
+        absences.setSql(QStringLiteral("SELECT tabel_hour FROM tabel WHERE tabel_tab_N = :tab_N /* the master's :number */"));
+        absences.setMasterSource(&ds);
+        works.open();
+        absences.open();
+        QCOMPARE(absences.rowCount(), 1);
+
+        dropOurConnection();
+        works.next();
+        QCOMPARE(absences.rowCount(), 2);
+        QCOMPARE(absences.fieldByName(QStringLiteral("tabel_hour"))->asInteger(), 4);
     }
 };
 

@@ -253,8 +253,9 @@ void Database::ensureConnected() const
                             {}, DatabaseError::Kind::Connection);
     QSqlDatabase db = connection();
     db.close();
-    // Freed while no connection is open, where the new one would refuse to free what it never prepared.
-    for (PreparedStatement *statement : std::as_const(m_statements))
+    // Dropped while no connection is open: the new one would refuse to free what it never
+    // prepared, and inside a transaction that refusal would fail the transaction.
+    for (PreparedStatement *statement : std::as_const(*m_statements))
         statement->forget();
     if (!db.open())
         throw DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."),

@@ -105,7 +105,8 @@ private:
     // Set by a Transaction guard that joined the open transaction and ended without its commit.
     bool m_transactionAbandoned = false;
     // Statements prepared on this connection, which a new connection does not know.
-    mutable QSet<PreparedStatement *> m_statements;
+    // Shared, so that a statement ending after its Database (a window's query) finds it gone.
+    std::shared_ptr<QSet<PreparedStatement *>> m_statements = std::make_shared<QSet<PreparedStatement *>>();
 };
 
 } // namespace zevra::data

@@ -7,12 +7,16 @@
 namespace zevra::data {
 
 PreparedStatement::PreparedStatement(const Database &database, const QString &sql, const QString &table)
-    : m_database(database), m_sql(sql), m_table(table)
+    : m_database(database), m_registry(database.m_statements), m_sql(sql), m_table(table)
 {
-    m_database.m_statements.insert(this);
+    database.m_statements->insert(this);
 }
 
-PreparedStatement::~PreparedStatement() { m_database.m_statements.remove(this); }
+PreparedStatement::~PreparedStatement()
+{
+    if (const auto registry = m_registry.lock())
+        registry->remove(this);
+}
 
 QSqlQuery &PreparedStatement::exec(const QVariantList &values)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 namespace zevra::data {
 
@@ -15,7 +17,7 @@ class Database;
 // connection reported the same way, a select run once more at once on the new
 // connection. A new connection gets the statement prepared again.
 //
-// It must not outlive its Database. On PostgreSQL freeing a statement is a
+// It runs only while its Database is open. On PostgreSQL freeing a statement is a
 // statement of its own, which a failed transaction refuses: declare one that a
 // transaction uses before that transaction's Transaction guard.
 class PreparedStatement
@@ -39,6 +41,7 @@ private:
     void forget();
 
     const Database &m_database;
+    std::weak_ptr<QSet<PreparedStatement *>> m_registry;
     QString m_sql;
     QString m_table;
     QSqlQuery m_query;
