@@ -12,6 +12,7 @@
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "data/TableObject.h"
+#include "data/Transaction.h"
 #include "recording/tabel.h"
 #include "shell/RegDlg.h"
 #include "shell/main.h"
@@ -79,7 +80,7 @@ struct Snapshot
 void makeZevraDatabase(const QString &path, bool withRows = false)
 {
     auto db = Database::open(path, Database::OpenMode::CreateFile);
-    db->transaction();
+    Transaction transaction(*db);
     db->createSchema();
     db->exec(QStringLiteral("INSERT INTO data_per (Data) VALUES ('2026-03-01')"));
     if (withRows) {
@@ -89,7 +90,7 @@ void makeZevraDatabase(const QString &path, bool withRows = false)
             db->exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (1, ?, 1, 8)"),
                      {QDate(2000, 1, 1).addDays(i).toString(Qt::ISODate)});
     }
-    db->commit();
+    transaction.commit();
 }
 
 void truncateTo(const QString &path, qint64 size)

@@ -125,6 +125,53 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("base.db"))) || args.first() == u"init");
     }
 
+    // Each verb takes its own options: another verb's, an unknown one or one
+    // given twice is refused before anything is opened or written.
+    void optionsOutsideTheVerb_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message"); // the whole first line after "zevra: "
+        const QString help = QStringLiteral(" Довідка: zevra --help");
+        auto list = [](const char *text) { return QString::fromUtf8(text).split(u' '); };
+        QTest::newRow("init --employee") << list("init --employee 5")
+                                         << "Команда init не приймає --employee: це параметр команди report." + help;
+        QTest::newRow("init --demo --from") << list("init --demo --from=2020-01-01")
+                                            << "Команда init не приймає --from: це параметр команди report." + help;
+        QTest::newRow("user list --from") << list("user list --from 2020-01-01")
+                                          << "Команда user не приймає --from: це параметр команди report." + help;
+        QTest::newRow("user add --demo") << list("user add олена --demo --password-stdin")
+                                         << "Команда user не приймає --demo: це параметр команди init." + help;
+        QTest::newRow("option before the verb") << list("--replace user list")
+                                                << "Команда user не приймає --replace: це параметр команди import." + help;
+        QTest::newRow("import --output") << list("import old.mdb --output x.pdf")
+                                         << "Команда import не приймає --output: це параметр команди report." + help;
+        QTest::newRow("report --timeout") << list("report chart --from 2026-01-01 --to 2026-01-31 --output x.pdf --timeout 5")
+                                          << "Команда report не приймає --timeout: це параметр команди import." + help;
+        QTest::newRow("no verb") << list("--demo") << "Параметр --demo діє лише з командою init." + help;
+        QTest::newRow("unknown") << list("user list --verbose") << "Невідомий параметр «--verbose»." + help;
+        QTest::newRow("flag twice") << list("init --demo --demo") << QStringLiteral("Параметр --demo задано двічі: залиште один.");
+        QTest::newRow("value twice") << list("report chart --from 2026-01-01 --from=2026-02-01 --to 2026-03-01 --output x.pdf")
+                                     << QStringLiteral("Параметр --from задано двічі: залиште один.");
+        QTest::newRow("database twice") << list("user list --database other.db") << QStringLiteral("Параметр --database задано двічі: залиште один.");
+        QTest::newRow("flag with a value") << list("init --demo=yes") << QStringLiteral("Параметр --demo не приймає значення.");
+    }
+    void optionsOutsideTheVerb()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("base.db"));
+        QCOMPARE(run(dir.path(), {QStringLiteral("init")}).code, 0);
+        auto bytes = [&] { QFile f(file); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); };
+        const QByteArray before = bytes();
+        const Result r = run(dir.path(), QStringList{QStringLiteral("--database"), file} + args);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.section(u'\n', 0, 0), QStringLiteral("zevra: ") + message);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(bytes(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("base.db")});
+    }
+
     void desktopWithoutDisplaySaysSo()
     {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "data/Database.h"
+#include "data/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -70,13 +71,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
 void fillTarget(const QString &path)
 {
     auto db = data::Database::open(path, data::Database::OpenMode::CreateFile);
-    db->transaction();
+    data::Transaction transaction(*db);
     db->createSchema();
     db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab) VALUES (50, 'Мельник', 'Ганна')"));
     db->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (9, 'Прогул')"));
     db->exec(QStringLiteral("INSERT INTO tabel VALUES (50, '2026-11-02', 9, 8)"));
     db->exec(QStringLiteral("INSERT INTO data_per VALUES ('2026-11-01')"));
-    db->commit();
+    transaction.commit();
 }
 
 qint64 count(const QString &location, const QString &table)

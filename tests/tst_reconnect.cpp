@@ -10,6 +10,7 @@
 
 #include "data/Database.h"
 #include "data/TableObject.h"
+#include "data/Transaction.h"
 #include "dates/DateFormat.h"
 #include "recording/tabel.h"
 #include "widgets/DataGrid.h"
@@ -78,9 +79,11 @@ private Q_SLOTS:
             admin->exec(QStringLiteral("CREATE DATABASE zevra"));
         }
         db = Database::open(server->url(QStringLiteral("zevra")));
-        db->transaction();
-        db->createSchema();
-        db->commit();
+        {
+            Transaction transaction(*db);
+            db->createSchema();
+            transaction.commit();
+        }
         db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (1, 'Шевченко')"));
         db->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (1, 'Відпустка')"));
     }
@@ -152,15 +155,17 @@ private Q_SLOTS:
 
     void transactionCutByTheStopIsNotCommitted()
     {
-        db->transaction();
-        db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (2, 'Коваленко')"));
-        QVERIFY(server->stop());
-        QVERIFY(server->start());
-        // Nothing of the transaction may pass for done on a new connection.
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (3, 'Бойко')")));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec(QStringLiteral("SELECT count(*) FROM works")));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->commit());
-        db->rollback();
+        {
+            Transaction transaction(*db);
+            db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (2, 'Коваленко')"));
+            QVERIFY(server->stop());
+            QVERIFY(server->start());
+            // Nothing of the transaction may pass for done on a new connection.
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (3, 'Бойко')")));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec(QStringLiteral("SELECT count(*) FROM works")));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, transaction.commit());
+        }
+        QVERIFY(!db->inTransaction());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM works")), 1);
     }
 

@@ -11,21 +11,14 @@ namespace zevra::cli {
 
 QString usage()
 {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "Зевра: облік і аналіз невиходів працівників на роботу.\n"
         "\n"
         "Використання:\n"
-        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n"
-        "  zevra init [--demo [--employees N --absences M]]  створити базу даних; --demo додає приклад даних\n"
-        "                                                    і користувача admin, пароль якого виводиться один раз\n"
-        "  zevra user add|passwd|remove|list [ІМ'Я] [--password-stdin]\n"
-        "                                                    керувати користувачами\n"
-        "  zevra import СТАРА.mdb [--replace] [--timeout С]  перенести дані зі старої бази Access у нову\n"
-        "                                                    або порожню базу (--replace: замість наявних даних)\n"
-        "  zevra report timesheet|chart --from Д --to Д [--employee N] --output ФАЙЛ.pdf\n"
-        "                                                    звіт у PDF (дати у вигляді 2026-12-01)\n"
-        "  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
-        "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n"
+        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n");
+    for (const VerbSpec &verb : verbSpecs())
+        text += verb.usage;
+    return text + QStringLiteral(
         "  zevra --help | --version\n"
         "\n"
         "База даних: --database ШЛЯХ до файлу SQLite, або postgresql://користувач@сервер:порт/база;\n"
@@ -47,16 +40,15 @@ int run(const QStringList &arguments)
             out << "zevra " << ZEVRA_VERSION << '\n';
             return 0;
         }
-        if (inv.verb == u"init")
-            return initCommand(inv, out);
-        if (inv.verb == u"user")
-            return userCommand(inv, out);
-        if (inv.verb == u"import")
-            return importCommand(inv, out);
-        if (inv.verb == u"report")
-            return reportCommand(inv, out);
-        if (inv.verb == u"upgrade")
-            return upgradeCommand(inv, out);
+        // The options each verb takes are in its entry of verbSpecs().
+        using Verb = int (*)(const Invocation &, QTextStream &);
+        static const QMap<QString, Verb> verbs{{QStringLiteral("init"), initCommand},
+                                               {QStringLiteral("user"), userCommand},
+                                               {QStringLiteral("import"), importCommand},
+                                               {QStringLiteral("report"), reportCommand},
+                                               {QStringLiteral("upgrade"), upgradeCommand}};
+        if (const Verb verb = verbs.value(inv.verb))
+            return verb(inv, out);
         err << usage();
         return 2;
     } catch (const Error &error) {

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/SqlScript.h"
+#include "data/PreparedStatement.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -257,6 +258,10 @@ void Database::ensureConnected() const
                             {}, DatabaseError::Kind::Connection);
     QSqlDatabase db = connection();
     db.close();
+    // Dropped while no connection is open: the new one would refuse to free what it never
+    // prepared, and inside a transaction that refusal would fail the transaction.
+    for (PreparedStatement *statement : std::as_const(*m_statements))
+        statement->forget();
     if (!db.open())
         throw DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."),
                             db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
@@ -274,16 +279,28 @@ void Database::observeStatement(const QString &sql, const QVariantList &values) 
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const
 {
+    QSqlQuery query;
+    execute(sql, values, table, [&](QSqlError &error) {
+        if (run(query, sql, values))
+            return true;
+        error = query.lastError();
+        return false;
+    });
+    return query;
+}
+
+void Database::execute(const QString &sql, const QVariantList &values, const QString &table, const Attempt &attempt) const
+{
     observeStatement(sql, values);
     ensureConnected();
-    QSqlQuery query;
-    if (run(query, sql, values))
-        return query;
+    QSqlError failure;
+    if (attempt(failure))
+        return;
     const QString upper = sql.trimmed().left(6).toUpper();
     const QString operation = upper.startsWith(u"INSERT") ? QStringLiteral("insert")
                             : upper.startsWith(u"UPDATE") ? QStringLiteral("update")
                             : upper.startsWith(u"DELETE") ? QStringLiteral("delete") : QString();
-    const DatabaseError error = translate(query.lastError(), table, operation);
+    const DatabaseError error = translate(failure, table, operation);
     if (error.kind() != DatabaseError::Kind::Connection || m_dialect.isSqlite())
         throw error;
     m_lost = true;
@@ -296,9 +313,9 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const Q
     } catch (const DatabaseError &) {
         throw error;
     }
-    if (run(query, sql, values))
-        return query;
-    const DatabaseError again = translate(query.lastError(), table, operation);
+    if (attempt(failure))
+        return;
+    const DatabaseError again = translate(failure, table, operation);
     if (again.kind() == DatabaseError::Kind::Connection)
         m_lost = true;
     throw again;
@@ -339,6 +356,7 @@ void Database::createSchema()
 
 void Database::transaction(Lock lock)
 {
+    m_transactionAbandoned = false;
     const bool immediate = lock == Lock::Write && m_dialect.isSqlite();
     observeStatement(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     ensureConnected();
@@ -353,6 +371,10 @@ void Database::transaction(Lock lock)
 
 void Database::commit()
 {
+    if (m_transactionAbandoned) {
+        rollback();
+        throw DatabaseError(QStringLiteral("Зміни не записано: частину дії не виконано, тому скасовано всю дію."));
+    }
     // A transaction that lost its server is gone: a commit on a new connection would report a success that is none.
     ensureConnected();
     observeStatement(QStringLiteral("COMMIT"));
@@ -368,6 +390,7 @@ void Database::rollback()
 {
     observeStatement(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
+    m_transactionAbandoned = false;
     if (!m_lost)
         connection().rollback();
 }

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -15,6 +16,9 @@
 #include <optional>
 
 namespace zevra::data {
+
+class PreparedStatement;
+class Transaction;
 
 // One connection to a Zevra database: the SQLite file (default base.db in the
 // working directory) or a PostgreSQL server named by a postgresql:// URL.
@@ -62,6 +66,7 @@ public:
     // IMMEDIATE), for a read-then-write that another program must not interleave.
     enum class Lock { Deferred, Write };
     void transaction(Lock lock = Lock::Deferred);
+    // Refuses, rolling back, a transaction a joined Transaction guard gave up on.
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -71,10 +76,9 @@ public:
     // The benchmarks replay what one operation sent through the engine's own
     // command-line client, to measure what the engine alone needs. None by default.
     using StatementObserver = std::function<void(const Database &, const QString &sql, const QVariantList &values)>;
+    // Code that runs one statement many times (a bulk load, a detail query)
+    // does it through a PreparedStatement, which the observer sees as well.
     static void setStatementObserver(StatementObserver observer);
-    // For code that runs a prepared QSqlQuery of its own (a bulk load), so that
-    // the observer sees its statements too.
-    void observeStatement(const QString &sql, const QVariantList &values = {}) const;
 
     // The declared type and size of one of our columns, if it is one.
     struct ColumnInfo { FieldType type; int size; };
@@ -85,9 +89,17 @@ public:
     DatabaseError translate(const QSqlError &error, const QString &table = {}, const QString &operation = {}) const;
 
 private:
+    friend class PreparedStatement;
+    friend class Transaction;
+
     Database(const QString &connectionName, const QString &location, Dialect dialect);
     void configure() const;
+    void observeStatement(const QString &sql, const QVariantList &values = {}) const;
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
+    // One statement under the rules of exec(): `attempt` runs it on the
+    // connection as it is now, and on failure returns false with the error.
+    using Attempt = std::function<bool(QSqlError &error)>;
+    void execute(const QString &sql, const QVariantList &values, const QString &table, const Attempt &attempt) const;
     // Opens a lost server connection again; throws while that cannot be done.
     void ensureConnected() const;
 
@@ -97,6 +109,11 @@ private:
     mutable bool m_lost = false;
     bool m_inTransaction = false;
     SchemaUpgradeReport m_upgradeReport;
+    // Set by a Transaction guard that joined the open transaction and ended without its commit.
+    bool m_transactionAbandoned = false;
+    // Statements prepared on this connection, which a new connection does not know.
+    // Shared, so that a statement ending after its Database (a window's query) finds it gone.
+    std::shared_ptr<QSet<PreparedStatement *>> m_statements = std::make_shared<QSet<PreparedStatement *>>();
 };
 
 } // namespace zevra::data

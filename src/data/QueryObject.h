@@ -1,9 +1,10 @@
 #pragma once
 
 #include "data/Dataset.h"
+#include "data/PreparedStatement.h"
 #include "data/SqlParameters.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <optional>
 #include <QVariant>
@@ -38,11 +39,14 @@ protected:
 private:
     int parameterIndex(const QString &name) const;
     void releaseStatement();
+    // Finds each data field's column in the rows; adds the fields first if none are declared.
+    void mapColumns(const QSqlRecord &record);
 
     // A detail query runs again on every move of its master: while it is
     // open it keeps its prepared statement and its column map.
-    std::optional<QSqlQuery> m_statement;
+    std::optional<PreparedStatement> m_statement;
     QVector<int> m_columnOfField;
+    bool m_columnsMapped = false;
 
     QStringList m_lines;
     ParsedSql m_parsed;

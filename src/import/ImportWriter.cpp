@@ -2,6 +2,8 @@
 
 #include "auth/PasswordHash.h"
 #include "data/Database.h"
+#include "data/PreparedStatement.h"
+#include "data/Transaction.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -583,10 +585,11 @@ void ImportWriter::write(Database &database, bool replace)
     if (m_report.isStopped())
         throw Error(QStringLiteral("Перенесення зупинено через рядки, які Зевра не може прийняти (див. звіт); базу "
                                    "даних не змінено."));
-    // Outlives the transaction: PostgreSQL frees a prepared statement only outside a failed one.
-    QSqlQuery insert(database.connection());
-    database.transaction();
+    // Declared before the transaction, so that it outlives it: PostgreSQL frees a
+    // prepared statement only outside a failed one.
+    std::optional<data::PreparedStatement> insert;
     try {
+        data::Transaction transaction(database);
         const QStringList tables = database.connection().tables(QSql::Tables) + database.connection().tables(QSql::Views);
         if (tables.isEmpty()) {
             database.createSchema();
@@ -606,26 +609,26 @@ void ImportWriter::write(Database &database, bool replace)
                 names << col.name;
                 marks << QStringLiteral("?");
             }
-            if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','))))
-                throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
+            insert.emplace(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
+                           table);
             for (const QVariantList &row : rows(table)) {
+                QVariantList values;
+                values.reserve(target.columns.size());
                 for (qsizetype c = 0; c < target.columns.size(); ++c) {
                     const QVariant &value = row[c];
                     if (value.isNull())
-                        insert.bindValue(int(c), typedNull(target.columns[c].want));
+                        values << typedNull(target.columns[c].want);
                     else if (target.columns[c].want == Want::DateTime)
-                        insert.bindValue(int(c), database.dialect().dateTimeToDb(value.toDateTime()));
+                        values << database.dialect().dateTimeToDb(value.toDateTime());
                     else
-                        insert.bindValue(int(c), value);
+                        values << value;
                 }
-                if (!insert.exec())
-                    throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
+                insert->exec(values);
             }
             m_report.setWritten(table, rows(table).size());
         }
-        database.commit();
+        transaction.commit();
     } catch (...) {
-        database.rollback();
         m_report.clearWritten();
         throw;
     }

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "base/Errors.h"
 #include "data/Field.h"
+#include "data/Transaction.h"
 #include "reports/ReportFormat.h"
 #include "gui/Fonts.h"
 
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScreen>
+#include <optional>
 
 namespace zevra::reports {
 
@@ -357,22 +359,17 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
 ReportLayout BandReport::layout()
 {
     gui::installFontSubstitutions();
-    const bool ownTransaction = database && !database->inTransaction();
-    if (ownTransaction)
-        database->transaction();
-    try {
-        if (m_dataUsed)
-            reopenData();
-        m_dataUsed = true;
-        ReportLayout result = buildLayout();
-        if (ownTransaction)
-            database->commit();
-        return result;
-    } catch (...) {
-        if (ownTransaction)
-            database->rollback();
-        throw;
-    }
+    // One read transaction: every query of the report sees the same data.
+    std::optional<data::Transaction> reading;
+    if (database)
+        reading.emplace(*database);
+    if (m_dataUsed)
+        reopenData();
+    m_dataUsed = true;
+    ReportLayout result = buildLayout();
+    if (reading)
+        reading->commit();
+    return result;
 }
 
 ReportLayout BandReport::buildLayout()

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "auth/PasswordHash.h"
+#include "data/Transaction.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAtomicInt>
@@ -42,9 +43,9 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         m_db = data::Database::open(m_location);
     }
     if (withSchema) {
-        m_db->transaction();
+        data::Transaction transaction(*m_db);
         m_db->createSchema();
-        m_db->commit();
+        transaction.commit();
     }
 }
 
