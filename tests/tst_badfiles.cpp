@@ -327,7 +327,6 @@ private Q_SLOTS:
         const Snapshot before = Snapshot::of(path);
 
         zevra::test::MessageCatcher messages;
-        LoginOk = false;
         bool asked = false;
         const auto login = zevra::test::onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             asked = true;
@@ -340,22 +339,20 @@ private Q_SLOTS:
             timesheetMessages = messages.count();
             window->close();
         });
-        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain && fMain->isVisible(); }, [&] {
-            fMain->findChild<QAction *>(QStringLiteral("N7"))->trigger();
-            fMain->findChild<QAction *>(QStringLiteral("N9"))->trigger();
+        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain() && fMain()->isVisible(); }, [&] {
+            fMain()->findChild<QAction *>(QStringLiteral("N7"))->trigger();
+            fMain()->findChild<QAction *>(QStringLiteral("N9"))->trigger();
         });
         const int exitCode = zevra::shell::runMainWindow(path);
 
         QCOMPARE(asked, step != Step::Open && step != Step::Period);
         QCOMPARE(exitCode, asked ? 0 : 1);
         QCOMPARE(endProgram->done(), step == Step::Tabel);
-        QVERIFY(messages.count() >= 1);
-        for (const QString &shown : messages.texts())
-            QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        // Said once: a window opens each of its tables once.
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
         if (step == Step::Tabel)
-            QVERIFY2(timesheetMessages >= 1, "the timesheet opened without saying what it lacks");
-        else
-            QCOMPARE(messages.count(), 1);
+            QCOMPARE(timesheetMessages, 1);
         QVERIFY2(Snapshot::of(path) == before, "the program changed the file");
     }
 

@@ -41,7 +41,7 @@ class TestHelpWindows : public QObject
         if (name == u"fData")
             return std::make_unique<TfData>();
         if (name == u"fTabel")
-            return std::make_unique<TfTabel>(t->db(), dates::periodText(QDate(2026, 12, 1)));
+            return std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
         if (name == u"fWorks")
             return std::make_unique<TfWorks>(t->db());
         if (name == u"fReason")

@@ -172,7 +172,7 @@ private Q_SLOTS:
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
         db->exec(QStringLiteral("INSERT INTO data_per (Data) VALUES ('2026-12-01')"));
         zevra::test::MessageCatcher messages;
-        TfTabel window(*db, dates::periodText(QDate(2026, 12, 1)));
+        TfTabel window(*db, QDate(2026, 12, 1));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *grid = window.findChild<zevra::widgets::DataGrid *>(QStringLiteral("DBGrid2"));

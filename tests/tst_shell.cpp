@@ -101,7 +101,7 @@ private:
         });
         clickMenu(window, "N6");
         QVERIFY(opened);
-        QVERIFY(!fData);
+        QVERIFY(!fData());
     }
 
 private Q_SLOTS:
@@ -113,8 +113,6 @@ private Q_SLOTS:
             QSKIP("no PostgreSQL server: run through scripts/test.sh");
         t = std::make_unique<TestDatabase>();
         messages = std::make_unique<MessageCatcher>();
-        PeriodDate = dates::zeroDate();
-        LoginOk = false;
     }
 
     void cleanup()
@@ -165,14 +163,16 @@ private Q_SLOTS:
         t->setPeriod(QDate(2026, 12, 15));
 
         bool asked = false;
-        const auto answerLogin = onModal<TfRegDlg>([&](TfRegDlg *) {
+        bool loginOk = false;
+        const auto answerLogin = onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             asked = true;
             logIn(login, password);
+            loginOk = dialog->LoginOk();
         });
         QString shownPeriod;
-        const auto endProgram = std::make_unique<Watch>([] { return fMain && fMain->isVisible(); }, [&] {
-            shownPeriod = fMain->periodText();
-            clickMenu(fMain, "N9");
+        const auto endProgram = std::make_unique<Watch>([] { return fMain() && fMain()->isVisible(); }, [&] {
+            shownPeriod = fMain()->periodText();
+            clickMenu(fMain(), "N9");
         });
 
         const int exitCode = shell::runMainWindow(t->location());
@@ -181,11 +181,11 @@ private Q_SLOTS:
         QCOMPARE(exitCode, 0);
         QCOMPARE(messages->texts(), QStringList());
         QCOMPARE(endProgram->done(), starts);
-        QCOMPARE(LoginOk, starts);
+        QCOMPARE(loginOk, starts);
         if (starts)
             QCOMPARE(shownPeriod, QStringLiteral("грудень 2026"));
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM users")).toInt(), users.size());
-        QVERIFY(!fMain);
+        QVERIFY(!fMain());
     }
 
     void loginDialogKeys()
@@ -194,6 +194,7 @@ private Q_SLOTS:
         QStringList focusOrder;
         QString echo;
         bool stillOpenAfterEsc = false;
+        bool loginOk = false;
         const auto answer = onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             for (int i = 0; i < 3; ++i) {
                 focusOrder << QApplication::focusWidget()->objectName();
@@ -207,8 +208,9 @@ private Q_SLOTS:
             QTest::keyClick(dialog, Qt::Key_Escape);
             stillOpenAfterEsc = dialog->isVisible();
             dialog->close(); // the close box
+            loginOk = dialog->LoginOk();
         });
-        const auto endProgram = std::make_unique<Watch>([] { return fMain && fMain->isVisible(); }, [] { fMain->close(); });
+        const auto endProgram = std::make_unique<Watch>([] { return fMain() && fMain()->isVisible(); }, [] { fMain()->close(); });
 
         QCOMPARE(shell::runMainWindow(t->location()), 0);
 
@@ -216,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(echo, QStringLiteral("******"));
         QVERIFY(stillOpenAfterEsc);
         QVERIFY(!endProgram->done());
-        QVERIFY(!LoginOk);
+        QVERIFY(!loginOk);
         QCOMPARE(messages->count(), 0);
     }
 
@@ -224,7 +226,7 @@ private Q_SLOTS:
     {
         t->addUser(QStringLiteral("admin"), QStringLiteral("secret"));
         const auto answer = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("admin"), QStringLiteral("secret")); });
-        const auto close = std::make_unique<Watch>([] { return fMain && fMain->isVisible(); }, [] { fMain->close(); });
+        const auto close = std::make_unique<Watch>([] { return fMain() && fMain()->isVisible(); }, [] { fMain()->close(); });
         QCOMPARE(shell::runMainWindow(t->location()), 0);
         QVERIFY(close->done());
         QCOMPARE(messages->count(), 0);
@@ -304,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->periodText(), text);
         QCOMPARE(periodLabel(window.get())->text(), text);
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 15));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 15));
     }
 
     void periodWithoutDataColumn()
@@ -316,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 1);
         QVERIFY2(messages->last().contains(u"Data"), qPrintable(messages->last()));
         QCOMPARE(window->periodText(), QStringLiteral("Дата"));
-        QCOMPARE(PeriodDate, dates::zeroDate());
+        QCOMPARE(window->PeriodDate(), dates::zeroDate());
     }
 
     // --- The working-period dialog -----------------------------------------
@@ -326,7 +328,7 @@ private Q_SLOTS:
         const auto window = startedWindow();
         QVERIFY(window);
         QCOMPARE(window->periodText(), QStringLiteral("грудень 1899"));
-        QCOMPARE(PeriodDate, dates::zeroDate());
+        QCOMPARE(window->PeriodDate(), dates::zeroDate());
 
         QDate opensOn;
         int pageMonth = 0, pageYear = 0;
@@ -343,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 0);
         QCOMPARE(periodRows(), 1);
         QCOMPARE(storedPeriod(), QDate(2026, 3, 10));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 3, 10));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 3, 10));
         QCOMPARE(window->periodText(), QStringLiteral("березень 2026"));
 
         // The next change edits that row, and the next start reads it.
@@ -353,7 +355,6 @@ private Q_SLOTS:
         });
         QCOMPARE(periodRows(), 1);
         QCOMPARE(storedPeriod(), QDate(2026, 4, 1));
-        PeriodDate = dates::zeroDate();
         TfMain again(t->location());
         const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("admin"), QStringLiteral("secret")); });
         QCOMPARE(again.FormCreate(), TfMain::StartUp::Ready);
@@ -402,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 0);
         QCOMPARE(storedPeriod(), QDate(2026, 12, 15));
         QCOMPARE(periodRows(), 1);
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 15));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 15));
         QCOMPARE(window->periodText(), QStringLiteral("грудень 2026"));
     }
 
@@ -423,7 +424,7 @@ private Q_SLOTS:
         });
         QCOMPARE(chosen, QDate(2026, 12, 3));
         QCOMPARE(storedPeriod(), QDate(2026, 12, 3));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 3));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 3));
         QCOMPARE(window->periodText(), QStringLiteral("грудень 2026"));
     }
 
@@ -442,7 +443,7 @@ private Q_SLOTS:
         changePeriod(window.get(), chooseNovember);
         QCOMPARE(messages->count(), 1);
         QVERIFY2(messages->last().contains(u"інший користувач"), qPrintable(messages->last()));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 15));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 15));
         QCOMPARE(window->periodText(), QStringLiteral("грудень 2026"));
         QCOMPARE(storedPeriod(), QDate(2027, 1, 20));
 
@@ -450,7 +451,7 @@ private Q_SLOTS:
         changePeriod(window.get(), chooseNovember);
         QCOMPARE(messages->count(), 1);
         QCOMPARE(storedPeriod(), QDate(2026, 11, 10));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 11, 10));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 11, 10));
         QCOMPARE(window->periodText(), QStringLiteral("листопад 2026"));
         QCOMPARE(periodRows(), 1);
     }

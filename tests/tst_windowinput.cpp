@@ -43,7 +43,6 @@ private Q_SLOTS:
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
         t = std::make_unique<TestDatabase>();
         t->setPeriod(QDate(2026, 12, 1));
-        LoginOk = false;
     }
     void cleanup() { t.reset(); }
 
@@ -85,6 +84,7 @@ private Q_SLOTS:
         QFETCH(bool, starts);
         t->addUser(storedLogin, storedPassword);
         MessageCatcher messages;
+        bool loginOk = false;
         const auto answer = zevra::test::onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             // A clerk types; what no keyboard gives (NUL, 80,000 characters) is pasted.
             auto enter = [](QLineEdit *edit, const QString &text) {
@@ -97,12 +97,13 @@ private Q_SLOTS:
             QTest::keyClick(focus(), Qt::Key_Tab);
             enter(dialog->findChild<QLineEdit *>(QStringLiteral("ePsw")), password);
             QTest::keyClick(focus(), Qt::Key_Return);
+            loginOk = dialog->LoginOk();
         });
-        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain && fMain->isVisible(); },
-                                                                     [] { fMain->findChild<QAction *>(QStringLiteral("N9"))->trigger(); });
+        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain() && fMain()->isVisible(); },
+                                                                     [] { fMain()->findChild<QAction *>(QStringLiteral("N9"))->trigger(); });
         QCOMPARE(shell::runMainWindow(t->location()), 0);
         QVERIFY(answer->done());
-        QCOMPARE(LoginOk, starts);
+        QCOMPARE(loginOk, starts);
         QCOMPARE(endProgram->done(), starts);
         QCOMPARE(messages.texts(), QStringList()); // a failed login says nothing
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM users")).toInt(), 1);
@@ -133,7 +134,7 @@ private Q_SLOTS:
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addReason(1, QStringLiteral("Відпустка"));
         MessageCatcher messages;
-        TfTabel window(t->db(), dates::periodText(QDate(2026, 12, 1)));
+        TfTabel window(t->db(), QDate(2026, 12, 1));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *grid = window.findChild<DataGrid *>(QStringLiteral("DBGrid2"));

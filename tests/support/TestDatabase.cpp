@@ -64,6 +64,17 @@ std::unique_ptr<data::Database> TestDatabase::openAnother() const { return data:
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values) { m_db->exec(sql, values); }
 
+void TestDatabase::dropTable(const QString &table)
+{
+    if (isPostgres()) {
+        exec(QStringLiteral("DROP TABLE %1 CASCADE").arg(table));
+        return;
+    }
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    exec(QStringLiteral("DROP TABLE %1").arg(table));
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = m_db->exec(sql, values);

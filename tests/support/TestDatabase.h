@@ -43,6 +43,9 @@ public:
 
     void exec(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Drops a table even where other tables refer to it, their rows left as
+    // they are: a database an older program or a careless hand left behind.
+    void dropTable(const QString &table);
 
     // Fixture rows; dates as QDate (null: no value).
     void addEmployee(int tabN, const QString &surname, const QString &name = QStringLiteral("Іван"),
