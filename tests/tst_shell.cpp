@@ -2,8 +2,10 @@
 // The start of the desktop program driven through its real windows: the
 // database checks before the login, the login dialog, the main window and its
 // period text, the working-period dialog and the end of the program.
+#include "MessageLog.h"
 #include "Modal.h"
 #include "TestDatabase.h"
+#include "Typing.h"
 
 #include "dates/DateFormat.h"
 #include "shell/RegDlg.h"
@@ -25,31 +27,22 @@
 #include <functional>
 
 using namespace zevra;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::onModal;
 using zevra::test::Watch;
 using zevra::test::TestDatabase;
+using zevra::test::key;
+using zevra::test::typeText;
 
 namespace {
-
-// Types text the way a keyboard does, Cyrillic included, into the focused widget.
-void typeText(const QString &text)
-{
-    for (const QChar c : text) {
-        const Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(c), Qt::NoModifier);
-    }
-}
-
-void pressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 // The login as a user gives it: login, Tab, password, Enter.
 void logIn(const QString &login, const QString &password)
 {
     typeText(login);
-    pressKey(Qt::Key_Tab);
+    key(Qt::Key_Tab);
     typeText(password);
-    pressKey(Qt::Key_Return);
+    key(Qt::Key_Return);
 }
 
 void clickMenu(QMainWindow *window, const char *actionName)
@@ -70,7 +63,7 @@ class TestShell : public QObject
 
 private:
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<MessageCatcher> messages;
+    std::unique_ptr<MessageLog> messages;
 
     bool isPostgres() const { return TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres; }
 
@@ -112,7 +105,7 @@ private Q_SLOTS:
         if (isPostgres() && !TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL server: run through scripts/test.sh");
         t = std::make_unique<TestDatabase>();
-        messages = std::make_unique<MessageCatcher>();
+        messages = std::make_unique<MessageLog>();
     }
 
     void cleanup()
@@ -198,13 +191,13 @@ private Q_SLOTS:
         const auto answer = onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             for (int i = 0; i < 3; ++i) {
                 focusOrder << QApplication::focusWidget()->objectName();
-                pressKey(Qt::Key_Tab);
+                key(Qt::Key_Tab);
             }
             focusOrder << QApplication::focusWidget()->objectName();
-            pressKey(Qt::Key_Tab);
+            key(Qt::Key_Tab);
             typeText(QStringLiteral("secret"));
             echo = dialog->findChild<QLineEdit *>(QStringLiteral("ePsw"))->displayText();
-            pressKey(Qt::Key_Escape);
+            key(Qt::Key_Escape);
             QTest::keyClick(dialog, Qt::Key_Escape);
             stillOpenAfterEsc = dialog->isVisible();
             dialog->close(); // the close box
@@ -283,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(exitCode != 0);
         QVERIFY(!asked);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(expected), qPrintable(messages->last()));
+        QVERIFY2(messages->last().text.contains(expected), qPrintable(messages->last().text));
     }
 
     // --- The period text ---------------------------------------------------
@@ -316,7 +309,7 @@ private Q_SLOTS:
         const auto window = startedWindow();
         QVERIFY(window);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(u"Data"), qPrintable(messages->last()));
+        QVERIFY2(messages->last().text.contains(u"Data"), qPrintable(messages->last().text));
         QCOMPARE(window->periodText(), QStringLiteral("Дата"));
         QCOMPARE(window->PeriodDate(), dates::zeroDate());
     }
@@ -385,15 +378,15 @@ private Q_SLOTS:
                 dialog->close();
             } else {
                 dialog->MonthCalendar1()->setFocus();
-                pressKey(Qt::Key_Return);
-                pressKey(Qt::Key_Escape);
+                key(Qt::Key_Return);
+                key(Qt::Key_Escape);
                 openAfterKeys = dialog->isVisible();
                 if (!openAfterKeys)
                     return;
-                pressKey(Qt::Key_Tab);
-                pressKey(Qt::Key_Tab);
+                key(Qt::Key_Tab);
+                key(Qt::Key_Tab);
                 focusedAfterTabs = QApplication::focusWidget()->objectName();
-                pressKey(Qt::Key_Return);
+                key(Qt::Key_Return);
             }
         });
         if (how == u"keys") {
@@ -417,10 +410,10 @@ private Q_SLOTS:
             // Twelve days back with the arrow key, then Tab to "Так" and Enter.
             dialog->MonthCalendar1()->setFocus();
             for (int i = 0; i < 12; ++i)
-                pressKey(Qt::Key_Left);
+                key(Qt::Key_Left);
             chosen = dialog->date();
-            pressKey(Qt::Key_Tab);
-            pressKey(Qt::Key_Return);
+            key(Qt::Key_Tab);
+            key(Qt::Key_Return);
         });
         QCOMPARE(chosen, QDate(2026, 12, 3));
         QCOMPARE(storedPeriod(), QDate(2026, 12, 3));
@@ -442,7 +435,7 @@ private Q_SLOTS:
         };
         changePeriod(window.get(), chooseNovember);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(u"інший користувач"), qPrintable(messages->last()));
+        QVERIFY2(messages->last().text.contains(u"інший користувач"), qPrintable(messages->last().text));
         QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 15));
         QCOMPARE(window->periodText(), QStringLiteral("грудень 2026"));
         QCOMPARE(storedPeriod(), QDate(2027, 1, 20));

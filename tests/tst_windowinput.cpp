@@ -4,6 +4,7 @@
 // only the very text stored, whatever it holds, and a hostile one fails like
 // any wrong login, silently; an impossible date or hours are refused with a
 // message, the row stays in edit and nothing is written.
+#include "MessageLog.h"
 #include "Modal.h"
 #include "TestDatabase.h"
 #include "Typing.h"
@@ -22,7 +23,7 @@
 using namespace zevra;
 using zevra::test::focus;
 using zevra::test::key;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 using zevra::test::typeText;
 using zevra::widgets::DataGrid;
@@ -83,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(bool, starts);
         t->addUser(storedLogin, storedPassword);
-        MessageCatcher messages;
+        MessageLog messages;
         bool loginOk = false;
         const auto answer = zevra::test::onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             // A clerk types; what no keyboard gives (NUL, 80,000 characters) is pasted.
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addReason(1, QStringLiteral("Відпустка"));
-        MessageCatcher messages;
+        MessageLog messages;
         TfTabel window(t->db(), QDate(2026, 12, 1));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -157,7 +158,7 @@ private Q_SLOTS:
             key(Qt::Key_Down);
         }
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(message), qPrintable(messages.last()));
+        QVERIFY2(messages.last().text.contains(message), qPrintable(messages.last().text));
         // The cell keeps what was typed, the row stays in edit, nothing is written.
         auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor());
         QVERIFY(editor);

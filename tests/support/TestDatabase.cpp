@@ -1,7 +1,6 @@
 #include "TestDatabase.h"
 
 #include "auth/PasswordHash.h"
-#include "widgets/MessageBoxes.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -114,15 +113,5 @@ void TestDatabase::addUser(const QString &login, const QString &password)
 {
     exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {login, auth::hashPassword(password)});
 }
-
-MessageCatcher::MessageCatcher(int answer) : m_answer(answer)
-{
-    widgets::MessageBoxes::setInterceptor([this](const widgets::MessageBoxes::Shown &shown) {
-        m_texts << shown.text;
-        return QMessageBox::StandardButton(m_answer);
-    });
-}
-
-MessageCatcher::~MessageCatcher() { widgets::MessageBoxes::setInterceptor({}); }
 
 } // namespace zevra::test

@@ -64,22 +64,4 @@ private:
     std::unique_ptr<data::Database> m_db;
 };
 
-// Closes whatever modal message box appears, recording its text; for tests that
-// drive real windows. Answer with the button to press.
-class MessageCatcher
-{
-public:
-    explicit MessageCatcher(int answer = 0x00000400 /* QMessageBox::Ok */);
-    ~MessageCatcher();
-    void setAnswer(int answer) { m_answer = answer; }
-    QStringList texts() const { return m_texts; }
-    QString last() const { return m_texts.isEmpty() ? QString() : m_texts.last(); }
-    int count() const { return int(m_texts.size()); }
-    void clear() { m_texts.clear(); }
-
-private:
-    int m_answer;
-    QStringList m_texts;
-};
-
 } // namespace zevra::test
