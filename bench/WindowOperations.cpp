@@ -9,7 +9,6 @@
 #include "auth/PasswordHash.h"
 #include "data/Database.h"
 #include "base/Errors.h"
-#include "dates/DateFormat.h"
 #include "recording/tabel.h"
 #include "shell/RegDlg.h"
 #include "widgets/DataGrid.h"
@@ -177,7 +176,7 @@ public:
     void run() override
     {
         m_dialog->bStartClick();
-        if (!LoginOk)
+        if (!m_dialog->LoginOk())
             throw Error(QStringLiteral("The benchmark's own login was refused."));
     }
     ~LoginCheck() override
@@ -202,15 +201,13 @@ public:
     {
         m_database = m_context.open();
         m_period = Context::workingPeriod(*m_database);
-        // What the main window's ldata shows, which the timesheet compares with.
-        m_periodText = dates::periodText(m_period);
     }
     ~TimesheetBase() override { m_window.reset(); }
 
 protected:
     void openWindow()
     {
-        m_window = std::make_unique<TfTabel>(*m_database, m_periodText);
+        m_window = std::make_unique<TfTabel>(*m_database, m_period);
         showAndDraw(*m_window);
     }
     void closeWindow()
@@ -229,7 +226,6 @@ protected:
     const Context &m_context;
     std::unique_ptr<Database> m_database;
     QDate m_period;
-    QString m_periodText;
     std::unique_ptr<TfTabel> m_window;
 };
 

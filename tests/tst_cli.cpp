@@ -1,42 +1,24 @@
 // The `zevra` command line as a user runs it: exit codes, messages, the files it leaves.
 #include "TestDatabase.h"
+#include "ZevraProgram.h"
 
 #include "auth/LoginCheck.h"
 #include "data/QueryObject.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::ProgramRun;
+using zevra::test::runZevra;
 
 class TestCli : public QObject
 {
     Q_OBJECT
 
-    struct Result
+    ProgramRun run(const QString &dir, const QStringList &args, const QByteArray &input = {},
+                   const QStringList &unset = {})
     {
-        int code;
-        QString out;
-        QString err;
-    };
-
-    Result run(const QString &dir, const QStringList &args, const QByteArray &input = {},
-               const QStringList &unset = {})
-    {
-        QProcess p;
-        p.setWorkingDirectory(dir);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("ZEVRA_DATABASE"));
-        for (const QString &name : unset)
-            env.remove(name);
-        p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")), args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(120000))
-            qFatal("zevra did not finish");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return runZevra(args, {dir, input, unset});
     }
 
     static bool login(const QString &file, const QString &name, const QString &password)
@@ -50,7 +32,7 @@ private Q_SLOTS:
     void initDemoMakesUsableDatabase()
     {
         QTemporaryDir dir;
-        const Result r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--demo")});
+        const ProgramRun r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--demo")});
         QCOMPARE(r.code, 0);
         const QString password = r.out.section(QStringLiteral("Пароль: "), 1).section(u'\n', 0, 0).trimmed();
         QVERIFY2(password.size() >= 10, qPrintable(r.out));
@@ -72,7 +54,7 @@ private Q_SLOTS:
 
         // A second init leaves the database as it was.
         const QByteArray before = [&] { QFile f(dir.filePath(QStringLiteral("base.db"))); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-        const Result again = run(dir.path(), {QStringLiteral("init")});
+        const ProgramRun again = run(dir.path(), {QStringLiteral("init")});
         QVERIFY(again.code != 0);
         QVERIFY2(again.err.contains(QStringLiteral("уже містить")), qPrintable(again.err));
         QFile f(dir.filePath(QStringLiteral("base.db")));
@@ -89,13 +71,13 @@ private Q_SLOTS:
         QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db,
                      "Пароль з пробілом\n").code, 0);
         QVERIFY(login(file, QStringLiteral("олена"), QStringLiteral("Пароль з пробілом")));
-        const Result twice = run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db, "x\n");
+        const ProgramRun twice = run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db, "x\n");
         QVERIFY(twice.code != 0);
         QVERIFY(twice.err.contains(QStringLiteral("уже є")));
         QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db, "нове\n").code, 0);
         QVERIFY(!login(file, QStringLiteral("олена"), QStringLiteral("Пароль з пробілом")));
         QVERIFY(login(file, QStringLiteral("олена"), QStringLiteral("нове")));
-        const Result list = run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db);
+        const ProgramRun list = run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db);
         QCOMPARE(list.out, QStringLiteral("олена\n"));
         QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("remove"), QStringLiteral("олена")} + db).code, 0);
         QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db).out, QString());
@@ -118,7 +100,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const Result r = run(dir.path(), args);
+        const ProgramRun r = run(dir.path(), args);
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!r.err.contains(QStringLiteral("topsecret")));
@@ -164,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(run(dir.path(), {QStringLiteral("init")}).code, 0);
         auto bytes = [&] { QFile f(file); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); };
         const QByteArray before = bytes();
-        const Result r = run(dir.path(), QStringList{QStringLiteral("--database"), file} + args);
+        const ProgramRun r = run(dir.path(), QStringList{QStringLiteral("--database"), file} + args);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err.section(u'\n', 0, 0), QStringLiteral("zevra: ") + message);
         QCOMPARE(r.out, QString());
@@ -175,7 +157,7 @@ private Q_SLOTS:
     void desktopWithoutDisplaySaysSo()
     {
         QTemporaryDir dir;
-        const Result r = run(dir.path(), {}, {}, {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")});
+        const ProgramRun r = run(dir.path(), {}, {}, zevra::test::displayVariables());
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("немає графічного дисплея")), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("base.db"))));
@@ -184,10 +166,10 @@ private Q_SLOTS:
     void helpAndVersion()
     {
         QTemporaryDir dir;
-        const Result help = run(dir.path(), {QStringLiteral("--help")});
+        const ProgramRun help = run(dir.path(), {QStringLiteral("--help")});
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains(QStringLiteral("zevra init")));
-        const Result version = run(dir.path(), {QStringLiteral("--version")});
+        const ProgramRun version = run(dir.path(), {QStringLiteral("--version")});
         QCOMPARE(version.code, 0);
         QVERIFY(version.out.startsWith(QStringLiteral("zevra ")));
     }

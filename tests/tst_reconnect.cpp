@@ -3,6 +3,7 @@
 // is back the program carries on over a new connection with nothing lost or
 // written twice: in the data layer, in the timesheet window and in a second
 // program. Runs a server of its own, since it stops it.
+#include "MessageLog.h"
 #include "ClientProcess.h"
 #include "PostgresServer.h"
 #include "TestDatabase.h"
@@ -176,8 +177,8 @@ private Q_SLOTS:
         // again, and the absence is stored once. The window stays usable throughout.
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
         db->exec(QStringLiteral("INSERT INTO data_per (Data) VALUES ('2026-12-01')"));
-        zevra::test::MessageCatcher messages;
-        TfTabel window(*db, dates::periodText(QDate(2026, 12, 1)));
+        zevra::test::MessageLog messages;
+        TfTabel window(*db, QDate(2026, 12, 1));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *grid = window.findChild<zevra::widgets::DataGrid *>(QStringLiteral("DBGrid2"));
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(server->stop());
         key(Qt::Key_Down);
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().startsWith(lostMessage), qPrintable(messages.last()));
+        QVERIFY2(messages.last().text.startsWith(lostMessage), qPrintable(messages.last().text));
         QVERIFY(window.tTabel.isEditing());
         QCOMPARE(window.tTabel.fieldByName(QStringLiteral("tabel_hour"))->asInteger(), 7);
         QCOMPARE(window.tTabel.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date(), QDate(2026, 12, 3));

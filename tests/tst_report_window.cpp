@@ -1,5 +1,6 @@
 // The report window and the report period dialog, driven as a user drives
 // them; the reports they start are taken from the preview seam.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 
 #include "data/TableObject.h"
@@ -22,7 +23,7 @@
 #include <QtTest>
 
 using namespace zevra;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 
 namespace {
@@ -280,7 +281,7 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DELETE FROM tabel"));
         t->exec(QStringLiteral("DELETE FROM works"));
         auto w = openWindow();
-        MessageCatcher messages;
+        MessageLog messages;
         clickRadio(child<QRadioButton>(w.get(), "rbOne"));
         QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Виберіть працівника")});
@@ -296,10 +297,10 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         t->exec(QStringLiteral("DROP TABLE tabel"));
-        MessageCatcher messages;
+        MessageLog messages;
         QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(QStringLiteral("tabel")), qPrintable(messages.last()));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("tabel")), qPrintable(messages.last().text));
         QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
         QCOMPARE(messages.count(), 2);
         QCOMPARE(previewed.count, 0);
@@ -310,7 +311,7 @@ private Q_SLOTS:
     {
         t->exec(QStringLiteral("DROP TABLE tabel"));
         t->exec(QStringLiteral("DROP TABLE works"));
-        MessageCatcher messages;
+        MessageLog messages;
         auto w = std::make_unique<TfReport>(t->db(), nullptr);
         QCOMPARE(messages.count(), 1);
         QVERIFY(!w->tWorks->isActive());

@@ -2,6 +2,7 @@
 // row; a newer one is refused untouched; two programs upgrade one database once.
 // zevra-test: both-engines
 #include "TestDatabase.h"
+#include "ZevraProgram.h"
 
 #include "data/Database.h"
 #include "data/SchemaSteps.h"
@@ -17,6 +18,8 @@
 using namespace zevra;
 using zevra::data::Database;
 using zevra::data::SchemaUpgrade;
+using zevra::test::ProgramRun;
+using zevra::test::runZevra;
 using zevra::test::TestDatabase;
 
 namespace {
@@ -62,30 +65,23 @@ QStringList contents(const QSqlDatabase &db)
     return rows;
 }
 
-struct Run
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
+// A run of the program that another may overlap.
 QProcess *startZevra(const QStringList &arguments)
 {
     auto *p = new QProcess;
-    p->start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")), arguments);
+    p->start(zevra::test::zevraProgram(), arguments);
     return p;
 }
 
-Run finish(QProcess *p)
+ProgramRun finish(QProcess *p)
 {
-    p->waitForFinished(120000);
-    Run run{p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, QString::fromUtf8(p->readAllStandardOutput()),
-            QString::fromUtf8(p->readAllStandardError())};
+    if (!p->waitForFinished(120000))
+        qFatal("zevra did not end");
+    ProgramRun run{p->exitStatus(), p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                                QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())};
     delete p;
     return run;
 }
-
-Run runZevra(const QStringList &arguments) { return finish(startZevra(arguments)); }
 
 // A database as the program made them before it recorded versions: the first
 // version's script and nothing else, with a few rows.
@@ -140,8 +136,8 @@ private Q_SLOTS:
         makeVersionOne(t);
         const QByteArray original = t.isPostgres() ? QByteArray() : pagesOf(t.location());
 
-        const Run first = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
-        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        const ProgramRun first = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QVERIFY2(first.code == 0, qPrintable(first.err));
         QVERIFY2(first.out.contains(QStringLiteral("оновлено з версії схеми 1 до версії %1").arg(data::newestSchemaVersion())),
                  qPrintable(first.out));
 
@@ -158,8 +154,8 @@ private Q_SLOTS:
 
         // A second run changes nothing.
         const QByteArray upgraded = t.isPostgres() ? QByteArray() : bytesOf(t.location());
-        const Run second = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
-        QCOMPARE(second.exitCode, 0);
+        const ProgramRun second = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(second.code, 0);
         QVERIFY2(second.out.contains(QStringLiteral("нічого не змінено")), qPrintable(second.out));
         QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
         if (!t.isPostgres())
@@ -210,8 +206,8 @@ private Q_SLOTS:
             QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
             QCOMPARE(error.kind(), DatabaseError::Kind::Schema);
         }
-        const Run run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
-        QCOMPARE(run.exitCode, 1);
+        const ProgramRun run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (!t.isPostgres()) {
             QCOMPARE(bytesOf(t.location()), before);
@@ -230,8 +226,8 @@ private Q_SLOTS:
         const QByteArray before = bytesOf(t.location());
         // A folder where the copy would go: no copy can be made there, so nothing is changed.
         QVERIFY(QDir().mkpath(t.location() + QStringLiteral(".v1.bak")));
-        const Run run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
-        QCOMPARE(run.exitCode, 1);
+        const ProgramRun run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("Не вдалося зробити копію бази даних")), qPrintable(run.err));
         QCOMPARE(bytesOf(t.location()), before);
     }
@@ -245,10 +241,10 @@ private Q_SLOTS:
             const QStringList arguments{QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()};
             QProcess *a = startZevra(arguments);
             QProcess *b = startZevra(arguments);
-            const Run first = finish(a);
-            const Run second = finish(b);
-            QVERIFY2(first.exitCode == 0, qPrintable(first.err));
-            QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+            const ProgramRun first = finish(a);
+            const ProgramRun second = finish(b);
+            QVERIFY2(first.code == 0, qPrintable(first.err));
+            QVERIFY2(second.code == 0, qPrintable(second.err));
             const int upgraded = int(first.out.contains(QStringLiteral("оновлено з версії"))) + int(second.out.contains(QStringLiteral("оновлено з версії")));
             QCOMPARE(upgraded, 1);
             auto db = t.openAnother();
@@ -261,8 +257,8 @@ private Q_SLOTS:
     {
         TestDatabase t(false);
         t.exec(QStringLiteral("CREATE TABLE contacts (name varchar(20))"));
-        const Run run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
-        QCOMPARE(run.exitCode, 1);
+        const ProgramRun run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("немає таблиць Зеври")), qPrintable(run.err));
         QVERIFY(!t.db().hasTable(QStringLiteral("schema_upgrades")));
     }

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Довідник працівників підприємства"));
         QCOMPARE(w->size(), QSize(720, 437));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("Довідник працівників"));
-        QCOMPARE(fWorks, w.get());
+        QCOMPARE(fWorks(), w.get());
         QCOMPARE(grid()->geometry(), QRect(8, 24, 697, 345));
         QCOMPARE(closeButton()->geometry(), QRect(312, 400, 75, 25));
         QCOMPARE(closeButton()->text(), QStringLiteral("Закрити"));

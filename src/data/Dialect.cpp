@@ -6,11 +6,6 @@
 
 namespace zevra::data {
 
-Dialect Dialect::forDriver(const QString &driverName)
-{
-    return Dialect(driverName.startsWith(u"QPSQL") ? Engine::Postgres : Engine::Sqlite);
-}
-
 QString Dialect::rowIdExpression() const
 {
     // ctid changes when the row is updated, which the optimistic check wants anyway:

@@ -17,7 +17,6 @@ public:
     enum class Engine { Sqlite, Postgres };
 
     explicit Dialect(Engine engine) : m_engine(engine) {}
-    static Dialect forDriver(const QString &driverName);
 
     Engine engine() const { return m_engine; }
     bool isSqlite() const { return m_engine == Engine::Sqlite; }

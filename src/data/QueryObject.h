@@ -24,7 +24,6 @@ public:
     void setSql(const QStringList &lines);
     void setSql(const QString &text) { setSql(QStringList{text}); }
     QStringList sql() const { return m_lines; }
-    QStringList parameterNames() const { return m_parsed.names; }
 
     // Throws Error if the text has no parameter of that name.
     void setParameter(const QString &name, const QVariant &value);

@@ -3,9 +3,11 @@
 #include "data/Database.h"
 #include "data/DatabaseFileCopy.h"
 #include "data/SchemaSteps.h"
+#include "data/Transaction.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <optional>
 
 namespace zevra::data {
 
@@ -78,13 +80,12 @@ public:
     {
         if (!m_db.dialect().isSqlite())
             m_db.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(upgradeLockKey));
-        m_db.transaction(Database::Lock::Write);
+        m_transaction.emplace(m_db, Database::Lock::Write);
     }
     ~StepLock()
     {
+        m_transaction.reset();
         try {
-            if (m_db.inTransaction())
-                m_db.rollback();
             if (!m_db.dialect().isSqlite())
                 m_db.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(upgradeLockKey));
         } catch (const Error &) {
@@ -94,8 +95,11 @@ public:
     StepLock(const StepLock &) = delete;
     StepLock &operator=(const StepLock &) = delete;
 
+    void commit() { m_transaction->commit(); }
+
 private:
     Database &m_db;
+    std::optional<Transaction> m_transaction;
 };
 
 // Waits longer than a clerk's write while another program upgrades, then
@@ -158,7 +162,7 @@ SchemaUpgradeReport SchemaUpgrade::bringUpToDate(Database &db)
 
     const LongerWait wait(db);
     for (;;) {
-        const StepLock lock(db);
+        StepLock lock(db);
         const int version = storedVersion(db);
         if (version > newestSchemaVersion())
             throw newerThanKnown(db, version);
@@ -172,7 +176,7 @@ SchemaUpgradeReport SchemaUpgrade::bringUpToDate(Database &db)
         const SchemaStep &step = stepTo(version + 1);
         try {
             applyStep(db, step);
-            db.commit();
+            lock.commit();
         } catch (const DatabaseError &error) {
             throw DatabaseError(QStringLiteral("Не вдалося оновити базу даних «%1» до версії схеми %2: %3")
                                     .arg(db.location())

@@ -22,9 +22,7 @@ public:
 
     // "a;b": the row order, and the fields a master link matches.
     void setIndexFieldNames(const QString &names);
-    QStringList indexFieldNames() const { return m_indexFields; }
     void setMasterFields(const QString &names);
-    QStringList masterFields() const { return m_masterFields; }
 
     // A condition the database applies before the rows arrive, to fetch less
     // (the filter handler still decides). Only our own code writes it.

@@ -4,10 +4,10 @@
 
 namespace zevra::data {
 
-Transaction::Transaction(Database &database) : m_database(database), m_joined(database.inTransaction())
+Transaction::Transaction(Database &database, Database::Lock lock) : m_database(database), m_joined(database.inTransaction())
 {
     if (!m_joined)
-        m_database.transaction();
+        m_database.transaction(lock);
 }
 
 Transaction::~Transaction()

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace zevra::data {
+#include "data/Database.h"
 
-class Database;
+namespace zevra::data {
 
 // A transaction that ends with its scope: begun on construction, rolled back
 // on destruction unless commit() was called, so that an exception leaves no
@@ -21,7 +21,8 @@ class Database;
 class Transaction
 {
 public:
-    explicit Transaction(Database &database);
+    // A joined guard takes no lock of its own: the outer transaction's is the one held.
+    explicit Transaction(Database &database, Database::Lock lock = Database::Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -79,14 +79,6 @@ QString shortDateFormat(const QLocale &locale)
     return widenedFormat(locale.dateFormat(QLocale::ShortFormat));
 }
 
-QChar dateSeparator(const QLocale &locale)
-{
-    for (const QChar c : shortDateFormat(locale))
-        if (c != u'd' && c != u'M' && c != u'y')
-            return c;
-    return u'.';
-}
-
 QString shortDate(const QDate &date, const QLocale &locale)
 {
     return date.isValid() ? locale.toString(date, shortDateFormat(locale)) : QString();

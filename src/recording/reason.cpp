@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 
 #include <QScreen>
@@ -13,12 +14,11 @@ using zevra::widgets::DataGrid;
 using zevra::widgets::guarded;
 using zevra::widgets::pixelFont;
 
-TfReason *fReason = nullptr;
+TfReason *fReason() { return zevra::widgets::openWindow<TfReason>(); }
 
 TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
     : GridDialog(parent), tReason(&db, this), dsReason(&tReason, this), ui(std::make_unique<Ui::TfReason>())
 {
-    fReason = this;
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(339, 282);
@@ -28,18 +28,12 @@ TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
     connect(ui->Button1, &QPushButton::clicked, this, &TfReason::Button1Click);
 
     declareData();
-    // The table opens with the window; FormCreate opens it again, to no effect.
-    guarded(this, [&] { tReason.open(); });
     FormCreate();
     addEditedGrid(ui->DBGrid1);
     ui->DBGrid1->setFocus();
 }
 
-TfReason::~TfReason()
-{
-    if (fReason == this)
-        fReason = nullptr;
-}
+TfReason::~TfReason() = default;
 
 void TfReason::declareData()
 {
@@ -55,6 +49,8 @@ void TfReason::declareData()
     ui->DBGrid1->setDataSource(&dsReason);
 }
 
+// The table opens once, with the window: a table that cannot is reported once,
+// and the grid stays empty.
 void TfReason::FormCreate()
 {
     guarded(this, [&] { tReason.open(); });

@@ -4,17 +4,17 @@
 
 #include "data/Database.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 
 using zevra::data::FieldType;
 using zevra::widgets::guarded;
 
-TfWorks *fWorks = nullptr;
+TfWorks *fWorks() { return zevra::widgets::openWindow<TfWorks>(); }
 
 TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     : GridDialog(parent), tWorks(&db, this), dsWorks(&tWorks, this), ui(std::make_unique<Ui::TfWorks>())
 {
-    fWorks = this;
     ui->setupUi(this);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(720, 437);
@@ -29,11 +29,7 @@ TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     ui->DBGrid1->setFocus();
 }
 
-TfWorks::~TfWorks()
-{
-    if (fWorks == this)
-        fWorks = nullptr;
-}
+TfWorks::~TfWorks() = default;
 
 void TfWorks::declareData()
 {

@@ -13,19 +13,19 @@ namespace {
 const FontSpec arial{QStringLiteral("Arial"), 10, false};
 const FontSpec arialBold{QStringLiteral("Arial"), 10, true};
 
-} // namespace
-
-QStringList TqrWorks1::allWorksSql()
+QStringList allWorksSql()
 {
     return {QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end"),
             QStringLiteral("FROM works")};
 }
 
-QStringList TqrWorks1::oneWorkerSql()
+QStringList oneWorkerSql()
 {
     // The personnel number travels as a bound parameter, never as SQL text.
     return {QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end FROM works WHERE works.tab_N = :tab_N")};
 }
+
+} // namespace
 
 TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(owner)
 {
@@ -108,10 +108,11 @@ void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optio
     qReasom->close();
     qReasom->setParameter(QStringLiteral("DateBegin"), zevra::reports::queryDate(begin));
     qReasom->setParameter(QStringLiteral("DateEnd"), zevra::reports::queryDate(end));
-    if (employee) {
-        qWorks->setSql(oneWorkerSql());
+    // Each report chooses its own text: one employee's run must not narrow the
+    // next run for all of them.
+    qWorks->setSql(employee ? oneWorkerSql() : allWorksSql());
+    if (employee)
         qWorks->setParameter(QStringLiteral("tab_N"), *employee);
-    }
     qWorks->open();
     qReasom->open();
 }

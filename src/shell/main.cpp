@@ -14,11 +14,11 @@
 #include "widgets/WindowPlacement.h"
 #include "shell/data.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/OpenWindow.h"
 
 #include <QApplication>
 
-QDateTime PeriodDate = zevra::dates::zeroDate();
-TfMain *fMain = nullptr;
+TfMain *fMain() { return zevra::widgets::openWindow<TfMain>(); }
 
 using zevra::widgets::guarded;
 
@@ -61,25 +61,19 @@ TfMain::StartUp TfMain::FormCreate()
         return StartUp::DatabaseFailed;
     }
 
-    LoginOk = false;
     {
         TfRegDlg dialog(*ADOConnection1, this);
-        fRegDlg = &dialog;
         dialog.exec();
-        fRegDlg = nullptr;
+        if (!dialog.LoginOk())
+            return StartUp::LoginFailed;
     }
-    if (!LoginOk)
-        return StartUp::LoginFailed;
 
     // A period that cannot be read leaves "Дата" and the zero date: the
     // program still starts, and the timesheet then accepts no date.
-    PeriodDate = zevra::dates::zeroDate();
     guarded(this, [&] {
         const zevra::data::Field *data = tDate->fieldByName(QStringLiteral("Data"));
         tDate->first();
-        const QDateTime stored = tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime();
-        setPeriodCaption(zevra::dates::periodText(stored));
-        PeriodDate = stored;
+        setPeriod(tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime());
     });
     return StartUp::Ready;
 }
@@ -91,7 +85,15 @@ zevra::data::Database &TfMain::database()
     return *ADOConnection1;
 }
 
+QDateTime TfMain::PeriodDate() const { return m_period.value_or(zevra::dates::zeroDate()); }
+
 QString TfMain::periodText() const { return ui->ldata->text(); }
+
+void TfMain::setPeriod(const QDateTime &period)
+{
+    setPeriodCaption(zevra::dates::periodText(period));
+    m_period = period;
+}
 
 void TfMain::setPeriodCaption(const QString &text)
 {
@@ -102,7 +104,7 @@ void TfMain::setPeriodCaption(const QString &text)
 void TfMain::N7Click()
 {
     guarded(this, [&] {
-        TfTabel window(database(), periodText(), this);
+        TfTabel window(database(), m_period ? m_period->date() : QDate(), this);
         window.exec();
     });
 }
@@ -135,17 +137,14 @@ void TfMain::N6Click()
 {
     guarded(this, [&] {
         TfData dialog(this);
-        fData = &dialog;
-        const struct Reset { ~Reset() { fData = nullptr; } } reset;
-        dialog.setDate(PeriodDate.date());
+        dialog.setDate(PeriodDate().date());
         if (dialog.exec() != QDialog::Accepted)
             return;
         const QDateTime chosen(dialog.date(), QTime(0, 0));
         storePeriod(chosen);
         // Only a stored period becomes the program's: the timesheet and the
         // next start must agree on it.
-        PeriodDate = chosen;
-        setPeriodCaption(zevra::dates::periodText(PeriodDate));
+        setPeriod(chosen);
     });
 }
 
@@ -194,8 +193,6 @@ namespace zevra::shell {
 int runMainWindow(const QString &databaseLocation)
 {
     TfMain window(databaseLocation);
-    fMain = &window;
-    const struct Reset { ~Reset() { fMain = nullptr; } } reset;
     switch (window.FormCreate()) {
     case TfMain::StartUp::LoginFailed:
         return 0;

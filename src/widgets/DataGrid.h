@@ -41,7 +41,6 @@ public:
     void setDataSource(data::DataSource *source);
     data::DataSource *dataSource() const;
     data::Dataset *dataset() const;
-    DatasetModel *datasetModel() const { return m_model; }
 
     // A column showing one field under a title; width 0 fits the field. With
     // no column added, the grid shows every field of the dataset.

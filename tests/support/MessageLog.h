@@ -26,8 +26,10 @@ public:
 
     void answer(QMessageBox::StandardButton button) { m_answer = button; }
     int count() const { return int(m_shown.size()); }
-    const widgets::MessageBoxes::Shown &first() const { return m_shown.first(); }
-    const widgets::MessageBoxes::Shown &last() const { return m_shown.last(); }
+    // An empty box (no icon, no text) when none was shown, so that a failing
+    // check can still print what it found.
+    widgets::MessageBoxes::Shown first() const { return m_shown.isEmpty() ? none() : m_shown.first(); }
+    widgets::MessageBoxes::Shown last() const { return m_shown.isEmpty() ? none() : m_shown.last(); }
     QStringList texts() const
     {
         QStringList list;
@@ -38,6 +40,8 @@ public:
     void clear() { m_shown.clear(); }
 
 private:
+    static widgets::MessageBoxes::Shown none() { return {QMessageBox::NoIcon, {}, {}, {}}; }
+
     QMessageBox::StandardButton m_answer;
     QList<widgets::MessageBoxes::Shown> m_shown;
 };

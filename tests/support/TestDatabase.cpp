@@ -2,7 +2,6 @@
 
 #include "auth/PasswordHash.h"
 #include "data/Transaction.h"
-#include "widgets/MessageBoxes.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -65,6 +64,17 @@ std::unique_ptr<data::Database> TestDatabase::openAnother() const { return data:
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values) { m_db->exec(sql, values); }
 
+void TestDatabase::dropTable(const QString &table)
+{
+    if (isPostgres()) {
+        exec(QStringLiteral("DROP TABLE %1 CASCADE").arg(table));
+        return;
+    }
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    exec(QStringLiteral("DROP TABLE %1").arg(table));
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = m_db->exec(sql, values);
@@ -104,15 +114,5 @@ void TestDatabase::addUser(const QString &login, const QString &password)
 {
     exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {login, auth::hashPassword(password)});
 }
-
-MessageCatcher::MessageCatcher(int answer) : m_answer(answer)
-{
-    widgets::MessageBoxes::setInterceptor([this](const widgets::MessageBoxes::Shown &shown) {
-        m_texts << shown.text;
-        return QMessageBox::StandardButton(m_answer);
-    });
-}
-
-MessageCatcher::~MessageCatcher() { widgets::MessageBoxes::setInterceptor({}); }
 
 } // namespace zevra::test
