@@ -11,7 +11,6 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace zevra::data {
 
@@ -68,10 +67,6 @@ public:
     // For code that runs a prepared QSqlQuery of its own (a bulk load), so that
     // the observer sees its statements too.
     void observeStatement(const QString &sql, const QVariantList &values = {}) const;
-
-    // The declared type and size of one of our columns, if it is one.
-    struct ColumnInfo { FieldType type; int size; };
-    static std::optional<ColumnInfo> knownColumn(const QString &table, const QString &column);
 
     // An engine error as a clerk should read it: Ukrainian first, the engine's
     // text beneath. `operation` is "insert", "update", "delete" or empty.
