@@ -16,6 +16,16 @@ using zevra::test::TestDatabase;
 
 namespace {
 
+// The item of a catalog list with that name, as the engines match names.
+template <typename Item>
+Item *named(QList<Item> &items, const QString &name)
+{
+    for (Item &item : items)
+        if (item.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
 // A column as the engine's catalog describes it.
 struct EngineColumn
 {
@@ -34,13 +44,7 @@ struct EngineTable
     bool isView = false;
     QList<EngineColumn> columns;
 
-    EngineColumn *find(const QString &column)
-    {
-        for (EngineColumn &c : columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-                return &c;
-        return nullptr;
-    }
+    EngineColumn *find(const QString &column) { return named(columns, column); }
 };
 
 void readSqliteCatalog(Database &db, QList<EngineTable> &tables)
@@ -87,12 +91,7 @@ void readPostgresCatalog(Database &db, QList<EngineTable> &tables)
                                             "WHERE table_schema = current_schema() ORDER BY table_name"));
     while (list.next())
         tables << EngineTable{list.value(0).toString(), list.value(1).toString() == u"VIEW", {}};
-    const auto table = [&](const QString &name) -> EngineTable * {
-        for (EngineTable &t : tables)
-            if (t.name == name)
-                return &t;
-        return nullptr;
-    };
+    const auto table = [&](const QString &name) { return named(tables, name); };
 
     QSqlQuery columns = db.exec(QStringLiteral("SELECT table_name, column_name, data_type, character_maximum_length, is_nullable "
                                                "FROM information_schema.columns WHERE table_schema = current_schema() "
@@ -155,14 +154,6 @@ private:
     std::unique_ptr<TestDatabase> t;
     QList<EngineTable> catalog;
 
-    EngineTable *engineTable(const QString &name)
-    {
-        for (EngineTable &table : catalog)
-            if (table.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &table;
-        return nullptr;
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -189,7 +180,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, table);
         const SchemaTable &schema = Schema::table(table);
-        EngineTable *engine = engineTable(table);
+        EngineTable *engine = named(catalog, table);
         QVERIFY2(engine, qPrintable(QStringLiteral("the database has no %1").arg(table)));
         QCOMPARE(engine->isView, schema.isView);
 

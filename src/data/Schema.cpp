@@ -2,8 +2,6 @@
 
 #include "data/Errors.h"
 
-#include <QStringList>
-
 namespace zevra::data {
 
 namespace {

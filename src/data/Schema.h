@@ -3,6 +3,7 @@
 #include "data/Field.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <span>
 
