@@ -2,6 +2,7 @@
 
 #include "data/SqlScript.h"
 #include "data/PreparedStatement.h"
+#include "data/Schema.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -27,65 +28,22 @@ Database::StatementObserver &statementObserver()
     return observer;
 }
 
-const char *const zevraTables[] = {"works", "reason", "tabel", "data_per", "users"};
-
-struct KnownColumn
+// The column whose size a constraint holds, if it is one of ours.
+const SchemaColumn *columnOfSizeConstraint(const QString &constraint)
 {
-    const char *table;
-    const char *column;
-    FieldType type;
-    int size;
-};
-
-const KnownColumn knownColumns[] = {
-    {"works", "tab_N", FieldType::Integer, 0},
-    {"works", "f_rab", FieldType::Text, 15},
-    {"works", "name_rab", FieldType::Text, 15},
-    {"works", "o_rab", FieldType::Text, 15},
-    {"works", "data_begin", FieldType::DateTime, 0},
-    {"works", "data_end", FieldType::DateTime, 0},
-    {"now_works", "tab_N", FieldType::Integer, 0},
-    {"now_works", "f_rab", FieldType::Text, 15},
-    {"now_works", "name_rab", FieldType::Text, 15},
-    {"now_works", "o_rab", FieldType::Text, 15},
-    {"now_works", "data_begin", FieldType::DateTime, 0},
-    {"reason", "id_nevih", FieldType::Integer, 0},
-    {"reason", "name_nevih", FieldType::Text, 25},
-    {"tabel", "tabel_tab_N", FieldType::Integer, 0},
-    {"tabel", "tabel_data", FieldType::DateTime, 0},
-    {"tabel", "tabel_id_nevih", FieldType::Integer, 0},
-    {"tabel", "tabel_hour", FieldType::SmallInt, 0},
-    {"data_per", "Data", FieldType::DateTime, 0},
-    {"users", "user_name", FieldType::Text, 50},
-    {"users", "user_pasw", FieldType::Text, 0},
-};
-
-QString columnOfConstraint(const QString &constraint)
-{
-    // Our size constraints are named table_column_size.
-    static const QRegularExpression re(QStringLiteral("^(works|reason|users)_(.+)_size$"));
-    const auto m = re.match(constraint);
-    return m.hasMatch() ? m.captured(2) : QString();
+    for (const SchemaTable &table : Schema::all())
+        for (const SchemaColumn &column : table.columns)
+            if (column.size > 0 && !table.isView
+                && constraint.compare(Schema::sizeConstraint(table, column), Qt::CaseInsensitive) == 0)
+                return &column;
+    return nullptr;
 }
 
 // What the clerk calls a column: the grids' titles.
-QString columnTitle(const QString &column)
+QString columnTitle(const QString &table, const QString &column)
 {
-    static const struct { const char *column; const char16_t *title; } titles[] = {
-        {"tab_N", u"Таб №"}, {"f_rab", u"Прізвище"}, {"name_rab", u"Ім'я"}, {"o_rab", u"По батькові"},
-        {"data_begin", u"Дата прийому"}, {"data_end", u"Дата звільнення"}, {"id_nevih", u"Номер"},
-        {"name_nevih", u"Назва причини"}, {"tabel_data", u"Дата невиходу"}, {"tabel_id_nevih", u"Назва невиходу"},
-        {"tabel_hour", u"Години"}, {"user_name", u"Логін"},
-    };
-    for (const auto &t : titles)
-        if (column.compare(QLatin1String(t.column), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(t.title);
-    return column;
-}
-
-QString tableOfConstraint(const QString &constraint)
-{
-    return constraint.section(u'_', 0, 0);
+    const SchemaColumn *known = Schema::findColumn(table, column);
+    return known ? known->titleText() : column;
 }
 
 } // namespace
@@ -334,8 +292,8 @@ bool Database::hasZevraTables() const
 {
     const QStringList tables = connection().tables(QSql::AllTables);
     for (const QString &t : tables)
-        for (const char *table : zevraTables)
-            if (t.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+        for (const QString &table : Schema::tableNames())
+            if (t.compare(table, Qt::CaseInsensitive) == 0)
                 return true;
     return false;
 }
@@ -395,15 +353,6 @@ void Database::rollback()
         connection().rollback();
 }
 
-std::optional<Database::ColumnInfo> Database::knownColumn(const QString &table, const QString &column)
-{
-    for (const KnownColumn &known : knownColumns)
-        if (table.compare(QLatin1String(known.table), Qt::CaseInsensitive) == 0
-            && column.compare(QLatin1String(known.column), Qt::CaseInsensitive) == 0)
-            return ColumnInfo{known.type, known.size};
-    return std::nullopt;
-}
-
 DatabaseError Database::translate(const QSqlError &error, const QString &table, const QString &operation) const
 {
     using Kind = DatabaseError::Kind;
@@ -412,13 +361,11 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     const QString lower = text.toLower();
     const bool pg = !m_dialect.isSqlite();
 
-    auto sized = [&](const QString &tableName, const QString &column) {
-        const auto info = knownColumn(tableName, column);
-        if (info && info->size > 0)
-            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(columnTitle(column)).arg(info->size), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+    auto sized = [&](const SchemaColumn &column) {
+        return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column.titleText()).arg(column.size),
+                             text, Kind::Constraint);
     };
-    auto notNull = [&](const QString &column) {
+    auto notNull = [&](const QString &tableName, const QString &column) {
         const QString c = column.toLower();
         if (c == u"tabel_id_nevih")
             return DatabaseError(QStringLiteral("Не вказано причину невиходу."), text, Kind::Constraint);
@@ -428,7 +375,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
             return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), text, Kind::Constraint);
         if (c == u"id_nevih")
             return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(column)), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(tableName, column)), text, Kind::Constraint);
     };
     auto unique = [&](const QString &tableName) {
         const QString t = tableName.toLower();
@@ -450,11 +397,13 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), text, Kind::Constraint);
     };
     auto check = [&](const QString &constraint) {
-        if (constraint.contains(u"tabel_hour", Qt::CaseInsensitive))
-            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від 0 до 24."), text, Kind::Constraint);
-        const QString column = columnOfConstraint(constraint);
-        if (!column.isEmpty())
-            return sized(tableOfConstraint(constraint), column);
+        if (constraint.contains(u"tabel_hour", Qt::CaseInsensitive)) {
+            const SchemaColumn &hours = Schema::column(u"tabel", u"tabel_hour");
+            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(hours.minimum).arg(hours.maximum),
+                                 text, Kind::Constraint);
+        }
+        if (const SchemaColumn *column = columnOfSizeConstraint(constraint))
+            return sized(*column);
         return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), text, Kind::Constraint);
     };
 
@@ -475,8 +424,9 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         if (code == u"23514")
             return check(constraint);
         if (code == u"23502") {
-            static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\""));
-            return notNull(col.match(text).captured(1));
+            static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\"(?: of relation \"([^\"]+)\")?"));
+            const auto m = col.match(text);
+            return notNull(m.captured(2).isEmpty() ? table : m.captured(2), m.captured(1));
         }
         if (code == u"22001") {
             static const QRegularExpression limit(QStringLiteral("character varying\\((\\d+)\\)"));
@@ -519,7 +469,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     if (auto m = checkRe.match(text); m.hasMatch())
         return check(m.captured(1));
     if (auto m = notNullRe.match(text); m.hasMatch())
-        return notNull(m.captured(2));
+        return notNull(m.captured(1), m.captured(2));
     if (lower.contains(u"datatype mismatch"))
         return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних: потрібне ціле число."), text, Kind::Constraint);
     if (auto m = noTableRe.match(text); m.hasMatch())

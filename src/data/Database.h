@@ -13,7 +13,6 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace zevra::data {
 
@@ -79,10 +78,6 @@ public:
     // Code that runs one statement many times (a bulk load, a detail query)
     // does it through a PreparedStatement, which the observer sees as well.
     static void setStatementObserver(StatementObserver observer);
-
-    // The declared type and size of one of our columns, if it is one.
-    struct ColumnInfo { FieldType type; int size; };
-    static std::optional<ColumnInfo> knownColumn(const QString &table, const QString &column);
 
     // An engine error as a clerk should read it: Ukrainian first, the engine's
     // text beneath. `operation` is "insert", "update", "delete" or empty.

@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "base/Errors.h"
+#include "data/Schema.h"
 
 namespace zevra::data {
 
@@ -26,6 +27,11 @@ Field *Dataset::addFieldOfKind(const QString &name, FieldType type, int size, Fi
 Field *Dataset::addField(const QString &name, FieldType type, int size)
 {
     return addFieldOfKind(name, type, size, Field::Kind::Data);
+}
+
+Field *Dataset::addField(const SchemaColumn &column)
+{
+    return addField(column.nameText(), column.type, column.size);
 }
 
 Field *Dataset::addLookupField(const QString &name, int size, const Field::Lookup &lookup)

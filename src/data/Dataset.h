@@ -13,6 +13,7 @@ namespace zevra::data {
 
 class Database;
 class DataSource;
+struct SchemaColumn;
 
 // A set of rows fetched from the database when it opens (a static cursor),
 // with a current row, an edit state and field objects: the base of table
@@ -33,6 +34,8 @@ public:
 
     // Declared fields; without any, the result's columns become the fields.
     Field *addField(const QString &name, FieldType type, int size = 0);
+    // A column of ours, with the schema's name, type and size.
+    Field *addField(const SchemaColumn &column);
     Field *addLookupField(const QString &name, int size, const Field::Lookup &lookup);
     Field *addCalculatedField(const QString &name, FieldType type, int size = 0);
     QList<Field *> fields() const;

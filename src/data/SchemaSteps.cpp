@@ -1,6 +1,7 @@
 #include "data/SchemaSteps.h"
 
 #include "data/Database.h"
+#include "data/Schema.h"
 
 namespace zevra::data {
 
@@ -10,13 +11,7 @@ namespace {
 // that whoever supports the clerk can tell which program changed it and when.
 void addUpgradeHistory(Database &db)
 {
-    const QString moment = db.dialect().isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("timestamp");
-    db.exec(QStringLiteral("CREATE TABLE schema_upgrades (\n"
-                           "  version     integer NOT NULL,\n"
-                           "  upgraded_at %1 NOT NULL,\n"
-                           "  program     varchar(40) NOT NULL\n"
-                           ")")
-                .arg(moment));
+    db.exec(Schema::createStatement(Schema::table(u"schema_upgrades"), db.dialect().isSqlite()));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseFileCopy.h"
+#include "data/Schema.h"
 #include "data/SchemaSteps.h"
 #include "data/Transaction.h"
 
@@ -37,13 +38,12 @@ void writeVersion(Database &db, int version)
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
         return;
     }
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS zevra_schema (\n"
-                           "  only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row),\n"
-                           "  version  integer NOT NULL\n"
-                           ")"));
-    db.exec(QStringLiteral("INSERT INTO zevra_schema (only_row, version) VALUES (true, ?) "
-                           "ON CONFLICT (only_row) DO UPDATE SET version = excluded.version"),
-            {version});
+    const SchemaTable &record = Schema::table(u"zevra_schema");
+    if (!db.hasTable(record.nameText()))
+        db.exec(Schema::createStatement(record, false));
+    // One row, rewritten inside the step's transaction.
+    db.exec(QStringLiteral("DELETE FROM zevra_schema"));
+    db.exec(QStringLiteral("INSERT INTO zevra_schema (version) VALUES (?)"), {version});
 }
 
 void recordStep(Database &db, const SchemaStep &step)
@@ -137,8 +137,7 @@ int SchemaUpgrade::storedVersion(const Database &db)
         const int version = q.next() ? q.value(0).toInt() : 0;
         return version == 0 ? firstSchemaVersion : version;
     }
-    QSqlQuery exists = db.exec(QStringLiteral("SELECT to_regclass('zevra_schema') IS NOT NULL"));
-    if (!exists.next() || !exists.value(0).toBool())
+    if (!db.hasTable(Schema::table(u"zevra_schema").nameText()))
         return firstSchemaVersion;
     QSqlQuery q = db.exec(QStringLiteral("SELECT version FROM zevra_schema"));
     return q.next() ? q.value(0).toInt() : firstSchemaVersion;

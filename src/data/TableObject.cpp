@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -98,7 +99,7 @@ void TableObject::ensureFields()
     }
     for (int i = 0; i < record.count(); ++i) {
         const QString column = record.fieldName(i);
-        if (const auto known = Database::knownColumn(m_tableName, column))
+        if (const SchemaColumn *known = Schema::findColumn(m_tableName, column))
             addField(column, known->type, known->size);
         else
             addField(column, typeOf(record.field(i)), record.field(i).length() > 0 ? record.field(i).length() : 0);

@@ -3,6 +3,7 @@
 #include "ui_reason.h"
 
 #include "data/Database.h"
+#include "data/Schema.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
@@ -39,13 +40,14 @@ void TfReason::declareData()
 {
     // No declared fields: the table's own columns.
     tReason.setObjectName(QStringLiteral("tReason"));
-    tReason.setTableName(QStringLiteral("reason"));
+    const zevra::data::SchemaTable &reason = zevra::data::Schema::table(u"reason");
+    tReason.setTableName(reason.nameText());
     dsReason.setObjectName(QStringLiteral("dsReason"));
 
     ui->DBGrid1->setFont(pixelFont(QStringLiteral("Arial"), 11));
-    const int number = ui->DBGrid1->addColumn(QStringLiteral("id_nevih"), QStringLiteral("Номер"));
+    const int number = ui->DBGrid1->addColumn(reason.column(u"id_nevih"));
     ui->DBGrid1->setColumnColor(number, DataGrid::infoBackground());
-    ui->DBGrid1->addColumn(QStringLiteral("name_nevih"), QStringLiteral("Назва причини"), 210);
+    ui->DBGrid1->addColumn(reason.column(u"name_nevih"), 210);
     ui->DBGrid1->setDataSource(&dsReason);
 }
 

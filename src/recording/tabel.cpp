@@ -4,6 +4,7 @@
 
 #include "data/Database.h"
 #include "base/Errors.h"
+#include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
@@ -11,7 +12,7 @@
 #include "widgets/PixelFont.h"
 
 using zevra::data::Dataset;
-using zevra::data::FieldType;
+using zevra::data::Schema;
 using zevra::widgets::guarded;
 using zevra::widgets::pixelFont;
 
@@ -48,29 +49,34 @@ TfTabel::~TfTabel() = default;
 
 void TfTabel::declareData()
 {
+    const zevra::data::SchemaTable &nowWorks = Schema::table(u"Now_works");
+    const zevra::data::SchemaTable &reason = Schema::table(u"reason");
+    const zevra::data::SchemaTable &tabel = Schema::table(u"tabel");
+
     tNowWorks.setObjectName(QStringLiteral("tNowWorks"));
-    tNowWorks.setTableName(QStringLiteral("Now_works"));
+    tNowWorks.setTableName(nowWorks.nameText());
     tNowWorks.setReadOnly(true);
-    tNowWorks.addField(QStringLiteral("tab_N"), FieldType::Integer);
-    tNowWorks.addField(QStringLiteral("name_rab"), FieldType::Text, 15);
-    tNowWorks.addField(QStringLiteral("f_rab"), FieldType::Text, 15);
-    tNowWorks.addField(QStringLiteral("o_rab"), FieldType::Text, 15);
-    tNowWorks.addField(QStringLiteral("data_begin"), FieldType::DateTime)->setEditMask(dateMask);
+    tNowWorks.addField(nowWorks.column(u"tab_N"));
+    tNowWorks.addField(nowWorks.column(u"name_rab"));
+    tNowWorks.addField(nowWorks.column(u"f_rab"));
+    tNowWorks.addField(nowWorks.column(u"o_rab"));
+    tNowWorks.addField(nowWorks.column(u"data_begin"))->setEditMask(dateMask);
     dsNowWorks.setObjectName(QStringLiteral("dsNowWorks"));
 
     tReason.setObjectName(QStringLiteral("tReason"));
-    tReason.setTableName(QStringLiteral("reason"));
+    tReason.setTableName(reason.nameText());
     tReason.setReadOnly(true);
 
+    const zevra::data::SchemaColumn &hours = tabel.column(u"tabel_hour");
     tTabel.setObjectName(QStringLiteral("tTabel"));
-    tTabel.setTableName(QStringLiteral("tabel"));
+    tTabel.setTableName(tabel.nameText());
     tTabel.setIndexFieldNames(QStringLiteral("tabel_tab_N"));
     tTabel.setMasterSource(&dsNowWorks);
     tTabel.setMasterFields(QStringLiteral("tab_N"));
-    tTabel.addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
-    tTabel.addField(QStringLiteral("tabel_data"), FieldType::DateTime)->setEditMask(dateMask);
-    tTabel.addField(QStringLiteral("tabel_id_nevih"), FieldType::Integer);
-    tTabel.addField(QStringLiteral("tabel_hour"), FieldType::SmallInt)->setRange(0, 24);
+    tTabel.addField(tabel.column(u"tabel_tab_N"));
+    tTabel.addField(tabel.column(u"tabel_data"))->setEditMask(dateMask);
+    tTabel.addField(tabel.column(u"tabel_id_nevih"));
+    tTabel.addField(hours)->setRange(hours.minimum, hours.maximum);
     tTabel.addLookupField(QStringLiteral("Name_reason"), 30,
                           {QStringLiteral("tabel_id_nevih"), &tReason, QStringLiteral("id_nevih"), QStringLiteral("name_nevih")});
     tTabel.setFilterRecord([this](Dataset &d) { return tTabelFilterRecord(d); });
@@ -89,16 +95,17 @@ void TfTabel::declareData()
     }
     dsTabel.setObjectName(QStringLiteral("dsTabel"));
 
-    ui->DBGrid1->addColumn(QStringLiteral("tab_N"), QStringLiteral("Таб №"), 62);
-    ui->DBGrid1->addColumn(QStringLiteral("f_rab"), QStringLiteral("Прізвище"), 108);
-    ui->DBGrid1->addColumn(QStringLiteral("name_rab"), QStringLiteral("Ім'я"), 109);
-    ui->DBGrid1->addColumn(QStringLiteral("o_rab"), QStringLiteral("По батькові"), 122);
-    ui->DBGrid1->addColumn(QStringLiteral("data_begin"), QStringLiteral("Дата прийому"), 115);
+    ui->DBGrid1->addColumn(nowWorks.column(u"tab_N"), 62);
+    ui->DBGrid1->addColumn(nowWorks.column(u"f_rab"), 108);
+    ui->DBGrid1->addColumn(nowWorks.column(u"name_rab"), 109);
+    ui->DBGrid1->addColumn(nowWorks.column(u"o_rab"), 122);
+    ui->DBGrid1->addColumn(nowWorks.column(u"data_begin"), 115);
     ui->DBGrid1->setDataSource(&dsNowWorks);
 
-    ui->DBGrid2->addColumn(QStringLiteral("tabel_data"), QStringLiteral("Дата невиходу"));
-    ui->DBGrid2->addColumn(QStringLiteral("Name_reason"), QStringLiteral("Назва невиходу"));
-    ui->DBGrid2->addColumn(QStringLiteral("tabel_hour"), QStringLiteral("Години"));
+    ui->DBGrid2->addColumn(tabel.column(u"tabel_data"));
+    // The reason's name stands in for its number, under the number's title.
+    ui->DBGrid2->addColumn(QStringLiteral("Name_reason"), tabel.column(u"tabel_id_nevih").titleText());
+    ui->DBGrid2->addColumn(hours);
     ui->DBGrid2->setDataSource(&dsTabel);
 }
 

@@ -3,9 +3,11 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
+#include "data/Schema.h"
 #include "reports/ReportFormat.h"
 
-using zevra::data::FieldType;
+using zevra::data::Schema;
+using zevra::data::SchemaTable;
 using zevra::reports::FontSpec;
 
 namespace {
@@ -41,12 +43,9 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qWorks = new zevra::data::QueryObject(&db, this);
     qWorks->setObjectName(QStringLiteral("qWorks"));
     qWorks->setSql(allWorksSql());
-    qWorks->addField(QStringLiteral("tab_N"), FieldType::Integer);
-    qWorks->addField(QStringLiteral("name_rab"), FieldType::Text, 15);
-    qWorks->addField(QStringLiteral("f_rab"), FieldType::Text, 15);
-    qWorks->addField(QStringLiteral("o_rab"), FieldType::Text, 15);
-    qWorks->addField(QStringLiteral("data_begin"), FieldType::DateTime);
-    qWorks->addField(QStringLiteral("data_end"), FieldType::DateTime);
+    const SchemaTable &works = Schema::table(u"works");
+    for (const char16_t *name : {u"tab_N", u"name_rab", u"f_rab", u"o_rab", u"data_begin", u"data_end"})
+        qWorks->addField(works.column(name));
 
     dsWorks = new zevra::data::DataSource(qWorks, this);
     dsWorks->setObjectName(QStringLiteral("dsWorks"));
@@ -56,10 +55,11 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qReasom->setSql({QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
                      QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
                      QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
-    qReasom->addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
-    qReasom->addField(QStringLiteral("tabel_data"), FieldType::DateTime);
-    qReasom->addField(QStringLiteral("name_nevih"), FieldType::Text, 25);
-    qReasom->addField(QStringLiteral("tabel_hour"), FieldType::SmallInt);
+    const SchemaTable &tabel = Schema::table(u"tabel");
+    qReasom->addField(tabel.column(u"tabel_tab_N"));
+    qReasom->addField(tabel.column(u"tabel_data"));
+    qReasom->addField(Schema::column(u"reason", u"name_nevih"));
+    qReasom->addField(tabel.column(u"tabel_hour"));
     qReasom->setMasterSource(dsWorks);
     dataSet = qWorks;
 

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "base/Errors.h"
 #include "data/Field.h"
+#include "data/Schema.h"
 #include "widgets/DatasetModel.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridDelegate.h"
@@ -107,6 +108,11 @@ int DataGrid::addColumn(const QString &fieldName, const QString &title, int widt
     const int column = m_model->addColumn(fieldName, title, width);
     applyColumnWidths();
     return column;
+}
+
+int DataGrid::addColumn(const data::SchemaColumn &column, int width)
+{
+    return addColumn(column.nameText(), column.titleText(), width);
 }
 
 void DataGrid::setColumnColor(int column, const QColor &color) { m_model->setColumnBackground(column, color); }

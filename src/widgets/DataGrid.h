@@ -10,6 +10,7 @@ namespace zevra::data {
 class DataSource;
 class Dataset;
 class Field;
+struct SchemaColumn;
 } // namespace zevra::data
 
 namespace zevra::widgets {
@@ -45,6 +46,8 @@ public:
     // A column showing one field under a title; width 0 fits the field. With
     // no column added, the grid shows every field of the dataset.
     int addColumn(const QString &fieldName, const QString &title, int width = 0);
+    // A column of ours under the title the clerk knows it by.
+    int addColumn(const data::SchemaColumn &column, int width = 0);
     void setColumnColor(int column, const QColor &color);
     // The colour of every cell and of the grid's empty area (a list in clInfoBk).
     void setBackgroundColor(const QColor &color);
