@@ -21,8 +21,6 @@
 #include <QPushButton>
 
 
-QDateTime ReportBegin;
-QDateTime ReportEnd;
 
 namespace {
 
