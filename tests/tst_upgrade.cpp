@@ -135,6 +135,8 @@ private Q_SLOTS:
     {
         TestDatabase t(false);
         makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray original = t.isPostgres() ? QByteArray() : pagesOf(t.location());
 
         const ProgramRun first = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
@@ -167,6 +169,8 @@ private Q_SLOTS:
     {
         TestDatabase t(false);
         makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
         QStringList before;
         if (t.isPostgres()) {
             before = contents(t.db().connection());
@@ -224,6 +228,8 @@ private Q_SLOTS:
         if (t.isPostgres())
             QSKIP("a server database is backed up by the server's own means");
         makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray before = bytesOf(t.location());
         // A folder where the copy would go: no copy can be made there, so nothing is changed.
         QVERIFY(QDir().mkpath(t.location() + QStringLiteral(".v1.bak")));
@@ -239,6 +245,8 @@ private Q_SLOTS:
         for (int round = 0; round < rounds; ++round) {
             TestDatabase t(false);
             makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
             const QStringList arguments{QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()};
             QProcess *a = startZevra(arguments);
             QProcess *b = startZevra(arguments);
