@@ -245,8 +245,8 @@ private Q_SLOTS:
         for (int round = 0; round < rounds; ++round) {
             TestDatabase t(false);
             makeVersionOne(t);
-        if (QTest::currentTestFailed())
-            return;
+            if (QTest::currentTestFailed())
+                return;
             const QStringList arguments{QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()};
             QProcess *a = startZevra(arguments);
             QProcess *b = startZevra(arguments);
