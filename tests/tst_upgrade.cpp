@@ -254,11 +254,23 @@ private Q_SLOTS:
             const ProgramRun second = finish(b);
             QVERIFY2(first.code == 0, qPrintable(first.err));
             QVERIFY2(second.code == 0, qPrintable(second.err));
-            const int upgraded = int(first.out.contains(QStringLiteral("оновлено з версії"))) + int(second.out.contains(QStringLiteral("оновлено з версії")));
-            QCOMPARE(upgraded, 1);
+            // Each step ran once, by one program or the other: what both say they
+            // added is every step, none twice, and the record has one row a version.
+            QStringList added;
+            for (const QString &line : (first.out + second.out).split(u'\n'))
+                if (line.startsWith(QStringLiteral("  додано: ")))
+                    added << line;
+            QStringList every;
+            for (const data::SchemaStep &step : data::schemaSteps())
+                every << QStringLiteral("  додано: ") + step.description;
+            added.sort();
+            every.sort();
+            QCOMPARE(added, every);
             auto db = t.openAnother();
             QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
             QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+            QSqlQuery twice = db->exec(QStringLiteral("SELECT version FROM schema_upgrades GROUP BY version HAVING count(*) > 1"));
+            QVERIFY(!twice.next());
         }
     }
 
