@@ -68,7 +68,7 @@ const SchemaStep &stepTo(int version)
     throw Error(QStringLiteral("У програмі немає кроку оновлення схеми до версії %1.").arg(version));
 }
 
-// One step at a time among all programs. On SQLite the step's transaction
+// One upgrade at a time among all programs. On SQLite the upgrade's transaction
 // takes the write lock at once (BEGIN IMMEDIATE), so that two programs never
 // both read the old version and then both write. On PostgreSQL an advisory
 // lock of the session is taken before the transaction begins, so that the
@@ -159,23 +159,25 @@ SchemaUpgradeReport SchemaUpgrade::bringUpToDate(Database &db)
     if (report.fromVersion == newestSchemaVersion())
         return report;
 
+    // Every step under one lock and in one transaction: a second program that
+    // waited finds the newest version, never a version between.
     const LongerWait wait(db);
-    for (;;) {
-        StepLock lock(db);
-        const int version = storedVersion(db);
-        if (version > newestSchemaVersion())
-            throw newerThanKnown(db, version);
-        // Done, perhaps by another program while this one waited for the lock.
-        if (version == newestSchemaVersion())
-            return report;
-        if (db.dialect().isSqlite() && report.backupFile.isEmpty()) {
-            report.backupFile = backupFileName(db.location(), version);
-            copyDatabaseFile(db, report.backupFile);
-        }
-        const SchemaStep &step = stepTo(version + 1);
+    StepLock lock(db);
+    const int version = storedVersion(db);
+    if (version > newestSchemaVersion())
+        throw newerThanKnown(db, version);
+    // Done, perhaps by another program while this one waited for the lock.
+    if (version == newestSchemaVersion())
+        return report;
+    if (db.dialect().isSqlite()) {
+        report.backupFile = backupFileName(db.location(), version);
+        copyDatabaseFile(db, report.backupFile);
+    }
+    QStringList steps;
+    for (int next = version + 1; next <= newestSchemaVersion(); ++next) {
+        const SchemaStep &step = stepTo(next);
         try {
             applyStep(db, step);
-            lock.commit();
         } catch (const DatabaseError &error) {
             throw DatabaseError(QStringLiteral("Не вдалося оновити базу даних «%1» до версії схеми %2: %3")
                                     .arg(db.location())
@@ -183,9 +185,12 @@ SchemaUpgradeReport SchemaUpgrade::bringUpToDate(Database &db)
                                     .arg(error.message()),
                                 error.detail(), error.kind());
         }
-        report.toVersion = step.toVersion;
-        report.steps << step.description;
+        steps << step.description;
     }
+    lock.commit();
+    report.toVersion = newestSchemaVersion();
+    report.steps = steps;
+    return report;
 }
 
 void SchemaUpgrade::completeNewSchema(Database &db)
