@@ -8,6 +8,7 @@
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
+#include "data/WorkCalendarData.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -191,6 +192,41 @@ private Q_SLOTS:
         QCOMPARE(contents(db->connection()), before);
         // The upgraded database takes the clerk's work as before.
         db->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (99, 'Нова причина')"));
+    }
+
+    // The upgraded file gets the codes, the codes of the reasons whose names
+    // say them (and no others), and the calendar.
+    void upgradeAddsTheTimesheetCodesAndTheCalendar()
+    {
+        TestDatabase t(false);
+        makeVersionOne(t);
+        auto db = t.openAnother();
+        QVERIFY(db->upgradeReport().upgraded());
+        QSqlQuery codes = db->exec(QStringLiteral("SELECT count(*) FROM timesheet_code"));
+        QVERIFY(codes.next());
+        QCOMPARE(codes.value(0).toInt(), 30);
+
+        QSqlQuery mapped = db->exec(QStringLiteral("SELECT r.name_nevih, c.rc_code FROM reason r JOIN reason_code c ON c.rc_id_nevih = r.id_nevih "
+                                                   "ORDER BY r.id_nevih"));
+        QStringList pairs;
+        while (mapped.next())
+            pairs << mapped.value(0).toString() + u'=' + mapped.value(1).toString();
+        if (t.isPostgres()) {
+            QCOMPARE(pairs, QStringList{QStringLiteral("Лікарняний=ТН")});
+        } else {
+            // "Соціальна відпустка" and "Неявка з дозволу" say no code plainly: left unmapped.
+            QCOMPARE(pairs, (QStringList{QStringLiteral("Щорічна відпустка=В"), QStringLiteral("Лікарняний=ТН"),
+                                         QStringLiteral("Відрядження=ВД"), QStringLiteral("Навчальна відпустка=Н"),
+                                         QStringLiteral("Відпустка без збереження=НА"), QStringLiteral("Додаткова відпустка=Д"),
+                                         QStringLiteral("Виконання держобов'язків=ІН"), QStringLiteral("Прогул=ПР"),
+                                         QStringLiteral("Простій=П"), QStringLiteral("Донорський день=ІН")}));
+        }
+
+        const calendar::WorkCalendar calendar = data::loadWorkCalendar(*db);
+        QCOMPARE(calendar.monthNorm(2026, 1).minutes, 176 * calendar::minutesPerHour);
+        QCOMPARE(calendar.yearNorm(2019).minutes, 1993 * calendar::minutesPerHour);
+        QVERIFY(calendar.underMartialLaw(QDate(2026, 1, 1)));
+        QVERIFY(!calendar.underMartialLaw(QDate(2022, 2, 23)));
     }
 
     void newerVersionIsRefusedUntouched()

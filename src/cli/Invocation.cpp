@@ -65,6 +65,9 @@ const QList<VerbSpec> &verbSpecs()
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
                         "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n")},
+        {QStringLiteral("calendar"),
+         {{QStringLiteral("year"), Kind::Value}},
+         QStringLiteral("  zevra calendar norms --year РІК                   норми робочих днів і годин за місяцями року\n")},
     };
     return verbs;
 }

@@ -50,6 +50,47 @@ constexpr SchemaColumn zevraSchema[] = {
     {.name = "version", .type = T::Integer, .notNull = true},
 };
 
+// The timesheet codes of form П-5 and the working-time calendar (version 3).
+constexpr SchemaColumn timesheetGroup[] = {
+    {.name = "group_id", .type = T::SmallInt, .title = u"Графа", .notNull = true, .primaryKey = true},
+    {.name = "group_name", .type = T::Text, .title = u"Графа табеля"},
+};
+
+constexpr SchemaColumn timesheetCode[] = {
+    {.name = "code_letter", .type = T::Text, .size = 3, .title = u"Код", .notNull = true, .primaryKey = true},
+    {.name = "code_digit", .type = T::Text, .size = 2, .title = u"Цифровий код", .notNull = true},
+    {.name = "code_name", .type = T::Text, .size = 150, .title = u"Назва"},
+    {.name = "code_group", .type = T::SmallInt, .title = u"Графа табеля", .notNull = true, .references = "timesheet_group(group_id)"},
+};
+
+constexpr SchemaColumn reasonCode[] = {
+    {.name = "rc_id_nevih", .type = T::Integer, .title = u"Номер", .notNull = true, .primaryKey = true,
+     .references = "reason(id_nevih)", .deletedWithReferred = true},
+    {.name = "rc_code", .type = T::Text, .title = u"Код", .notNull = true, .references = "timesheet_code(code_letter)"},
+};
+
+constexpr SchemaColumn workWeek[] = {
+    {.name = "week_day", .type = T::SmallInt, .title = u"День тижня", .notNull = true, .primaryKey = true, .minimum = 1, .maximum = 7},
+    {.name = "week_hours", .type = T::Float, .title = u"Години"},
+};
+
+constexpr SchemaColumn dayKind[] = {
+    {.name = "kind_id", .type = T::SmallInt, .title = u"Вид дня", .notNull = true, .primaryKey = true},
+    {.name = "kind_name", .type = T::Text, .title = u"Вид дня"},
+};
+
+constexpr SchemaColumn specialDay[] = {
+    {.name = "special_date", .type = T::DateTime, .title = u"Дата", .notNull = true, .primaryKey = true},
+    {.name = "special_kind", .type = T::SmallInt, .title = u"Вид дня", .notNull = true, .references = "day_kind(kind_id)"},
+    {.name = "special_hours", .type = T::Float, .title = u"Години"},
+    {.name = "special_note", .type = T::Text, .size = 100, .title = u"Примітка"},
+};
+
+constexpr SchemaColumn martialLaw[] = {
+    {.name = "martial_begin", .type = T::DateTime, .title = u"Початок", .notNull = true, .primaryKey = true},
+    {.name = "martial_end", .type = T::DateTime, .title = u"Кінець"},
+};
+
 constexpr SchemaTable tables[] = {
     {"works", false, works},
     {"reason", false, reason},
@@ -58,6 +99,13 @@ constexpr SchemaTable tables[] = {
     {"users", false, users},
     {"schema_upgrades", false, schemaUpgrades, 2},
     {"zevra_schema", false, zevraSchema, 2, true},
+    {"timesheet_group", false, timesheetGroup, 3},
+    {"timesheet_code", false, timesheetCode, 3},
+    {"reason_code", false, reasonCode, 3},
+    {"work_week", false, workWeek, 3},
+    {"day_kind", false, dayKind, 3},
+    {"special_day", false, specialDay, 3},
+    {"martial_law", false, martialLaw, 3},
     {"Now_works", true, nowWorks},
 };
 
@@ -148,6 +196,9 @@ QString columnDefinition(const SchemaTable &table, const SchemaColumn &c, bool s
                           .arg(table.nameText(), c.nameText(),
                                sqlite ? QStringLiteral("%1 IS NULL OR (typeof(%1) = 'integer' AND %2)").arg(c.nameText(), range) : range);
     }
+    if (c.references)
+        definition += QStringLiteral(" REFERENCES %1 ON UPDATE CASCADE ON DELETE %2")
+                          .arg(QLatin1String(c.references), c.deletedWithReferred ? QStringLiteral("CASCADE") : QStringLiteral("RESTRICT"));
     return definition;
 }
 

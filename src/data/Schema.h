@@ -22,6 +22,11 @@ struct SchemaColumn
     // The whole numbers a column takes, where the schema narrows its type (minimum < maximum).
     int minimum = 0;
     int maximum = 0;
+    // "table(column)" that the value must name, or null; a change of that key
+    // follows to this column, and a row referred to is not deleted unless
+    // deleting it deletes the referring row too.
+    const char *references = nullptr;
+    bool deletedWithReferred = false;
 
     QString nameText() const { return QString::fromLatin1(name); }
     // The title, or the column's own name where it has none.
