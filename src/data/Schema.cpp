@@ -51,14 +51,15 @@ constexpr SchemaColumn zevraSchema[] = {
 };
 
 constexpr SchemaTable tables[] = {
-    {"works", false, works},
-    {"reason", false, reason},
-    {"tabel", false, tabel},
+    {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
+    {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
+    // One employee's absences by date.
+    {.name = "tabel", .isView = false, .columns = tabel, .order = "tabel_tab_N;tabel_data"},
     {"data_per", false, dataPer},
     {"users", false, users},
     {"schema_upgrades", false, schemaUpgrades, 2},
     {"zevra_schema", false, zevraSchema, 2, true},
-    {"Now_works", true, nowWorks},
+    {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 
 bool sameName(const char *name, QStringView other)
@@ -74,6 +75,11 @@ const SchemaColumn *SchemaTable::findColumn(QStringView column) const
         if (sameName(c.name, column))
             return &c;
     return nullptr;
+}
+
+QStringList SchemaTable::orderColumns() const
+{
+    return order ? QString::fromLatin1(order).split(u';') : QStringList();
 }
 
 const SchemaColumn &SchemaTable::column(QStringView column) const

@@ -40,7 +40,7 @@ public:
     void clear() { m_shown.clear(); }
 
 private:
-    static widgets::MessageBoxes::Shown none() { return {QMessageBox::NoIcon, {}, {}, {}}; }
+    static widgets::MessageBoxes::Shown none() { return {QMessageBox::NoIcon, {}, {}, {}, {}}; }
 
     QMessageBox::StandardButton m_answer;
     QList<widgets::MessageBoxes::Shown> m_shown;
