@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTest::newRow("report --timeout") << list("report chart --from 2026-01-01 --to 2026-01-31 --output x.pdf --timeout 5")
                                           << "Команда report не приймає --timeout: це параметр команди import." + help;
         QTest::newRow("no verb") << list("--demo") << "Параметр --demo діє лише з командою init." + help;
-        QTest::newRow("unknown") << list("user list --verbose") << "Невідомий параметр «--verbose»." + help;
+        QTest::newRow("unknown") << list("user list --quiet") << "Невідомий параметр «--quiet»." + help;
         QTest::newRow("flag twice") << list("init --demo --demo") << QStringLiteral("Параметр --demo задано двічі: залиште один.");
         QTest::newRow("value twice") << list("report chart --from 2026-01-01 --from=2026-02-01 --to 2026-03-01 --output x.pdf")
                                      << QStringLiteral("Параметр --from задано двічі: залиште один.");

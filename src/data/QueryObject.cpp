@@ -41,7 +41,7 @@ void QueryObject::setSql(const QStringList &lines)
     releaseStatement();
     m_lines = lines;
     ParsedSql parsed = parseParameters(lines.join(u'\n'));
-    if (!m_orderBy.isEmpty())
+    if (!m_orderBy.isEmpty() && !lines.isEmpty())
         parsed.sql = ordered(parsed.sql, m_orderBy);
     // Values already set survive a new text that keeps the name.
     QVariantList values;

@@ -3,6 +3,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace zevra::test {
@@ -45,5 +46,20 @@ private:
     QMessageBox::StandardButton m_answer;
     QList<widgets::MessageBoxes::Shown> m_shown;
 };
+
+// What is wrong with a box that shows a refusal of the database engine, if
+// anything: its text must be our sentence alone, and the engine's own words,
+// with their code in parentheses, only its detailed text. Empty when all is well.
+inline QString engineRefusalFault(const widgets::MessageBoxes::Shown &shown, const QString &sentence)
+{
+    static const QRegularExpression endsWithCode(QStringLiteral("\\(\\w+\\)$"));
+    if (shown.text != sentence)
+        return QStringLiteral("text «%1», not «%2»").arg(shown.text, sentence);
+    if (shown.detail.trimmed().size() <= 5 || !endsWithCode.match(shown.detail).hasMatch() || shown.detail.contains(QStringLiteral("()")))
+        return QStringLiteral("detail «%1» is not the engine's text with its code").arg(shown.detail);
+    if (shown.detail.contains(sentence))
+        return QStringLiteral("detail «%1» repeats the sentence").arg(shown.detail);
+    return {};
+}
 
 } // namespace zevra::test
