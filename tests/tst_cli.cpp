@@ -154,6 +154,25 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("base.db")});
     }
 
+    // The sentence is for the clerk; the engine's words and code only when asked for.
+    void engineTextOnlyWhenVerbose()
+    {
+        QTemporaryDir dir;
+        QFile junk(dir.filePath(QStringLiteral("junk.db")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("a letter to a friend, not a database\n");
+        junk.close();
+        const QString sentence = QStringLiteral("zevra: Файл «junk.db» не є базою даних Зевра або пошкоджений.");
+        const QStringList args{QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--database"), QStringLiteral("junk.db")};
+        const ProgramRun plain = run(dir.path(), args);
+        QCOMPARE(plain.code, 1);
+        QCOMPARE(plain.err, sentence + u'\n');
+        const ProgramRun verbose = run(dir.path(), QStringList{QStringLiteral("--verbose")} + args);
+        QCOMPARE(verbose.code, 1);
+        QVERIFY2(verbose.err.startsWith(sentence + QStringLiteral("\n\n")), qPrintable(verbose.err));
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n\\n.{6,} \\(\\d+\\)\\n$")).match(verbose.err).hasMatch(), qPrintable(verbose.err));
+    }
+
     void desktopWithoutDisplaySaysSo()
     {
         QTemporaryDir dir;

@@ -390,8 +390,11 @@ void Database::rollback()
 DatabaseError Database::translate(const QSqlError &error, const QString &table, const QString &operation) const
 {
     using Kind = DatabaseError::Kind;
-    const QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
+    QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
     const QString code = error.nativeErrorCode().trimmed();
+    // The PostgreSQL driver appends the code in parentheses, empty ones when it has none.
+    if (const QString appended = u'(' + code + u')'; text.endsWith(appended))
+        text = text.chopped(appended.size()).trimmed();
     const QString lower = text.toLower();
     // What the engine said, with its code, for whoever supports the clerk.
     const QString detail = code.isEmpty() ? text : text + QStringLiteral(" (") + code + u')';

@@ -48,15 +48,21 @@ private:
 };
 
 // What is wrong with a box that shows a refusal of the database engine, if
-// anything: its text must be our sentence alone, and the engine's own words,
-// with their code in parentheses, only its detailed text. Empty when all is well.
-inline QString engineRefusalFault(const widgets::MessageBoxes::Shown &shown, const QString &sentence)
+// anything: its text must be our sentence alone, and the engine's own words
+// only its detailed text, with their code in parentheses where the engine gave
+// one (`withCode`: it always does for a broken rule). Empty when all is well.
+inline QString engineRefusalFault(const widgets::MessageBoxes::Shown &shown, const QString &sentence, bool withCode = true)
 {
-    static const QRegularExpression endsWithCode(QStringLiteral("\\(\\w+\\)$"));
+    static const QRegularExpression endsWithCode(QStringLiteral("\\((\\w+)\\)$"));
+    const QRegularExpressionMatch code = endsWithCode.match(shown.detail);
     if (shown.text != sentence)
         return QStringLiteral("text «%1», not «%2»").arg(shown.text, sentence);
-    if (shown.detail.trimmed().size() <= 5 || !endsWithCode.match(shown.detail).hasMatch() || shown.detail.contains(QStringLiteral("()")))
-        return QStringLiteral("detail «%1» is not the engine's text with its code").arg(shown.detail);
+    if (shown.detail.trimmed().size() <= 5 || shown.detail.contains(QStringLiteral("()")))
+        return QStringLiteral("detail «%1» is not the engine's text").arg(shown.detail);
+    if (withCode && !code.hasMatch())
+        return QStringLiteral("detail «%1» lacks the engine's code").arg(shown.detail);
+    if (code.hasMatch() && shown.detail.count(code.captured(0)) != 1)
+        return QStringLiteral("detail «%1» gives its code more than once").arg(shown.detail);
     if (shown.detail.contains(sentence))
         return QStringLiteral("detail «%1» repeats the sentence").arg(shown.detail);
     return {};
