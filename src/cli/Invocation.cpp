@@ -11,7 +11,8 @@ using Kind = OptionSpec::Kind;
 // What every command line takes, the desktop program's included.
 const VerbSpec everyCommandLine{
     {},
-    {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag}},
+    {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag},
+     {QStringLiteral("verbose"), Kind::Flag}},
     {}};
 
 const QString helpHint = QStringLiteral(" Довідка: zevra --help");

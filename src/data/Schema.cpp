@@ -92,21 +92,22 @@ constexpr SchemaColumn martialLaw[] = {
 };
 
 constexpr SchemaTable tables[] = {
-    {"works", false, works},
-    {"reason", false, reason},
-    {"tabel", false, tabel},
+    {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
+    {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
+    // One employee's absences by date.
+    {.name = "tabel", .isView = false, .columns = tabel, .order = "tabel_tab_N;tabel_data"},
     {"data_per", false, dataPer},
     {"users", false, users},
     {"schema_upgrades", false, schemaUpgrades, 2},
     {"zevra_schema", false, zevraSchema, 2, true},
-    {"timesheet_group", false, timesheetGroup, 3},
-    {"timesheet_code", false, timesheetCode, 3},
-    {"reason_code", false, reasonCode, 3},
-    {"work_week", false, workWeek, 3},
-    {"day_kind", false, dayKind, 3},
-    {"special_day", false, specialDay, 3},
-    {"martial_law", false, martialLaw, 3},
-    {"Now_works", true, nowWorks},
+    {.name = "timesheet_group", .isView = false, .columns = timesheetGroup, .sinceVersion = 3, .order = "group_id"},
+    {.name = "timesheet_code", .isView = false, .columns = timesheetCode, .sinceVersion = 3, .order = "code_digit"},
+    {.name = "reason_code", .isView = false, .columns = reasonCode, .sinceVersion = 3, .order = "rc_id_nevih"},
+    {.name = "work_week", .isView = false, .columns = workWeek, .sinceVersion = 3, .order = "week_day"},
+    {.name = "day_kind", .isView = false, .columns = dayKind, .sinceVersion = 3, .order = "kind_id"},
+    {.name = "special_day", .isView = false, .columns = specialDay, .sinceVersion = 3, .order = "special_date"},
+    {.name = "martial_law", .isView = false, .columns = martialLaw, .sinceVersion = 3, .order = "martial_begin"},
+    {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 
 bool sameName(const char *name, QStringView other)
@@ -122,6 +123,11 @@ const SchemaColumn *SchemaTable::findColumn(QStringView column) const
         if (sameName(c.name, column))
             return &c;
     return nullptr;
+}
+
+QStringList SchemaTable::orderColumns() const
+{
+    return order ? QString::fromLatin1(order).split(u';') : QStringList();
 }
 
 const SchemaColumn &SchemaTable::column(QStringView column) const
