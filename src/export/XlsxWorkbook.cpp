@@ -10,6 +10,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <clocale>
+#include <locale.h>
 
 namespace zevra::exports {
 
@@ -36,6 +38,34 @@ double textWidth(const QVariant &cell)
         return dateWidth;
     return double(cell.toString().size()) + 2;
 }
+
+// libxlsxwriter prints numbers with the C library, which follows the
+// process's LC_NUMERIC: under a Ukrainian locale "0,7" would land in the
+// XML, and spreadsheet programs reject the file. The C numeric locale is
+// used on this thread while the library runs.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+    {
+        m_c = newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(LC_GLOBAL_LOCALE)));
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumericLocale()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+};
 
 } // namespace
 
@@ -116,6 +146,7 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 
 void XlsxWorkbook::addSheet(const ExportTable &table)
 {
+    const CNumericLocale numbers;
     if (!m_book->workbook)
         throw Error(QStringLiteral("Книгу Excel уже записано."));
     lxw_worksheet *sheet = workbook_add_worksheet(m_book->workbook, table.name.isEmpty() ? nullptr : table.name.toUtf8().constData());
@@ -144,6 +175,7 @@ void XlsxWorkbook::save(const QString &fileName)
 {
     if (!m_book->workbook)
         throw Error(QStringLiteral("Книгу Excel уже записано."));
+    const CNumericLocale numbers;
     const lxw_error closed = workbook_close(std::exchange(m_book->workbook, nullptr));
     if (closed != LXW_NO_ERROR)
         throw bookError(closed);
