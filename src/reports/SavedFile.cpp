@@ -51,7 +51,10 @@ void SavedFile::write(const QByteArray &bytes)
 
 void SavedFile::commit()
 {
-    if (!m_file.commit())
+    // QSaveFile's commit closes the file without looking at what the last
+    // flush of its buffer came to: a disk that fills then would leave a
+    // short file renamed over the old one. The buffer is flushed first here.
+    if (!m_file.flush() || !m_file.commit())
         fail();
 }
 
