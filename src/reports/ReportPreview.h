@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class QGraphicsView;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -36,7 +37,12 @@ public Q_SLOTS:
 
 private:
     void paintRequested(QPrinter *printer);
+    // Every way of turning the pages ends here or in a scroll of the view,
+    // so that the counter always names the page shown.
+    void showPage(int page);
+    void zoomChanged();
     void updatePageControls();
+    QGraphicsView *pagesView() const;
 
     PrintableReport &m_report;
     std::unique_ptr<QPrinter> m_printer;
