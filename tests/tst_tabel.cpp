@@ -281,6 +281,33 @@ private Q_SLOTS:
         QCOMPARE(cell(lower(), 0, 0), dates::shortDate(QDate(2026, 11, 30)));
     }
 
+    // One employee's absences by date, whatever order they were stored in; a
+    // row just posted stays where it was typed until the grid is read again.
+    void absencesInDateOrder()
+    {
+        for (const int day : {27, 17, 13, 10})
+            t->addAbsence(2, dec(day), 1, 8);
+        open();
+        selectEmployee(1); // Коваленко
+        auto dates = [&] {
+            QStringList shown;
+            for (int r = 0; r < rows(lower()); ++r)
+                shown << cell(lower(), r, 0).left(2);
+            return shown.join(u' ');
+        };
+        QCOMPARE(dates(), QStringLiteral("03 10 13 17 27"));
+        lower()->setFocus();
+        key(Qt::Key_End, Qt::ControlModifier);
+        enterRow(digits(dec(5)), 0, QStringLiteral("8"));
+        key(Qt::Key_Up);
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2 AND tabel_data = '2026-12-05'")), 1);
+        QCOMPARE(dates(), QStringLiteral("03 10 13 17 05 27")); // inserted above the last row, and left there
+        selectEmployee(0);
+        selectEmployee(1);
+        QCOMPARE(dates(), QStringLiteral("03 05 10 13 17 27"));
+        QCOMPARE(messages->count(), 0);
+    }
+
     void undatedAbsencesBelongToTheZeroPeriod()
     {
         t->exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (1, NULL, 1, 2)"));

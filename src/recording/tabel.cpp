@@ -85,7 +85,7 @@ void TfTabel::declareData()
 
     tTabel.setObjectName(QStringLiteral("tTabel"));
     tTabel.setTableName(QStringLiteral("tabel"));
-    tTabel.setIndexFieldNames(QStringLiteral("tabel_tab_N"));
+    tTabel.setIndexFieldNames(QStringLiteral("tabel_tab_N;tabel_data"));
     tTabel.setMasterSource(&dsNowWorks);
     tTabel.setMasterFields(QStringLiteral("tab_N"));
     tTabel.addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
