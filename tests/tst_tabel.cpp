@@ -308,6 +308,30 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 0);
     }
 
+    // The grid where typing goes shows its current cell in the active
+    // highlight, the other grid in a colour of its own.
+    void focusShowsWhichGrid()
+    {
+        open();
+        auto currentCellColour = [](DataGrid *grid) {
+            const QRect cell = grid->visualRect(grid->currentIndex());
+            return grid->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2));
+        };
+        // The style may shade its highlight a little.
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30;
+        };
+        const QColor active = lower()->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor inactive = lower()->palette().color(QPalette::Inactive, QPalette::Highlight);
+        QVERIFY(!near(active, inactive));
+        QVERIFY(near(currentCellColour(lower()), active));
+        QVERIFY(near(currentCellColour(upper()), inactive));
+        selectEmployee(1);
+        QCOMPARE(focus(), upper());
+        QVERIFY(near(currentCellColour(upper()), active));
+        QVERIFY(near(currentCellColour(lower()), inactive));
+    }
+
     void undatedAbsencesBelongToTheZeroPeriod()
     {
         t->exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (1, NULL, 1, 2)"));
