@@ -214,7 +214,9 @@ bool placePieAndMarks(PieChartGeometry &g, const PieChart &chart, const PieShape
     g.rx = radius;
     g.ry = radius * shape.ratio;
     g.depth = radius * shape.depthPerRadius;
-    const double spare = rightEdge - leftEdge - 2 * g.rx;
+    // The pie and the 20 px strokes out of its rim.
+    const double reach = g.rx + chart.markLineLength;
+    const double spare = rightEdge - leftEdge - 2 * reach;
     if (spare < 0)
         return false;
 
@@ -231,7 +233,7 @@ bool placePieAndMarks(PieChartGeometry &g, const PieChart &chart, const PieShape
         widest = std::max(widest, width);
     }
     const double leftShare = widestLeft + widestRight > 0 ? widestLeft / (widestLeft + widestRight) : 0.5;
-    g.centre = QPointF(leftEdge + spare * leftShare + g.rx, plot.center().y() - g.depth / 2);
+    g.centre = QPointF(leftEdge + spare * leftShare + reach, plot.center().y() - g.depth / 2);
 
     g.marks.clear();
     g.marks.reserve(chart.slices.size());

@@ -51,6 +51,9 @@ inline QStringList pieChartConflicts(const reports::PieChartGeometry &g)
             }
         if (!canvas.contains(m.rect))
             found << QStringLiteral("«%1» off the canvas").arg(m.text);
+        for (const QPointF &corner : m.connector)
+            if (!canvas.contains(corner) || g.legendFrame.contains(corner))
+                found << QStringLiteral("the line of «%1» off the canvas or over the legend").arg(m.text);
         if (m.rect.intersects(g.legendFrame))
             found << QStringLiteral("«%1» over the legend").arg(m.text);
         if (m.rect.intersects(g.titleRect))
