@@ -22,6 +22,7 @@ private Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TfAbout> ui;
