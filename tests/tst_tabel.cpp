@@ -332,6 +332,21 @@ private Q_SLOTS:
         QVERIFY(near(currentCellColour(lower()), inactive));
     }
 
+    // The hours take digits only at the keyboard (no letters, no minus: they
+    // are never below 0), and are typed at the right, where they show.
+    void hoursTakeDigitsOnly()
+    {
+        open();
+        enterRow(digits(dec(7)), 0, QStringLiteral("x-8г"));
+        auto *hours = qobject_cast<QLineEdit *>(lower()->cellEditor());
+        QVERIFY(hours);
+        QCOMPARE(hours->text(), QStringLiteral("8"));
+        QCOMPARE(hours->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        key(Qt::Key_Down);
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1 AND tabel_data = '2026-12-07' AND tabel_hour = 8")), 1);
+        QCOMPARE(messages->count(), 0);
+    }
+
     void undatedAbsencesBelongToTheZeroPeriod()
     {
         t->exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (1, NULL, 1, 2)"));

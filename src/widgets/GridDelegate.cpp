@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QValidator>
 
@@ -58,6 +60,14 @@ private:
     int m_limit;
 };
 
+// What a whole-number cell takes at the keyboard: digits, and a minus where
+// the field has room below zero. Out of its range the field's own message
+// still refuses the number when the row is taken.
+QRegularExpression wholeNumber(const data::Field &field)
+{
+    return QRegularExpression(field.minimum() < 0 ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*"));
+}
+
 } // namespace
 
 GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -80,6 +90,10 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             line->setInputMask(dates::inputMask());
         else if (field->type() == data::FieldType::Text && field->size() > 0)
             line->setValidator(new CharacterLimit(field->size(), line));
+        else if (field->type() == data::FieldType::Integer || field->type() == data::FieldType::SmallInt)
+            line->setValidator(new QRegularExpressionValidator(wholeNumber(*field), line));
+        // Typed where it will show: a number at the right.
+        line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
         connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->editorTyped(); });
         editor = line;
     }
