@@ -332,12 +332,12 @@ private Q_SLOTS:
         QVERIFY(near(currentCellColour(lower()), inactive));
     }
 
-    // The hours take digits only at the keyboard (no letters, no minus: they
-    // are never below 0), and are typed at the right, where they show.
-    void hoursTakeDigitsOnly()
+    // The hours take no letters at the keyboard, and are typed at the right,
+    // where they show.
+    void hoursTakeNoLetters()
     {
         open();
-        enterRow(digits(dec(7)), 0, QStringLiteral("x-8г"));
+        enterRow(digits(dec(7)), 0, QStringLiteral("xг8abc"));
         auto *hours = qobject_cast<QLineEdit *>(lower()->cellEditor());
         QVERIFY(hours);
         QCOMPARE(hours->text(), QStringLiteral("8"));

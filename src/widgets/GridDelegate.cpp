@@ -10,10 +10,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QValidator>
+#include <algorithm>
 
 namespace zevra::widgets {
 
@@ -60,13 +59,19 @@ private:
     int m_limit;
 };
 
-// What a whole-number cell takes at the keyboard: digits, and a minus where
-// the field has room below zero. Out of its range the field's own message
-// still refuses the number when the row is taken.
-QRegularExpression wholeNumber(const data::Field &field)
+// A number cell takes no letters at the keyboard, nor pasted text with them.
+// Signs, separators and digits go in, so that a fraction, a negative or too
+// large a number still meets the field's own message when the row is taken.
+class NoLetters : public QValidator
 {
-    return QRegularExpression(field.minimum() < 0 ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*"));
-}
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        return std::any_of(input.cbegin(), input.cend(), [](QChar c) { return c.isLetter(); }) ? Invalid : Acceptable;
+    }
+};
 
 } // namespace
 
@@ -91,8 +96,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         else if (field->type() == data::FieldType::Text && field->size() > 0)
             line->setValidator(new CharacterLimit(field->size(), line));
         else if (field->type() == data::FieldType::Integer || field->type() == data::FieldType::SmallInt)
-            line->setValidator(new QRegularExpressionValidator(wholeNumber(*field), line));
-        // Typed where it will show: a number at the right.
+            line->setValidator(new NoLetters(line));
+        // Typed where it shows: a number at the right.
         line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
         connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->editorTyped(); });
         editor = line;
