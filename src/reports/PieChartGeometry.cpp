@@ -7,6 +7,7 @@
 #include <QLineF>
 #include <QtMath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -57,7 +58,7 @@ double halfWidthOfPie(const PieChartGeometry &g, double top, double bottom)
 struct MarkRoom
 {
     Mark *mark = nullptr;
-    double wantedTop = 0;
+    QRectF wanted; // where its slice puts it
     double lowestBottom = 0;
     double highestTop = 0;
 };
@@ -73,7 +74,7 @@ double stackSide(QVector<MarkRoom> &side, int above, const QRectF &plot, QVector
     auto lowest = [&](int k) { return k < above ? plot.top() : std::max(plot.top(), side[k].highestTop); };
     auto deepest = [&](int k) { return k < above ? std::min(plot.bottom(), side[k].lowestBottom) : plot.bottom(); };
     for (int k = 0; k < n; ++k) {
-        double top = std::max(side[k].wantedTop, lowest(k));
+        double top = std::max(side[k].wanted.top(), lowest(k));
         if (k > 0)
             top = std::max(top, tops[k - 1] + side[k - 1].mark->rect.height() + markGap);
         tops[k] = top;
@@ -87,7 +88,7 @@ double stackSide(QVector<MarkRoom> &side, int above, const QRectF &plot, QVector
         if (top < lowest(k) - 1e-9)
             return -1;
         tops[k] = top;
-        moved += std::abs(top - side[k].wantedTop);
+        moved += std::abs(top - side[k].wanted.top());
     }
     return moved;
 }
@@ -120,17 +121,59 @@ std::optional<std::pair<double, double>> extentBetween(const QLineF &line, doubl
 // Whether a mark may hide a part of another's line.
 enum class Lines { Clear, MayPassUnder };
 
-// Moves a mark outwards off a line where the line would run under it; true if it moved.
-bool moveOffLine(QRectF &r, const QLineF &line, bool right)
+// Where a line runs under a mark, the extent of the line beside it.
+std::optional<std::pair<double, double>> passageUnder(const QRectF &r, const QLineF &line)
 {
     const auto extent = extentBetween(line, r.top() - markGap / 2, r.bottom() + markGap / 2);
     if (!extent || extent->second < r.left() - markGap / 2 || extent->first > r.right() + markGap / 2)
+        return std::nullopt;
+    return extent;
+}
+
+// The stroke out of the rim and the lead from its end to the mark.
+std::array<QLineF, 2> linesOf(const Mark &m) { return {QLineF(m.connector[0], m.connector[1]), leadLine(m)}; }
+
+// Moves a mark outwards off a line where the line would run under it; true if it moved.
+bool moveOffLine(QRectF &r, const QLineF &line, bool right)
+{
+    const auto extent = passageUnder(r, line);
+    if (!extent)
         return false;
     if (right)
         r.moveLeft(extent->second + markGap);
     else
         r.moveRight(extent->first - markGap);
     return true;
+}
+
+// Whether a line from outside the pie runs back across it.
+bool crossesPie(const PieChartGeometry &g, const QLineF &line)
+{
+    constexpr int steps = 24;
+    for (int i = 1; i < steps; ++i) {
+        const QPointF p = line.pointAt(double(i) / steps);
+        const double half = halfWidthOfPie(g, p.y(), p.y());
+        if (half > 0 && std::abs(p.x() - g.centre.x()) < half - 0.5)
+            return true;
+    }
+    return false;
+}
+
+// How much of a side's lines is hidden: each time a line runs under another
+// mark of the side, and far worse, a lead back across the pie.
+int hiddenLines(const PieChartGeometry &g, const QVector<MarkRoom> &side)
+{
+    constexpr int acrossThePie = 1000;
+    int hidden = 0;
+    for (const MarkRoom &owner : side) {
+        if (crossesPie(g, leadLine(*owner.mark)))
+            hidden += acrossThePie;
+        for (const QLineF &line : linesOf(*owner.mark))
+            for (const MarkRoom &other : side)
+                if (other.mark != owner.mark && passageUnder(other.mark->rect, line))
+                    ++hidden;
+    }
+    return hidden;
 }
 
 // Moves marks outwards, off the lines (the stroke and the lead) of the other
@@ -140,7 +183,7 @@ void clearLines(const QVector<Mark *> &marks, bool right)
     for (int pass = 0; pass <= 2 * marks.size(); ++pass) {
         bool moved = false;
         for (const Mark *owner : marks)
-            for (const QLineF &line : {QLineF(owner->connector[0], owner->connector[1]), leadLine(*owner)})
+            for (const QLineF &line : linesOf(*owner))
                 for (Mark *other : marks)
                     if (other != owner)
                         moved = moveOffLine(other->rect, line, right) || moved;
@@ -149,9 +192,40 @@ void clearLines(const QVector<Mark *> &marks, bool right)
     }
 }
 
-// Places the marks of one side of the pie within `room` px of its centre
-// (sideways): stacked where they least move, then out clear of the pie. False
+// Stacks a side's marks in the order given, where they least move, and
+// then out sideways clear of the pie, within `room` px of its centre. False
 // where they do not fit.
+bool arrange(PieChartGeometry &g, QVector<MarkRoom> &side, bool right, double room, const QRectF &plot)
+{
+    QVector<double> tops, best;
+    double leastMoved = -1;
+    for (int above = 0; above <= side.size(); ++above) {
+        const double moved = stackSide(side, above, plot, tops);
+        if (moved >= 0 && (leastMoved < 0 || moved < leastMoved)) {
+            leastMoved = moved;
+            best = tops;
+        }
+    }
+    if (leastMoved < 0)
+        return false;
+    const double cx = g.centre.x();
+    for (int k = 0; k < side.size(); ++k) {
+        QRectF &r = side[k].mark->rect;
+        r = side[k].wanted;
+        r.moveTop(best[k]);
+        const double inner = std::max(halfWidthOfPie(g, r.top() - markGap, r.bottom() + markGap) + markGap, markGap / 2);
+        if (right)
+            r.moveLeft(std::min(std::max(r.left(), cx + inner), cx + room - r.width()));
+        else
+            r.moveRight(std::max(std::min(r.right(), cx - inner), cx - room + r.width()));
+    }
+    return true;
+}
+
+// Places the marks of one side of the pie within `room` px of its centre
+// (sideways), in their slices' order. Marks keep off each other's lines by
+// moving outwards (false where that leaves the room), or, where lines may pass
+// under them, by trading places with a neighbour while that hides fewer.
 bool placeSide(PieChartGeometry &g, QVector<Mark *> marks, bool right, double room, const QRectF &plot, Lines lines)
 {
     QVector<MarkRoom> side;
@@ -167,38 +241,38 @@ bool placeSide(PieChartGeometry &g, QVector<Mark *> marks, bool right, double ro
         else if (reach < g.rx)
             off = g.ry * std::sqrt(1 - (reach / g.rx) * (reach / g.rx));
         const bool passes = reach >= g.rx;
-        side.push_back({m, m->rect.top(), passes ? plot.bottom() : g.centre.y() - off - markGap,
+        side.push_back({m, m->rect, passes ? plot.bottom() : g.centre.y() - off - markGap,
                         passes ? plot.top() : g.centre.y() + g.depth + off + markGap});
     }
-    std::stable_sort(side.begin(), side.end(), [](const MarkRoom &a, const MarkRoom &b) { return a.wantedTop < b.wantedTop; });
-
-    QVector<double> tops, best;
-    double leastMoved = -1;
-    for (int above = 0; above <= side.size(); ++above) {
-        const double moved = stackSide(side, above, plot, tops);
-        if (moved >= 0 && (leastMoved < 0 || moved < leastMoved)) {
-            leastMoved = moved;
-            best = tops;
-        }
-    }
-    if (leastMoved < 0)
+    std::stable_sort(side.begin(), side.end(), [](const MarkRoom &a, const MarkRoom &b) { return a.wanted.top() < b.wanted.top(); });
+    if (!arrange(g, side, right, room, plot))
         return false;
 
     const double cx = g.centre.x();
-    for (int k = 0; k < side.size(); ++k) {
-        QRectF &r = side[k].mark->rect;
-        r.moveTop(best[k]);
-        const double inner = std::max(halfWidthOfPie(g, r.top() - markGap, r.bottom() + markGap) + markGap, markGap / 2);
-        if (right)
-            r.moveLeft(std::min(std::max(r.left(), cx + inner), cx + room - r.width()));
-        else
-            r.moveRight(std::max(std::min(r.right(), cx - inner), cx - room + r.width()));
-    }
     if (lines == Lines::Clear) {
         clearLines(marks, right);
         for (const Mark *m : marks)
             if (right ? m->rect.right() > cx + room : m->rect.left() < cx - room)
                 return false;
+        return true;
+    }
+    int hidden = hiddenLines(g, side);
+    for (int pass = 0; hidden > 0 && pass < side.size(); ++pass) {
+        bool better = false;
+        for (int k = 0; hidden > 0 && k + 1 < side.size(); ++k) {
+            std::swap(side[k], side[k + 1]);
+            if (arrange(g, side, right, room, plot)) {
+                if (const int now = hiddenLines(g, side); now < hidden) {
+                    hidden = now;
+                    better = true;
+                    continue;
+                }
+            }
+            std::swap(side[k], side[k + 1]);
+            arrange(g, side, right, room, plot);
+        }
+        if (!better)
+            break;
     }
     return true;
 }
