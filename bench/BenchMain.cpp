@@ -15,10 +15,10 @@
 #include "StatementRecorder.h"
 
 #include "data/Database.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
-#include "widgets/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -210,7 +210,7 @@ int main(int argc, char **argv)
         QApplication::setApplicationName(QStringLiteral("zevra"));
         QApplication::setApplicationVersion(QStringLiteral(ZEVRA_VERSION));
         QLocale::setDefault(zevra::dates::appLocale());
-        zevra::widgets::installFontSubstitutions();
+        zevra::gui::installFontSubstitutions();
         zevra::help::installHelp(app);
 
         if (!options.probe.isEmpty()) {

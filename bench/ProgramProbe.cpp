@@ -49,7 +49,7 @@ bool ProgramProbe::eventFilter(QObject *watched, QEvent *event)
     if (m_stage == Stage::Login && qobject_cast<TfRegDlg *>(window)) {
         m_stage = Stage::Main;
         QTimer::singleShot(0, this, [this, window] { loginShown(window); });
-    } else if (m_stage == Stage::Main && window == fMain) {
+    } else if (m_stage == Stage::Main && window == fMain()) {
         m_stage = Stage::Timesheet;
         QTimer::singleShot(0, this, [this] { mainShown(); });
     } else if (m_stage == Stage::Timesheet && qobject_cast<TfTabel *>(window)) {
@@ -63,7 +63,7 @@ void ProgramProbe::loginShown(QWidget *dialog)
 {
     report("login_dialog");
     if (m_mode == Mode::Login) {
-        static_cast<QDialog *>(dialog)->reject(); // LoginOk stays false: the program ends
+        static_cast<QDialog *>(dialog)->reject(); // LoginOk() stays false: the program ends
         return;
     }
     if (auto *login = dialog->findChild<QLineEdit *>(QStringLiteral("eLogin")))
@@ -76,7 +76,7 @@ void ProgramProbe::loginShown(QWidget *dialog)
 void ProgramProbe::mainShown()
 {
     report("timesheet_menu");
-    fMain->N7Click(); // the menu command: returns once the timesheet has closed
+    fMain()->N7Click(); // the menu command: returns once the timesheet has closed
     QCoreApplication::quit();
 }
 

@@ -5,9 +5,10 @@
 
 #include "data/Database.h"
 #include "data/QueryObject.h"
+#include "data/Transaction.h"
 #include "reports/LayoutPainter.h"
 #include "reports/ReportFormat.h"
-#include "reports/ReportPreview.h"
+#include "reports/PdfWriter.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 
@@ -73,20 +74,15 @@ public:
         std::unique_ptr<TqrWorks1> report = openReport();
         data::QueryObject &works = *report->qWorks;
         data::QueryObject &absences = *report->qReasom;
-        m_database->transaction();
-        try {
-            for (works.first(); !works.eof(); works.next()) {
-                for (int f = 0; f < works.fieldCount(); ++f)
-                    m_sink += works.field(f)->displayText().size();
-                for (absences.first(); !absences.eof(); absences.next())
-                    for (int f = 0; f < absences.fieldCount(); ++f)
-                        m_sink += absences.field(f)->displayText().size();
-            }
-            m_database->commit();
-        } catch (...) {
-            m_database->rollback();
-            throw;
+        data::Transaction reading(*m_database);
+        for (works.first(); !works.eof(); works.next()) {
+            for (int f = 0; f < works.fieldCount(); ++f)
+                m_sink += works.field(f)->displayText().size();
+            for (absences.first(); !absences.eof(); absences.next())
+                for (int f = 0; f < absences.fieldCount(); ++f)
+                    m_sink += absences.field(f)->displayText().size();
         }
+        reading.commit();
     }
 
 private:

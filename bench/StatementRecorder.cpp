@@ -1,7 +1,7 @@
 #include "StatementRecorder.h"
 
 #include "data/Database.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <QSqlDriver>
 #include <QSqlField>

@@ -8,8 +8,7 @@
 
 #include "auth/PasswordHash.h"
 #include "data/Database.h"
-#include "data/Errors.h"
-#include "dates/DateFormat.h"
+#include "base/Errors.h"
 #include "recording/tabel.h"
 #include "shell/RegDlg.h"
 #include "widgets/DataGrid.h"
@@ -177,7 +176,7 @@ public:
     void run() override
     {
         m_dialog->bStartClick();
-        if (!LoginOk)
+        if (!m_dialog->LoginOk())
             throw Error(QStringLiteral("The benchmark's own login was refused."));
     }
     ~LoginCheck() override
@@ -202,15 +201,13 @@ public:
     {
         m_database = m_context.open();
         m_period = Context::workingPeriod(*m_database);
-        // What the main window's ldata shows, which the timesheet compares with.
-        m_periodText = dates::periodText(m_period);
     }
     ~TimesheetBase() override { m_window.reset(); }
 
 protected:
     void openWindow()
     {
-        m_window = std::make_unique<TfTabel>(*m_database, m_periodText);
+        m_window = std::make_unique<TfTabel>(*m_database, m_period);
         showAndDraw(*m_window);
     }
     void closeWindow()
@@ -229,7 +226,6 @@ protected:
     const Context &m_context;
     std::unique_ptr<Database> m_database;
     QDate m_period;
-    QString m_periodText;
     std::unique_ptr<TfTabel> m_window;
 };
 
@@ -276,6 +272,57 @@ public:
 
 private:
     widgets::DataGrid *m_upper = nullptr;
+};
+
+// One keystroke in the find box over the timesheet's employees: every current
+// employee searched, and the move to the first match, whose absences are read.
+// The row starts at the last employee and the box holds all of the surname but
+// its last letter (not timed).
+class TimesheetFind : public TimesheetBase
+{
+public:
+    using TimesheetBase::TimesheetBase;
+    void prepare() override
+    {
+        TimesheetBase::prepare();
+        openWindow();
+        if (m_window->tNowWorks.rowCount() < 2)
+            throw Error(QStringLiteral("The benchmark database has fewer than two current employees."));
+        m_upper = grid("DBGrid1");
+        m_upper->setFocus();
+        QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+        QCoreApplication::sendEvent(m_upper, &find);
+        settle();
+        m_box = m_window->findChild<QLineEdit *>(QStringLiteral("findBox"));
+        if (!m_box || !m_box->isVisible())
+            throw Error(QStringLiteral("Ctrl+F opened no find box over the timesheet's employees."));
+        m_window->tNowWorks.moveTo(m_window->tNowWorks.rowCount() / 2);
+        m_surname = m_window->tNowWorks.fieldByName(QStringLiteral("f_rab"))->asString();
+        if (m_surname.size() < 2)
+            throw Error(QStringLiteral("The benchmark's employee has no surname to find."));
+    }
+    void before() override
+    {
+        m_window->tNowWorks.last();
+        m_box->setText(m_surname.chopped(1));
+        settle();
+    }
+    void run() override
+    {
+        const QString last = m_surname.right(1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, last);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, last);
+        QCoreApplication::sendEvent(m_box, &press);
+        QCoreApplication::sendEvent(m_box, &release);
+        settle();
+        if (m_window->tNowWorks.fieldByName(QStringLiteral("f_rab"))->asString() != m_surname)
+            throw Error(QStringLiteral("Typing in the find box did not select an employee of that surname."));
+    }
+
+private:
+    widgets::DataGrid *m_upper = nullptr;
+    QLineEdit *m_box = nullptr;
+    QString m_surname;
 };
 
 // One new absence of the selected employee, its values in the row (as typed,
@@ -376,6 +423,15 @@ void addWindowOperations(const Context &)
     select.target.maxMs = 16;
     select.make = maker<TimesheetSelect>();
     Operations::add(select);
+
+    OperationInfo find;
+    find.name = QStringLiteral("timesheet_find");
+    find.label = QStringLiteral("timesheet: a keystroke in the find box");
+    find.order = 65;
+    find.repetitions = 200;
+    find.target.maxMs = 16;
+    find.make = maker<TimesheetFind>();
+    Operations::add(find);
 
     OperationInfo post;
     post.name = QStringLiteral("timesheet_post");

@@ -4,8 +4,11 @@
 #include "cli/DemoData.h"
 #include "data/DataSource.h"
 #include "data/TableObject.h"
+#include "import/ImportWriter.h"
+#include "data/Transaction.h"
 
 #include <QProcess>
+#include <QSqlRecord>
 #include <QSqlDriver>
 #include <QTest>
 
@@ -13,6 +16,75 @@ using namespace zevra;
 using namespace zevra::data;
 using zevra::bench::StatementRecorder;
 using zevra::test::TestDatabase;
+
+namespace {
+
+// Access's date-time: days since 30 December 1899, the time as the fraction.
+double accessDays(const QDate &date, const QTime &time = QTime(0, 0))
+{
+    return double(QDate(1899, 12, 30).daysTo(date)) + time.msecsSinceStartOfDay() / 86400000.0;
+}
+
+import::LegacyColumn legacyColumn(const char *name, const char *kind, int size)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(kind), size};
+}
+
+// A legacy file whose rows carry what a literal must spell right: quotes,
+// Cyrillic, empty values, a time of day, and a password to be hashed.
+import::LegacyFile legacyFile()
+{
+    const QVariant none;
+    import::LegacyFile file;
+    file.path = QStringLiteral("base.mdb");
+    file.jetVersion = 4;
+    file.tableNames = {QStringLiteral("works"), QStringLiteral("reason"), QStringLiteral("tabel"), QStringLiteral("data_per"),
+                       QStringLiteral("users")};
+    file.tables = {
+        {QStringLiteral("works"),
+         {legacyColumn("tab_N", "int32", 4), legacyColumn("f_rab", "text", 15), legacyColumn("name_rab", "text", 15),
+          legacyColumn("o_rab", "text", 15), legacyColumn("data_begin", "datetime", 8), legacyColumn("data_end", "datetime", 8)},
+         {{qint64(1), QStringLiteral("Д'Артаньян"), QStringLiteral("Шарль"), none, accessDays(QDate(2020, 1, 15)), none},
+          {qint64(2), QStringLiteral("Коваленко"), QStringLiteral("Олена"), QStringLiteral("Іванівна"), accessDays(QDate(2019, 3, 1)),
+           accessDays(QDate(2021, 6, 30))}},
+         -1},
+        {QStringLiteral("reason"),
+         {legacyColumn("id_nevih", "int32", 4), legacyColumn("name_nevih", "text", 25)},
+         {{qint64(1), QStringLiteral("Відпустка")}, {qint64(2), QStringLiteral("Неявка \"з дозволу\"")}},
+         -1},
+        {QStringLiteral("tabel"),
+         {legacyColumn("tabel_tab_N", "int32", 4), legacyColumn("tabel_data", "datetime", 8), legacyColumn("tabel_id_nevih", "int32", 4),
+          legacyColumn("tabel_hour", "int16", 2)},
+         {{qint64(1), accessDays(QDate(2026, 12, 1), QTime(9, 30)), qint64(1), qint64(8)},
+          {qint64(2), accessDays(QDate(2021, 3, 2)), qint64(2), none}},
+         -1},
+        {QStringLiteral("data_per"), {legacyColumn("Data", "datetime", 8)}, {{accessDays(QDate(2026, 12, 1))}}, -1},
+        {QStringLiteral("users"),
+         {legacyColumn("user_name", "text", 50), legacyColumn("user_pasw", "text", 50)},
+         {{QStringLiteral("clerk"), QStringLiteral("секрет")}},
+         -1},
+    };
+    return file;
+}
+
+// Every row of our tables as text, sorted: equal means the same data.
+QStringList allRows(Database &db)
+{
+    QStringList rows;
+    for (const char *table : {"works", "reason", "tabel", "data_per", "users"}) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        while (q.next()) {
+            QStringList values{QLatin1String(table)};
+            for (int i = 0; i < q.record().count(); ++i)
+                values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            rows << values.join(u'|');
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
+} // namespace
 
 // The floors replay what an operation sent through sqlite3 or psql: that replay
 // must be the very statements, with the very values, that our code ran.
@@ -134,9 +206,11 @@ private Q_SLOTS:
     {
         StatementRecorder recorder;
         recorder.start(script(QStringLiteral("load.sql")));
-        t->db().transaction();
-        cli::writeDemoData(t->db(), {30, 1234}, QDate(2026, 12, 22));
-        t->db().commit();
+        {
+            Transaction transaction(t->db());
+            cli::writeDemoData(t->db(), {30, 1234}, QDate(2026, 12, 22));
+            transaction.commit();
+        }
         recorder.stop();
         QVERIFY(recorder.count() > 5);
 
@@ -152,6 +226,29 @@ private Q_SLOTS:
             QCOMPARE(theirs.value(i).toLongLong(), ours.value(i).toLongLong());
         QCOMPARE(empty.scalar(QStringLiteral("SELECT count(*) FROM works WHERE data_end IS NULL")),
                  t->scalar(QStringLiteral("SELECT count(*) FROM works WHERE data_end IS NULL")));
+    }
+
+    // The import writes through prepared statements of its own: every INSERT
+    // must reach the recording, so that the replay writes the very rows.
+    void replayedImportWritesTheSameRows()
+    {
+        import::ImportWriter writer(legacyFile());
+        QVERIFY(writer.canWrite());
+        StatementRecorder recorder;
+        recorder.start(script(QStringLiteral("import.sql")));
+        writer.write(t->db(), false);
+        recorder.stop();
+
+        QFile recorded(script(QStringLiteral("import.sql")));
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(recorded.readAll());
+        QCOMPARE(text.count(QStringLiteral("\nINSERT INTO ")), 2 + 2 + 2 + 1 + 1);
+
+        TestDatabase empty(t->engine());
+        replay(empty.location(), script(QStringLiteral("import.sql")));
+        const QStringList ours = allRows(t->db());
+        QCOMPARE(ours.size(), 8);
+        QCOMPARE(allRows(empty.db()), ours);
     }
 };
 

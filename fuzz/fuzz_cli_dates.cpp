@@ -3,7 +3,7 @@
 // and no exception but zevra::Error; a date accepted is a real date in the
 // typed years that reads back as exactly the argument.
 #include "cli/Invocation.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "dates/DateFormat.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // differ in order, separator and spacing. Whatever the bytes: no crash and no
 // exception but ValidationError; "no date" only for text without digits; an
 // accepted date lies in the typed years and is shown back as exactly the text.
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "dates/DateFormat.h"
 
 #include <QLocale>

@@ -3,15 +3,18 @@
 // login, the window that uses it), by the program and the command line alike,
 // and none is changed by the attempt. The permission cases run as an
 // unprivileged user when the tests run as root, whom no permission stops.
+#include "MessageLog.h"
 #include "ClientProcess.h"
 #include "Modal.h"
 #include "TestDatabase.h"
+#include "ZevraProgram.h"
 
 #include "auth/LoginCheck.h"
 #include "auth/PasswordHash.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "data/TableObject.h"
+#include "data/Transaction.h"
 #include "recording/tabel.h"
 #include "shell/RegDlg.h"
 #include "shell/main.h"
@@ -31,6 +34,8 @@
 
 using namespace zevra;
 using namespace zevra::data;
+using zevra::test::ProgramRun;
+using zevra::test::runZevra;
 
 namespace {
 
@@ -79,7 +84,7 @@ struct Snapshot
 void makeZevraDatabase(const QString &path, bool withRows = false)
 {
     auto db = Database::open(path, Database::OpenMode::CreateFile);
-    db->transaction();
+    Transaction transaction(*db);
     db->createSchema();
     db->exec(QStringLiteral("INSERT INTO data_per (Data) VALUES ('2026-03-01')"));
     if (withRows) {
@@ -89,7 +94,7 @@ void makeZevraDatabase(const QString &path, bool withRows = false)
             db->exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (1, ?, 1, 8)"),
                      {QDate(2000, 1, 1).addDays(i).toString(Qt::ISODate)});
     }
-    db->commit();
+    transaction.commit();
 }
 
 void truncateTo(const QString &path, qint64 size)
@@ -184,22 +189,6 @@ QString runSteps(const QString &location, Step &failedAt)
     return {};
 }
 
-struct Cli
-{
-    int exitCode;
-    QString err;
-};
-
-Cli zevraCli(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("ZEVRA_PROGRAM"), arguments);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
@@ -288,18 +277,18 @@ private Q_SLOTS:
 
         // The command line refuses the same file the same way, and leaves it too;
         // listing the users needs no more than the users' names.
-        const Cli cli = zevraCli({QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--database"), path});
+        const ProgramRun cli = runZevra({QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--database"), path});
         if (step == Step::Open) {
-            QCOMPARE(cli.exitCode, 1);
+            QCOMPARE(cli.code, 1);
             QVERIFY2(cli.err.startsWith(QStringLiteral("zevra: ") + message), qPrintable(cli.err));
         } else if (kind == Damage::NoUsers) {
-            QCOMPARE(cli.exitCode, 1);
+            QCOMPARE(cli.code, 1);
             QVERIFY2(cli.err.startsWith(QStringLiteral("zevra: ") + message), qPrintable(cli.err));
         }
         QVERIFY2(Snapshot::of(path) == before, "the command line changed the file");
-        const Cli init = zevraCli({QStringLiteral("init"), QStringLiteral("--database"), path});
+        const ProgramRun init = runZevra({QStringLiteral("init"), QStringLiteral("--database"), path});
         if (kind != Damage::Missing && kind != Damage::ZeroBytes && kind != Damage::ForeignDatabase) {
-            QCOMPARE(init.exitCode, 1);
+            QCOMPARE(init.code, 1);
             QVERIFY2(Snapshot::of(path) == before, "zevra init changed the file");
         }
     }
@@ -326,8 +315,7 @@ private Q_SLOTS:
         message.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), dir.path());
         const Snapshot before = Snapshot::of(path);
 
-        zevra::test::MessageCatcher messages;
-        LoginOk = false;
+        zevra::test::MessageLog messages;
         bool asked = false;
         const auto login = zevra::test::onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             asked = true;
@@ -340,22 +328,20 @@ private Q_SLOTS:
             timesheetMessages = messages.count();
             window->close();
         });
-        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain && fMain->isVisible(); }, [&] {
-            fMain->findChild<QAction *>(QStringLiteral("N7"))->trigger();
-            fMain->findChild<QAction *>(QStringLiteral("N9"))->trigger();
+        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain() && fMain()->isVisible(); }, [&] {
+            fMain()->findChild<QAction *>(QStringLiteral("N7"))->trigger();
+            fMain()->findChild<QAction *>(QStringLiteral("N9"))->trigger();
         });
         const int exitCode = zevra::shell::runMainWindow(path);
 
         QCOMPARE(asked, step != Step::Open && step != Step::Period);
         QCOMPARE(exitCode, asked ? 0 : 1);
         QCOMPARE(endProgram->done(), step == Step::Tabel);
-        QVERIFY(messages.count() >= 1);
-        for (const QString &shown : messages.texts())
-            QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        // Said once: a window opens each of its tables once.
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().text.startsWith(message), qPrintable(messages.last().text));
         if (step == Step::Tabel)
-            QVERIFY2(timesheetMessages >= 1, "the timesheet opened without saying what it lacks");
-        else
-            QCOMPARE(messages.count(), 1);
+            QCOMPARE(timesheetMessages, 1);
         QVERIFY2(Snapshot::of(path) == before, "the program changed the file");
     }
 

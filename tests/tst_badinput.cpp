@@ -5,6 +5,7 @@
 // refused with a message and write nothing; emoji, right-to-left text, quotes
 // and SQL are stored and shown exactly as typed, and matched literally.
 #include "TestDatabase.h"
+#include "ZevraProgram.h"
 
 #include "auth/LoginCheck.h"
 #include "data/DataSource.h"
@@ -256,14 +257,11 @@ private Q_SLOTS:
         t->addUser(QStringLiteral("admin"), QStringLiteral("пароль"));
         const QString output = t->dir() + QStringLiteral("/out.pdf");
         arguments.replaceInStrings(QStringLiteral("OUT"), output);
-        QProcess zevra;
-        zevra.start(qEnvironmentVariable("ZEVRA_PROGRAM"), QStringList{QStringLiteral("--database"), t->location()} + arguments);
-        zevra.closeWriteChannel();
-        QVERIFY(zevra.waitForFinished(60000));
-        QCOMPARE(zevra.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(zevra.exitCode(), 1);
+        const zevra::test::ProgramRun run = zevra::test::runZevra(QStringList{QStringLiteral("--database"), t->location()} + arguments);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.code, 1);
         QString err;
-        for (const QString &line : QString::fromUtf8(zevra.readAllStandardError()).split(u'\n'))
+        for (const QString &line : run.err.split(u'\n'))
             if (line.startsWith(u"zevra: "))
                 err += line;
         QVERIFY2(err.startsWith(QStringLiteral("zevra: ") + message), qPrintable(err.left(300)));

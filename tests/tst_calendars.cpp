@@ -1,7 +1,7 @@
 // The calendars of the two period dialogs look alike: the month and year
 // above the days in the same bold face, and today's date marked.
 #include "dates/DateFormat.h"
-#include "reports/Period.h"
+#include "reportwindows/Period.h"
 #include "shell/data.h"
 
 #include <QCalendarWidget>

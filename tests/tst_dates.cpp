@@ -1,5 +1,5 @@
 // Period text, short dates and the date mask under different locales.
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "dates/DateFormat.h"
 
 #include <QtTest>

@@ -2,6 +2,7 @@
 // The data-aware grid driven by real key and mouse events over a real
 // database: in-place editing, the date mask, the lookup list, Tab, Insert,
 // Down, Esc, Ctrl+Delete, posting on row moves, refusals, read-only grids.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -25,7 +26,7 @@ using namespace zevra;
 using zevra::test::focus;
 using zevra::test::key;
 using namespace zevra::data;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 using zevra::widgets::DataGrid;
 using zevra::widgets::DatasetModel;
@@ -101,7 +102,7 @@ class TestGrid : public QObject
 private:
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<AbsenceWindow> w;
-    std::unique_ptr<MessageCatcher> messages; // none may go unseen: a real box would wait for a click
+    std::unique_ptr<MessageLog> messages; // none may go unseen: a real box would wait for a click
 
     DataGrid *grid() const { return w->grid; }
     void type(const QString &text) { zevra::test::typeText(text); }
@@ -143,7 +144,7 @@ private Q_SLOTS:
     {
         ZEVRA_SKIP_WITHOUT_SERVER();
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
-        messages = std::make_unique<MessageCatcher>();
+        messages = std::make_unique<MessageLog>();
         t = std::make_unique<TestDatabase>();
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addEmployee(2, QStringLiteral("Коваленко"));
@@ -423,12 +424,12 @@ private Q_SLOTS:
 
     void ctrlDeleteAsksAndDeletes()
     {
-        messages->setAnswer(QMessageBox::Cancel);
+        messages->answer(QMessageBox::Cancel);
         key(Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("Delete record?")});
         QCOMPARE(rows(), 2);
         QCOMPARE(stored(), 3);
-        messages->setAnswer(QMessageBox::Ok);
+        messages->answer(QMessageBox::Ok);
         key(Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(messages->count(), 2);
         QCOMPARE(rows(), 1);
@@ -495,7 +496,7 @@ private Q_SLOTS:
         for (int k : {int(Qt::Key_Tab), int(Qt::Key_Down), int(Qt::Key_Return)}) {
             key(k);
             QCOMPARE(messages->count(), 1);
-            QVERIFY2(messages->last().contains(message), qPrintable(messages->last()));
+            QVERIFY2(messages->last().text.contains(message), qPrintable(messages->last().text));
             QVERIFY(lineEditor());
             QCOMPARE(lineEditor()->displayText(), shown);
             QCOMPARE(currentRow(), 0);

@@ -4,6 +4,7 @@
 // NUL are refused with a message, the cell stays in edit and nothing is
 // written; emoji, right-to-left text, quotes and SQL are stored and shown as
 // typed.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -20,7 +21,7 @@ using namespace zevra;
 using zevra::test::focus;
 using zevra::test::key;
 using namespace zevra::data;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 using zevra::test::typeText;
 using zevra::widgets::DataGrid;
@@ -105,7 +106,7 @@ private Q_SLOTS:
     // that holds them; it is typed at the right, where numbers show.
     void numbersTakeNoLetters()
     {
-        MessageCatcher messages;
+        MessageLog messages;
         typeInto(0, QStringLiteral("1a2бі3"));
         QVERIFY(editor());
         QCOMPARE(editor()->text(), QStringLiteral("123"));
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        MessageCatcher messages;
+        MessageLog messages;
         const QString before = shown(column);
         if (typed.size() > 1000) {
             // Pasted, not typed key by key.
@@ -158,8 +159,8 @@ private Q_SLOTS:
         const QString inEditor = editor()->displayText();
         QTest::keyClick(focus(), Qt::Key_Down);
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(message), qPrintable(messages.last()));
-        QVERIFY2(messages.last().size() < 400, "the message quotes the input whole");
+        QVERIFY2(messages.last().text.contains(message), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.size() < 400, "the message quotes the input whole");
         // The cell stays in edit with what was typed, the row where it was, nothing written.
         QVERIFY(editor());
         QCOMPARE(editor()->displayText(), inEditor);
@@ -201,7 +202,7 @@ private Q_SLOTS:
             QTest::keyClick(focus(), Qt::Key_Return);
             QCOMPARE(shown(column), kept);
         }
-        MessageCatcher messages;
+        MessageLog messages;
         QTest::keyClick(focus(), Qt::Key_Down); // posts the row
         QCOMPARE(messages.texts(), QStringList());
         for (const QString &c : columns)
@@ -230,13 +231,13 @@ private Q_SLOTS:
 
     void nulIsRefused()
     {
-        MessageCatcher messages;
+        MessageLog messages;
         w->grid.setCurrentColumn(1);
         typeText(QStringLiteral("Ш"));
         editor()->insert(QStringLiteral("ев") + QChar(0) + QStringLiteral("ченко")); // pasted
         QTest::keyClick(focus(), Qt::Key_Down);
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(QStringLiteral("недопустимий символ NUL")), qPrintable(messages.last()));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("недопустимий символ NUL")), qPrintable(messages.last().text));
         QVERIFY(editor());
         QCOMPARE(stored(QStringLiteral("f_rab")), QStringLiteral("Шевченко"));
     }

@@ -2,6 +2,8 @@
 // keyword each window asks for, the topic it lands on, the windows that ask
 // for nothing, the open menu that asks for the contents, and the messages
 // for a help file or topic that is not there.
+#include "MessageLog.h"
+#include "Typing.h"
 #include "TestDatabase.h"
 
 #include "help/Help.h"
@@ -34,7 +36,7 @@
 #include <QtTest>
 
 using namespace zevra::help;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 
 namespace {
 
@@ -100,13 +102,6 @@ struct StandIn
     QCalendarWidget *calendar;
 };
 
-// Types Ukrainian text key by key, as a clerk would.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 HelpRequest keywordRequest(const QString &keyword) { return {HelpRequest::Kind::Keyword, QStringLiteral("ZEVRA.HLP"), keyword}; }
 
 } // namespace
@@ -117,7 +112,7 @@ class TestHelp : public QObject
 
 private:
     std::unique_ptr<HelpFileReader> reader;
-    std::unique_ptr<MessageCatcher> messages;
+    std::unique_ptr<MessageLog> messages;
 
     HelpRequests &requests() { return HelpRequests::instance(); }
 
@@ -132,7 +127,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        messages = std::make_unique<MessageCatcher>();
+        messages = std::make_unique<MessageLog>();
         requests().clear();
     }
     void cleanup()
@@ -222,7 +217,7 @@ private Q_SLOTS:
 
         QCOMPARE(requests().history().size(), 1);
         QCOMPARE(requests().last(), keywordRequest(keyword));
-        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last()));
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last().text));
         HelpViewer *viewer = HelpViewer::current();
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
@@ -450,14 +445,14 @@ private Q_SLOTS:
         QTest::keyClick(data.calendar, Qt::Key_F1);
         QCOMPARE(requests().last(), keywordRequest(QStringLiteral("Зміна періоду")));
         QCOMPARE(messages->count(), 1);
-        QVERIFY(messages->last().startsWith(QStringLiteral("Файл довідки «ZEVRA.HLP» не знайдено.")));
-        QVERIFY(messages->last().contains(QDir(empty.path()).filePath(QStringLiteral("zevra.qch"))));
+        QVERIFY(messages->last().text.startsWith(QStringLiteral("Файл довідки «ZEVRA.HLP» не знайдено.")));
+        QVERIFY(messages->last().text.contains(QDir(empty.path()).filePath(QStringLiteral("zevra.qch"))));
         QVERIFY(!HelpViewer::current());
 
         // The menu's command says the same of its own name.
         showHelpContents();
         QCOMPARE(messages->count(), 2);
-        QVERIFY(messages->last().startsWith(QStringLiteral("Файл довідки «Zevra.hlp» не знайдено.")));
+        QVERIFY(messages->last().text.startsWith(QStringLiteral("Файл довідки «Zevra.hlp» не знайдено.")));
     }
 
     // A file by that name that is no help file: a clear message, no viewer.
@@ -474,7 +469,7 @@ private Q_SLOTS:
         regDlg.show();
         QTest::keyClick(regDlg.edit, Qt::Key_F1);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().startsWith(QStringLiteral("Не вдалося відкрити файл довідки")), qPrintable(messages->last()));
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("Не вдалося відкрити файл довідки")), qPrintable(messages->last().text));
         QVERIFY(!HelpViewer::current());
     }
 
@@ -487,7 +482,7 @@ private Q_SLOTS:
         QTest::keyClick(odd.edit, Qt::Key_F1);
         QCOMPARE(requests().last(), keywordRequest(QStringLiteral("Розділ, якого немає")));
         QCOMPARE(messages->count(), 1);
-        QCOMPARE(messages->last(), QStringLiteral("У файлі довідки немає розділу «Розділ, якого немає»."));
+        QCOMPARE(messages->last().text, QStringLiteral("У файлі довідки немає розділу «Розділ, якого немає»."));
         HelpViewer *viewer = HelpViewer::current();
         QVERIFY(viewer);
         auto *tabs = viewer->findChild<QTabWidget *>(QStringLiteral("tabs"));
@@ -506,7 +501,7 @@ private Q_SLOTS:
         auto *list = viewer->findChild<QListView *>(QStringLiteral("indexView"));
         filter->clear();
         QTRY_VERIFY(list->model()->rowCount() > 40); // the index is built in the background
-        typeText(filter, QStringLiteral("Пароль"));
+        zevra::test::typeText(filter, QStringLiteral("Пароль"));
         QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Пароль"));
         QTest::keyClick(filter, Qt::Key_Return);
         QCOMPARE(viewer->currentUrl(), reader->topicForIdentifier(QStringLiteral("Ввід паролю")));
@@ -524,7 +519,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->rowCount(), 1);
         const QModelIndex root = model->index(0, 0);
         QCOMPARE(root.data().toString(), QStringLiteral("Зміст"));
-        QCOMPARE(model->rowCount(root), 9);
+        QCOMPARE(model->rowCount(root), 11);
         QTRY_COMPARE(tree->currentIndex(), root);
 
         StandIn report(QStringLiteral("fReport"), QStringLiteral("Тип звіту"));

@@ -1,6 +1,7 @@
 // The About dialog: no title bar or close box, centred on the main window,
 // "Ok" focused; Enter or Space closes it and Esc does not; its texts say what
 // Zevra is for, its version and who wrote it; F1 there asks for its topic.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 
 #include "help/Help.h"
@@ -33,17 +34,17 @@ private:
         bool ran = false;
         QTimer::singleShot(0, main, [&] {
             ran = true;
-            QVERIFY(fAbout);
+            QVERIFY(fAbout());
             // The offscreen platform has no window manager to activate it.
-            fAbout->activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), fAbout);
-            QCOMPARE(QApplication::activeModalWidget(), fAbout);
-            check(*fAbout);
-            if (fAbout && fAbout->isVisible())
-                fAbout->findChild<QPushButton *>(QStringLiteral("bOk"))->click();
+            fAbout()->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), fAbout());
+            QCOMPARE(QApplication::activeModalWidget(), fAbout());
+            check(*fAbout());
+            if (fAbout() && fAbout()->isVisible())
+                fAbout()->findChild<QPushButton *>(QStringLiteral("bOk"))->click();
         });
         showAbout(main);
-        return ran && fAbout == nullptr;
+        return ran && fAbout() == nullptr;
     }
 
 private Q_SLOTS:
@@ -188,7 +189,7 @@ private Q_SLOTS:
     {
         setHelpDirectories({QStringLiteral(ZEVRA_BINARY_DIR)});
         installHelp(*qApp);
-        zevra::test::MessageCatcher messages;
+        zevra::test::MessageLog messages;
         HelpRequests::instance().clear();
         QVERIFY(withDialog([](TfAbout &dialog) {
             QTest::keyClick(dialog.findChild<QPushButton *>(QStringLiteral("bOk")), Qt::Key_F1);
@@ -197,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(HelpRequests::instance().history().size(), 1);
         QCOMPARE(HelpRequests::instance().last(),
                  (HelpRequest{HelpRequest::Kind::Keyword, QStringLiteral("ZEVRA.HLP"), QStringLiteral("Про програму")}));
-        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last().text));
     }
 };
 

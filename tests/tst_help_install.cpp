@@ -1,6 +1,7 @@
 // `cmake --install` puts the program, its help file, a desktop entry and an
 // icon where a Linux desktop finds them, and the installed program finds its
 // help file from where it lands.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 
 #include "help/Help.h"
@@ -101,9 +102,9 @@ private Q_SLOTS:
         QCOMPARE(locateHelpFile(QStringLiteral("ZEVRA.HLP")), expected);
         QCOMPARE(locateHelpFile(QStringLiteral("Zevra.hlp")), expected);
 
-        zevra::test::MessageCatcher messages;
+        zevra::test::MessageLog messages;
         showHelpContents();
-        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last().text));
         HelpViewer *viewer = HelpViewer::current();
         QVERIFY(viewer);
         QCOMPARE(viewer->helpFilePath(), expected);

@@ -1,5 +1,6 @@
 // F1 in the program's real windows asks the help viewer for each window's own
 // topic, and in the report period dialog for none.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 
 #include "dates/DateFormat.h"
@@ -11,8 +12,8 @@
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/works.h"
-#include "reports/Period.h"
-#include "reports/vibRep.h"
+#include "reportwindows/Period.h"
+#include "reportwindows/vibRep.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
 #include "shell/main.h"
@@ -24,7 +25,7 @@
 
 using namespace zevra;
 using namespace zevra::help;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 
 class TestHelpWindows : public QObject
@@ -32,7 +33,7 @@ class TestHelpWindows : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<MessageCatcher> messages;
+    std::unique_ptr<MessageLog> messages;
 
     std::unique_ptr<QWidget> make(const QString &name)
     {
@@ -43,7 +44,7 @@ class TestHelpWindows : public QObject
         if (name == u"fData")
             return std::make_unique<TfData>();
         if (name == u"fTabel")
-            return std::make_unique<TfTabel>(t->db(), dates::periodText(QDate(2026, 12, 1)));
+            return std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
         if (name == u"fWorks")
             return std::make_unique<TfWorks>(t->db());
         if (name == u"fReason")
@@ -69,7 +70,7 @@ private Q_SLOTS:
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addReason(1, QStringLiteral("Відпустка"));
         t->setPeriod(QDate(2026, 12, 1));
-        messages = std::make_unique<MessageCatcher>();
+        messages = std::make_unique<MessageLog>();
         HelpRequests::instance().clear();
     }
     void cleanup()
@@ -111,7 +112,7 @@ private Q_SLOTS:
             QCOMPARE(HelpRequests::instance().last().kind, HelpRequest::Kind::Keyword);
             QCOMPARE(HelpRequests::instance().last().keyword, keyword);
         }
-        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last()));
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last().text));
         HelpViewer::dispose();
     }
 
@@ -147,7 +148,7 @@ private Q_SLOTS:
         const QTabBar *tabs = viewer->findChild<QTabWidget *>()->tabBar();
         for (int i = 0; i < tabs->count(); ++i)
             QVERIFY2(tabs->tabRect(i).width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), qPrintable(tabs->tabText(i)));
-        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last()));
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last().text));
         HelpViewer::dispose();
     }
 };

@@ -1,8 +1,10 @@
 // `zevra import` as a clerk runs it: the program itself on the sample files and
 // on damaged ones, with the exit code, the messages and the target's bytes.
 #include "TestDatabase.h"
+#include "ZevraProgram.h"
 
 #include "data/Database.h"
+#include "data/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -11,39 +13,13 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::ProgramRun;
+using zevra::test::runZevra;
 using zevra::test::TestDatabase;
 
 namespace {
 
 const QString samples = QStringLiteral(ZEVRA_SAMPLES_DIR "/access");
-
-QString program()
-{
-    const QString fromCtest = qEnvironmentVariable("ZEVRA_PROGRAM");
-    return fromCtest.isEmpty() ? QStringLiteral(ZEVRA_BINARY_DIR "/zevra") : fromCtest;
-}
-
-struct Run
-{
-    int exitCode = -1;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    QString out;
-    QString err;
-};
-
-Run runZevra(const QStringList &arguments, const QString &workingDirectory)
-{
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(program(), arguments);
-    if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return Run{process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardOutput()),
-               QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray fileHash(const QString &path)
 {
@@ -70,13 +46,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
 void fillTarget(const QString &path)
 {
     auto db = data::Database::open(path, data::Database::OpenMode::CreateFile);
-    db->transaction();
+    data::Transaction transaction(*db);
     db->createSchema();
     db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab) VALUES (50, 'Мельник', 'Ганна')"));
     db->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (9, 'Прогул')"));
     db->exec(QStringLiteral("INSERT INTO tabel VALUES (50, '2026-11-02', 9, 8)"));
     db->exec(QStringLiteral("INSERT INTO data_per VALUES ('2026-11-01')"));
-    db->commit();
+    transaction.commit();
 }
 
 qint64 count(const QString &location, const QString &table)
@@ -110,9 +86,9 @@ private Q_SLOTS:
     {
         REQUIRE_SAMPLES();
         QTemporaryDir dir;
-        const Run run = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb")}, dir.path());
+        const ProgramRun run = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb")}, {dir.path()});
         QCOMPARE(run.status, QProcess::NormalExit);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.code == 0, qPrintable(run.err));
         QVERIFY(run.err.isEmpty());
         QVERIFY2(run.out.contains(QStringLiteral("works             5         5")), qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("tabel            10        10")));
@@ -129,12 +105,12 @@ private Q_SLOTS:
 
         // A second import meets rows and leaves them be; --replace takes its place.
         const QByteArray before = fileHash(base);
-        const Run again = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb")}, dir.path());
-        QCOMPARE(again.exitCode, 1);
+        const ProgramRun again = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb")}, {dir.path()});
+        QCOMPARE(again.code, 1);
         QVERIFY2(again.err.contains(QStringLiteral("--replace")), qPrintable(again.err));
         QCOMPARE(fileHash(base), before);
-        const Run replaced = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb"), QStringLiteral("--replace")}, dir.path());
-        QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.err));
+        const ProgramRun replaced = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb"), QStringLiteral("--replace")}, {dir.path()});
+        QVERIFY2(replaced.code == 0, qPrintable(replaced.err));
         QCOMPARE(count(base, QStringLiteral("works")), qint64(5));
     }
 
@@ -187,9 +163,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString fresh = dir.filePath(QStringLiteral("fresh.db"));
-        Run run = runZevra({QStringLiteral("import"), file, QStringLiteral("--database"), fresh, QStringLiteral("--timeout"), QStringLiteral("2")}, dir.path());
+        ProgramRun run = runZevra({QStringLiteral("import"), file, QStringLiteral("--database"), fresh, QStringLiteral("--timeout"), QStringLiteral("2")}, {dir.path()});
         QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("zevra: ")) && run.err.contains(expected), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Базу даних Зеври не змінено.")));
         QVERIFY(!run.out.contains(QStringLiteral("Дані перенесено")));
@@ -200,9 +176,9 @@ private Q_SLOTS:
         const QByteArray before = fileHash(filled);
         run = runZevra({QStringLiteral("import"), file, QStringLiteral("--database"), filled, QStringLiteral("--replace"),
                      QStringLiteral("--timeout"), QStringLiteral("2")},
-                    dir.path());
+                    {dir.path()});
         QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QCOMPARE(fileHash(filled), before);
         QCOMPARE(count(filled, QStringLiteral("works")), qint64(1));
@@ -226,8 +202,8 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        const Run run = runZevra(arguments, dir.path());
-        QCOMPARE(run.exitCode, 1);
+        const ProgramRun run = runZevra(arguments, {dir.path()});
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("base.db"))));
     }
@@ -261,8 +237,8 @@ private Q_SLOTS:
         QVERIFY2(elsewhere.contains(QStringLiteral("«zevra import base.mdb --database other.db»")), qPrintable(elsewhere));
 
         // The program says the same when it meets no database there.
-        const Run run = runZevra({QStringLiteral("user"), QStringLiteral("list")}, dir.path());
-        QCOMPARE(run.exitCode, 1);
+        const ProgramRun run = runZevra({QStringLiteral("user"), QStringLiteral("list")}, {dir.path()});
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("zevra import base.mdb")), qPrintable(run.err));
     }
 
@@ -274,12 +250,12 @@ private Q_SLOTS:
         TestDatabase server(TestDatabase::Engine::Postgres, false);
         QTemporaryDir dir;
         const QStringList arguments{QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb"), QStringLiteral("--database"), server.location()};
-        const Run run = runZevra(arguments, dir.path());
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const ProgramRun run = runZevra(arguments, {dir.path()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
         QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM tabel")).toInt(), 10);
         QCOMPARE(server.scalar(QStringLiteral("SELECT sum(tabel_hour) FROM tabel")).toInt(), 70);
-        const Run again = runZevra(arguments, dir.path());
-        QCOMPARE(again.exitCode, 1);
+        const ProgramRun again = runZevra(arguments, {dir.path()});
+        QCOMPARE(again.code, 1);
         QVERIFY(again.err.contains(QStringLiteral("--replace")));
     }
 };

@@ -1,7 +1,7 @@
 // Reading Access files: the mdbtools reader process on the sample files and on
 // files damaged here, the parent's handling of a reader that crashes, hangs or
 // talks nonsense, and the parser of its output.
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "import/ImportWriter.h"
 #include "import/ReaderOutputParser.h"
 #include "import/ReaderProcess.h"

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Довідник причин невиходів"));
         QCOMPARE(w->size(), QSize(339, 282));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("довідник невиходів"));
-        QCOMPARE(fReason, w.get());
+        QCOMPARE(fReason(), w.get());
         QCOMPARE(grid()->geometry(), QRect(8, 24, 320, 209));
         QCOMPARE(closeButton()->geometry(), QRect(120, 248, 75, 25));
         QCOMPARE(closeButton()->text(), QStringLiteral("Закрити"));
@@ -134,7 +134,7 @@ private Q_SLOTS:
         w->close();
         QVERIFY(!w->isVisible());
 
-        TfTabel timesheet(t->db(), dates::periodText(QDate(2026, 12, 1)));
+        TfTabel timesheet(t->db(), QDate(2026, 12, 1));
         auto *absences = timesheet.findChild<DataGrid *>(QStringLiteral("DBGrid2"));
         QCOMPARE(absences->model()->rowCount(), 2);
         QCOMPARE(absences->model()->index(0, 1).data().toString(), QStringLiteral("Хвороба"));
@@ -214,11 +214,29 @@ private Q_SLOTS:
         QVERIFY2(shown.startsWith(message) || shown.contains(message), qPrintable(shown));
         QCOMPARE(messages->last().icon, QMessageBox::Critical);
         QCOMPARE(messages->last().title, QStringLiteral("Зевра та аналіз невиходів"));
-        if (action != u"letters")
-            QVERIFY2(shown.section(QStringLiteral("\n\n"), 1).size() > 5, qPrintable(shown)); // the engine's words beneath
+        if (action != u"letters") {
+            // The sentence is the box's text; the engine's words wait behind its details.
+            const QString fault = zevra::test::engineRefusalFault(messages->last(), message);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
         QCOMPARE(snapshot(), table);
         QCOMPARE(w->tReason.isEditing(), staysInEdit);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_id_nevih = 2")).toInt(), 2);
+    }
+
+    void missingTableIsSaidOnce()
+    {
+        w.reset();
+        t->dropTable(QStringLiteral("reason"));
+        open();
+        // The table opens once, so its refusal is shown once (the engine's words
+        // may follow beneath); the window opens all the same.
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("У базі даних немає таблиці «reason».")),
+                 qPrintable(messages->last().text));
+        QCOMPARE(messages->last().icon, QMessageBox::Critical);
+        QVERIFY(w->isVisible());
+        QCOMPARE(rows(), 0);
     }
 
     void nameIsCutAtTheColumnSize()

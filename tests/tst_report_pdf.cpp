@@ -3,6 +3,7 @@
 // texts and lines and nowhere else; the chart page shows a solid 3D pie, its
 // marks and its legend. Bad command lines are refused and leave no file.
 #include "TestDatabase.h"
+#include "ZevraProgram.h"
 
 #include "dates/DateFormat.h"
 #include "reports/PieChartGeometry.h"
@@ -16,6 +17,9 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::displayVariables;
+using zevra::test::ProgramRun;
+using zevra::test::runZevra;
 using zevra::test::TestDatabase;
 
 namespace {
@@ -62,30 +66,11 @@ class TestReportPdf : public QObject
 
     std::unique_ptr<TestDatabase> t;
 
-    struct Result
+    // The command line on the test's database, as on a server: no display,
+    // and no platform chosen for it.
+    ProgramRun zevra(const QStringList &args)
     {
-        int code;
-        QString out;
-        QString err;
-    };
-
-    Result zevra(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(t->dir());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("ZEVRA_DATABASE"));
-        // As on a server: no display, and no platform chosen for it.
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")),
-                QStringList{QStringLiteral("--database"), t->location()} + args);
-        if (!p.waitForFinished(120000))
-            qFatal("zevra did not finish");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return runZevra(QStringList{QStringLiteral("--database"), t->location()} + args, {t->dir(), {}, displayVariables()});
     }
 
     QImage rasterise(const QString &pdf, int page = 1)
@@ -125,7 +110,7 @@ private Q_SLOTS:
     void timesheetInkWhereTheLayoutSays()
     {
         const QString pdf = t->dir() + QStringLiteral("/табель.pdf");
-        const Result r = zevra({QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), QStringLiteral("2026-12-01"),
+        const ProgramRun r = zevra({QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), QStringLiteral("2026-12-01"),
                                 QStringLiteral("--to"), QStringLiteral("2026-12-31"), QStringLiteral("--output"), pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QStringLiteral("сторінок: 1")), qPrintable(r.out));
@@ -185,7 +170,7 @@ private Q_SLOTS:
         for (int n = 3; n <= 40; ++n)
             t->addEmployee(n, QStringLiteral("Працівник%1").arg(n));
         const QString pdf = t->dir() + QStringLiteral("/all.pdf");
-        Result r = zevra({QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), QStringLiteral("2026-12-01"),
+        ProgramRun r = zevra({QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), QStringLiteral("2026-12-01"),
                           QStringLiteral("--to"), QStringLiteral("2026-12-31"), QStringLiteral("--output"), pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const int pages = r.out.section(QStringLiteral("сторінок: "), 1).section(u')', 0, 0).toInt();
@@ -211,23 +196,15 @@ private Q_SLOTS:
     void chartPageShowsASolidPie()
     {
         QTemporaryDir dir;
-        QProcess init;
-        init.setWorkingDirectory(dir.path());
-        init.start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")), {QStringLiteral("init"), QStringLiteral("--demo")});
-        QVERIFY(init.waitForFinished(120000) && init.exitCode() == 0);
+        QVERIFY(runZevra({QStringLiteral("init"), QStringLiteral("--demo")}, {dir.path()}).code == 0);
         const QString demo = dir.filePath(QStringLiteral("base.db"));
         const QString pdf = t->dir() + QStringLiteral("/chart.pdf");
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
         const QDate today = QDate::currentDate();
-        p.start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")),
-                {QStringLiteral("--database"), demo, QStringLiteral("report"), QStringLiteral("chart"), QStringLiteral("--from"),
-                 today.addYears(-1).toString(Qt::ISODate), QStringLiteral("--to"), today.toString(Qt::ISODate), QStringLiteral("--output"), pdf});
-        QVERIFY(p.waitForFinished(120000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const ProgramRun chart = runZevra({QStringLiteral("--database"), demo, QStringLiteral("report"), QStringLiteral("chart"), QStringLiteral("--from"),
+                                           today.addYears(-1).toString(Qt::ISODate), QStringLiteral("--to"), today.toString(Qt::ISODate),
+                                           QStringLiteral("--output"), pdf},
+                                          {{}, {}, displayVariables()});
+        QVERIFY2(chart.code == 0, qPrintable(chart.err));
         const QImage image = rasterise(pdf);
         QVERIFY(!image.isNull());
 
@@ -311,7 +288,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const Result r = zevra(args);
+        const ProgramRun r = zevra(args);
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(t->dir() + QStringLiteral("/x.pdf")));
@@ -320,14 +297,12 @@ private Q_SLOTS:
 
     void missingDatabaseIsRefused()
     {
-        QProcess p;
-        p.setWorkingDirectory(t->dir());
-        p.start(qEnvironmentVariable("ZEVRA_PROGRAM", QStringLiteral(ZEVRA_BINARY_DIR "/zevra")),
-                {QStringLiteral("--database"), QStringLiteral("none.db"), QStringLiteral("report"), QStringLiteral("chart"), QStringLiteral("--from"),
-                 QStringLiteral("2026-12-01"), QStringLiteral("--to"), QStringLiteral("2026-12-31"), QStringLiteral("--output"), QStringLiteral("c.pdf")});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY(p.exitCode() != 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("none.db")));
+        const ProgramRun r = runZevra({QStringLiteral("--database"), QStringLiteral("none.db"), QStringLiteral("report"), QStringLiteral("chart"),
+                                       QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--to"), QStringLiteral("2026-12-31"),
+                                       QStringLiteral("--output"), QStringLiteral("c.pdf")},
+                                      {t->dir()});
+        QVERIFY(r.code != 0);
+        QVERIFY(r.err.contains(QStringLiteral("none.db")));
         QVERIFY(!QFile::exists(t->dir() + QStringLiteral("/c.pdf")));
         QVERIFY(!QFile::exists(t->dir() + QStringLiteral("/none.db")));
     }

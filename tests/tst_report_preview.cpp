@@ -5,9 +5,9 @@
 #include "Typing.h"
 
 #include "dates/DateFormat.h"
-#include "reports/ReportPreview.h"
+#include "reportwindows/ReportPreview.h"
 #include "reports/repWorks1.h"
-#include "reports/vibRep.h"
+#include "reportwindows/vibRep.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +90,7 @@ private Q_SLOTS:
         for (int n = 1; n <= 40; ++n)
             t->addEmployee(n, QStringLiteral("Працівник%1").arg(n));
         report = std::make_unique<TqrWorks1>(t->db(), nullptr);
-        report->openFor(ReportBegin, ReportEnd);
+        report->openFor(QDateTime(QDate(2026, 11, 1), QTime(0, 0)), QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
         preview = std::make_unique<reports::ReportPreview>(*report);
         preview->show();
         preview->activateWindow();

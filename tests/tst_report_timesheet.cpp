@@ -144,6 +144,29 @@ private Q_SLOTS:
         QCOMPARE(found[0].total, QStringLiteral("5"));
     }
 
+    void oneWorkerThenAllFromTheSameReport()
+    {
+        // Printing from the preview lays the same report out again: each run
+        // covers whom it was asked for, whatever the run before it covered.
+        t->addEmployee(1, QStringLiteral("Шевченко"));
+        t->addEmployee(2, QStringLiteral("Коваленко"));
+        t->addAbsence(1, QDate(2026, 12, 2), 1, 8);
+        t->addAbsence(2, QDate(2026, 12, 3), 2, 5);
+        TqrWorks1 report(t->db(), nullptr);
+        auto numbers = [&](std::optional<qint64> employee) {
+            report.openFor(day(2026, 12, 1), day(2026, 12, 31), employee);
+            QStringList found;
+            for (const EmployeeBlock &block : blocks(report.layout()))
+                found << block.number + u'=' + block.total;
+            found.sort();
+            return found;
+        };
+        QCOMPARE(numbers(2), QStringList{QStringLiteral("2=5")});
+        QCOMPARE(numbers(std::nullopt), (QStringList{QStringLiteral("1=8"), QStringLiteral("2=5")}));
+        QCOMPARE(numbers(1), QStringList{QStringLiteral("1=8")});
+        QCOMPARE(numbers(std::nullopt), (QStringList{QStringLiteral("1=8"), QStringLiteral("2=5")}));
+    }
+
     void oneWorkerIsABoundNumberNotSqlText()
     {
         TqrWorks1 report(t->db(), nullptr);

@@ -1,14 +1,16 @@
 // The report window and the report period dialog, driven as a user drives
 // them; the reports they start are taken from the preview seam.
+#include "MessageLog.h"
 #include "TestDatabase.h"
 
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
-#include "reports/Period.h"
-#include "reports/ReportPreview.h"
+#include "reportwindows/Period.h"
+#include "reports/PdfWriter.h"
+#include "reportwindows/ReportPreview.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
-#include "reports/vibRep.h"
+#include "reportwindows/vibRep.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>
@@ -21,7 +23,7 @@
 #include <QtTest>
 
 using namespace zevra;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 
 namespace {
@@ -126,14 +128,18 @@ private Q_SLOTS:
 
     void opensOnTheDefaultPeriod()
     {
-        ReportBegin = QDateTime(QDate(2001, 2, 3), QTime(0, 0));
-        ReportEnd = QDateTime(QDate(2001, 2, 4), QTime(0, 0));
         auto w = openWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Вибір типу звіту"));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("Тип звіту"));
         QCOMPARE(w->size(), QSize(887, 409));
-        QCOMPARE(ReportBegin.date(), firstOfMonth());
-        QCOMPARE(ReportEnd.date(), QDate::currentDate());
+        QCOMPARE(w->ReportBegin.date(), firstOfMonth());
+        QCOMPARE(w->ReportEnd.date(), QDate::currentDate());
+        // Opening again resets a period chosen before.
+        w->ReportBegin = QDateTime(QDate(2001, 2, 3), QTime(0, 0));
+        w->ReportEnd = QDateTime(QDate(2001, 2, 4), QTime(0, 0));
+        w->FormCreate();
+        QCOMPARE(w->ReportBegin.date(), firstOfMonth());
+        QCOMPARE(w->ReportEnd.date(), QDate::currentDate());
         QCOMPARE(child<QLabel>(w.get(), "lBeginDate")->text(), QStringLiteral("З   ") + dates::shortDate(firstOfMonth()));
         QCOMPARE(child<QLabel>(w.get(), "lEndDate")->text(), QStringLiteral("По ") + dates::shortDate(QDate::currentDate()));
         QVERIFY(child<QRadioButton>(w.get(), "rbAll")->isChecked());
@@ -192,8 +198,8 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
         QVERIFY(checked);
-        QCOMPARE(ReportBegin, QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
-        QCOMPARE(ReportEnd, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        QCOMPARE(w->ReportBegin, QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+        QCOMPARE(w->ReportEnd, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
         QCOMPARE(child<QLabel>(w.get(), "lBeginDate")->text(), QStringLiteral("З   20.03.2026"));
         QCOMPARE(child<QLabel>(w.get(), "lEndDate")->text(), QStringLiteral("По 10.03.2026"));
 
@@ -206,7 +212,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
         QCOMPARE(shown, firstOfMonth());
-        QCOMPARE(ReportBegin.date(), QDate(2026, 3, 20)); // "Ні" changes nothing
+        QCOMPARE(w->ReportBegin.date(), QDate(2026, 3, 20)); // "Ні" changes nothing
     }
 
     void periodDialogKeysAndCloseBox()
@@ -224,7 +230,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
         QVERIFY(stayedOpen);
-        QCOMPARE(ReportBegin.date(), firstOfMonth());
+        QCOMPARE(w->ReportBegin.date(), firstOfMonth());
 
         // Enter presses a button that has the focus.
         whenModal<TfPeriod>([&](TfPeriod *d) {
@@ -233,7 +239,7 @@ private Q_SLOTS:
             QTest::keyClick(child<QPushButton>(d, "bOk"), Qt::Key_Return);
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
-        QCOMPARE(ReportEnd.date(), QDate(2030, 1, 2));
+        QCOMPARE(w->ReportEnd.date(), QDate(2030, 1, 2));
     }
 
     void timesheetForAll()
@@ -279,7 +285,7 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DELETE FROM tabel"));
         t->exec(QStringLiteral("DELETE FROM works"));
         auto w = openWindow();
-        MessageCatcher messages;
+        MessageLog messages;
         clickRadio(child<QRadioButton>(w.get(), "rbOne"));
         QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Виберіть працівника")});
@@ -295,10 +301,10 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         t->exec(QStringLiteral("DROP TABLE tabel"));
-        MessageCatcher messages;
+        MessageLog messages;
         QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(QStringLiteral("tabel")), qPrintable(messages.last()));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("tabel")), qPrintable(messages.last().text));
         QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
         QCOMPARE(messages.count(), 2);
         QCOMPARE(previewed.count, 0);
@@ -309,7 +315,7 @@ private Q_SLOTS:
     {
         t->exec(QStringLiteral("DROP TABLE tabel"));
         t->exec(QStringLiteral("DROP TABLE works"));
-        MessageCatcher messages;
+        MessageLog messages;
         auto w = std::make_unique<TfReport>(t->db(), nullptr);
         QCOMPARE(messages.count(), 1);
         QVERIFY(!w->tWorks->isActive());
@@ -372,7 +378,7 @@ private Q_SLOTS:
     void pdfToAFolderThatIsNotThereFails()
     {
         TqrWorks1 report(t->db(), nullptr);
-        report.openFor(ReportBegin, ReportEnd);
+        report.openFor(QDateTime(firstOfMonth(), QTime(0, 0)), QDateTime(QDate::currentDate(), QTime(0, 0)));
         const QString path = t->dir() + QStringLiteral("/немає/звіт.pdf");
         QVERIFY_THROWS_EXCEPTION(zevra::Error, reports::writePdf(report, path));
         QVERIFY(!QFile::exists(path));

@@ -2,14 +2,16 @@
 // The start of the desktop program driven through its real windows: the
 // database checks before the login, the login dialog, the main window and its
 // period text, the working-period dialog and the end of the program.
+#include "MessageLog.h"
 #include "Modal.h"
 #include "TestDatabase.h"
+#include "Typing.h"
 
 #include "dates/DateFormat.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
 #include "shell/main.h"
-#include "widgets/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -25,31 +27,22 @@
 #include <functional>
 
 using namespace zevra;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::onModal;
 using zevra::test::Watch;
 using zevra::test::TestDatabase;
+using zevra::test::key;
+using zevra::test::typeText;
 
 namespace {
-
-// Types text the way a keyboard does, Cyrillic included, into the focused widget.
-void typeText(const QString &text)
-{
-    for (const QChar c : text) {
-        const Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(c), Qt::NoModifier);
-    }
-}
-
-void pressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 // The login as a user gives it: login, Tab, password, Enter.
 void logIn(const QString &login, const QString &password)
 {
     typeText(login);
-    pressKey(Qt::Key_Tab);
+    key(Qt::Key_Tab);
     typeText(password);
-    pressKey(Qt::Key_Return);
+    key(Qt::Key_Return);
 }
 
 void clickMenu(QMainWindow *window, const char *actionName)
@@ -70,7 +63,7 @@ class TestShell : public QObject
 
 private:
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<MessageCatcher> messages;
+    std::unique_ptr<MessageLog> messages;
 
     bool isPostgres() const { return TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres; }
 
@@ -101,20 +94,18 @@ private:
         });
         clickMenu(window, "N6");
         QVERIFY(opened);
-        QVERIFY(!fData);
+        QVERIFY(!fData());
     }
 
 private Q_SLOTS:
-    void initTestCase() { widgets::installFontSubstitutions(); }
+    void initTestCase() { gui::installFontSubstitutions(); }
 
     void init()
     {
         if (isPostgres() && !TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL server: run through scripts/test.sh");
         t = std::make_unique<TestDatabase>();
-        messages = std::make_unique<MessageCatcher>();
-        PeriodDate = dates::zeroDate();
-        LoginOk = false;
+        messages = std::make_unique<MessageLog>();
     }
 
     void cleanup()
@@ -165,14 +156,16 @@ private Q_SLOTS:
         t->setPeriod(QDate(2026, 12, 15));
 
         bool asked = false;
-        const auto answerLogin = onModal<TfRegDlg>([&](TfRegDlg *) {
+        bool loginOk = false;
+        const auto answerLogin = onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             asked = true;
             logIn(login, password);
+            loginOk = dialog->LoginOk();
         });
         QString shownPeriod;
-        const auto endProgram = std::make_unique<Watch>([] { return fMain && fMain->isVisible(); }, [&] {
-            shownPeriod = fMain->periodText();
-            clickMenu(fMain, "N9");
+        const auto endProgram = std::make_unique<Watch>([] { return fMain() && fMain()->isVisible(); }, [&] {
+            shownPeriod = fMain()->periodText();
+            clickMenu(fMain(), "N9");
         });
 
         const int exitCode = shell::runMainWindow(t->location());
@@ -181,11 +174,11 @@ private Q_SLOTS:
         QCOMPARE(exitCode, 0);
         QCOMPARE(messages->texts(), QStringList());
         QCOMPARE(endProgram->done(), starts);
-        QCOMPARE(LoginOk, starts);
+        QCOMPARE(loginOk, starts);
         if (starts)
             QCOMPARE(shownPeriod, QStringLiteral("грудень 2026"));
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM users")).toInt(), users.size());
-        QVERIFY(!fMain);
+        QVERIFY(!fMain());
     }
 
     void loginDialogKeys()
@@ -194,21 +187,23 @@ private Q_SLOTS:
         QStringList focusOrder;
         QString echo;
         bool stillOpenAfterEsc = false;
+        bool loginOk = false;
         const auto answer = onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             for (int i = 0; i < 3; ++i) {
                 focusOrder << QApplication::focusWidget()->objectName();
-                pressKey(Qt::Key_Tab);
+                key(Qt::Key_Tab);
             }
             focusOrder << QApplication::focusWidget()->objectName();
-            pressKey(Qt::Key_Tab);
+            key(Qt::Key_Tab);
             typeText(QStringLiteral("secret"));
             echo = dialog->findChild<QLineEdit *>(QStringLiteral("ePsw"))->displayText();
-            pressKey(Qt::Key_Escape);
+            key(Qt::Key_Escape);
             QTest::keyClick(dialog, Qt::Key_Escape);
             stillOpenAfterEsc = dialog->isVisible();
             dialog->close(); // the close box
+            loginOk = dialog->LoginOk();
         });
-        const auto endProgram = std::make_unique<Watch>([] { return fMain && fMain->isVisible(); }, [] { fMain->close(); });
+        const auto endProgram = std::make_unique<Watch>([] { return fMain() && fMain()->isVisible(); }, [] { fMain()->close(); });
 
         QCOMPARE(shell::runMainWindow(t->location()), 0);
 
@@ -216,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(echo, QStringLiteral("******"));
         QVERIFY(stillOpenAfterEsc);
         QVERIFY(!endProgram->done());
-        QVERIFY(!LoginOk);
+        QVERIFY(!loginOk);
         QCOMPARE(messages->count(), 0);
     }
 
@@ -224,7 +219,7 @@ private Q_SLOTS:
     {
         t->addUser(QStringLiteral("admin"), QStringLiteral("secret"));
         const auto answer = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("admin"), QStringLiteral("secret")); });
-        const auto close = std::make_unique<Watch>([] { return fMain && fMain->isVisible(); }, [] { fMain->close(); });
+        const auto close = std::make_unique<Watch>([] { return fMain() && fMain()->isVisible(); }, [] { fMain()->close(); });
         QCOMPARE(shell::runMainWindow(t->location()), 0);
         QVERIFY(close->done());
         QCOMPARE(messages->count(), 0);
@@ -281,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(exitCode != 0);
         QVERIFY(!asked);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(expected), qPrintable(messages->last()));
+        QVERIFY2(messages->last().text.contains(expected), qPrintable(messages->last().text));
     }
 
     // --- The period text ---------------------------------------------------
@@ -304,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->periodText(), text);
         QCOMPARE(periodLabel(window.get())->text(), text);
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 15));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 15));
     }
 
     void periodWithoutDataColumn()
@@ -314,9 +309,9 @@ private Q_SLOTS:
         const auto window = startedWindow();
         QVERIFY(window);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(u"Data"), qPrintable(messages->last()));
+        QVERIFY2(messages->last().text.contains(u"Data"), qPrintable(messages->last().text));
         QCOMPARE(window->periodText(), QStringLiteral("Дата"));
-        QCOMPARE(PeriodDate, dates::zeroDate());
+        QCOMPARE(window->PeriodDate(), dates::zeroDate());
     }
 
     // --- The working-period dialog -----------------------------------------
@@ -326,7 +321,7 @@ private Q_SLOTS:
         const auto window = startedWindow();
         QVERIFY(window);
         QCOMPARE(window->periodText(), QStringLiteral("грудень 1899"));
-        QCOMPARE(PeriodDate, dates::zeroDate());
+        QCOMPARE(window->PeriodDate(), dates::zeroDate());
 
         QDate opensOn;
         int pageMonth = 0, pageYear = 0;
@@ -343,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 0);
         QCOMPARE(periodRows(), 1);
         QCOMPARE(storedPeriod(), QDate(2026, 3, 10));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 3, 10));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 3, 10));
         QCOMPARE(window->periodText(), QStringLiteral("березень 2026"));
 
         // The next change edits that row, and the next start reads it.
@@ -353,7 +348,6 @@ private Q_SLOTS:
         });
         QCOMPARE(periodRows(), 1);
         QCOMPARE(storedPeriod(), QDate(2026, 4, 1));
-        PeriodDate = dates::zeroDate();
         TfMain again(t->location());
         const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("admin"), QStringLiteral("secret")); });
         QCOMPARE(again.FormCreate(), TfMain::StartUp::Ready);
@@ -384,15 +378,15 @@ private Q_SLOTS:
                 dialog->close();
             } else {
                 dialog->MonthCalendar1()->setFocus();
-                pressKey(Qt::Key_Return);
-                pressKey(Qt::Key_Escape);
+                key(Qt::Key_Return);
+                key(Qt::Key_Escape);
                 openAfterKeys = dialog->isVisible();
                 if (!openAfterKeys)
                     return;
-                pressKey(Qt::Key_Tab);
-                pressKey(Qt::Key_Tab);
+                key(Qt::Key_Tab);
+                key(Qt::Key_Tab);
                 focusedAfterTabs = QApplication::focusWidget()->objectName();
-                pressKey(Qt::Key_Return);
+                key(Qt::Key_Return);
             }
         });
         if (how == u"keys") {
@@ -402,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 0);
         QCOMPARE(storedPeriod(), QDate(2026, 12, 15));
         QCOMPARE(periodRows(), 1);
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 15));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 15));
         QCOMPARE(window->periodText(), QStringLiteral("грудень 2026"));
     }
 
@@ -416,14 +410,14 @@ private Q_SLOTS:
             // Twelve days back with the arrow key, then Tab to "Так" and Enter.
             dialog->MonthCalendar1()->setFocus();
             for (int i = 0; i < 12; ++i)
-                pressKey(Qt::Key_Left);
+                key(Qt::Key_Left);
             chosen = dialog->date();
-            pressKey(Qt::Key_Tab);
-            pressKey(Qt::Key_Return);
+            key(Qt::Key_Tab);
+            key(Qt::Key_Return);
         });
         QCOMPARE(chosen, QDate(2026, 12, 3));
         QCOMPARE(storedPeriod(), QDate(2026, 12, 3));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 3));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 3));
         QCOMPARE(window->periodText(), QStringLiteral("грудень 2026"));
     }
 
@@ -441,8 +435,8 @@ private Q_SLOTS:
         };
         changePeriod(window.get(), chooseNovember);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(u"інший користувач"), qPrintable(messages->last()));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 12, 15));
+        QVERIFY2(messages->last().text.contains(u"інший користувач"), qPrintable(messages->last().text));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 12, 15));
         QCOMPARE(window->periodText(), QStringLiteral("грудень 2026"));
         QCOMPARE(storedPeriod(), QDate(2027, 1, 20));
 
@@ -450,7 +444,7 @@ private Q_SLOTS:
         changePeriod(window.get(), chooseNovember);
         QCOMPARE(messages->count(), 1);
         QCOMPARE(storedPeriod(), QDate(2026, 11, 10));
-        QCOMPARE(PeriodDate.date(), QDate(2026, 11, 10));
+        QCOMPARE(window->PeriodDate().date(), QDate(2026, 11, 10));
         QCOMPARE(window->periodText(), QStringLiteral("листопад 2026"));
         QCOMPARE(periodRows(), 1);
     }
@@ -465,7 +459,8 @@ private Q_SLOTS:
         QTest::newRow("menu bar") << QString()
                                   << QStringList{"N7", "N8", "", "N6", "", "N9"}
                                   << QStringList{"Табель невиходів", "Звіти", "Довідники", "Параметри", "Допомога", "Кінець роботи"};
-        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3"} << QStringList{"Працівники", "Причини невиходів"};
+        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "timesheetCodes", "workCalendar"}
+                                   << QStringList{"Працівники", "Причини невиходів", "Коди табеля", "Виробничий календар"};
         QTest::newRow("Допомога") << "N2" << QStringList{"nAbout", "N4", "N5"} << QStringList{"Про прграму", "", "Допомога"};
     }
 

@@ -59,7 +59,7 @@ private:
     void selectEmployee(int row) { click(upper(), row, 1); }
     void open(const QDate &period = dec(1))
     {
-        w = std::make_unique<TfTabel>(t->db(), dates::periodText(period));
+        w = std::make_unique<TfTabel>(t->db(), period);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(focus(), lower());
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Заповнення табелю невиходів"));
         QCOMPARE(w->size(), QSize(603, 454));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("Табель невиходів"));
-        QCOMPARE(fTabel, w.get());
+        QCOMPARE(fTabel(), w.get());
         QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(w->font().pixelSize(), 11);
         auto *label1 = w->findChild<QLabel *>(QStringLiteral("Label1"));
@@ -434,6 +434,71 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 1);
         QVERIFY2(messages->last().text.startsWith(QStringLiteral("Не вказано працівника.")), qPrintable(messages->last().text));
         QCOMPARE(stored(QStringLiteral("tabel_data = '2026-12-08'")), 0);
+    }
+
+    void missingTableIsSaidOnce_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column"); // empty: the whole table is missing
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("employees");
+        QTest::addColumn<int>("absences");
+        QTest::addColumn<int>("reasons"); // in the drop-down list
+        QTest::newRow("no Now_works") << "Now_works" << "" << "У базі даних немає таблиці «Now_works»." << 0 << 0 << 3;
+        QTest::newRow("no reason") << "reason" << "" << "У базі даних немає таблиці «reason»." << 2 << 2 << 0;
+        QTest::newRow("no tabel") << "tabel" << "" << "У базі даних немає таблиці «tabel»." << 2 << 0 << 3;
+        QTest::newRow("tabel without tabel_hour") << "tabel" << "tabel_hour"
+                                                  << "У таблиці «tabel» бази даних немає стовпця «tabel_hour»." << 2 << 0 << 3;
+    }
+    void missingTableIsSaidOnce()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        QFETCH(int, employees);
+        QFETCH(int, absences);
+        QFETCH(int, reasons);
+        if (!column.isEmpty())
+            t->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+        else if (table == u"Now_works")
+            t->exec(QStringLiteral("DROP VIEW Now_works"));
+        else
+            t->dropTable(table);
+        open();
+        // Each table opens once, so its refusal is shown once (the engine's
+        // words may follow beneath); the window opens all the same.
+        QCOMPARE(messages->count(), 1);
+        // PostgreSQL names a view as it folded it: "now_works".
+        QVERIFY2(messages->last().text.startsWith(message, Qt::CaseInsensitive), qPrintable(messages->last().text));
+        QCOMPARE(messages->last().icon, QMessageBox::Critical);
+        QVERIFY(w->isVisible());
+        QCOMPARE(rows(upper()), employees);
+        QCOMPARE(rows(lower()), absences);
+        QCOMPARE(w->tReason.rowCount(), reasons);
+    }
+
+    void withoutAWorkingPeriodNoDateMatches_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("a day of December 2026") << digits(dec(5));
+        QTest::newRow("no date, which reads as December 1899") << QString();
+    }
+    void withoutAWorkingPeriodNoDateMatches()
+    {
+        QFETCH(QString, date);
+        // The start-up could not read data_per: the main window opens the
+        // timesheet with no period, which shows nothing and refuses every date.
+        w = std::make_unique<TfTabel>(t->db(), QDate());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE(focus(), lower());
+        QCOMPARE(rows(upper()), 2);
+        QCOMPARE(rows(lower()), 0);
+        enterRow(date, 0, QStringLiteral("8"));
+        key(Qt::Key_Down);
+        QCOMPARE(messages->texts(), QStringList{periodRefusal});
+        QVERIFY(w->tTabel.isEditing());
+        QCOMPARE(stored(), 6);
     }
 
     void closingWithAnUnpostedRowAsks_data()

@@ -4,6 +4,7 @@
 // only the very text stored, whatever it holds, and a hostile one fails like
 // any wrong login, silently; an impossible date or hours are refused with a
 // message, the row stays in edit and nothing is written.
+#include "MessageLog.h"
 #include "Modal.h"
 #include "TestDatabase.h"
 #include "Typing.h"
@@ -22,7 +23,7 @@
 using namespace zevra;
 using zevra::test::focus;
 using zevra::test::key;
-using zevra::test::MessageCatcher;
+using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 using zevra::test::typeText;
 using zevra::widgets::DataGrid;
@@ -43,7 +44,6 @@ private Q_SLOTS:
         dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
         t = std::make_unique<TestDatabase>();
         t->setPeriod(QDate(2026, 12, 1));
-        LoginOk = false;
     }
     void cleanup() { t.reset(); }
 
@@ -84,7 +84,8 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(bool, starts);
         t->addUser(storedLogin, storedPassword);
-        MessageCatcher messages;
+        MessageLog messages;
+        bool loginOk = false;
         const auto answer = zevra::test::onModal<TfRegDlg>([&](TfRegDlg *dialog) {
             // A clerk types; what no keyboard gives (NUL, 80,000 characters) is pasted.
             auto enter = [](QLineEdit *edit, const QString &text) {
@@ -97,12 +98,13 @@ private Q_SLOTS:
             QTest::keyClick(focus(), Qt::Key_Tab);
             enter(dialog->findChild<QLineEdit *>(QStringLiteral("ePsw")), password);
             QTest::keyClick(focus(), Qt::Key_Return);
+            loginOk = dialog->LoginOk();
         });
-        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain && fMain->isVisible(); },
-                                                                     [] { fMain->findChild<QAction *>(QStringLiteral("N9"))->trigger(); });
+        const auto endProgram = std::make_unique<zevra::test::Watch>([] { return fMain() && fMain()->isVisible(); },
+                                                                     [] { fMain()->findChild<QAction *>(QStringLiteral("N9"))->trigger(); });
         QCOMPARE(shell::runMainWindow(t->location()), 0);
         QVERIFY(answer->done());
-        QCOMPARE(LoginOk, starts);
+        QCOMPARE(loginOk, starts);
         QCOMPARE(endProgram->done(), starts);
         QCOMPARE(messages.texts(), QStringList()); // a failed login says nothing
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM users")).toInt(), 1);
@@ -132,8 +134,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         t->addEmployee(1, QStringLiteral("Шевченко"));
         t->addReason(1, QStringLiteral("Відпустка"));
-        MessageCatcher messages;
-        TfTabel window(t->db(), dates::periodText(QDate(2026, 12, 1)));
+        MessageLog messages;
+        TfTabel window(t->db(), QDate(2026, 12, 1));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *grid = window.findChild<DataGrid *>(QStringLiteral("DBGrid2"));
@@ -156,7 +158,7 @@ private Q_SLOTS:
             key(Qt::Key_Down);
         }
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(message), qPrintable(messages.last()));
+        QVERIFY2(messages.last().text.contains(message), qPrintable(messages.last().text));
         // The cell keeps what was typed, the row stays in edit, nothing is written.
         auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor());
         QVERIFY(editor);

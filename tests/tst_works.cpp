@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Довідник працівників підприємства"));
         QCOMPARE(w->size(), QSize(720, 437));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("Довідник працівників"));
-        QCOMPARE(fWorks, w.get());
+        QCOMPARE(fWorks(), w.get());
         QCOMPARE(grid()->geometry(), QRect(8, 24, 697, 345));
         QCOMPARE(closeButton()->geometry(), QRect(312, 400, 75, 25));
         QCOMPARE(closeButton()->text(), QStringLiteral("Закрити"));
@@ -219,8 +219,9 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(message), qPrintable(shown));
         QCOMPARE(messages->last().icon, QMessageBox::Critical);
         if (action != u"letters" && action != u"date") {
-            // The engine's own words beneath ours.
-            QVERIFY2(shown.contains(QStringLiteral(".\n\n")) && shown.section(QStringLiteral("\n\n"), 1).size() > 5, qPrintable(shown));
+            // Our sentence is the box's text; the engine's own words wait behind its details.
+            const QString fault = zevra::test::engineRefusalFault(messages->last(), message);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
         QCOMPARE(snapshot(), table);
         QCOMPARE(w->tWorks.isEditing(), staysInEdit);

@@ -1,6 +1,6 @@
 #include "auth/PasswordHash.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,20 +11,16 @@ namespace zevra::cli {
 
 QString usage()
 {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "Зевра: облік і аналіз невиходів працівників на роботу.\n"
         "\n"
         "Використання:\n"
-        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n"
-        "  zevra init [--demo [--employees N --absences M]]  створити базу даних; --demo додає приклад даних\n"
-        "                                                    і користувача admin, пароль якого виводиться один раз\n"
-        "  zevra user add|passwd|remove|list [ІМ'Я] [--password-stdin]\n"
-        "                                                    керувати користувачами\n"
-        "  zevra import СТАРА.mdb [--replace] [--timeout С]  перенести дані зі старої бази Access у нову\n"
-        "                                                    або порожню базу (--replace: замість наявних даних)\n"
-        "  zevra report timesheet|chart --from Д --to Д [--employee N] --output ФАЙЛ.pdf\n"
-        "                                                    звіт у PDF (дати у вигляді 2026-12-01)\n"
+        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n");
+    for (const VerbSpec &verb : verbSpecs())
+        text += verb.usage;
+    return text + QStringLiteral(
         "  zevra --help | --version\n"
+        "  --verbose                                         до повідомлення про помилку додати текст бази даних і його код\n"
         "\n"
         "База даних: --database ШЛЯХ до файлу SQLite, або postgresql://користувач@сервер:порт/база;\n"
         "те саме можна задати змінною ZEVRA_DATABASE. Пароль до сервера задають лише засобами libpq\n"
@@ -35,8 +31,11 @@ int run(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // A command line refused before it is read has no engine's text to show.
+    bool verbose = false;
     try {
         const Invocation inv = Invocation::parse(arguments);
+        verbose = inv.has(QStringLiteral("verbose"));
         if (inv.has(QStringLiteral("help"))) {
             out << usage();
             return 0;
@@ -45,19 +44,21 @@ int run(const QStringList &arguments)
             out << "zevra " << ZEVRA_VERSION << '\n';
             return 0;
         }
-        if (inv.verb == u"init")
-            return initCommand(inv, out);
-        if (inv.verb == u"user")
-            return userCommand(inv, out);
-        if (inv.verb == u"import")
-            return importCommand(inv, out);
-        if (inv.verb == u"report")
-            return reportCommand(inv, out);
+        // The options each verb takes are in its entry of verbSpecs().
+        using Verb = int (*)(const Invocation &, QTextStream &);
+        static const QMap<QString, Verb> verbs{{QStringLiteral("init"), initCommand},
+                                               {QStringLiteral("user"), userCommand},
+                                               {QStringLiteral("import"), importCommand},
+                                               {QStringLiteral("report"), reportCommand},
+                                               {QStringLiteral("upgrade"), upgradeCommand},
+                                               {QStringLiteral("calendar"), calendarCommand}};
+        if (const Verb verb = verbs.value(inv.verb))
+            return verb(inv, out);
         err << usage();
         return 2;
     } catch (const Error &error) {
         out.flush();
-        err << "zevra: " << error.fullText() << '\n';
+        err << "zevra: " << (verbose ? error.fullText() : error.message()) << '\n';
         return 1;
     } catch (const std::exception &error) {
         out.flush();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Invocation.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <QTextStream>
 
@@ -15,6 +15,8 @@ int initCommand(const Invocation &inv, QTextStream &out);
 int userCommand(const Invocation &inv, QTextStream &out);
 int importCommand(const Invocation &inv, QTextStream &out);
 int reportCommand(const Invocation &inv, QTextStream &out);
+int upgradeCommand(const Invocation &inv, QTextStream &out);
+int calendarCommand(const Invocation &inv, QTextStream &out);
 
 QString usage();
 

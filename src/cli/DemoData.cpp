@@ -1,6 +1,7 @@
 #include "cli/DemoData.h"
 
 #include "data/Database.h"
+#include "data/PreparedStatement.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -66,21 +67,14 @@ class BatchInsert
 {
 public:
     BatchInsert(data::Database &db, const QString &head, int columns, int rowsPerBatch)
-        : m_db(db), m_head(head), m_columns(columns), m_rowsPerBatch(rowsPerBatch), m_full(db.connection()),
-          m_fullText(statement(rowsPerBatch))
+        : m_db(db), m_head(head), m_columns(columns), m_rowsPerBatch(rowsPerBatch), m_full(db, statement(rowsPerBatch))
     {
-        if (!m_full.prepare(m_fullText))
-            throw m_db.translate(m_full.lastError());
     }
     void add(const QVariantList &row)
     {
         m_values << row;
         if (m_values.size() == m_columns * m_rowsPerBatch) {
-            m_db.observeStatement(m_fullText, m_values);
-            for (int i = 0; i < m_values.size(); ++i)
-                m_full.bindValue(i, m_values[i]);
-            if (!m_full.exec())
-                throw m_db.translate(m_full.lastError(), {}, QStringLiteral("insert"));
+            m_full.exec(m_values);
             m_values.clear();
         }
     }
@@ -101,8 +95,7 @@ private:
     QString m_head;
     int m_columns;
     int m_rowsPerBatch;
-    QSqlQuery m_full;
-    QString m_fullText;
+    data::PreparedStatement m_full;
     QVariantList m_values;
 };
 

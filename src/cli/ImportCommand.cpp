@@ -30,12 +30,6 @@ int importCommand(const Invocation &inv, QTextStream &out)
 {
     if (inv.words.size() != 1)
         throw Error(QStringLiteral("Вкажіть один файл Access: zevra import СТАРА.mdb [--database ШЛЯХ|URL] [--replace]."));
-    for (const QString &flag : inv.flags)
-        if (flag != u"replace")
-            throw Error(QStringLiteral("Команда import не приймає --%1. Довідка: zevra --help").arg(flag));
-    for (auto it = inv.options.cbegin(); it != inv.options.cend(); ++it)
-        if (it.key() != u"timeout")
-            throw Error(QStringLiteral("Команда import не приймає --%1. Довідка: zevra --help").arg(it.key()));
     int timeoutSeconds = defaultTimeoutSeconds;
     if (inv.options.contains(QStringLiteral("timeout"))) {
         bool ok = false;

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/DemoData.h"
 #include "data/Database.h"
+#include "data/Transaction.h"
 
 #include <QDate>
 #include <QFile>
@@ -27,7 +28,7 @@ int positiveNumber(const Invocation &inv, const QString &name, int fallback)
 int initCommand(const Invocation &inv, QTextStream &out)
 {
     if (!inv.words.isEmpty())
-        throw Error(QStringLiteral("Команда init не приймає «%1». Довідка: zevra --help").arg(inv.words.join(u' ')));
+        throw Error(QStringLiteral("Команда init не приймає «%1». Довідка: zevra --help").arg(shownInput(inv.words.join(u' '))));
     const bool demo = inv.has(QStringLiteral("demo"));
     if (!demo && (inv.options.contains(QStringLiteral("employees")) || inv.options.contains(QStringLiteral("absences"))))
         throw Error(QStringLiteral("--employees і --absences діють лише разом із --demo."));
@@ -41,20 +42,15 @@ int initCommand(const Invocation &inv, QTextStream &out)
     auto database = data::Database::open(location, data::Database::OpenMode::CreateFile);
     QString password;
     try {
-        database->transaction();
-        try {
-            database->createSchema();
-            if (demo) {
-                writeDemoData(*database, size, QDate::currentDate());
-                password = auth::generatePassword();
-                database->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"),
-                               {QStringLiteral("admin"), auth::hashPassword(password)});
-            }
-            database->commit();
-        } catch (...) {
-            database->rollback();
-            throw;
+        data::Transaction transaction(*database);
+        database->createSchema();
+        if (demo) {
+            writeDemoData(*database, size, QDate::currentDate());
+            password = auth::generatePassword();
+            database->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"),
+                           {QStringLiteral("admin"), auth::hashPassword(password)});
         }
+        transaction.commit();
     } catch (...) {
         // A file we created ourselves goes again, so nothing half-made stays behind.
         database.reset();

@@ -1,28 +1,104 @@
 #include "cli/Invocation.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 namespace zevra::cli {
 
 namespace {
 
-const QStringList verbs{QStringLiteral("init"), QStringLiteral("user"), QStringLiteral("import"), QStringLiteral("report")};
-const QStringList valueOptions{QStringLiteral("database"), QStringLiteral("employees"), QStringLiteral("absences"),
-                               QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("employee"),
-                               QStringLiteral("output"), QStringLiteral("timeout")};
-const QStringList flagOptions{QStringLiteral("demo"), QStringLiteral("password-stdin"), QStringLiteral("replace"),
-                              QStringLiteral("help"), QStringLiteral("version")};
+using Kind = OptionSpec::Kind;
+
+// What every command line takes, the desktop program's included.
+const VerbSpec everyCommandLine{
+    {},
+    {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag},
+     {QStringLiteral("verbose"), Kind::Flag}},
+    {}};
+
+const QString helpHint = QStringLiteral(" Довідка: zevra --help");
+
+const OptionSpec *anyOption(const QString &name)
+{
+    if (const OptionSpec *global = everyCommandLine.option(name))
+        return global;
+    for (const VerbSpec &verb : verbSpecs())
+        if (const OptionSpec *option = verb.option(name))
+            return option;
+    return nullptr;
+}
+
+// An option the verb does not take: say whose it is.
+Error foreignOption(const QString &verb, const QString &name)
+{
+    QStringList owners;
+    for (const VerbSpec &spec : verbSpecs())
+        if (spec.option(name))
+            owners << spec.name;
+    const QString owner = owners.join(QStringLiteral(" або "));
+    if (verb.isEmpty())
+        return Error(QStringLiteral("Параметр --%1 діє лише з командою %2.").arg(name, owner) + helpHint);
+    return Error(QStringLiteral("Команда %1 не приймає --%2: це параметр команди %3.").arg(verb, name, owner) + helpHint);
+}
 
 } // namespace
+
+const QList<VerbSpec> &verbSpecs()
+{
+    static const QList<VerbSpec> verbs{
+        {QStringLiteral("init"),
+         {{QStringLiteral("demo"), Kind::Flag}, {QStringLiteral("employees"), Kind::Value}, {QStringLiteral("absences"), Kind::Value}},
+         QStringLiteral("  zevra init [--demo [--employees N --absences M]]  створити базу даних; --demo додає приклад даних\n"
+                        "                                                    і користувача admin, пароль якого виводиться один раз\n")},
+        {QStringLiteral("user"),
+         {{QStringLiteral("password-stdin"), Kind::Flag}},
+         QStringLiteral("  zevra user add|passwd|remove|list [ІМ'Я] [--password-stdin]\n"
+                        "                                                    керувати користувачами\n")},
+        {QStringLiteral("import"),
+         {{QStringLiteral("replace"), Kind::Flag}, {QStringLiteral("timeout"), Kind::Value}},
+         QStringLiteral("  zevra import СТАРА.mdb [--replace] [--timeout С]  перенести дані зі старої бази Access у нову\n"
+                        "                                                    або порожню базу (--replace: замість наявних даних)\n")},
+        {QStringLiteral("report"),
+         {{QStringLiteral("from"), Kind::Value}, {QStringLiteral("to"), Kind::Value}, {QStringLiteral("employee"), Kind::Value},
+          {QStringLiteral("output"), Kind::Value}},
+         QStringLiteral("  zevra report timesheet|chart --from Д --to Д [--employee N] --output ФАЙЛ.pdf\n"
+                        "                                                    звіт у PDF (дати у вигляді 2026-12-01)\n")},
+        {QStringLiteral("upgrade"),
+         {},
+         QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
+                        "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n")},
+        {QStringLiteral("calendar"),
+         {{QStringLiteral("year"), Kind::Value}},
+         QStringLiteral("  zevra calendar norms --year РІК                   норми робочих днів і годин за місяцями року\n")},
+    };
+    return verbs;
+}
+
+const OptionSpec *VerbSpec::option(const QString &optionName) const
+{
+    for (const OptionSpec &spec : options)
+        if (spec.name == optionName)
+            return &spec;
+    return nullptr;
+}
+
+const VerbSpec *findVerb(const QString &name)
+{
+    for (const VerbSpec &verb : verbSpecs())
+        if (verb.name == name)
+            return &verb;
+    return nullptr;
+}
 
 Invocation Invocation::parse(const QStringList &arguments)
 {
     Invocation inv;
     inv.program = arguments.value(0);
+    // Options may come before the verb; each is checked against it at the end.
+    QStringList given;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
-        if (arg.startsWith(u"--")) {
-            QString name = arg.mid(2);
+        if (arg.startsWith(u"--") || arg == u"-h") {
+            QString name = arg == u"-h" ? QStringLiteral("help") : arg.mid(2);
             QString value;
             bool hasValue = false;
             if (const qsizetype eq = name.indexOf(u'='); eq >= 0) {
@@ -30,31 +106,39 @@ Invocation Invocation::parse(const QStringList &arguments)
                 name = name.left(eq);
                 hasValue = true;
             }
-            if (valueOptions.contains(name)) {
-                if (!hasValue) {
-                    if (i + 1 >= arguments.size())
-                        throw Error(QStringLiteral("Після --%1 потрібне значення.").arg(name));
-                    value = arguments[++i];
-                }
-                if (name == u"database")
-                    inv.database = value;
-                else
-                    inv.options.insert(name, value);
-            } else if (flagOptions.contains(name) && !hasValue) {
+            const OptionSpec *spec = anyOption(name);
+            if (!spec)
+                throw Error(QStringLiteral("Невідомий параметр «%1».").arg(shownInput(arg)) + helpHint);
+            if (given.contains(name))
+                throw Error(QStringLiteral("Параметр --%1 задано двічі: залиште один.").arg(name));
+            given << name;
+            if (spec->kind == Kind::Flag) {
+                if (hasValue)
+                    throw Error(QStringLiteral("Параметр --%1 не приймає значення.").arg(name));
                 inv.flags.insert(name);
-            } else {
-                throw Error(QStringLiteral("Невідомий параметр «%1». Довідка: zevra --help").arg(shownInput(arg)));
+                continue;
             }
-        } else if (arg == u"-h") {
-            inv.flags.insert(QStringLiteral("help"));
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    throw Error(QStringLiteral("Після --%1 потрібне значення.").arg(name));
+                value = arguments[++i];
+            }
+            if (name == u"database")
+                inv.database = value;
+            else
+                inv.options.insert(name, value);
         } else if (inv.verb.isEmpty() && inv.words.isEmpty()) {
-            if (!verbs.contains(arg))
-                throw Error(QStringLiteral("Невідома команда «%1». Довідка: zevra --help").arg(shownInput(arg)));
+            if (!findVerb(arg))
+                throw Error(QStringLiteral("Невідома команда «%1».").arg(shownInput(arg)) + helpHint);
             inv.verb = arg;
         } else {
             inv.words << arg;
         }
     }
+    const VerbSpec *verb = findVerb(inv.verb);
+    for (const QString &name : std::as_const(given))
+        if (!everyCommandLine.option(name) && !(verb && verb->option(name)))
+            throw foreignOption(inv.verb, name);
     return inv;
 }
 
@@ -69,7 +153,7 @@ bool isCommandLineInvocation(const QStringList &arguments)
             return true;
         } else if (arg.startsWith(u'-')) {
             // Qt's own options (-platform offscreen, -style fusion) belong to the desktop program.
-            if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-') && !verbs.contains(arguments[i + 1]))
+            if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-') && !findVerb(arguments[i + 1]))
                 ++i;
         } else {
             return true; // a verb, or a word the command line will refuse clearly

@@ -1,11 +1,36 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace zevra::cli {
+
+// An option of the command line: a bare flag (--demo) or a name with a value
+// (--from 2026-12-01, or --from=2026-12-01).
+struct OptionSpec
+{
+    enum class Kind { Flag, Value };
+    QString name;
+    Kind kind;
+};
+
+// A verb with the options it takes besides those of every command line
+// (--database, --help, --version), and its lines in the usage text.
+struct VerbSpec
+{
+    QString name;
+    QList<OptionSpec> options;
+    QString usage;
+
+    const OptionSpec *option(const QString &optionName) const;
+};
+
+// Every verb, in the order of the usage text.
+const QList<VerbSpec> &verbSpecs();
+const VerbSpec *findVerb(const QString &name);
 
 // The words of one `zevra` command line: global --database, the verb, its
 // positional words, options with values and bare flags.
@@ -21,7 +46,8 @@ struct Invocation
     bool has(const QString &flag) const { return flags.contains(flag); }
     QString option(const QString &name) const { return options.value(name); }
 
-    // Throws zevra::Error for an unknown option or a missing value.
+    // Throws zevra::Error for an unknown option, an option of another verb,
+    // an option given twice, or a missing value.
     static Invocation parse(const QStringList &arguments);
 };
 

@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "dates/DateFormat.h"
 #include "reports/ReportFormat.h"
-#include "reports/ReportPreview.h"
+#include "reports/PdfWriter.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 
@@ -46,15 +46,8 @@ int reportCommand(const Invocation &inv, QTextStream &out)
     if (inv.words.size() != 1 || (inv.words[0] != u"timesheet" && inv.words[0] != u"chart"))
         throw Error(QStringLiteral("Вкажіть звіт: zevra report timesheet|chart --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf"));
     const bool timesheet = inv.words[0] == u"timesheet";
-    const QStringList allowed = timesheet ? QStringList{QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("employee"), QStringLiteral("output")}
-                                          : QStringList{QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("output")};
-    for (auto it = inv.options.cbegin(); it != inv.options.cend(); ++it)
-        if (!allowed.contains(it.key()))
-            throw Error(timesheet || it.key() != u"employee"
-                            ? QStringLiteral("Команда report не приймає --%1. Довідка: zevra --help").arg(it.key())
-                            : QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
-    if (!inv.flags.isEmpty())
-        throw Error(QStringLiteral("Команда report не приймає --%1. Довідка: zevra --help").arg(*inv.flags.cbegin()));
+    if (!timesheet && inv.options.contains(QStringLiteral("employee")))
+        throw Error(QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
     const QDateTime begin = isoDate(inv, QStringLiteral("from"));
     const QDateTime end = isoDate(inv, QStringLiteral("to"));
     const QString output = inv.option(QStringLiteral("output"));

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 namespace zevra::cli {
 
@@ -37,8 +38,9 @@ int userCommand(const Invocation &inv, QTextStream &out)
         throw Error(QStringLiteral("Вкажіть ім'я користувача: zevra user %1 ІМ'Я.").arg(action));
     if (inv.words.size() > (needsName ? 2 : 1))
         throw Error(QStringLiteral("Зайві слова: «%1».").arg(inv.words.mid(needsName ? 2 : 1).join(u' ')));
-    if (name.toUcs4().size() > 50) // characters, as the database counts them
-        throw Error(QStringLiteral("Ім'я користувача задовге: щонайбільше 50 знаків."));
+    const int longest = data::Schema::column(u"users", u"user_name").size;
+    if (name.toUcs4().size() > longest) // characters, as the database counts them
+        throw Error(QStringLiteral("Ім'я користувача задовге: щонайбільше %1 знаків.").arg(longest));
 
     auto db = data::Database::open(data::Database::defaultLocation(inv.database));
     if (action == u"list") {

@@ -14,7 +14,6 @@ public:
     explicit DataSource(Dataset *dataset = nullptr, QObject *parent = nullptr)
         : QObject(parent), m_dataset(dataset) {}
     Dataset *dataset() const { return m_dataset; }
-    void setDataset(Dataset *dataset) { m_dataset = dataset; }
 
 private:
     Dataset *m_dataset;

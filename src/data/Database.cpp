@@ -1,5 +1,9 @@
 #include "data/Database.h"
 
+#include "data/SqlScript.h"
+#include "data/PreparedStatement.h"
+#include "data/Schema.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -24,65 +28,22 @@ Database::StatementObserver &statementObserver()
     return observer;
 }
 
-const char *const zevraTables[] = {"works", "reason", "tabel", "data_per", "users"};
-
-struct KnownColumn
+// The column whose size a constraint holds, if it is one of ours.
+const SchemaColumn *columnOfSizeConstraint(const QString &constraint)
 {
-    const char *table;
-    const char *column;
-    FieldType type;
-    int size;
-};
-
-const KnownColumn knownColumns[] = {
-    {"works", "tab_N", FieldType::Integer, 0},
-    {"works", "f_rab", FieldType::Text, 15},
-    {"works", "name_rab", FieldType::Text, 15},
-    {"works", "o_rab", FieldType::Text, 15},
-    {"works", "data_begin", FieldType::DateTime, 0},
-    {"works", "data_end", FieldType::DateTime, 0},
-    {"now_works", "tab_N", FieldType::Integer, 0},
-    {"now_works", "f_rab", FieldType::Text, 15},
-    {"now_works", "name_rab", FieldType::Text, 15},
-    {"now_works", "o_rab", FieldType::Text, 15},
-    {"now_works", "data_begin", FieldType::DateTime, 0},
-    {"reason", "id_nevih", FieldType::Integer, 0},
-    {"reason", "name_nevih", FieldType::Text, 25},
-    {"tabel", "tabel_tab_N", FieldType::Integer, 0},
-    {"tabel", "tabel_data", FieldType::DateTime, 0},
-    {"tabel", "tabel_id_nevih", FieldType::Integer, 0},
-    {"tabel", "tabel_hour", FieldType::SmallInt, 0},
-    {"data_per", "Data", FieldType::DateTime, 0},
-    {"users", "user_name", FieldType::Text, 50},
-    {"users", "user_pasw", FieldType::Text, 0},
-};
-
-QString columnOfConstraint(const QString &constraint)
-{
-    // Our size constraints are named table_column_size.
-    static const QRegularExpression re(QStringLiteral("^(works|reason|users)_(.+)_size$"));
-    const auto m = re.match(constraint);
-    return m.hasMatch() ? m.captured(2) : QString();
+    for (const SchemaTable &table : Schema::all())
+        for (const SchemaColumn &column : table.columns)
+            if (column.size > 0 && !table.isView
+                && constraint.compare(Schema::sizeConstraint(table, column), Qt::CaseInsensitive) == 0)
+                return &column;
+    return nullptr;
 }
 
 // What the clerk calls a column: the grids' titles.
-QString columnTitle(const QString &column)
+QString columnTitle(const QString &table, const QString &column)
 {
-    static const struct { const char *column; const char16_t *title; } titles[] = {
-        {"tab_N", u"Таб №"}, {"f_rab", u"Прізвище"}, {"name_rab", u"Ім'я"}, {"o_rab", u"По батькові"},
-        {"data_begin", u"Дата прийому"}, {"data_end", u"Дата звільнення"}, {"id_nevih", u"Номер"},
-        {"name_nevih", u"Назва причини"}, {"tabel_data", u"Дата невиходу"}, {"tabel_id_nevih", u"Назва невиходу"},
-        {"tabel_hour", u"Години"}, {"user_name", u"Логін"},
-    };
-    for (const auto &t : titles)
-        if (column.compare(QLatin1String(t.column), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(t.title);
-    return column;
-}
-
-QString tableOfConstraint(const QString &constraint)
-{
-    return constraint.section(u'_', 0, 0);
+    const SchemaColumn *known = Schema::findColumn(table, column);
+    return known ? known->titleText() : column;
 }
 
 } // namespace
@@ -105,6 +66,8 @@ bool Database::isServerUrl(const QString &location)
 Database::Database(const QString &connectionName, const QString &location, Dialect dialect)
     : m_connectionName(connectionName), m_location(location), m_dialect(dialect)
 {
+    // The connection is opened right after: fresh, not idle.
+    noteStatementDone();
 }
 
 Database::~Database()
@@ -201,6 +164,10 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
                                 db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
     }
     database->configure();
+    // A file being created for `zevra init` gets its schema there; an older
+    // database is upgraded before anything reads it.
+    if (mode == OpenMode::Existing)
+        database->m_upgradeReport = SchemaUpgrade::bringUpToDate(*database);
     return database;
 }
 
@@ -251,11 +218,36 @@ void Database::ensureConnected() const
                             {}, DatabaseError::Kind::Connection);
     QSqlDatabase db = connection();
     db.close();
+    // Dropped while no connection is open: the new one would refuse to free what it never
+    // prepared, and inside a transaction that refusal would fail the transaction.
+    for (PreparedStatement *statement : std::as_const(*m_statements))
+        statement->forget();
     if (!db.open())
         throw DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."),
                             db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
     m_lost = false;
+    noteStatementDone();
     configure();
+}
+
+void Database::ensureAliveForWrite() const
+{
+    if (m_dialect.isSqlite() || m_inTransaction || m_lost)
+        return; // a file cannot go away; a transaction's link cannot be replaced; a lost one is replaced anyway
+    const bool sound = connection().isOpen() && !connection().isOpenError();
+    if (sound && m_sinceLastStatement.elapsed() < m_idleBeforeWriteCheck.count())
+        return;
+    // A server restarted meanwhile has dropped this link, which the driver learns
+    // only from the next statement: let that be one whose fate does not matter.
+    const QString probe = QStringLiteral("SELECT 1");
+    observeStatement(probe);
+    QSqlQuery query;
+    if (sound && run(query, probe, {})) {
+        noteStatementDone();
+        return;
+    }
+    m_lost = true;
+    ensureConnected();
 }
 
 void Database::setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
@@ -268,31 +260,50 @@ void Database::observeStatement(const QString &sql, const QVariantList &values) 
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const
 {
-    observeStatement(sql, values);
-    ensureConnected();
     QSqlQuery query;
-    if (run(query, sql, values))
-        return query;
+    execute(sql, values, table, [&](QSqlError &error) {
+        if (run(query, sql, values))
+            return true;
+        error = query.lastError();
+        return false;
+    });
+    return query;
+}
+
+void Database::execute(const QString &sql, const QVariantList &values, const QString &table, const Attempt &attempt) const
+{
+    observeStatement(sql, values);
     const QString upper = sql.trimmed().left(6).toUpper();
+    const bool select = upper == u"SELECT";
+    ensureConnected();
+    if (!select)
+        ensureAliveForWrite();
+    QSqlError failure;
+    if (attempt(failure)) {
+        noteStatementDone();
+        return;
+    }
     const QString operation = upper.startsWith(u"INSERT") ? QStringLiteral("insert")
                             : upper.startsWith(u"UPDATE") ? QStringLiteral("update")
                             : upper.startsWith(u"DELETE") ? QStringLiteral("delete") : QString();
-    const DatabaseError error = translate(query.lastError(), table, operation);
+    const DatabaseError error = translate(failure, table, operation);
     if (error.kind() != DatabaseError::Kind::Connection || m_dialect.isSqlite())
         throw error;
     m_lost = true;
     // Whether a write reached the server before the link broke is unknown, so
     // only a select is repeated; and nothing inside a transaction, which died with the link.
-    if (upper != u"SELECT" || m_inTransaction)
+    if (!select || m_inTransaction)
         throw error;
     try {
         ensureConnected();
     } catch (const DatabaseError &) {
         throw error;
     }
-    if (run(query, sql, values))
-        return query;
-    const DatabaseError again = translate(query.lastError(), table, operation);
+    if (attempt(failure)) {
+        noteStatementDone();
+        return;
+    }
+    const DatabaseError again = translate(failure, table, operation);
     if (again.kind() == DatabaseError::Kind::Connection)
         m_lost = true;
     throw again;
@@ -309,9 +320,11 @@ bool Database::hasTable(const QString &name) const
 
 bool Database::hasZevraTables() const
 {
-    for (const char *table : zevraTables)
-        if (hasTable(QString::fromLatin1(table)))
-            return true;
+    const QStringList tables = connection().tables(QSql::AllTables);
+    for (const QString &t : tables)
+        for (const QString &table : Schema::tableNames())
+            if (t.compare(table, Qt::CaseInsensitive) == 0)
+                return true;
     return false;
 }
 
@@ -324,29 +337,35 @@ void Database::createSchema()
     QFile file(m_dialect.isSqlite() ? QStringLiteral(":/sql/schema-sqlite.sql") : QStringLiteral(":/sql/schema-postgresql.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Опис схеми бази даних не знайдено в програмі."));
-    QString script;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
-        if (!line.trimmed().startsWith(u"--"))
-            script += line + u'\n';
-    for (const QString &statement : script.split(u';', Qt::SkipEmptyParts))
-        if (!statement.trimmed().isEmpty())
-            exec(statement.trimmed());
+    for (const QString &statement : sqlScriptStatements(QString::fromUtf8(file.readAll())))
+        exec(statement);
+    SchemaUpgrade::completeNewSchema(*this);
 }
 
-void Database::transaction()
+void Database::transaction(Lock lock)
 {
-    observeStatement(QStringLiteral("BEGIN"));
+    m_transactionAbandoned = false;
+    const bool immediate = lock == Lock::Write && m_dialect.isSqlite();
+    observeStatement(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     ensureConnected();
-    if (!connection().transaction()) {
-        const DatabaseError error = translate(connection().lastError());
+    // A transaction opens for writes: it should not start on a dead link.
+    ensureAliveForWrite();
+    QSqlQuery begin;
+    if (immediate ? !run(begin, QStringLiteral("BEGIN IMMEDIATE"), {}) : !connection().transaction()) {
+        const DatabaseError error = translate(immediate ? begin.lastError() : connection().lastError());
         m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
         throw error;
     }
+    noteStatementDone();
     m_inTransaction = true;
 }
 
 void Database::commit()
 {
+    if (m_transactionAbandoned) {
+        rollback();
+        throw DatabaseError(QStringLiteral("Зміни не записано: частину дії не виконано, тому скасовано всю дію."));
+    }
     // A transaction that lost its server is gone: a commit on a new connection would report a success that is none.
     ensureConnected();
     observeStatement(QStringLiteral("COMMIT"));
@@ -355,6 +374,7 @@ void Database::commit()
         m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
         throw error;
     }
+    noteStatementDone();
     m_inTransaction = false;
 }
 
@@ -362,71 +382,68 @@ void Database::rollback()
 {
     observeStatement(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
+    m_transactionAbandoned = false;
     if (!m_lost)
         connection().rollback();
-}
-
-std::optional<Database::ColumnInfo> Database::knownColumn(const QString &table, const QString &column)
-{
-    for (const KnownColumn &known : knownColumns)
-        if (table.compare(QLatin1String(known.table), Qt::CaseInsensitive) == 0
-            && column.compare(QLatin1String(known.column), Qt::CaseInsensitive) == 0)
-            return ColumnInfo{known.type, known.size};
-    return std::nullopt;
 }
 
 DatabaseError Database::translate(const QSqlError &error, const QString &table, const QString &operation) const
 {
     using Kind = DatabaseError::Kind;
-    const QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
-    const QString code = error.nativeErrorCode();
+    QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
+    const QString code = error.nativeErrorCode().trimmed();
+    // The PostgreSQL driver appends the code in parentheses, empty ones when it has none.
+    if (const QString appended = u'(' + code + u')'; text.endsWith(appended))
+        text = text.chopped(appended.size()).trimmed();
     const QString lower = text.toLower();
+    // What the engine said, with its code, for whoever supports the clerk.
+    const QString detail = code.isEmpty() ? text : text + QStringLiteral(" (") + code + u')';
     const bool pg = !m_dialect.isSqlite();
 
-    auto sized = [&](const QString &tableName, const QString &column) {
-        const auto info = knownColumn(tableName, column);
-        if (info && info->size > 0)
-            return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(columnTitle(column)).arg(info->size), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+    auto sized = [&](const SchemaColumn &column) {
+        return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column.titleText()).arg(column.size),
+                             detail, Kind::Constraint);
     };
-    auto notNull = [&](const QString &column) {
+    auto notNull = [&](const QString &tableName, const QString &column) {
         const QString c = column.toLower();
         if (c == u"tabel_id_nevih")
-            return DatabaseError(QStringLiteral("Не вказано причину невиходу."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано причину невиходу."), detail, Kind::Constraint);
         if (c == u"tabel_tab_n")
-            return DatabaseError(QStringLiteral("Не вказано працівника."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано працівника."), detail, Kind::Constraint);
         if (c == u"tab_n")
-            return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), detail, Kind::Constraint);
         if (c == u"id_nevih")
-            return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(column)), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), detail, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(tableName, column)), detail, Kind::Constraint);
     };
     auto unique = [&](const QString &tableName) {
         const QString t = tableName.toLower();
         if (t == u"works")
-            return DatabaseError(QStringLiteral("Працівник з таким табельним номером уже є: номер має бути єдиним."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Працівник з таким табельним номером уже є: номер має бути єдиним."), detail, Kind::Constraint);
         if (t == u"reason")
-            return DatabaseError(QStringLiteral("Причина невиходу з таким номером уже є: номер має бути єдиним."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Такий запис уже є: значення має бути єдиним."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Причина невиходу з таким номером уже є: номер має бути єдиним."), detail, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Такий запис уже є: значення має бути єдиним."), detail, Kind::Constraint);
     };
     auto foreignKey = [&]() {
         const QString t = table.toLower();
         if (operation == u"delete" || (operation == u"update" && t != u"tabel")) {
             if (t == u"works")
-                return DatabaseError(QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі."), text, Kind::Constraint);
+                return DatabaseError(QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі."), detail, Kind::Constraint);
             if (t == u"reason")
-                return DatabaseError(QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів."), text, Kind::Constraint);
-            return DatabaseError(QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити."), text, Kind::Constraint);
+                return DatabaseError(QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів."), detail, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити."), detail, Kind::Constraint);
         }
-        return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), detail, Kind::Constraint);
     };
     auto check = [&](const QString &constraint) {
-        if (constraint.contains(u"tabel_hour", Qt::CaseInsensitive))
-            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від 0 до 24."), text, Kind::Constraint);
-        const QString column = columnOfConstraint(constraint);
-        if (!column.isEmpty())
-            return sized(tableOfConstraint(constraint), column);
-        return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), text, Kind::Constraint);
+        if (constraint.contains(u"tabel_hour", Qt::CaseInsensitive)) {
+            const SchemaColumn &hours = Schema::column(u"tabel", u"tabel_hour");
+            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(hours.minimum).arg(hours.maximum),
+                                 detail, Kind::Constraint);
+        }
+        if (const SchemaColumn *column = columnOfSizeConstraint(constraint))
+            return sized(*column);
+        return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), detail, Kind::Constraint);
     };
 
     // libpq words a broken link in the user's language, so look at what the
@@ -434,7 +451,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     // of a server that is going away.
     if (pg && (error.type() == QSqlError::ConnectionError || !connection().isOpen() || code.startsWith(u"08")
                || code == u"57P01" || code == u"57P02" || code == u"57P03"))
-        return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
+        return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
 
     if (pg) {
         static const QRegularExpression constraintName(QStringLiteral("constraint \"([^\"]+)\""));
@@ -446,33 +463,34 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         if (code == u"23514")
             return check(constraint);
         if (code == u"23502") {
-            static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\""));
-            return notNull(col.match(text).captured(1));
+            static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\"(?: of relation \"([^\"]+)\")?"));
+            const auto m = col.match(text);
+            return notNull(m.captured(2).isEmpty() ? table : m.captured(2), m.captured(1));
         }
         if (code == u"22001") {
             static const QRegularExpression limit(QStringLiteral("character varying\\((\\d+)\\)"));
             const QString most = limit.match(text).captured(1);
             if (!most.isEmpty())
-                return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), text, Kind::Constraint);
-            return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+                return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), detail, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), detail, Kind::Constraint);
         }
         if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
-            return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), detail, Kind::Constraint);
         if (code == u"42P01") {
             static const QRegularExpression rel(QStringLiteral("relation \"([^\"]+)\""));
-            return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(rel.match(text).captured(1)), text, Kind::Schema);
+            return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(rel.match(text).captured(1)), detail, Kind::Schema);
         }
         if (code == u"42703")
-            return DatabaseError(QStringLiteral("У базі даних немає потрібного стовпця."), text, Kind::Schema);
+            return DatabaseError(QStringLiteral("У базі даних немає потрібного стовпця."), detail, Kind::Schema);
         if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
             || lower.contains(u"no connection to the server") || (lower.contains(u"connection") && lower.contains(u"refused")))
-            return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
+            return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
         if (code == u"53100")
             return DatabaseError(QStringLiteral("Зміни не записано: на сервері бази даних немає місця на диску. Повідомте адміністратора сервера."),
-                                 text, Kind::Other);
+                                 detail, Kind::Other);
         if (code == u"40001" || code == u"40P01" || code == u"55P03")
-            return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), text, Kind::Busy);
-        return DatabaseError(QStringLiteral("Помилка бази даних."), text);
+            return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), detail, Kind::Busy);
+        return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
     }
 
     // SQLite's own words carry what failed.
@@ -490,25 +508,25 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     if (auto m = checkRe.match(text); m.hasMatch())
         return check(m.captured(1));
     if (auto m = notNullRe.match(text); m.hasMatch())
-        return notNull(m.captured(2));
+        return notNull(m.captured(1), m.captured(2));
     if (lower.contains(u"datatype mismatch"))
-        return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних: потрібне ціле число."), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних: потрібне ціле число."), detail, Kind::Constraint);
     if (auto m = noTableRe.match(text); m.hasMatch())
-        return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m.captured(1)), text, Kind::Schema);
+        return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m.captured(1)), detail, Kind::Schema);
     if (auto m = noColumnRe.match(text); m.hasMatch())
-        return DatabaseError(QStringLiteral("У базі даних немає стовпця «%1».").arg(m.captured(1)), text, Kind::Schema);
+        return DatabaseError(QStringLiteral("У базі даних немає стовпця «%1».").arg(m.captured(1)), detail, Kind::Schema);
     if (lower.contains(u"database is locked") || lower.contains(u"database table is locked") || lower.contains(u"busy"))
-        return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), text, Kind::Busy);
+        return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), detail, Kind::Busy);
     if (lower.contains(u"file is not a database") || lower.contains(u"malformed") || lower.contains(u"file is encrypted"))
-        return DatabaseError(QStringLiteral("Файл «%1» не є базою даних Зевра або пошкоджений.").arg(m_location), text, Kind::Connection);
+        return DatabaseError(QStringLiteral("Файл «%1» не є базою даних Зевра або пошкоджений.").arg(m_location), detail, Kind::Connection);
     if (lower.contains(u"readonly database") || lower.contains(u"read-only"))
-        return DatabaseError(QStringLiteral("Немає дозволу змінювати базу даних «%1».").arg(m_location), text, Kind::Connection);
+        return DatabaseError(QStringLiteral("Немає дозволу змінювати базу даних «%1».").arg(m_location), detail, Kind::Connection);
     if (lower.contains(u"database or disk is full"))
         return DatabaseError(QStringLiteral("Зміни не записано: на диску немає місця для бази даних «%1». Звільніть місце й повторіть дію.").arg(m_location),
-                             text, Kind::Other);
+                             detail, Kind::Other);
     if (lower.contains(u"unable to open") || lower.contains(u"disk i/o error"))
-        return DatabaseError(QStringLiteral("Не вдалося прочитати або записати файл бази даних «%1».").arg(m_location), text, Kind::Connection);
-    return DatabaseError(QStringLiteral("Помилка бази даних."), text);
+        return DatabaseError(QStringLiteral("Не вдалося прочитати або записати файл бази даних «%1».").arg(m_location), detail, Kind::Connection);
+    return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
 }
 
 } // namespace zevra::data

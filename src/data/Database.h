@@ -1,19 +1,25 @@
 #pragma once
 
 #include "data/Dialect.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "data/Field.h"
+#include "data/SchemaUpgrade.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace zevra::data {
+
+class PreparedStatement;
+class Transaction;
 
 // One connection to a Zevra database: the SQLite file (default base.db in the
 // working directory) or a PostgreSQL server named by a postgresql:// URL.
@@ -49,12 +55,26 @@ public:
     // never is (the user's typing stays in the window to post again).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}, const QString &table = {}) const;
 
+    // A server may have been restarted while the program sat unused: before a
+    // write on a connection unused this long (or one the driver has closed), a
+    // round trip checks it, and a dead one is replaced first, without a word.
+    static constexpr std::chrono::milliseconds idleBeforeWriteCheck{30000};
+    // For tests, which cannot wait that long.
+    void setIdleBeforeWriteCheck(std::chrono::milliseconds idle) { m_idleBeforeWriteCheck = idle; }
+
     bool hasTable(const QString &name) const;
     bool hasZevraTables() const;
-    // Creates the tables and the Now_works view; run it inside the caller's transaction.
+    // Creates the tables and the Now_works view at the newest schema version;
+    // run it inside the caller's transaction.
     void createSchema();
+    // What opening did to bring an older database up to the newest schema.
+    const SchemaUpgradeReport &upgradeReport() const { return m_upgradeReport; }
 
-    void transaction();
+    // Write: on SQLite the transaction takes the write lock at once (BEGIN
+    // IMMEDIATE), for a read-then-write that another program must not interleave.
+    enum class Lock { Deferred, Write };
+    void transaction(Lock lock = Lock::Deferred);
+    // Refuses, rolling back, a transaction a joined Transaction guard gave up on.
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -64,31 +84,46 @@ public:
     // The benchmarks replay what one operation sent through the engine's own
     // command-line client, to measure what the engine alone needs. None by default.
     using StatementObserver = std::function<void(const Database &, const QString &sql, const QVariantList &values)>;
+    // Code that runs one statement many times (a bulk load, a detail query)
+    // does it through a PreparedStatement, which the observer sees as well.
     static void setStatementObserver(StatementObserver observer);
-    // For code that runs a prepared QSqlQuery of its own (a bulk load), so that
-    // the observer sees its statements too.
-    void observeStatement(const QString &sql, const QVariantList &values = {}) const;
-
-    // The declared type and size of one of our columns, if it is one.
-    struct ColumnInfo { FieldType type; int size; };
-    static std::optional<ColumnInfo> knownColumn(const QString &table, const QString &column);
 
     // An engine error as a clerk should read it: Ukrainian first, the engine's
     // text beneath. `operation` is "insert", "update", "delete" or empty.
     DatabaseError translate(const QSqlError &error, const QString &table = {}, const QString &operation = {}) const;
 
 private:
+    friend class PreparedStatement;
+    friend class Transaction;
+
     Database(const QString &connectionName, const QString &location, Dialect dialect);
     void configure() const;
+    void observeStatement(const QString &sql, const QVariantList &values = {}) const;
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
+    // One statement under the rules of exec(): `attempt` runs it on the
+    // connection as it is now, and on failure returns false with the error.
+    using Attempt = std::function<bool(QSqlError &error)>;
+    void execute(const QString &sql, const QVariantList &values, const QString &table, const Attempt &attempt) const;
     // Opens a lost server connection again; throws while that cannot be done.
     void ensureConnected() const;
+    // Before a write outside a transaction: a connection that may be dead is
+    // checked, and opened again if it is, while nothing has been sent.
+    void ensureAliveForWrite() const;
+    void noteStatementDone() const { m_sinceLastStatement.start(); }
 
     QString m_connectionName;
     QString m_location;
     Dialect m_dialect;
     mutable bool m_lost = false;
+    mutable QElapsedTimer m_sinceLastStatement;
+    std::chrono::milliseconds m_idleBeforeWriteCheck = idleBeforeWriteCheck;
     bool m_inTransaction = false;
+    SchemaUpgradeReport m_upgradeReport;
+    // Set by a Transaction guard that joined the open transaction and ended without its commit.
+    bool m_transactionAbandoned = false;
+    // Statements prepared on this connection, which a new connection does not know.
+    // Shared, so that a statement ending after its Database (a window's query) finds it gone.
+    std::shared_ptr<QSet<PreparedStatement *>> m_statements = std::make_shared<QSet<PreparedStatement *>>();
 };
 
 } // namespace zevra::data

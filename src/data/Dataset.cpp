@@ -1,7 +1,8 @@
 #include "data/Dataset.h"
 
 #include "data/DataSource.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
+#include "data/Schema.h"
 
 namespace zevra::data {
 
@@ -26,6 +27,11 @@ Field *Dataset::addFieldOfKind(const QString &name, FieldType type, int size, Fi
 Field *Dataset::addField(const QString &name, FieldType type, int size)
 {
     return addFieldOfKind(name, type, size, Field::Kind::Data);
+}
+
+Field *Dataset::addField(const SchemaColumn &column)
+{
+    return addField(column.nameText(), column.type, column.size);
 }
 
 Field *Dataset::addLookupField(const QString &name, int size, const Field::Lookup &lookup)
@@ -127,7 +133,6 @@ void Dataset::open()
     }
     m_state = State::Browse;
     m_current = m_rows.empty() ? -1 : 0;
-    m_bof = true;
     m_eof = m_rows.empty();
     Q_EMIT opened();
     Q_EMIT rowsReset();
@@ -145,7 +150,7 @@ void Dataset::close()
     m_state = State::Inactive;
     m_current = -1;
     m_modified = false;
-    m_eof = m_bof = true;
+    m_eof = true;
     Q_EMIT closed();
     Q_EMIT rowsReset();
     Q_EMIT stateChanged(m_state);
@@ -161,7 +166,6 @@ void Dataset::refresh()
     fetchAll();
     m_current = m_rows.empty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1);
     m_eof = m_rows.empty();
-    m_bof = true;
     Q_EMIT rowsReset();
     Q_EMIT currentRowChanged(m_current);
     notifyDetailsAfterScroll();
@@ -225,7 +229,6 @@ void Dataset::moveTo(int row)
 void Dataset::first()
 {
     moveTo(0);
-    m_bof = true;
     m_eof = m_rows.empty();
 }
 
@@ -233,7 +236,6 @@ void Dataset::last()
 {
     moveTo(int(m_rows.size()) - 1);
     m_eof = m_rows.empty();
-    m_bof = m_rows.empty();
 }
 
 void Dataset::next()
@@ -244,25 +246,7 @@ void Dataset::next()
         return;
     }
     moveTo(m_current + 1);
-    m_bof = false;
     m_eof = false;
-}
-
-void Dataset::prior()
-{
-    if (m_current <= 0) {
-        checkBrowseMode();
-        m_bof = true;
-        return;
-    }
-    moveTo(m_current - 1);
-    m_eof = false;
-    m_bof = false;
-}
-
-bool Dataset::isNewRow(int row) const
-{
-    return row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)].isNew;
 }
 
 void Dataset::setState(State state)
@@ -305,7 +289,7 @@ void Dataset::insertNewRow(bool atEnd)
     m_changed = QVector<bool>(int(m_fields.size()), false);
     m_modified = false;
     m_current = position;
-    m_eof = m_bof = false;
+    m_eof = false;
     m_state = State::Insert;
     Q_EMIT rowInserted(position);
     Q_EMIT stateChanged(m_state);

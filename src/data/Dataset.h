@@ -13,6 +13,7 @@ namespace zevra::data {
 
 class Database;
 class DataSource;
+struct SchemaColumn;
 
 // A set of rows fetched from the database when it opens (a static cursor),
 // with a current row, an edit state and field objects: the base of table
@@ -30,10 +31,11 @@ public:
     ~Dataset() override;
 
     Database *database() const { return m_database; }
-    void setDatabase(Database *database) { m_database = database; }
 
     // Declared fields; without any, the result's columns become the fields.
     Field *addField(const QString &name, FieldType type, int size = 0);
+    // A column of ours, with the schema's name, type and size.
+    Field *addField(const SchemaColumn &column);
     Field *addLookupField(const QString &name, int size, const Field::Lookup &lookup);
     Field *addCalculatedField(const QString &name, FieldType type, int size = 0);
     QList<Field *> fields() const;
@@ -48,7 +50,6 @@ public:
 
     void open();
     void close();
-    void setActive(bool active) { active ? open() : close(); }
     bool isActive() const { return m_state != State::Inactive; }
     // Fetches the rows again, keeping the current row where it can.
     void refresh();
@@ -57,11 +58,9 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     int currentRow() const { return m_current; }
     bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
     void first();
     void last();
     void next();
-    void prior();
     // Moving posts a row in edit first and lets detail datasets do the same;
     // if either refuses (throws), the current row stays.
     void moveTo(int row);
@@ -69,7 +68,6 @@ public:
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool isModified() const { return m_modified; }
-    bool isNewRow(int row) const;
 
     void edit();     // on an empty dataset starts a new row
     void append();   // a new row at the end
@@ -93,7 +91,6 @@ public:
     void setCalcFields(Handler handler) { m_calcFields = std::move(handler); }
     void setFilterRecord(FilterHandler handler) { m_filterRecord = std::move(handler); }
     void setFiltered(bool filtered);
-    bool isFiltered() const { return m_filtered; }
 
     // The values of any row, the edit buffer for the row in edit.
     QVariant cellValue(int row, int fieldIndex) const;
@@ -165,7 +162,6 @@ private:
     Row *m_evalRow = nullptr;
     int m_current = -1;
     bool m_eof = true;
-    bool m_bof = true;
     State m_state = State::Inactive;
     bool m_modified = false;
     bool m_readOnly = false;

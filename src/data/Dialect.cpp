@@ -6,11 +6,6 @@
 
 namespace zevra::data {
 
-Dialect Dialect::forDriver(const QString &driverName)
-{
-    return Dialect(driverName.startsWith(u"QPSQL") ? Engine::Postgres : Engine::Sqlite);
-}
-
 QString Dialect::rowIdExpression() const
 {
     // ctid changes when the row is updated, which the optimistic check wants anyway:
@@ -33,6 +28,12 @@ QString Dialect::selectColumn(const QString &column, FieldType type) const
     if (!isSqlite() && type == FieldType::DateTime)
         return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') AS %1").arg(column);
     return column;
+}
+
+QString Dialect::ascending(const QString &column, bool nullable) const
+{
+    // PostgreSQL puts nulls last; a column that holds none keeps its index's order.
+    return nullable && !isSqlite() ? column + QStringLiteral(" NULLS FIRST") : column;
 }
 
 QVariant Dialect::dateTimeToDb(const QDateTime &value) const

@@ -1,7 +1,7 @@
 #include "data/Field.h"
 
 #include "data/Dataset.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "dates/DateFormat.h"
 
 #include <limits>

@@ -45,8 +45,6 @@ public:
 
     // Inclusive range a number must lie in; the defaults are the type's own.
     void setRange(qint64 min, qint64 max) { m_min = min; m_max = max; }
-    qint64 minimum() const { return m_min; }
-    qint64 maximum() const { return m_max; }
 
     const Lookup &lookup() const { return m_lookup; }
     void setLookup(const Lookup &lookup) { m_lookup = lookup; }

@@ -9,6 +9,18 @@
 
 namespace zevra::data {
 
+namespace {
+
+// The text's own closing semicolon would end the statement before the order.
+QString ordered(QString sql, const QString &terms)
+{
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == u';'))
+        sql.chop(1);
+    return sql + QStringLiteral("\nORDER BY ") + terms;
+}
+
+} // namespace
+
 QueryObject::QueryObject(Database *database, QObject *parent) : Dataset(database, parent)
 {
     setReadOnly(true);
@@ -19,6 +31,7 @@ void QueryObject::releaseStatement()
 {
     m_statement.reset();
     m_columnOfField.clear();
+    m_columnsMapped = false;
 }
 
 void QueryObject::setSql(const QStringList &lines)
@@ -27,7 +40,9 @@ void QueryObject::setSql(const QStringList &lines)
         close();
     releaseStatement();
     m_lines = lines;
-    const ParsedSql parsed = parseParameters(lines.join(u'\n'));
+    ParsedSql parsed = parseParameters(lines.join(u'\n'));
+    if (!m_orderBy.isEmpty() && !lines.isEmpty())
+        parsed.sql = ordered(parsed.sql, m_orderBy);
     // Values already set survive a new text that keeps the name.
     QVariantList values;
     for (const QString &name : parsed.names) {
@@ -36,6 +51,12 @@ void QueryObject::setSql(const QStringList &lines)
     }
     m_parsed = parsed;
     m_values = values;
+}
+
+void QueryObject::setOrderBy(const QString &terms)
+{
+    m_orderBy = terms;
+    setSql(m_lines);
 }
 
 int QueryObject::parameterIndex(const QString &name) const
@@ -75,55 +96,28 @@ void QueryObject::fetch(const std::function<void(Fetched &&)> &sink)
         // A parameter without a value is a typed null, which every driver accepts.
         bound << (v.isValid() ? v : QVariant(QMetaType(QMetaType::QString)));
     }
-    if (!m_statement) {
-        QSqlQuery query = database()->exec(m_parsed.sql, bound);
-        const QSqlRecord record = query.record();
-        if (!hasDeclaredFields()) {
-            for (int i = 0; i < record.count(); ++i) {
-                const QMetaType type = record.field(i).metaType();
-                FieldType ft = FieldType::Text;
-                if (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong || type.id() == QMetaType::UInt || type.id() == QMetaType::ULongLong)
-                    ft = FieldType::Integer;
-                else if (type.id() == QMetaType::Double)
-                    ft = FieldType::Float;
-                else if (type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate)
-                    ft = FieldType::DateTime;
-                addField(record.fieldName(i), ft);
-            }
-        }
-        QVector<int> columnOfField;
-        for (int index : dataFieldIndexes()) {
-            const int column = record.indexOf(field(index)->name());
-            if (column < 0) {
-                int found = -1;
-                for (int i = 0; i < record.count() && found < 0; ++i)
-                    if (record.fieldName(i).compare(field(index)->name(), Qt::CaseInsensitive) == 0)
-                        found = i;
-                if (found < 0)
-                    throw DatabaseError(QStringLiteral("Запит «%1» не повертає поля «%2».").arg(objectName(), field(index)->name()),
-                                        {}, DatabaseError::Kind::Schema);
-                columnOfField << found;
-            } else {
-                columnOfField << column;
-            }
-        }
-        m_statement = std::move(query);
-        m_columnOfField = columnOfField;
+    // A text without parameters runs once; one with them is prepared and kept
+    // while the query is open: no new parse, no new column map on each move of its master.
+    std::optional<QSqlQuery> once;
+    QSqlQuery *running = nullptr;
+    if (bound.isEmpty()) {
+        once = database()->exec(m_parsed.sql);
+        running = &*once;
     } else {
-        // (Only a text with parameters is prepared, and so kept.)
-        // Run again with this time's values: no new parse, no new column map.
-        database()->observeStatement(m_parsed.sql, bound);
-        for (int i = 0; i < bound.size(); ++i)
-            m_statement->bindValue(i, bound[i]);
-        if (!m_statement->exec()) {
-            const QSqlError error = m_statement->lastError();
+        if (!m_statement)
+            m_statement.emplace(*database(), m_parsed.sql);
+        try {
+            running = &m_statement->exec(bound);
+        } catch (...) {
             releaseStatement();
-            throw database()->translate(error);
+            throw;
         }
     }
-    QSqlQuery &query = *m_statement;
+    QSqlQuery &query = *running;
     const QVector<int> &columnOfField = m_columnOfField;
     try {
+        if (!m_columnsMapped)
+            mapColumns(query.record());
         while (query.next()) {
             Fetched row;
             row.raw.reserve(columnOfField.size());
@@ -144,6 +138,41 @@ void QueryObject::fetch(const std::function<void(Fetched &&)> &sink)
     query.finish();
     if (bound.isEmpty())
         releaseStatement();
+}
+
+void QueryObject::mapColumns(const QSqlRecord &record)
+{
+    if (!hasDeclaredFields()) {
+        for (int i = 0; i < record.count(); ++i) {
+            const QMetaType type = record.field(i).metaType();
+            FieldType ft = FieldType::Text;
+            if (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong || type.id() == QMetaType::UInt || type.id() == QMetaType::ULongLong)
+                ft = FieldType::Integer;
+            else if (type.id() == QMetaType::Double)
+                ft = FieldType::Float;
+            else if (type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate)
+                ft = FieldType::DateTime;
+            addField(record.fieldName(i), ft);
+        }
+    }
+    QVector<int> columnOfField;
+    for (int index : dataFieldIndexes()) {
+        const int column = record.indexOf(field(index)->name());
+        if (column < 0) {
+            int found = -1;
+            for (int i = 0; i < record.count() && found < 0; ++i)
+                if (record.fieldName(i).compare(field(index)->name(), Qt::CaseInsensitive) == 0)
+                    found = i;
+            if (found < 0)
+                throw DatabaseError(QStringLiteral("Запит «%1» не повертає поля «%2».").arg(objectName(), field(index)->name()),
+                                    {}, DatabaseError::Kind::Schema);
+            columnOfField << found;
+        } else {
+            columnOfField << column;
+        }
+    }
+    m_columnOfField = columnOfField;
+    m_columnsMapped = true;
 }
 
 void QueryObject::masterChanged()

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "data/Dataset.h"
+#include "data/PreparedStatement.h"
 #include "data/SqlParameters.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <optional>
 #include <QVariant>
@@ -23,7 +24,9 @@ public:
     void setSql(const QStringList &lines);
     void setSql(const QString &text) { setSql(QStringList{text}); }
     QStringList sql() const { return m_lines; }
-    QStringList parameterNames() const { return m_parsed.names; }
+    // "a, b": the ORDER BY the text is run with, so that its rows come in the same
+    // order on both engines however the rows lie on disk. The text stays as set.
+    void setOrderBy(const QString &terms);
 
     // Throws Error if the text has no parameter of that name.
     void setParameter(const QString &name, const QVariant &value);
@@ -38,13 +41,17 @@ protected:
 private:
     int parameterIndex(const QString &name) const;
     void releaseStatement();
+    // Finds each data field's column in the rows; adds the fields first if none are declared.
+    void mapColumns(const QSqlRecord &record);
 
     // A detail query runs again on every move of its master: while it is
     // open it keeps its prepared statement and its column map.
-    std::optional<QSqlQuery> m_statement;
+    std::optional<PreparedStatement> m_statement;
     QVector<int> m_columnOfField;
+    bool m_columnsMapped = false;
 
     QStringList m_lines;
+    QString m_orderBy;
     ParsedSql m_parsed;
     QVariantList m_values; // one per distinct name
 };

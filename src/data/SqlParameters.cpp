@@ -31,6 +31,13 @@ ParsedSql parseParameters(const QString &sql)
             const qsizetype stop = end < 0 ? n : end;
             parsed.sql += sql.mid(i, stop - i);
             i = stop;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            // Up to the first "*/", as SQLite reads it (PostgreSQL would nest a "/*" inside);
+            // an unclosed comment runs to the end, for the engine to refuse.
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            parsed.sql += sql.mid(i, stop - i);
+            i = stop;
         } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
             parsed.sql += QStringLiteral("::");
             i += 2;

@@ -14,7 +14,7 @@ struct ParsedSql
     QStringList names;       // distinct names as first written
 };
 
-// Skips quoted texts, quoted identifiers, comments and PostgreSQL "::" casts.
+// Skips quoted texts, quoted identifiers, "--" and "/* */" comments and PostgreSQL "::" casts.
 ParsedSql parseParameters(const QString &sql);
 
 } // namespace zevra::data

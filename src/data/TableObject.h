@@ -20,11 +20,11 @@ public:
     const QString &tableName() const { return m_tableName; }
     void setTableName(const QString &name) { m_tableName = name; }
 
-    // "a;b": the row order, and the fields a master link matches.
+    // "a;b": the row order, and the fields a master link matches. The table's
+    // own order (Schema) follows, so that rows equal in these are listed alike
+    // by every program on either engine.
     void setIndexFieldNames(const QString &names);
-    QStringList indexFieldNames() const { return m_indexFields; }
     void setMasterFields(const QString &names);
-    QStringList masterFields() const { return m_masterFields; }
 
     // A condition the database applies before the rows arrive, to fetch less
     // (the filter handler still decides). Only our own code writes it.
@@ -42,6 +42,7 @@ protected:
 private:
     void ensureFields();
     QString selectList() const;
+    QStringList orderTerms() const;
     void checkTableName() const;
     void readBack(QSqlQuery &query, Row &row) const;
     QString optimisticCondition(const Row &row, QVariantList &values) const;

@@ -1,6 +1,6 @@
 #include "dates/DateFormat.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 
 #include <QFileInfo>
 
@@ -77,14 +77,6 @@ QString periodText(const QDateTime &dateTime, const QLocale &locale)
 QString shortDateFormat(const QLocale &locale)
 {
     return widenedFormat(locale.dateFormat(QLocale::ShortFormat));
-}
-
-QChar dateSeparator(const QLocale &locale)
-{
-    for (const QChar c : shortDateFormat(locale))
-        if (c != u'd' && c != u'M' && c != u'y')
-            return c;
-    return u'.';
 }
 
 QString shortDate(const QDate &date, const QLocale &locale)

@@ -24,7 +24,6 @@ QString periodText(const QDateTime &dateTime, const QLocale &locale = appLocale(
 
 // The locale's short date format with day and month in two digits, year in four.
 QString shortDateFormat(const QLocale &locale = appLocale());
-QChar dateSeparator(const QLocale &locale = appLocale());
 QString shortDate(const QDate &date, const QLocale &locale = appLocale());
 // The short date, followed by the long time when the value carries a time of day.
 QString dateTimeText(const QDateTime &value, const QLocale &locale = appLocale());

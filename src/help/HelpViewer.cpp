@@ -1,6 +1,6 @@
 #include "help/HelpViewer.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "help/HelpFile.h"
 #include "ui_HelpViewer.h"
 #include "widgets/ErrorHandler.h"

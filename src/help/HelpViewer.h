@@ -54,7 +54,6 @@ public:
     QUrl currentUrl() const;
     QString currentTitle() const;
     // Whether the search index is ready.
-    bool isSearchReady() const { return !m_indexing; }
 
     QHelpEngine &engine() const { return *m_engine; }
 

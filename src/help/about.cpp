@@ -3,14 +3,13 @@
 #include "help/Help.h"
 #include "ui_about.h"
 #include "widgets/ErrorHandler.h"
-
+#include "widgets/OpenWindow.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScopeGuard>
 
-TfAbout *fAbout = nullptr;
+TfAbout *fAbout() { return zevra::widgets::openWindow<TfAbout>(); }
 
 TfAbout::TfAbout(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TfAbout>())
@@ -59,8 +58,6 @@ void showAbout(QWidget *mainWindow)
     auto dialog = std::make_unique<TfAbout>(mainWindow);
     if (mainWindow)
         zevra::widgets::centreOn(dialog.get(), mainWindow);
-    fAbout = dialog.get();
-    const auto forget = qScopeGuard([] { fAbout = nullptr; });
     dialog->exec();
 }
 

@@ -28,5 +28,5 @@ private:
     std::unique_ptr<Ui::TfAbout> ui;
 };
 
-// The dialog while it is open.
-extern TfAbout *fAbout;
+// The About box while it is shown, else null.
+TfAbout *fAbout();

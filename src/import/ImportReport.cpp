@@ -1,11 +1,12 @@
 #include "import/ImportReport.h"
 
+#include "data/Schema.h"
+
 namespace zevra::import {
 
 const QStringList &ImportReport::tables()
 {
-    static const QStringList names{QStringLiteral("works"), QStringLiteral("reason"), QStringLiteral("tabel"),
-                                   QStringLiteral("data_per"), QStringLiteral("users")};
+    static const QStringList names = data::Schema::tableNames();
     return names;
 }
 

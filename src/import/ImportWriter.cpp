@@ -2,6 +2,10 @@
 
 #include "auth/PasswordHash.h"
 #include "data/Database.h"
+#include "data/PreparedStatement.h"
+#include "data/Transaction.h"
+#include "data/Schema.h"
+#include "data/SchemaSteps.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -22,7 +26,7 @@ struct TargetColumn
 {
     QString name;
     Want want;
-    int size; // characters, for text; 0: no limit
+    const data::SchemaColumn *schema; // its size (characters, 0: no limit) and range
 };
 
 struct TargetTable
@@ -31,26 +35,37 @@ struct TargetTable
     QList<TargetColumn> columns;
 };
 
-TargetColumn column(const char *table, const char *name, Want want)
+Want wantOf(const data::SchemaColumn &column)
 {
-    const auto info = Database::knownColumn(QString::fromLatin1(table), QString::fromLatin1(name));
-    return TargetColumn{QString::fromLatin1(name), want, info ? info->size : 0};
+    switch (column.type) {
+    case data::FieldType::Integer:
+    case data::FieldType::SmallInt:
+        // The one whole number the schema bounds is an absence's hours.
+        return column.hasRange() ? Want::Hours : Want::Integer;
+    case data::FieldType::DateTime: return Want::DateTime;
+    case data::FieldType::Text: return Want::Text;
+    case data::FieldType::Float: break; // no column of ours holds a fraction
+    }
+    Q_UNREACHABLE();
+    return Want::Text;
 }
 
+// Every table of the schema, with every column in the schema's order.
 const QList<TargetTable> &targetTables()
 {
-    static const QList<TargetTable> tables{
-        {QStringLiteral("works"),
-         {column("works", "tab_N", Want::Integer), column("works", "f_rab", Want::Text),
-          column("works", "name_rab", Want::Text), column("works", "o_rab", Want::Text),
-          column("works", "data_begin", Want::DateTime), column("works", "data_end", Want::DateTime)}},
-        {QStringLiteral("reason"), {column("reason", "id_nevih", Want::Integer), column("reason", "name_nevih", Want::Text)}},
-        {QStringLiteral("tabel"),
-         {column("tabel", "tabel_tab_N", Want::Integer), column("tabel", "tabel_data", Want::DateTime),
-          column("tabel", "tabel_id_nevih", Want::Integer), column("tabel", "tabel_hour", Want::Hours)}},
-        {QStringLiteral("data_per"), {column("data_per", "Data", Want::DateTime)}},
-        {QStringLiteral("users"), {column("users", "user_name", Want::Text), column("users", "user_pasw", Want::Text)}},
-    };
+    static const QList<TargetTable> tables = [] {
+        QList<TargetTable> list;
+        for (const data::SchemaTable &table : data::Schema::all()) {
+            // The old program's tables are the first version's; later ones are ours alone.
+            if (table.isView || table.sinceVersion > data::firstSchemaVersion)
+                continue;
+            TargetTable target{table.nameText(), {}};
+            for (const data::SchemaColumn &column : table.columns)
+                target.columns << TargetColumn{column.nameText(), wantOf(column), &column};
+            list << target;
+        }
+        return list;
+    }();
     return tables;
 }
 
@@ -170,8 +185,11 @@ struct Converter
                 whole = qint64(value);
             }
             if (col.want == Want::Hours) {
-                if (whole < 0 || whole > 24)
-                    return stop(QStringLiteral("%1 год. — кількість годин має бути від 0 до 24.").arg(whole));
+                if (whole < col.schema->minimum || whole > col.schema->maximum)
+                    return stop(QStringLiteral("%1 год. — кількість годин має бути від %2 до %3.")
+                                    .arg(whole)
+                                    .arg(col.schema->minimum)
+                                    .arg(col.schema->maximum));
             } else if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max()) {
                 return stop(QStringLiteral("%1 — не вміщується в ціле число (від %2 до %3).")
                                 .arg(whole)
@@ -188,12 +206,13 @@ struct Converter
         }
         case Want::Text: {
             const QString text = raw.toString();
-            if (col.size > 0 && characters(text) > col.size)
+            const int size = col.schema->size;
+            if (size > 0 && characters(text) > size)
                 return stop(QStringLiteral("%1 має %2, а поле вміщує щонайбільше %3.")
                                 .arg(quoted(text))
                                 .arg(ImportReport::counted(characters(text), QStringLiteral("знак"),
                                                            QStringLiteral("знаки"), QStringLiteral("знаків")))
-                                .arg(col.size));
+                                .arg(size));
             return QVariant(text);
         }
         }
@@ -470,7 +489,7 @@ void ImportWriter::plan(const LegacyFile &file)
     };
     const auto reasonName = [](int number) {
         const QString numbered = unknownReason + u' ' + QString::number(number);
-        return numbered.size() <= 25 ? numbered : unknownReason;
+        return characters(numbered) <= data::Schema::column(u"reason", u"name_nevih").size ? numbered : unknownReason;
     };
     for (auto it = missingEmployees.cbegin(); it != missingEmployees.cend(); ++it) {
         addEmployee(it.key());
@@ -583,10 +602,11 @@ void ImportWriter::write(Database &database, bool replace)
     if (m_report.isStopped())
         throw Error(QStringLiteral("Перенесення зупинено через рядки, які Зевра не може прийняти (див. звіт); базу "
                                    "даних не змінено."));
-    // Outlives the transaction: PostgreSQL frees a prepared statement only outside a failed one.
-    QSqlQuery insert(database.connection());
-    database.transaction();
+    // Declared before the transaction, so that it outlives it: PostgreSQL frees a
+    // prepared statement only outside a failed one.
+    std::optional<data::PreparedStatement> insert;
     try {
+        data::Transaction transaction(database);
         const QStringList tables = database.connection().tables(QSql::Tables) + database.connection().tables(QSql::Views);
         if (tables.isEmpty()) {
             database.createSchema();
@@ -606,26 +626,26 @@ void ImportWriter::write(Database &database, bool replace)
                 names << col.name;
                 marks << QStringLiteral("?");
             }
-            if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','))))
-                throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
+            insert.emplace(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
+                           table);
             for (const QVariantList &row : rows(table)) {
+                QVariantList values;
+                values.reserve(target.columns.size());
                 for (qsizetype c = 0; c < target.columns.size(); ++c) {
                     const QVariant &value = row[c];
                     if (value.isNull())
-                        insert.bindValue(int(c), typedNull(target.columns[c].want));
+                        values << typedNull(target.columns[c].want);
                     else if (target.columns[c].want == Want::DateTime)
-                        insert.bindValue(int(c), database.dialect().dateTimeToDb(value.toDateTime()));
+                        values << database.dialect().dateTimeToDb(value.toDateTime());
                     else
-                        insert.bindValue(int(c), value);
+                        values << value;
                 }
-                if (!insert.exec())
-                    throw database.translate(insert.lastError(), table, QStringLiteral("insert"));
+                insert->exec(values);
             }
             m_report.setWritten(table, rows(table).size());
         }
-        database.commit();
+        transaction.commit();
     } catch (...) {
-        database.rollback();
         m_report.clearWritten();
         throw;
     }

@@ -1,6 +1,6 @@
 #include "import/ReaderOutputParser.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "import/ReaderProtocol.h"
 
 #include <QJsonArray>

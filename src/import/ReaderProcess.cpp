@@ -1,6 +1,6 @@
 #include "import/ReaderProcess.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "import/ReaderOutputParser.h"
 
 #include <QCoreApplication>

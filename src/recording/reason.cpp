@@ -3,8 +3,10 @@
 #include "ui_reason.h"
 
 #include "data/Database.h"
+#include "data/Schema.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 
 #include <QScreen>
@@ -13,12 +15,11 @@ using zevra::widgets::DataGrid;
 using zevra::widgets::guarded;
 using zevra::widgets::pixelFont;
 
-TfReason *fReason = nullptr;
+TfReason *fReason() { return zevra::widgets::openWindow<TfReason>(); }
 
 TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
     : GridDialog(parent), tReason(&db, this), dsReason(&tReason, this), ui(std::make_unique<Ui::TfReason>())
 {
-    fReason = this;
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(339, 282);
@@ -28,33 +29,30 @@ TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
     connect(ui->Button1, &QPushButton::clicked, this, &TfReason::Button1Click);
 
     declareData();
-    // The table opens with the window; FormCreate opens it again, to no effect.
-    guarded(this, [&] { tReason.open(); });
     FormCreate();
     addEditedGrid(ui->DBGrid1);
     ui->DBGrid1->setFocus();
 }
 
-TfReason::~TfReason()
-{
-    if (fReason == this)
-        fReason = nullptr;
-}
+TfReason::~TfReason() = default;
 
 void TfReason::declareData()
 {
     // No declared fields: the table's own columns.
     tReason.setObjectName(QStringLiteral("tReason"));
-    tReason.setTableName(QStringLiteral("reason"));
+    const zevra::data::SchemaTable &reason = zevra::data::Schema::table(u"reason");
+    tReason.setTableName(reason.nameText());
     dsReason.setObjectName(QStringLiteral("dsReason"));
 
     ui->DBGrid1->setFont(pixelFont(QStringLiteral("Arial"), 11));
-    const int number = ui->DBGrid1->addColumn(QStringLiteral("id_nevih"), QStringLiteral("Номер"));
+    const int number = ui->DBGrid1->addColumn(reason.column(u"id_nevih"));
     ui->DBGrid1->setColumnColor(number, DataGrid::infoBackground());
-    ui->DBGrid1->addColumn(QStringLiteral("name_nevih"), QStringLiteral("Назва причини"), 210);
+    ui->DBGrid1->addColumn(reason.column(u"name_nevih"), 210);
     ui->DBGrid1->setDataSource(&dsReason);
 }
 
+// The table opens once, with the window: a table that cannot is reported once,
+// and the grid stays empty.
 void TfReason::FormCreate()
 {
     guarded(this, [&] { tReason.open(); });

@@ -40,4 +40,4 @@ private:
 };
 
 // The open reason book, while there is one.
-extern TfReason *fReason;
+TfReason *fReason();

@@ -3,6 +3,8 @@
 #include "data/DataSource.h"
 #include "data/TableObject.h"
 #include "widgets/GridDialog.h"
+
+#include <QDate>
 #include <memory>
 
 namespace Ui {
@@ -20,8 +22,9 @@ class TfTabel : public zevra::widgets::GridDialog
 {
     Q_OBJECT
 public:
-    // `periodText` is the working period as the main window shows it ("грудень 2026").
-    TfTabel(zevra::data::Database &db, const QString &periodText, QWidget *parent = nullptr);
+    // Only the month and year of `period` matter; an invalid date is no working
+    // period at all (it could not be read at start-up), and then no date matches.
+    TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent = nullptr);
     ~TfTabel() override;
 
     zevra::data::TableObject tNowWorks;
@@ -30,18 +33,16 @@ public:
     zevra::data::DataSource dsNowWorks;
     zevra::data::DataSource dsTabel;
 
-    const QString &periodText() const { return m_periodText; }
-
 private:
     void declareData();
-    void openData();
     void FormCreate();
+    bool isInWorkingMonth(zevra::data::Dataset &dataset) const;
     bool tTabelFilterRecord(zevra::data::Dataset &dataset);
     void tTabelBeforePost(zevra::data::Dataset &dataset);
 
     std::unique_ptr<Ui::TfTabel> ui;
-    QString m_periodText;
+    QDate m_month; // the first day of the working month, or invalid
 };
 
 // The open timesheet window, while there is one.
-extern TfTabel *fTabel;
+TfTabel *fTabel();

@@ -3,18 +3,20 @@
 #include "ui_works.h"
 
 #include "data/Database.h"
+#include "data/Schema.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/GridFinder.h"
+#include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 
-using zevra::data::FieldType;
+using zevra::data::Schema;
 using zevra::widgets::guarded;
 
-TfWorks *fWorks = nullptr;
+TfWorks *fWorks() { return zevra::widgets::openWindow<TfWorks>(); }
 
 TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     : GridDialog(parent), tWorks(&db, this), dsWorks(&tWorks, this), ui(std::make_unique<Ui::TfWorks>())
 {
-    fWorks = this;
     ui->setupUi(this);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(720, 437);
@@ -29,32 +31,30 @@ TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     ui->DBGrid1->setFocus();
 }
 
-TfWorks::~TfWorks()
-{
-    if (fWorks == this)
-        fWorks = nullptr;
-}
+TfWorks::~TfWorks() = default;
 
 void TfWorks::declareData()
 {
     const QString dateMask = QStringLiteral("!99/99/9999;1;_");
+    const zevra::data::SchemaTable &works = Schema::table(u"works");
     tWorks.setObjectName(QStringLiteral("tWorks"));
-    tWorks.setTableName(QStringLiteral("works"));
-    tWorks.addField(QStringLiteral("tab_N"), FieldType::Integer);
-    tWorks.addField(QStringLiteral("name_rab"), FieldType::Text, 15);
-    tWorks.addField(QStringLiteral("f_rab"), FieldType::Text, 15);
-    tWorks.addField(QStringLiteral("o_rab"), FieldType::Text, 15);
-    tWorks.addField(QStringLiteral("data_begin"), FieldType::DateTime)->setEditMask(dateMask);
-    tWorks.addField(QStringLiteral("data_end"), FieldType::DateTime)->setEditMask(dateMask);
+    tWorks.setTableName(works.nameText());
+    tWorks.addField(works.column(u"tab_N"));
+    tWorks.addField(works.column(u"name_rab"));
+    tWorks.addField(works.column(u"f_rab"));
+    tWorks.addField(works.column(u"o_rab"));
+    tWorks.addField(works.column(u"data_begin"))->setEditMask(dateMask);
+    tWorks.addField(works.column(u"data_end"))->setEditMask(dateMask);
     dsWorks.setObjectName(QStringLiteral("dsWorks"));
 
-    ui->DBGrid1->addColumn(QStringLiteral("tab_N"), QStringLiteral("Таб №"), 62);
-    ui->DBGrid1->addColumn(QStringLiteral("f_rab"), QStringLiteral("Прізвище"), 108);
-    ui->DBGrid1->addColumn(QStringLiteral("name_rab"), QStringLiteral("Ім'я"), 109);
-    ui->DBGrid1->addColumn(QStringLiteral("o_rab"), QStringLiteral("По батькові"), 122);
-    ui->DBGrid1->addColumn(QStringLiteral("data_begin"), QStringLiteral("Дата прийому"), 115);
-    ui->DBGrid1->addColumn(QStringLiteral("data_end"), QStringLiteral("Дата звільнення"), 130);
+    ui->DBGrid1->addColumn(works.column(u"tab_N"), 62);
+    ui->DBGrid1->addColumn(works.column(u"f_rab"), 108);
+    ui->DBGrid1->addColumn(works.column(u"name_rab"), 109);
+    ui->DBGrid1->addColumn(works.column(u"o_rab"), 122);
+    ui->DBGrid1->addColumn(works.column(u"data_begin"), 115);
+    ui->DBGrid1->addColumn(works.column(u"data_end"), 130);
     ui->DBGrid1->setDataSource(&dsWorks);
+    zevra::widgets::GridFinder::forEmployees(ui->DBGrid1);
 }
 
 void TfWorks::FormCreate()

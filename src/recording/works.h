@@ -37,4 +37,4 @@ private:
 };
 
 // The open employee book, while there is one.
-extern TfWorks *fWorks;
+TfWorks *fWorks();

@@ -2,10 +2,11 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "data/Field.h"
+#include "data/Transaction.h"
 #include "reports/ReportFormat.h"
-#include "widgets/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 namespace zevra::reports {
 
@@ -420,23 +422,18 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
 
 ReportLayout BandReport::layout()
 {
-    widgets::installFontSubstitutions();
-    const bool ownTransaction = database && !database->inTransaction();
-    if (ownTransaction)
-        database->transaction();
-    try {
-        if (m_dataUsed)
-            reopenData();
-        m_dataUsed = true;
-        ReportLayout result = buildLayout();
-        if (ownTransaction)
-            database->commit();
-        return result;
-    } catch (...) {
-        if (ownTransaction)
-            database->rollback();
-        throw;
-    }
+    gui::installFontSubstitutions();
+    // One read transaction: every query of the report sees the same data.
+    std::optional<data::Transaction> reading;
+    if (database)
+        reading.emplace(*database);
+    if (m_dataUsed)
+        reopenData();
+    m_dataUsed = true;
+    ReportLayout result = buildLayout();
+    if (reading)
+        reading->commit();
+    return result;
 }
 
 ReportLayout BandReport::buildLayout()

@@ -146,9 +146,6 @@ public:
     Band *addGroupHeader(SubDetail *subDetail, const QString &name, double height);
     Band *addGroupFooter(SubDetail *subDetail, const QString &name, double height);
 
-    Band *titleBand() const { return m_title.get(); }
-    Band *detailBand() const { return m_detail.get(); }
-    const std::vector<std::unique_ptr<SubDetail>> &subDetails() const { return m_subDetails; }
     Band *band(const QString &name) const;
 
     QString reportTitle() const override { return title; }

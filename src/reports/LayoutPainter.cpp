@@ -1,12 +1,11 @@
 #include "reports/LayoutPainter.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "reports/PrintableReport.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace zevra::reports {
 
@@ -61,9 +60,6 @@ void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky)
 void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const ReportLayout &layout)
 {
     const QPageSize size(layout.paper, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
-    // A printer would otherwise move the origin inside its unprintable edge.
-    if (auto *printer = dynamic_cast<QPrinter *>(&device))
-        printer->setFullPage(true);
     device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 

@@ -1,7 +1,7 @@
 #include "reports/PieChartGeometry.h"
 
 #include "reports/ReportFonts.h"
-#include "widgets/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
@@ -353,7 +353,7 @@ QPointF PieChartGeometry::rimPoint(double degrees, bool bottom) const
 
 PieChartGeometry PieChartGeometry::compute(const PieChart &chart, const QSizeF &canvas)
 {
-    widgets::installFontSubstitutions();
+    gui::installFontSubstitutions();
     PieChartGeometry g;
     g.canvas = canvas;
     const double margin = 8;

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/QueryObject.h"
+#include "data/Schema.h"
 #include "reports/PieChartGeometry.h"
 #include "reports/PieChartRenderer.h"
 #include "reports/ReportFormat.h"
@@ -24,7 +25,10 @@ TqrAnaliz::TqrAnaliz(zevra::data::Database &db, QObject *owner) : BandReport(own
                      QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
                      QStringLiteral("WHERE ((tabel_data>=:DateBegin) AND (tabel_data<=:DateEND))"),
                      QStringLiteral("GROUP BY reason.name_nevih")});
-    qReasom->addField(QStringLiteral("name"), FieldType::Text, 25);
+    // The slices, and so their colours, follow the reasons' numbers, as the reason book lists them.
+    qReasom->setOrderBy(QStringLiteral("min(reason.id_nevih)"));
+    const zevra::data::SchemaColumn &reasonName = zevra::data::Schema::column(u"reason", u"name_nevih");
+    qReasom->addField(QStringLiteral("name"), reasonName.type, reasonName.size);
     qReasom->addField(QStringLiteral("Sumhour"), FieldType::Float);
     qReasom->addCalculatedField(QStringLiteral("NewName"), FieldType::Text, 30);
     qReasom->setCalcFields([this](zevra::data::Dataset &set) { qReasomCalcFields(set); });

@@ -3,9 +3,11 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
+#include "data/Schema.h"
 #include "reports/ReportFormat.h"
 
-using zevra::data::FieldType;
+using zevra::data::Schema;
+using zevra::data::SchemaTable;
 using zevra::reports::FontSpec;
 
 namespace {
@@ -13,19 +15,19 @@ namespace {
 const FontSpec arial{QStringLiteral("Arial"), 10, false};
 const FontSpec arialBold{QStringLiteral("Arial"), 10, true};
 
-} // namespace
-
-QStringList TqrWorks1::allWorksSql()
+QStringList allWorksSql()
 {
     return {QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end"),
             QStringLiteral("FROM works")};
 }
 
-QStringList TqrWorks1::oneWorkerSql()
+QStringList oneWorkerSql()
 {
     // The personnel number travels as a bound parameter, never as SQL text.
     return {QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end FROM works WHERE works.tab_N = :tab_N")};
 }
+
+} // namespace
 
 TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(owner)
 {
@@ -41,12 +43,11 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qWorks = new zevra::data::QueryObject(&db, this);
     qWorks->setObjectName(QStringLiteral("qWorks"));
     qWorks->setSql(allWorksSql());
-    qWorks->addField(QStringLiteral("tab_N"), FieldType::Integer);
-    qWorks->addField(QStringLiteral("name_rab"), FieldType::Text, 15);
-    qWorks->addField(QStringLiteral("f_rab"), FieldType::Text, 15);
-    qWorks->addField(QStringLiteral("o_rab"), FieldType::Text, 15);
-    qWorks->addField(QStringLiteral("data_begin"), FieldType::DateTime);
-    qWorks->addField(QStringLiteral("data_end"), FieldType::DateTime);
+    // Employees by personnel number, each one's absences by date, on either engine.
+    qWorks->setOrderBy(QStringLiteral("works.tab_N"));
+    const SchemaTable &works = Schema::table(u"works");
+    for (const char16_t *name : {u"tab_N", u"name_rab", u"f_rab", u"o_rab", u"data_begin", u"data_end"})
+        qWorks->addField(works.column(name));
 
     dsWorks = new zevra::data::DataSource(qWorks, this);
     dsWorks->setObjectName(QStringLiteral("dsWorks"));
@@ -56,10 +57,12 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qReasom->setSql({QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
                      QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
                      QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
-    qReasom->addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
-    qReasom->addField(QStringLiteral("tabel_data"), FieldType::DateTime);
-    qReasom->addField(QStringLiteral("name_nevih"), FieldType::Text, 25);
-    qReasom->addField(QStringLiteral("tabel_hour"), FieldType::SmallInt);
+    const SchemaTable &tabel = Schema::table(u"tabel");
+    qReasom->addField(tabel.column(u"tabel_tab_N"));
+    qReasom->addField(tabel.column(u"tabel_data"));
+    qReasom->addField(Schema::column(u"reason", u"name_nevih"));
+    qReasom->addField(tabel.column(u"tabel_hour"));
+    qReasom->setOrderBy(QStringLiteral("tabel.tabel_data, tabel.tabel_id_nevih, tabel.tabel_hour"));
     qReasom->setMasterSource(dsWorks);
     dataSet = qWorks;
 
@@ -108,10 +111,11 @@ void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optio
     qReasom->close();
     qReasom->setParameter(QStringLiteral("DateBegin"), zevra::reports::queryDate(begin));
     qReasom->setParameter(QStringLiteral("DateEnd"), zevra::reports::queryDate(end));
-    if (employee) {
-        qWorks->setSql(oneWorkerSql());
+    // Each report chooses its own text: one employee's run must not narrow the
+    // next run for all of them.
+    qWorks->setSql(employee ? oneWorkerSql() : allWorksSql());
+    if (employee)
         qWorks->setParameter(QStringLiteral("tab_N"), *employee);
-    }
     qWorks->open();
     qReasom->open();
 }

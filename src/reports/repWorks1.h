@@ -37,7 +37,4 @@ public:
     zevra::reports::Band *QRSubDetail1;
     zevra::reports::Band *GroupFooterBand1;
     zevra::reports::ReportItem *QRExpr1;
-
-    static QStringList allWorksSql();
-    static QStringList oneWorkerSql();
 };

@@ -9,9 +9,6 @@
 
 #include <QKeyEvent>
 
-bool LoginOk = false;
-TfRegDlg *fRegDlg = nullptr;
-
 TfRegDlg::TfRegDlg(zevra::data::Database &database, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfRegDlg>()),
       ADOQuery1(new zevra::data::QueryObject(&database, this))
@@ -27,12 +24,12 @@ TfRegDlg::~TfRegDlg() = default;
 
 void TfRegDlg::bStartClick()
 {
-    LoginOk = false;
+    m_loginOk = false;
     const QString login = ui->eLogin->text();
     const QString password = ui->ePsw->text();
-    // A database error is shown and leaves LoginOk false: the program then ends.
+    // A database error is shown and leaves LoginOk() false: the program then ends.
     zevra::widgets::guarded(this, [&] {
-        LoginOk = zevra::auth::checkLogin(*ADOQuery1, login, password);
+        m_loginOk = zevra::auth::checkLogin(*ADOQuery1, login, password);
     });
     ADOQuery1->close();
     accept();

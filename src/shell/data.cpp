@@ -2,14 +2,16 @@
 
 #include "ui_data.h"
 
+#include "dates/DateFormat.h"
 #include "widgets/CalendarLook.h"
+#include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 
-TfData *fData = nullptr;
+TfData *fData() { return zevra::widgets::openWindow<TfData>(); }
 
 TfData::TfData(QWidget *parent) : PlainDialog(parent), ui(std::make_unique<Ui::TfData>())
 {

@@ -21,11 +21,9 @@ public:
     QDate date() const;
     void setDate(const QDate &date);
 
-protected:
-
 private:
     std::unique_ptr<Ui::TfData> ui;
 };
 
 // The dialog while it is open, null otherwise.
-extern TfData *fData;
+TfData *fData();

@@ -6,19 +6,21 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
+#include "recording/codes.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
+#include "recording/workcalendar.h"
 #include "recording/works.h"
-#include "reports/vibRep.h"
+#include "reportwindows/vibRep.h"
 #include "shell/RegDlg.h"
 #include "widgets/WindowPlacement.h"
 #include "shell/data.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/OpenWindow.h"
 
 #include <QApplication>
 
-QDateTime PeriodDate = zevra::dates::zeroDate();
-TfMain *fMain = nullptr;
+TfMain *fMain() { return zevra::widgets::openWindow<TfMain>(); }
 
 using zevra::widgets::guarded;
 
@@ -38,6 +40,8 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->nAbout, &QAction::triggered, this, &TfMain::nAboutClick);
     connect(ui->N5, &QAction::triggered, this, &TfMain::N5Click);
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
+    connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
+    connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
 
     zevra::widgets::centreOnScreen(this);
 }
@@ -61,25 +65,19 @@ TfMain::StartUp TfMain::FormCreate()
         return StartUp::DatabaseFailed;
     }
 
-    LoginOk = false;
     {
         TfRegDlg dialog(*ADOConnection1, this);
-        fRegDlg = &dialog;
         dialog.exec();
-        fRegDlg = nullptr;
+        if (!dialog.LoginOk())
+            return StartUp::LoginFailed;
     }
-    if (!LoginOk)
-        return StartUp::LoginFailed;
 
     // A period that cannot be read leaves "Дата" and the zero date: the
     // program still starts, and the timesheet then accepts no date.
-    PeriodDate = zevra::dates::zeroDate();
     guarded(this, [&] {
         const zevra::data::Field *data = tDate->fieldByName(QStringLiteral("Data"));
         tDate->first();
-        const QDateTime stored = tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime();
-        setPeriodCaption(zevra::dates::periodText(stored));
-        PeriodDate = stored;
+        setPeriod(tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime());
     });
     return StartUp::Ready;
 }
@@ -91,7 +89,15 @@ zevra::data::Database &TfMain::database()
     return *ADOConnection1;
 }
 
+QDateTime TfMain::PeriodDate() const { return m_period.value_or(zevra::dates::zeroDate()); }
+
 QString TfMain::periodText() const { return ui->ldata->text(); }
+
+void TfMain::setPeriod(const QDateTime &period)
+{
+    setPeriodCaption(zevra::dates::periodText(period));
+    m_period = period;
+}
 
 void TfMain::setPeriodCaption(const QString &text)
 {
@@ -102,7 +108,7 @@ void TfMain::setPeriodCaption(const QString &text)
 void TfMain::N7Click()
 {
     guarded(this, [&] {
-        TfTabel window(database(), periodText(), this);
+        TfTabel window(database(), m_period ? m_period->date() : QDate(), this);
         window.exec();
     });
 }
@@ -131,21 +137,34 @@ void TfMain::N3Click()
     });
 }
 
+void TfMain::timesheetCodesClick()
+{
+    guarded(this, [&] {
+        TfCodes window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::workCalendarClick()
+{
+    guarded(this, [&] {
+        TfWorkCalendar window(database(), this);
+        window.exec();
+    });
+}
+
 void TfMain::N6Click()
 {
     guarded(this, [&] {
         TfData dialog(this);
-        fData = &dialog;
-        const struct Reset { ~Reset() { fData = nullptr; } } reset;
-        dialog.setDate(PeriodDate.date());
+        dialog.setDate(PeriodDate().date());
         if (dialog.exec() != QDialog::Accepted)
             return;
         const QDateTime chosen(dialog.date(), QTime(0, 0));
         storePeriod(chosen);
         // Only a stored period becomes the program's: the timesheet and the
         // next start must agree on it.
-        PeriodDate = chosen;
-        setPeriodCaption(zevra::dates::periodText(PeriodDate));
+        setPeriod(chosen);
     });
 }
 
@@ -194,8 +213,6 @@ namespace zevra::shell {
 int runMainWindow(const QString &databaseLocation)
 {
     TfMain window(databaseLocation);
-    fMain = &window;
-    const struct Reset { ~Reset() { fMain = nullptr; } } reset;
     switch (window.FormCreate()) {
     case TfMain::StartUp::LoginFailed:
         return 0;

@@ -3,17 +3,13 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 namespace zevra::data {
 class Database;
 class TableObject;
 }
 namespace Ui { class TfMain; }
-
-// The working period while the program runs: only its month and year matter.
-// Read from data_per at start, replaced by the working-period dialog; the zero
-// date (30.12.1899) when there is none.
-extern QDateTime PeriodDate;
 
 // The main window. It owns the program's one database connection and the
 // data_per table, runs the login gate, shows the working period and opens
@@ -37,7 +33,11 @@ public:
 
     // The one connection every other window works through (valid once started).
     zevra::data::Database &database();
-    // The caption of ldata: what the timesheet compares absence dates with.
+    // The working period while the program runs: only its month and year matter.
+    // Read from data_per at start, replaced by the working-period dialog; the
+    // zero date (30.12.1899) when there is none or it could not be read.
+    QDateTime PeriodDate() const;
+    // The caption of ldata: the working period's text, or "Дата" while there is none.
     QString periodText() const;
 
 public Q_SLOTS:
@@ -45,6 +45,8 @@ public Q_SLOTS:
     void N8Click();
     void worksClick();
     void N3Click();
+    void timesheetCodesClick();
+    void workCalendarClick();
     void N6Click();
     void nAboutClick();
     void N5Click();
@@ -53,15 +55,19 @@ public Q_SLOTS:
 private:
     void setPeriodCaption(const QString &text);
     void storePeriod(const QDateTime &period);
+    void setPeriod(const QDateTime &period);
 
     std::unique_ptr<Ui::TfMain> ui;
     QString m_location;
     std::unique_ptr<zevra::data::Database> ADOConnection1;
     std::unique_ptr<zevra::data::TableObject> tDate;
+    // Empty until a period has been read or stored: the label still says "Дата"
+    // and the timesheet matches no date.
+    std::optional<QDateTime> m_period;
 };
 
 // The main window from its creation to the end of the program.
-extern TfMain *fMain;
+TfMain *fMain();
 
 namespace zevra::shell {
 

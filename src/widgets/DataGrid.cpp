@@ -2,8 +2,9 @@
 
 #include "data/DataSource.h"
 #include "data/Dataset.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "data/Field.h"
+#include "data/Schema.h"
 #include "widgets/DatasetModel.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridDelegate.h"
@@ -108,6 +109,11 @@ int DataGrid::addColumn(const QString &fieldName, const QString &title, int widt
     const int column = m_model->addColumn(fieldName, title, width);
     applyColumnWidths();
     return column;
+}
+
+int DataGrid::addColumn(const data::SchemaColumn &column, int width)
+{
+    return addColumn(column.nameText(), column.titleText(), width);
 }
 
 void DataGrid::setColumnColor(int column, const QColor &color) { m_model->setColumnBackground(column, color); }
@@ -238,6 +244,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     if (current.isValid())
         update(current);
 }
+
+bool DataGrid::goToRow(int row) { return moveToCell(row, m_column, false); }
 
 bool DataGrid::moveToCell(int row, int column, bool keepEditing)
 {

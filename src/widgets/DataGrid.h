@@ -10,6 +10,7 @@ namespace zevra::data {
 class DataSource;
 class Dataset;
 class Field;
+struct SchemaColumn;
 } // namespace zevra::data
 
 namespace zevra::widgets {
@@ -41,11 +42,12 @@ public:
     void setDataSource(data::DataSource *source);
     data::DataSource *dataSource() const;
     data::Dataset *dataset() const;
-    DatasetModel *datasetModel() const { return m_model; }
 
     // A column showing one field under a title; width 0 fits the field. With
     // no column added, the grid shows every field of the dataset.
     int addColumn(const QString &fieldName, const QString &title, int width = 0);
+    // A column of ours under the title the clerk knows it by.
+    int addColumn(const data::SchemaColumn &column, int width = 0);
     void setColumnColor(int column, const QColor &color);
     // The colour of every cell and of the grid's empty area (a list in clInfoBk).
     void setBackgroundColor(const QColor &color);
@@ -74,6 +76,8 @@ public:
     bool confirmClose();
 
     // The grid's actions, as the keys run them; each shows its own refusal.
+    // Goes to a row in the current column as a click would: false if refused.
+    bool goToRow(int row);
     bool openCellEditor(bool showList = false);
     // Takes an open editor's typing into the row; false if the field refuses it.
     bool commitCellEditor();

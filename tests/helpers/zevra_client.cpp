@@ -11,7 +11,7 @@
 //   append | edit | post | cancel | remove | refresh | rows
 //   sql STATEMENT | sleep MS | post-many TAB_N FIRST COUNT | quit
 #include "data/Database.h"
-#include "data/Errors.h"
+#include "base/Errors.h"
 #include "data/TableObject.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
 #include "auth/PasswordHash.h"
-#include "widgets/MessageBoxes.h"
+#include "data/Transaction.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -42,9 +42,9 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         m_db = data::Database::open(m_location);
     }
     if (withSchema) {
-        m_db->transaction();
+        data::Transaction transaction(*m_db);
         m_db->createSchema();
-        m_db->commit();
+        transaction.commit();
     }
 }
 
@@ -63,6 +63,17 @@ TestDatabase::~TestDatabase()
 std::unique_ptr<data::Database> TestDatabase::openAnother() const { return data::Database::open(m_location); }
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values) { m_db->exec(sql, values); }
+
+void TestDatabase::dropTable(const QString &table)
+{
+    if (isPostgres()) {
+        exec(QStringLiteral("DROP TABLE %1 CASCADE").arg(table));
+        return;
+    }
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    exec(QStringLiteral("DROP TABLE %1").arg(table));
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
 
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values)
 {
@@ -103,15 +114,5 @@ void TestDatabase::addUser(const QString &login, const QString &password)
 {
     exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {login, auth::hashPassword(password)});
 }
-
-MessageCatcher::MessageCatcher(int answer) : m_answer(answer)
-{
-    widgets::MessageBoxes::setInterceptor([this](const widgets::MessageBoxes::Shown &shown) {
-        m_texts << shown.text;
-        return QMessageBox::StandardButton(m_answer);
-    });
-}
-
-MessageCatcher::~MessageCatcher() { widgets::MessageBoxes::setInterceptor({}); }
 
 } // namespace zevra::test

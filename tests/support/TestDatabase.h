@@ -43,6 +43,9 @@ public:
 
     void exec(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Drops a table even where other tables refer to it, their rows left as
+    // they are: a database an older program or a careless hand left behind.
+    void dropTable(const QString &table);
 
     // Fixture rows; dates as QDate (null: no value).
     void addEmployee(int tabN, const QString &surname, const QString &name = QStringLiteral("Іван"),
@@ -59,24 +62,6 @@ private:
     QString m_location;
     QString m_serverDatabase;
     std::unique_ptr<data::Database> m_db;
-};
-
-// Closes whatever modal message box appears, recording its text; for tests that
-// drive real windows. Answer with the button to press.
-class MessageCatcher
-{
-public:
-    explicit MessageCatcher(int answer = 0x00000400 /* QMessageBox::Ok */);
-    ~MessageCatcher();
-    void setAnswer(int answer) { m_answer = answer; }
-    QStringList texts() const { return m_texts; }
-    QString last() const { return m_texts.isEmpty() ? QString() : m_texts.last(); }
-    int count() const { return int(m_texts.size()); }
-    void clear() { m_texts.clear(); }
-
-private:
-    int m_answer;
-    QStringList m_texts;
 };
 
 } // namespace zevra::test

@@ -13,19 +13,32 @@ inline QWidget *focus() { return QApplication::focusWidget(); }
 // A key pressed where the focus is, as a user presses it.
 inline void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), modifiers); }
 
-// Types text into whichever widget has the focus at each key, as a clerk's
-// keyboard would: Ukrainian letters too (QTest::keyClicks takes only ASCII),
-// and an emoji as one key, whole, as an input method sends it.
+// One character typed into `target` as a clerk's keyboard sends it: Ukrainian
+// letters too (QTest::keyClicks takes only ASCII), and an emoji as one key,
+// whole, as an input method sends it.
+inline void typeCharacter(QWidget *target, char32_t c)
+{
+    if (c < 0x80)
+        QTest::keyClick(target, char(c));
+    else
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+}
+
+// Types text into `target`, wherever the focus is.
+inline void typeText(QWidget *target, const QString &text)
+{
+    for (const char32_t c : text.toUcs4())
+        typeCharacter(target, c);
+}
+
+// Types text into whichever widget has the focus at each key, as a keyboard would.
 inline void typeText(const QString &text)
 {
     for (const char32_t c : text.toUcs4()) {
         QWidget *target = QApplication::focusWidget();
         if (!target)
             return;
-        if (c < 0x80)
-            QTest::keyClick(target, char(c));
-        else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+        typeCharacter(target, c);
     }
 }
 

@@ -1,6 +1,7 @@
-#include "reports/ReportPreview.h"
+#include "reportwindows/ReportPreview.h"
 
-#include "data/Errors.h"
+#include "base/Errors.h"
+#include "reports/PdfWriter.h"
 #include "reports/PrintableReport.h"
 #include "widgets/ErrorHandler.h"
 
@@ -11,11 +12,9 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -46,25 +45,6 @@ void showPreview(QWidget *parent, PrintableReport &report)
     }
     ReportPreview preview(report, parent);
     preview.exec();
-}
-
-int writePdf(PrintableReport &report, const QString &fileName)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Не вдалося записати файл «%1»: %2.").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        if (!report.reportTitle().isEmpty())
-            writer.setTitle(report.reportTitle());
-        writer.setCreator(QStringLiteral("Зевра"));
-        writer.setResolution(600);
-        pages = report.print(writer);
-    }
-    if (!file.commit())
-        throw Error(QStringLiteral("Не вдалося записати файл «%1»: %2.").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    return pages;
 }
 
 ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent)

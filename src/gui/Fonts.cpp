@@ -1,9 +1,9 @@
-#include "widgets/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QFont>
 #include <QStringList>
 
-namespace zevra::widgets {
+namespace zevra::gui {
 
 void installFontSubstitutions()
 {
@@ -23,4 +23,4 @@ void installFontSubstitutions()
                                {QStringLiteral("P052"), QStringLiteral("TeX Gyre Pagella"), QStringLiteral("Liberation Serif")});
 }
 
-} // namespace zevra::widgets
+} // namespace zevra::gui

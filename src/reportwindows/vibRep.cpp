@@ -1,28 +1,27 @@
-#include "reports/vibRep.h"
+#include "reportwindows/vibRep.h"
 
 #include "ui_vibRep.h"
 
 #include "data/DataSource.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
+#include "data/Schema.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
-#include "reports/Period.h"
+#include "reportwindows/Period.h"
 #include "reports/ReportFormat.h"
-#include "reports/ReportPreview.h"
+#include "reportwindows/ReportPreview.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/GridFinder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QPushButton>
 
-using zevra::data::FieldType;
 
-QDateTime ReportBegin;
-QDateTime ReportEnd;
 
 namespace {
 
@@ -51,31 +50,30 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     // The radio buttons take the group box's font.
     ui->GroupBox1->setFont(groupFont);
 
+    const zevra::data::SchemaTable &works = zevra::data::Schema::table(u"works");
     tWorks = new zevra::data::TableObject(&db, this);
     tWorks->setObjectName(QStringLiteral("tWorks"));
-    tWorks->setTableName(QStringLiteral("works"));
+    tWorks->setTableName(works.nameText());
     tWorks->setReadOnly(true);
-    tWorks->addField(QStringLiteral("tab_N"), FieldType::Integer)->setDisplayLabel(QStringLiteral("Таб №"));
-    tWorks->addField(QStringLiteral("name_rab"), FieldType::Text, 15)->setDisplayLabel(QStringLiteral("Ім'я"));
-    tWorks->addField(QStringLiteral("f_rab"), FieldType::Text, 15)->setDisplayLabel(QStringLiteral("Прізвище"));
-    tWorks->addField(QStringLiteral("o_rab"), FieldType::Text, 15)->setDisplayLabel(QStringLiteral("По батькові"));
-    zevra::data::Field *begin = tWorks->addField(QStringLiteral("data_begin"), FieldType::DateTime);
-    begin->setDisplayLabel(QStringLiteral("Дата прийому"));
-    begin->setEditMask(QStringLiteral("!99/99/9999;1;_"));
-    tWorks->addField(QStringLiteral("data_end"), FieldType::DateTime)->setDisplayLabel(QStringLiteral("Дата звільнення"));
+    for (const char16_t *name : {u"tab_N", u"name_rab", u"f_rab", u"o_rab", u"data_begin", u"data_end"}) {
+        const zevra::data::SchemaColumn &column = works.column(name);
+        tWorks->addField(column)->setDisplayLabel(column.titleText());
+    }
+    tWorks->fieldByName(QStringLiteral("data_begin"))->setEditMask(QStringLiteral("!99/99/9999;1;_"));
     dsWorks = new zevra::data::DataSource(tWorks, this);
     dsWorks->setObjectName(QStringLiteral("dsWorks"));
 
     // The employee book's columns; "Дата звільнення" at the default width.
     zevra::widgets::DataGrid *grid = ui->DBGrid1;
     grid->setReadOnly(true);
-    grid->addColumn(QStringLiteral("tab_N"), QStringLiteral("Таб №"), 62);
-    grid->addColumn(QStringLiteral("f_rab"), QStringLiteral("Прізвище"), 108);
-    grid->addColumn(QStringLiteral("name_rab"), QStringLiteral("Ім'я"), 109);
-    grid->addColumn(QStringLiteral("o_rab"), QStringLiteral("По батькові"), 122);
-    grid->addColumn(QStringLiteral("data_begin"), QStringLiteral("Дата прийому"), 115);
-    grid->addColumn(QStringLiteral("data_end"), QStringLiteral("Дата звільнення"));
+    grid->addColumn(works.column(u"tab_N"), 62);
+    grid->addColumn(works.column(u"f_rab"), 108);
+    grid->addColumn(works.column(u"name_rab"), 109);
+    grid->addColumn(works.column(u"o_rab"), 122);
+    grid->addColumn(works.column(u"data_begin"), 115);
+    grid->addColumn(works.column(u"data_end"));
     grid->setDataSource(dsWorks);
+    zevra::widgets::GridFinder::forEmployees(grid);
     const QColor info = zevra::widgets::DataGrid::infoBackground();
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Base, info);

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zevra::widgets {
+namespace zevra::gui {
 
 // The windows name the fonts of the machines the clerks used ("MS Sans Serif",
 // "Arial", "Times New Roman", "Book Antiqua"); where those are missing they
@@ -8,4 +8,4 @@ namespace zevra::widgets {
 // or report measures text; calling it again does nothing.
 void installFontSubstitutions();
 
-} // namespace zevra::widgets
+} // namespace zevra::gui

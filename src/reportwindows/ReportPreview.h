@@ -57,8 +57,4 @@ void showPreview(QWidget *parent, PrintableReport &report);
 using PreviewInterceptor = std::function<void(PrintableReport &)>;
 void setPreviewInterceptor(PreviewInterceptor interceptor);
 
-// Writes a report to a PDF file, A4, one PDF page per report page, and
-// returns the number of pages. The file appears whole or not at all.
-int writePdf(PrintableReport &report, const QString &fileName);
-
 } // namespace zevra::reports

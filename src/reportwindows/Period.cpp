@@ -1,4 +1,4 @@
-#include "reports/Period.h"
+#include "reportwindows/Period.h"
 
 #include "ui_Period.h"
 

@@ -1,0 +1,226 @@
+#include "data/Schema.h"
+
+#include "base/Errors.h"
+
+namespace zevra::data {
+
+namespace {
+
+using T = FieldType;
+
+// works, and the view of it
+constexpr SchemaColumn tabN{.name = "tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .primaryKey = true};
+constexpr SchemaColumn fRab{.name = "f_rab", .type = T::Text, .size = 15, .title = u"Прізвище"};
+constexpr SchemaColumn nameRab{.name = "name_rab", .type = T::Text, .size = 15, .title = u"Ім'я"};
+constexpr SchemaColumn oRab{.name = "o_rab", .type = T::Text, .size = 15, .title = u"По батькові"};
+constexpr SchemaColumn dataBegin{.name = "data_begin", .type = T::DateTime, .title = u"Дата прийому"};
+constexpr SchemaColumn dataEnd{.name = "data_end", .type = T::DateTime, .title = u"Дата звільнення"};
+constexpr SchemaColumn works[] = {tabN, fRab, nameRab, oRab, dataBegin, dataEnd};
+constexpr SchemaColumn nowWorks[] = {tabN, nameRab, fRab, oRab, dataBegin};
+
+constexpr SchemaColumn reason[] = {
+    {.name = "id_nevih", .type = T::Integer, .title = u"Номер", .notNull = true, .primaryKey = true},
+    {.name = "name_nevih", .type = T::Text, .size = 25, .title = u"Назва причини"},
+};
+
+constexpr SchemaColumn tabel[] = {
+    {.name = "tabel_tab_N", .type = T::Integer, .notNull = true},
+    {.name = "tabel_data", .type = T::DateTime, .title = u"Дата невиходу"},
+    {.name = "tabel_id_nevih", .type = T::Integer, .title = u"Назва невиходу", .notNull = true},
+    {.name = "tabel_hour", .type = T::SmallInt, .title = u"Години", .minimum = 0, .maximum = 24},
+};
+
+constexpr SchemaColumn dataPer[] = {
+    {.name = "Data", .type = T::DateTime},
+};
+
+constexpr SchemaColumn users[] = {
+    {.name = "user_name", .type = T::Text, .size = 50, .title = u"Логін"},
+    {.name = "user_pasw", .type = T::Text},
+};
+
+// The record of upgrades (version 2), and on a server the schema's version.
+constexpr SchemaColumn schemaUpgrades[] = {
+    {.name = "version", .type = T::Integer, .notNull = true},
+    {.name = "upgraded_at", .type = T::DateTime, .notNull = true},
+    {.name = "program", .type = T::Text, .size = 40, .notNull = true},
+};
+
+constexpr SchemaColumn zevraSchema[] = {
+    {.name = "version", .type = T::Integer, .notNull = true},
+};
+
+// The timesheet codes of form П-5 and the working-time calendar (version 3).
+constexpr SchemaColumn timesheetGroup[] = {
+    {.name = "group_id", .type = T::SmallInt, .title = u"Графа", .notNull = true, .primaryKey = true},
+    {.name = "group_name", .type = T::Text, .title = u"Графа табеля"},
+};
+
+constexpr SchemaColumn timesheetCode[] = {
+    {.name = "code_letter", .type = T::Text, .size = 3, .title = u"Код", .notNull = true, .primaryKey = true},
+    {.name = "code_digit", .type = T::Text, .size = 2, .title = u"Цифровий код", .notNull = true},
+    {.name = "code_name", .type = T::Text, .size = 150, .title = u"Назва"},
+    {.name = "code_group", .type = T::SmallInt, .title = u"Графа табеля", .notNull = true, .references = "timesheet_group(group_id)"},
+};
+
+constexpr SchemaColumn reasonCode[] = {
+    {.name = "rc_id_nevih", .type = T::Integer, .title = u"Номер", .notNull = true, .primaryKey = true,
+     .references = "reason(id_nevih)", .deletedWithReferred = true},
+    {.name = "rc_code", .type = T::Text, .title = u"Код", .notNull = true, .references = "timesheet_code(code_letter)"},
+};
+
+constexpr SchemaColumn workWeek[] = {
+    {.name = "week_day", .type = T::SmallInt, .title = u"День тижня", .notNull = true, .primaryKey = true, .minimum = 1, .maximum = 7},
+    {.name = "week_hours", .type = T::Float, .title = u"Години"},
+};
+
+constexpr SchemaColumn dayKind[] = {
+    {.name = "kind_id", .type = T::SmallInt, .title = u"Вид дня", .notNull = true, .primaryKey = true},
+    {.name = "kind_name", .type = T::Text, .title = u"Вид дня"},
+};
+
+constexpr SchemaColumn specialDay[] = {
+    {.name = "special_date", .type = T::DateTime, .title = u"Дата", .notNull = true, .primaryKey = true},
+    {.name = "special_kind", .type = T::SmallInt, .title = u"Вид дня", .notNull = true, .references = "day_kind(kind_id)"},
+    {.name = "special_hours", .type = T::Float, .title = u"Години"},
+    {.name = "special_note", .type = T::Text, .size = 100, .title = u"Примітка"},
+};
+
+constexpr SchemaColumn martialLaw[] = {
+    {.name = "martial_begin", .type = T::DateTime, .title = u"Початок", .notNull = true, .primaryKey = true},
+    {.name = "martial_end", .type = T::DateTime, .title = u"Кінець"},
+};
+
+constexpr SchemaTable tables[] = {
+    {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
+    {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
+    // One employee's absences by date.
+    {.name = "tabel", .isView = false, .columns = tabel, .order = "tabel_tab_N;tabel_data"},
+    {"data_per", false, dataPer},
+    {"users", false, users},
+    {"schema_upgrades", false, schemaUpgrades, 2},
+    {"zevra_schema", false, zevraSchema, 2, true},
+    {.name = "timesheet_group", .isView = false, .columns = timesheetGroup, .sinceVersion = 3, .order = "group_id"},
+    {.name = "timesheet_code", .isView = false, .columns = timesheetCode, .sinceVersion = 3, .order = "code_digit"},
+    {.name = "reason_code", .isView = false, .columns = reasonCode, .sinceVersion = 3, .order = "rc_id_nevih"},
+    {.name = "work_week", .isView = false, .columns = workWeek, .sinceVersion = 3, .order = "week_day"},
+    {.name = "day_kind", .isView = false, .columns = dayKind, .sinceVersion = 3, .order = "kind_id"},
+    {.name = "special_day", .isView = false, .columns = specialDay, .sinceVersion = 3, .order = "special_date"},
+    {.name = "martial_law", .isView = false, .columns = martialLaw, .sinceVersion = 3, .order = "martial_begin"},
+    {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
+};
+
+bool sameName(const char *name, QStringView other)
+{
+    return QLatin1String(name).compare(other, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+const SchemaColumn *SchemaTable::findColumn(QStringView column) const
+{
+    for (const SchemaColumn &c : columns)
+        if (sameName(c.name, column))
+            return &c;
+    return nullptr;
+}
+
+QStringList SchemaTable::orderColumns() const
+{
+    return order ? QString::fromLatin1(order).split(u';') : QStringList();
+}
+
+const SchemaColumn &SchemaTable::column(QStringView column) const
+{
+    if (const SchemaColumn *c = findColumn(column))
+        return *c;
+    throw Error(QStringLiteral("У схемі бази даних Зеври немає стовпця «%1.%2».").arg(nameText(), column));
+}
+
+std::span<const SchemaTable> Schema::all() { return tables; }
+
+QStringList Schema::tableNames()
+{
+    QStringList names;
+    for (const SchemaTable &t : tables)
+        if (!t.isView && t.sinceVersion == 1)
+            names << t.nameText();
+    return names;
+}
+
+const SchemaTable *Schema::findTable(QStringView table)
+{
+    for (const SchemaTable &t : tables)
+        if (sameName(t.name, table))
+            return &t;
+    return nullptr;
+}
+
+const SchemaColumn *Schema::findColumn(QStringView table, QStringView column)
+{
+    const SchemaTable *t = findTable(table);
+    return t ? t->findColumn(column) : nullptr;
+}
+
+const SchemaTable &Schema::table(QStringView table)
+{
+    if (const SchemaTable *t = findTable(table))
+        return *t;
+    throw Error(QStringLiteral("У схемі бази даних Зеври немає таблиці «%1».").arg(table));
+}
+
+const SchemaColumn &Schema::column(QStringView table, QStringView column)
+{
+    return Schema::table(table).column(column);
+}
+
+namespace {
+
+QString columnDefinition(const SchemaTable &table, const SchemaColumn &c, bool sqlite)
+{
+    QString type;
+    switch (c.type) {
+    case T::Integer: type = sqlite ? QStringLiteral("INTEGER") : QStringLiteral("integer"); break;
+    case T::SmallInt: type = sqlite ? QStringLiteral("INTEGER") : QStringLiteral("smallint"); break;
+    case T::Text:
+        type = sqlite ? QStringLiteral("TEXT") : c.size > 0 ? QStringLiteral("varchar(%1)").arg(c.size) : QStringLiteral("text");
+        break;
+    case T::DateTime: type = sqlite ? QStringLiteral("TEXT") : QStringLiteral("timestamp"); break;
+    case T::Float: type = sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision"); break;
+    }
+    QString definition = c.nameText() + u' ' + type;
+    if (c.notNull)
+        definition += QStringLiteral(" NOT NULL");
+    if (c.primaryKey)
+        definition += QStringLiteral(" PRIMARY KEY");
+    if (sqlite && c.size > 0)
+        definition += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)").arg(Schema::sizeConstraint(table, c), c.nameText()).arg(c.size);
+    if (c.hasRange()) {
+        // SQLite would store a text or a fraction in an INTEGER column.
+        const QString range = QStringLiteral("%1 BETWEEN %2 AND %3").arg(c.nameText()).arg(c.minimum).arg(c.maximum);
+        definition += QStringLiteral(" CONSTRAINT %1_%2_range CHECK (%3)")
+                          .arg(table.nameText(), c.nameText(),
+                               sqlite ? QStringLiteral("%1 IS NULL OR (typeof(%1) = 'integer' AND %2)").arg(c.nameText(), range) : range);
+    }
+    if (c.references)
+        definition += QStringLiteral(" REFERENCES %1 ON UPDATE CASCADE ON DELETE %2")
+                          .arg(QLatin1String(c.references), c.deletedWithReferred ? QStringLiteral("CASCADE") : QStringLiteral("RESTRICT"));
+    return definition;
+}
+
+} // namespace
+
+QString Schema::createStatement(const SchemaTable &table, bool sqlite)
+{
+    QStringList columns;
+    for (const SchemaColumn &c : table.columns)
+        columns << QStringLiteral("  ") + columnDefinition(table, c, sqlite);
+    return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(table.nameText(), columns.join(QStringLiteral(",\n")));
+}
+
+QString Schema::sizeConstraint(const SchemaTable &table, const SchemaColumn &column)
+{
+    return QStringLiteral("%1_%2_size").arg(table.nameText(), column.nameText());
+}
+
+} // namespace zevra::data

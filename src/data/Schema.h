@@ -1,0 +1,92 @@
+#pragma once
+
+#include "data/Field.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <span>
+
+namespace zevra::data {
+
+// One column of a Zevra table or view, as sql/schema-*.sql declare it on both
+// engines (tst_schema holds the two to each other).
+struct SchemaColumn
+{
+    const char *name;                 // as the database spells it
+    FieldType type;
+    int size = 0;                     // characters a text holds; 0: no limit
+    const char16_t *title = nullptr;  // what the clerk calls it (the grids' titles); null: none
+    bool notNull = false;
+    bool primaryKey = false;
+    // The whole numbers a column takes, where the schema narrows its type (minimum < maximum).
+    int minimum = 0;
+    int maximum = 0;
+    // "table(column)" that the value must name, or null; a change of that key
+    // follows to this column, and a row referred to is not deleted unless
+    // deleting it deletes the referring row too.
+    const char *references = nullptr;
+    bool deletedWithReferred = false;
+
+    QString nameText() const { return QString::fromLatin1(name); }
+    // The title, or the column's own name where it has none.
+    QString titleText() const { return title ? QString::fromUtf16(title) : nameText(); }
+    bool hasRange() const { return minimum < maximum; }
+};
+
+// A table or view: its columns in the order the schema creates them. A view's
+// columns are its table's; their keys and nullability are the table's.
+struct SchemaTable
+{
+    const char *name;
+    bool isView;
+    std::span<const SchemaColumn> columns;
+    // The schema version that added it; the first version's tables are in sql/,
+    // later ones are created from this description by their upgrade step.
+    int sinceVersion = 1;
+    // Only on a server: SQLite keeps the same fact in the file's header.
+    bool serverOnly = false;
+    // "a;b": the columns whose values order the rows wherever they are listed,
+    // so that every program shows them alike, whatever the engine does with a
+    // row it updates (PostgreSQL moves it to the end of the table's storage).
+    const char *order = nullptr;
+
+    QString nameText() const { return QString::fromLatin1(name); }
+    QStringList orderColumns() const;
+    const SchemaColumn *findColumn(QStringView column) const;
+    // For code that names a column of ours: one the table lacks throws zevra::Error.
+    const SchemaColumn &column(QStringView column) const;
+};
+
+// The one description of the Zevra database that code asks for a column's
+// type, size and title. Names match without regard to letter case, as both
+// engines compare them.
+class Schema
+{
+public:
+    // The tables in the order the schema creates them, then the view.
+    static std::span<const SchemaTable> all();
+    // The first version's tables, without the view: what every Zevra database
+    // holds, and what the import fills.
+    static QStringList tableNames();
+    // Whether the table is there on that engine.
+    static bool isOn(const SchemaTable &table, bool sqlite) { return !(sqlite && table.serverOnly); }
+
+    // The CREATE TABLE of a table added after the first version, on either
+    // engine, with its sizes and ranges as constraints named as sql/ names them.
+    static QString createStatement(const SchemaTable &table, bool sqlite);
+
+    static const SchemaTable *findTable(QStringView table);
+    static const SchemaColumn *findColumn(QStringView table, QStringView column);
+
+    // For code that names a table or column of ours; a name the schema lacks
+    // is that code's fault and throws zevra::Error.
+    static const SchemaTable &table(QStringView table);
+    static const SchemaColumn &column(QStringView table, QStringView column);
+
+    // The name of the constraint that holds a text column to its size on
+    // SQLite: "works_f_rab_size".
+    static QString sizeConstraint(const SchemaTable &table, const SchemaColumn &column);
+};
+
+} // namespace zevra::data

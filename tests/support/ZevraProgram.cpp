@@ -1,0 +1,46 @@
+#include "ZevraProgram.h"
+
+#include <QProcessEnvironment>
+
+namespace zevra::test {
+
+QString zevraProgram()
+{
+    const QString fromCtest = qEnvironmentVariable("ZEVRA_PROGRAM");
+    return fromCtest.isEmpty() ? QStringLiteral(ZEVRA_BINARY_DIR "/zevra") : fromCtest;
+}
+
+QStringList displayVariables()
+{
+    return {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+}
+
+ProgramRun runZevra(const QStringList &arguments, const ProgramStart &start)
+{
+    QProcess process;
+    if (!start.workingDirectory.isEmpty())
+        process.setWorkingDirectory(start.workingDirectory);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ZEVRA_DATABASE"));
+    for (const QString &name : start.unset)
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(zevraProgram(), arguments);
+    if (!process.waitForStarted(10000))
+        qFatal("zevra did not start: %s", qPrintable(process.errorString()));
+    process.write(start.input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        qFatal("zevra did not finish");
+    }
+    ProgramRun run;
+    run.status = process.exitStatus();
+    run.code = run.status == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace zevra::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace zevra::test {
+
+// The zevra program under test: the one ctest names, else the build's own.
+QString zevraProgram();
+
+// The environment variables a machine without a display lacks, and that
+// choose a platform for one: unset them to run the program as on a server.
+QStringList displayVariables();
+
+// How one run of the program ended.
+struct ProgramRun
+{
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1; // the exit code; -1 when the program crashed
+    QString out;
+    QString err;
+};
+
+// What a run starts from besides its arguments.
+struct ProgramStart
+{
+    QString workingDirectory;  // empty: the test's own
+    QByteArray input;          // standard input, closed after it
+    QStringList unset;         // environment variables taken away
+};
+
+// Runs zevra with `arguments` to its end. ZEVRA_DATABASE is never passed on,
+// so the database is the one the arguments or the working directory name. A
+// program that does not start or does not end within two minutes ends the
+// test run: no assertion can be trusted after it.
+ProgramRun runZevra(const QStringList &arguments, const ProgramStart &start = {});
+
+} // namespace zevra::test

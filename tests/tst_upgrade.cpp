@@ -1,0 +1,325 @@
+// Schema versions: an older database is upgraded step by step and keeps every
+// row; a newer one is refused untouched; two programs upgrade one database once.
+// zevra-test: both-engines
+#include "TestDatabase.h"
+#include "ZevraProgram.h"
+
+#include "data/Database.h"
+#include "data/SchemaSteps.h"
+#include "data/SchemaUpgrade.h"
+#include "data/SqlScript.h"
+#include "data/WorkCalendarData.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::data::Database;
+using zevra::data::SchemaUpgrade;
+using zevra::test::ProgramRun;
+using zevra::test::runZevra;
+using zevra::test::TestDatabase;
+
+namespace {
+
+const QString fixture = QStringLiteral(ZEVRA_SOURCE_DIR "/tests/fixtures/base-v1.db");
+const QStringList versionOneTables{QStringLiteral("works"), QStringLiteral("reason"), QStringLiteral("tabel"),
+                                   QStringLiteral("data_per"), QStringLiteral("users")};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A SQLite file's bytes but its schema cookie (header bytes 40..43), which
+// SQLite's backup moves on so that readers of the copy load its schema afresh.
+QByteArray pagesOf(const QString &path)
+{
+    QByteArray bytes = bytesOf(path);
+    if (bytes.size() >= 44)
+        bytes.replace(40, 4, QByteArray(4, '\0'));
+    return bytes;
+}
+
+// Every row of the first version's tables, in a stable order, as text.
+QStringList contents(const QSqlDatabase &db)
+{
+    QStringList rows;
+    for (const QString &table : versionOneTables) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
+            return {};
+        QStringList tableRows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            tableRows << table + u':' + values.join(u'|');
+        }
+        tableRows.sort();
+        rows << tableRows;
+    }
+    return rows;
+}
+
+// A run of the program that another may overlap.
+QProcess *startZevra(const QStringList &arguments)
+{
+    auto *p = new QProcess;
+    p->start(zevra::test::zevraProgram(), arguments);
+    return p;
+}
+
+ProgramRun finish(QProcess *p)
+{
+    if (!p->waitForFinished(120000))
+        qFatal("zevra did not end");
+    ProgramRun run{p->exitStatus(), p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                                QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())};
+    delete p;
+    return run;
+}
+
+// A database as the program made them before it recorded versions: the first
+// version's script and nothing else, with a few rows.
+void makeVersionOne(TestDatabase &t)
+{
+    if (!t.isPostgres()) {
+        QVERIFY2(QFile::exists(fixture), qPrintable(fixture));
+        QFile::remove(t.location());
+        QVERIFY(QFile::copy(fixture, t.location()));
+        QFile::setPermissions(t.location(), QFile::ReadOwner | QFile::WriteOwner);
+        return;
+    }
+    QFile script(QStringLiteral(ZEVRA_SOURCE_DIR "/sql/schema-postgresql.sql"));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    for (const QString &statement : data::sqlScriptStatements(QString::fromUtf8(script.readAll())))
+        t.exec(statement);
+    t.addEmployee(1, QStringLiteral("Шевченко"));
+    t.addEmployee(2, QStringLiteral("Українка"), QStringLiteral("Леся"), QString(), QDate(2019, 3, 1), QDate(2025, 6, 30));
+    t.addReason(1, QStringLiteral("Лікарняний"));
+    t.addAbsence(1, QDate(2026, 11, 3), 1, 8);
+    t.addAbsence(2, QDate(2025, 1, 10), 1, 4);
+    t.setPeriod(QDate(2026, 12, 1));
+    t.addUser(QStringLiteral("admin"), QStringLiteral("пароль"));
+}
+
+int upgradeRows(Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT count(*) FROM schema_upgrades"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class TestUpgrade : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ZEVRA_SKIP_WITHOUT_SERVER(); }
+
+    void newDatabaseHasTheNewestVersion()
+    {
+        TestDatabase t;
+        QCOMPARE(SchemaUpgrade::storedVersion(t.db()), data::newestSchemaVersion());
+        QVERIFY(!t.db().upgradeReport().upgraded());
+        auto again = t.openAnother();
+        QVERIFY(!again->upgradeReport().upgraded());
+    }
+
+    void commandLineUpgradeOfVersionOne()
+    {
+        TestDatabase t(false);
+        makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray original = t.isPostgres() ? QByteArray() : pagesOf(t.location());
+
+        const ProgramRun first = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QVERIFY2(first.code == 0, qPrintable(first.err));
+        QVERIFY2(first.out.contains(QStringLiteral("оновлено з версії схеми 1 до версії %1").arg(data::newestSchemaVersion())),
+                 qPrintable(first.out));
+
+        auto db = t.openAnother();
+        QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
+        QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+        if (!t.isPostgres()) {
+            // The copy is the file as it was, page for page.
+            const QString backup = t.location() + QStringLiteral(".v1.bak");
+            QVERIFY2(first.out.contains(backup), qPrintable(first.out));
+            QCOMPARE(pagesOf(backup), original);
+            QCOMPARE(QFile::permissions(backup), QFile::permissions(t.location()));
+        }
+
+        // A second run changes nothing.
+        const QByteArray upgraded = t.isPostgres() ? QByteArray() : bytesOf(t.location());
+        const ProgramRun second = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(second.code, 0);
+        QVERIFY2(second.out.contains(QStringLiteral("нічого не змінено")), qPrintable(second.out));
+        QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+        if (!t.isPostgres())
+            QCOMPARE(bytesOf(t.location()), upgraded);
+    }
+
+    void upgradeKeepsEveryRow()
+    {
+        TestDatabase t(false);
+        makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
+        QStringList before;
+        if (t.isPostgres()) {
+            before = contents(t.db().connection());
+        } else {
+            // Read with plain SQLite: any open of ours upgrades the file.
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+                raw.setDatabaseName(t.location());
+                QVERIFY(raw.open());
+                before = contents(raw);
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        }
+        QVERIFY(before.size() > 5);
+        auto db = t.openAnother();
+        QVERIFY(db->upgradeReport().upgraded());
+        QCOMPARE(contents(db->connection()), before);
+        // The upgraded database takes the clerk's work as before.
+        db->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (99, 'Нова причина')"));
+    }
+
+    // The upgraded file gets the codes, the codes of the reasons whose names
+    // say them (and no others), and the calendar.
+    void upgradeAddsTheTimesheetCodesAndTheCalendar()
+    {
+        TestDatabase t(false);
+        makeVersionOne(t);
+        auto db = t.openAnother();
+        QVERIFY(db->upgradeReport().upgraded());
+        QSqlQuery codes = db->exec(QStringLiteral("SELECT count(*) FROM timesheet_code"));
+        QVERIFY(codes.next());
+        QCOMPARE(codes.value(0).toInt(), 30);
+
+        QSqlQuery mapped = db->exec(QStringLiteral("SELECT r.name_nevih, c.rc_code FROM reason r JOIN reason_code c ON c.rc_id_nevih = r.id_nevih "
+                                                   "ORDER BY r.id_nevih"));
+        QStringList pairs;
+        while (mapped.next())
+            pairs << mapped.value(0).toString() + u'=' + mapped.value(1).toString();
+        if (t.isPostgres()) {
+            QCOMPARE(pairs, QStringList{QStringLiteral("Лікарняний=ТН")});
+        } else {
+            // "Соціальна відпустка" and "Неявка з дозволу" say no code plainly: left unmapped.
+            QCOMPARE(pairs, (QStringList{QStringLiteral("Щорічна відпустка=В"), QStringLiteral("Лікарняний=ТН"),
+                                         QStringLiteral("Відрядження=ВД"), QStringLiteral("Навчальна відпустка=Н"),
+                                         QStringLiteral("Відпустка без збереження=НА"), QStringLiteral("Додаткова відпустка=Д"),
+                                         QStringLiteral("Виконання держобов'язків=ІН"), QStringLiteral("Прогул=ПР"),
+                                         QStringLiteral("Простій=П"), QStringLiteral("Донорський день=ІН")}));
+        }
+
+        const calendar::WorkCalendar calendar = data::loadWorkCalendar(*db);
+        QCOMPARE(calendar.monthNorm(2026, 1).minutes, 176 * calendar::minutesPerHour);
+        QCOMPARE(calendar.yearNorm(2019).minutes, 1993 * calendar::minutesPerHour);
+        QVERIFY(calendar.underMartialLaw(QDate(2026, 1, 1)));
+        QVERIFY(!calendar.underMartialLaw(QDate(2022, 2, 23)));
+    }
+
+    void newerVersionIsRefusedUntouched()
+    {
+        TestDatabase t;
+        const int newer = data::newestSchemaVersion() + 1;
+        if (t.isPostgres())
+            t.exec(QStringLiteral("UPDATE zevra_schema SET version = ?"), {newer});
+        else
+            t.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
+        const QByteArray before = t.isPostgres() ? QByteArray() : bytesOf(t.location());
+
+        const QString message = QStringLiteral("База даних «%1» створена новішою версією Зеври").arg(t.location());
+        try {
+            Database::open(t.location());
+            QFAIL("a database of a newer version was opened");
+        } catch (const DatabaseError &error) {
+            QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+            QCOMPARE(error.kind(), DatabaseError::Kind::Schema);
+        }
+        const ProgramRun run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        if (!t.isPostgres()) {
+            QCOMPARE(bytesOf(t.location()), before);
+            QVERIFY(!QFile::exists(t.location() + QStringLiteral(".v%1.bak").arg(newer)));
+        } else {
+            QCOMPARE(t.scalar(QStringLiteral("SELECT version FROM zevra_schema")).toInt(), newer);
+        }
+    }
+
+    void backupThatCannotBeWrittenStopsTheUpgrade()
+    {
+        TestDatabase t(false);
+        if (t.isPostgres())
+            QSKIP("a server database is backed up by the server's own means");
+        makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray before = bytesOf(t.location());
+        // A folder where the copy would go: no copy can be made there, so nothing is changed.
+        QVERIFY(QDir().mkpath(t.location() + QStringLiteral(".v1.bak")));
+        const ProgramRun run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Не вдалося зробити копію бази даних")), qPrintable(run.err));
+        QCOMPARE(bytesOf(t.location()), before);
+    }
+
+    void twoProgramsUpgradeOnce()
+    {
+        const int rounds = TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres ? 5 : 10;
+        for (int round = 0; round < rounds; ++round) {
+            TestDatabase t(false);
+            makeVersionOne(t);
+            if (QTest::currentTestFailed())
+                return;
+            const QStringList arguments{QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()};
+            QProcess *a = startZevra(arguments);
+            QProcess *b = startZevra(arguments);
+            const ProgramRun first = finish(a);
+            const ProgramRun second = finish(b);
+            QVERIFY2(first.code == 0, qPrintable(first.err));
+            QVERIFY2(second.code == 0, qPrintable(second.err));
+            // Each step ran once, by one program or the other: what both say they
+            // added is every step, none twice, and the record has one row a version.
+            QStringList added;
+            for (const QString &line : (first.out + second.out).split(u'\n'))
+                if (line.startsWith(QStringLiteral("  додано: ")))
+                    added << line;
+            QStringList every;
+            for (const data::SchemaStep &step : data::schemaSteps())
+                every << QStringLiteral("  додано: ") + step.description;
+            added.sort();
+            every.sort();
+            QCOMPARE(added, every);
+            auto db = t.openAnother();
+            QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
+            QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+            QSqlQuery twice = db->exec(QStringLiteral("SELECT version FROM schema_upgrades GROUP BY version HAVING count(*) > 1"));
+            QVERIFY(!twice.next());
+        }
+    }
+
+    void upgradeRefusesWhatIsNotOurs()
+    {
+        TestDatabase t(false);
+        t.exec(QStringLiteral("CREATE TABLE contacts (name varchar(20))"));
+        const ProgramRun run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("немає таблиць Зеври")), qPrintable(run.err));
+        QVERIFY(!t.db().hasTable(QStringLiteral("schema_upgrades")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
