@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 
 namespace zevra::reports {
@@ -124,18 +125,25 @@ public:
         constexpr double slack = 1e-6;
         if (m_layout.pages.isEmpty())
             newPage();
-        // A band that does not fit goes whole to the next page, unless it
-        // already stands at the top of one (then no page would hold it).
-        if (m_y + band.height() > m_area.bottom() + slack && m_y > m_area.top() + slack)
-            newPage();
+        // Laid out from the band's top first: a text wrapped onto more lines
+        // makes the band taller, and the height decides the page.
         PlacedBand placed;
         placed.name = band.name();
         placed.kind = band.kind();
-        placed.rect = QRectF(m_area.left(), m_y, m_area.width(), band.height());
         placed.items.reserve(int(band.items().size()) + (band.frameBottom ? 1 : 0));
-        const QPointF origin = placed.rect.topLeft();
+        const QPointF origin(m_area.left(), 0);
         for (const auto &item : band.items())
             placed.items.push_back(resolve(*item, origin));
+        const double height = band.height() + stretch(placed.items);
+        // A band that does not fit goes whole to the next page, unless it
+        // already stands at the top of one (then no page would hold it).
+        if (m_y + height > m_area.bottom() + slack && m_y > m_area.top() + slack)
+            newPage();
+        placed.rect = QRectF(m_area.left(), m_y, m_area.width(), height);
+        for (PlacedItem &item : placed.items) {
+            item.rect.translate(0, m_y);
+            item.line.translate(0, m_y);
+        }
         if (band.frameBottom) {
             PlacedItem frame;
             frame.kind = PlacedItem::Kind::Line;
@@ -146,7 +154,7 @@ public:
             placed.items.push_back(frame);
         }
         m_layout.pages.back().bands.push_back(std::move(placed));
-        m_y += band.height();
+        m_y += height;
 
         // Sums count the band that just printed; a printed sum starts again.
         for (ReportItem *sum : m_sums)
@@ -220,6 +228,55 @@ private:
         return (*it)->height() * 25.4 / m_dpi;
     }
 
+    // A text wider than its fixed box, in lines that each fit it: broken
+    // between words, and inside a word only where the word alone is too wide.
+    QStringList wrap(const FontSpec &font, const QString &text, double width)
+    {
+        QStringList lines;
+        QString line;
+        auto fits = [&](const QString &candidate) { return textWidth(font, candidate) <= width; };
+        for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (fits(joined)) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            line.clear();
+            for (const QChar c : word) {
+                if (!line.isEmpty() && !fits(line + c)) {
+                    lines << line;
+                    line.clear();
+                }
+                line += c;
+            }
+        }
+        if (!line.isEmpty())
+            lines << line;
+        return lines;
+    }
+
+    // How much taller the band grows for its wrapped texts; what lies below
+    // a wrapped text moves down with it.
+    static double stretch(QVector<PlacedItem> &items)
+    {
+        double growth = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const double grown = std::max<qsizetype>(0, items[i].lines.size() - 1) * items[i].linePitch;
+            if (grown <= 0)
+                continue;
+            const double designedBottom = items[i].rect.bottom() - grown;
+            for (qsizetype j = 0; j < items.size(); ++j)
+                if (j != i && items[j].rect.top() >= designedBottom - 1e-9) {
+                    items[j].rect.translate(0, grown);
+                    items[j].line.translate(0, grown);
+                }
+            growth = std::max(growth, grown);
+        }
+        return growth;
+    }
+
     PlacedItem resolve(const ReportItem &item, const QPointF &origin)
     {
         PlacedItem placed;
@@ -236,9 +293,16 @@ private:
         placed.font = item.font;
         placed.alignment = item.alignment;
         placed.fit = !item.autoSize;
+        placed.linePitch = lineHeight(item.font);
         QRectF box = item.rect.translated(origin);
         if (box.height() <= 0)
-            box.setHeight(lineHeight(item.font));
+            box.setHeight(placed.linePitch);
+        // Less than half a space over its box still reads as in it, at its own width.
+        if (placed.fit && textWidth(item.font, placed.text) > box.width() + textWidth(item.font, QStringLiteral(" ")) / 2) {
+            placed.lines = wrap(item.font, placed.text, box.width());
+            if (placed.lines.size() > 1)
+                box.setHeight(box.height() + (placed.lines.size() - 1) * placed.linePitch);
+        }
         if (item.autoSize) {
             // One line as wide as the text, anchored where the alignment says.
             const double width = textWidth(item.font, placed.text);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QGraphicsView;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -45,9 +46,14 @@ public Q_SLOTS:
 
 private:
     void paintRequested(QPrinter *printer);
+    // Every way of turning the pages ends here or in a scroll of the view,
+    // so that the counter always names the page shown.
+    void showPage(int page);
+    void zoomChanged();
     void updatePageControls();
     // The file the clerk chooses, with the suffix added when none was typed; empty when cancelled.
     QString askFileName(const QString &caption, const QString &filter, const QString &suffix);
+    QGraphicsView *pagesView() const;
 
     PrintableReport &m_report;
     ReportTable m_table;
