@@ -131,7 +131,7 @@ public:
             writer.setTitle(QStringLiteral("Табель невиходів"));
             writer.setCreator(QStringLiteral("Зевра"));
             writer.setResolution(600);
-            reports::LayoutPainter::setUpDevice(writer, m_layout);
+            reports::LayoutPainter::setUpDevice(writer, m_layout.paper);
             reports::LayoutPainter::paint(writer, m_layout);
         }
         if (!file.commit())

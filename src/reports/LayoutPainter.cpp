@@ -1,6 +1,7 @@
 #include "reports/LayoutPainter.h"
 
 #include "base/Errors.h"
+#include "reports/PageSpool.h"
 #include "reports/PrintableReport.h"
 
 #include <QPageLayout>
@@ -57,11 +58,11 @@ void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky)
 
 } // namespace
 
-void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const ReportLayout &layout)
+void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const QSizeF &paper)
 {
-    const QPageSize size(layout.paper, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
+    const QPageSize size(paper, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
     // A page size names its portrait shape: wider paper is that shape turned.
-    const auto orientation = layout.paper.width() > layout.paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const auto orientation = paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
     device.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
@@ -74,32 +75,110 @@ void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double 
         paintItem(painter, item, kx, ky);
 }
 
-void LayoutPainter::paint(QPagedPaintDevice &device, const ReportLayout &layout)
+namespace {
+
+// A whole layout handed out page by page, each page already finished.
+class WholeLayoutRun : public LayoutRun
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw Error(QStringLiteral("Не вдалося почати друк звіту: пристрій друку недоступний."));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const double kx = device.logicalDpiX() / 25.4;
-    const double ky = device.logicalDpiY() / 25.4;
-    for (int i = 0; i < layout.pageCount(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
+public:
+    explicit WholeLayoutRun(ReportLayout layout) : m_layout(std::move(layout))
+    {
+        paper = m_layout.paper;
+        margins = m_layout.margins;
+    }
+    std::optional<LayoutPage> nextPage() override
+    {
+        if (m_next >= m_layout.pageCount())
+            return std::nullopt;
+        return std::move(m_layout.pages[m_next++]);
+    }
+    void finishPage(LayoutPage &, int, int) const override {}
+
+private:
+    ReportLayout m_layout;
+    int m_next = 0;
+};
+
+class DevicePainter
+{
+public:
+    explicit DevicePainter(QPagedPaintDevice &device) : m_device(device)
+    {
+        if (!m_painter.begin(&device))
+            throw Error(QStringLiteral("Не вдалося почати друк звіту: пристрій друку недоступний."));
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+    }
+    ~DevicePainter()
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+    void paint(const LayoutPage &page)
+    {
+        if (m_pages > 0 && !m_device.newPage()) {
+            m_painter.end();
             throw Error(QStringLiteral("Не вдалося почати нову сторінку звіту."));
         }
-        paintPage(painter, layout.pages[i], kx, ky);
+        ++m_pages;
+        LayoutPainter::paintPage(m_painter, page, m_device.logicalDpiX() / 25.4, m_device.logicalDpiY() / 25.4);
     }
-    if (!painter.end())
-        throw Error(QStringLiteral("Не вдалося завершити друк звіту."));
+    void end()
+    {
+        if (!m_painter.end())
+            throw Error(QStringLiteral("Не вдалося завершити друк звіту."));
+    }
+
+private:
+    QPagedPaintDevice &m_device;
+    QPainter m_painter;
+    int m_pages = 0;
+};
+
+void report(const PrintProgress &progress, int done, int total)
+{
+    if (progress && !progress(done, total))
+        throw Abort();
 }
 
-int PrintableReport::print(QPagedPaintDevice &device)
+} // namespace
+
+void LayoutPainter::paint(QPagedPaintDevice &device, const ReportLayout &layout)
 {
-    const ReportLayout l = layout();
-    LayoutPainter::setUpDevice(device, l);
-    LayoutPainter::paint(device, l);
-    return l.pageCount();
+    DevicePainter painter(device);
+    for (const LayoutPage &page : layout.pages)
+        painter.paint(page);
+    painter.end();
+}
+
+int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress)
+{
+    // The page count goes on every page, so all pages are laid out before the
+    // first is drawn; they wait in a file, not in memory.
+    PageSpool spool;
+    while (std::optional<LayoutPage> page = run.nextPage()) {
+        spool.append(*page);
+        report(progress, spool.count(), 0);
+    }
+    const int count = spool.count();
+    setUpDevice(device, run.paper);
+    DevicePainter painter(device);
+    for (int i = 0; i < count; ++i) {
+        LayoutPage page = spool.page(i);
+        run.finishPage(page, i, count);
+        painter.paint(page);
+        report(progress, i + 1, count);
+    }
+    painter.end();
+    return count;
+}
+
+std::unique_ptr<LayoutRun> PrintableReport::startLayout() { return std::make_unique<WholeLayoutRun>(layout()); }
+
+int PrintableReport::print(QPagedPaintDevice &device, const PrintProgress &progress)
+{
+    const std::unique_ptr<LayoutRun> run = startLayout();
+    return LayoutPainter::paint(device, *run, progress);
 }
 
 } // namespace zevra::reports

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/LayoutRun.h"
+#include "reports/PrintableReport.h"
 #include "reports/ReportLayout.h"
 
 class QPagedPaintDevice;
@@ -13,9 +15,11 @@ class LayoutPainter
 {
 public:
     // A4 portrait (or the layout's paper), the origin at the paper's corner.
-    static void setUpDevice(QPagedPaintDevice &device, const ReportLayout &layout);
+    static void setUpDevice(QPagedPaintDevice &device, const QSizeF &paper);
     // Every page, starting a new device page between them.
     static void paint(QPagedPaintDevice &device, const ReportLayout &layout);
+    // Every page of a run, set up for its paper; returns the number of pages.
+    static int paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress);
     static void paintPage(QPainter &painter, const LayoutPage &page, double dotsPerMmX, double dotsPerMmY);
 };
 
