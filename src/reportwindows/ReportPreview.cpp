@@ -193,17 +193,23 @@ void ReportPreview::layOutRemainingPages()
         layOutSlice(std::chrono::milliseconds(1000));
 }
 
+LayoutPage ReportPreview::page(int index)
+{
+    LayoutPage page = m_spool->page(index);
+    if (m_complete)
+        m_run->finishPage(page, index, m_spool->count());
+    return page;
+}
+
 void ReportPreview::paintPage(QPainter &painter, int index)
 {
-    LayoutPage *page = m_shown.object(index);
-    if (!page) {
-        page = new LayoutPage(m_spool->page(index));
-        if (m_complete)
-            m_run->finishPage(*page, index, m_spool->count());
-        m_shown.insert(index, page);
+    LayoutPage *shown = m_shown.object(index);
+    if (!shown) {
+        shown = new LayoutPage(page(index));
+        m_shown.insert(index, shown);
     }
     painter.scale(1 / screenDotsPerMm, 1 / screenDotsPerMm);
-    LayoutPainter::paintPage(painter, *page, screenDotsPerMm, screenDotsPerMm);
+    LayoutPainter::paintPage(painter, *shown, screenDotsPerMm, screenDotsPerMm);
 }
 
 void ReportPreview::showPage(int page)

@@ -43,6 +43,8 @@ public:
     // Lays out the pages still to come, at once.
     void layOutRemainingPages();
     PageView *previewWidget() const { return m_preview; }
+    // Page `index` (from 0) as the preview draws it.
+    LayoutPage page(int index);
     // How long the preview lays out pages before it lets the clerk act again;
     // tests take one page at a time.
     static void setLayoutSlice(std::chrono::milliseconds slice);
