@@ -93,11 +93,6 @@ ReportItem *Band::item(const QString &name) const
     return nullptr;
 }
 
-size_t qHash(const FontSpec &fontSpec, size_t seed = 0)
-{
-    return qHashMulti(seed, fontSpec.family, fontSpec.pointSize, fontSpec.bold);
-}
-
 // Walks the data once and places the bands page by page.
 class LayoutBuilder
 {
@@ -230,12 +225,23 @@ private:
         return {};
     }
 
+    // Measured once per face and text: dates, hours, codes and headings come
+    // back on every band and page, and measuring means shaping.
     double textWidth(const FontSpec &fontSpec, const QString &text)
     {
+        QHash<QString, double> &widths = m_widths[fontSpec];
+        if (auto known = widths.constFind(text); known != widths.constEnd())
+            return *known;
+        if (m_measured >= keptWidths) {
+            for (auto &face : m_widths)
+                face.clear();
+            m_measured = 0;
+        }
         auto it = m_metrics.find(fontSpec);
         if (it == m_metrics.end())
             it = m_metrics.insert(fontSpec, std::make_shared<QFontMetricsF>(fontSpec.font()));
-        return (*it)->horizontalAdvance(text) * 25.4 / m_dpi;
+        ++m_measured;
+        return m_widths[fontSpec].insert(text, (*it)->horizontalAdvance(text) * 25.4 / m_dpi).value();
     }
 
     double lineHeight(const FontSpec &fontSpec)
@@ -346,6 +352,10 @@ private:
     std::vector<ReportItem *> m_sums;
     QHash<const ReportItem *, data::Dataset *> m_sumSets;
     QHash<FontSpec, std::shared_ptr<QFontMetricsF>> m_metrics;
+    // Names are new on every band: past this many texts the widths start again.
+    static constexpr qsizetype keptWidths = 20000;
+    QHash<FontSpec, QHash<QString, double>> m_widths;
+    qsizetype m_measured = 0;
 };
 
 BandReport::BandReport(QObject *parent) : QObject(parent)

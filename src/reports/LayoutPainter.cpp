@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "reports/PageSpool.h"
 #include "reports/PrintableReport.h"
+#include "reports/TextShapes.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -17,35 +18,66 @@ QRectF toDevice(const QRectF &mm, double kx, double ky)
     return QRectF(mm.left() * kx, mm.top() * ky, mm.width() * kx, mm.height() * ky);
 }
 
-void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky)
+void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky)
 {
-    switch (item.kind) {
-    case PlacedItem::Kind::Line: {
+    const double width = std::max(item.penWidth * ky, 1.0);
+    // The same pen for every line of a width, and for the texts: each change
+    // of it is written into the page again.
+    if (painter.pen().widthF() != width || painter.pen().color() != Qt::black || painter.pen().capStyle() != Qt::FlatCap) {
         QPen pen(Qt::black);
-        pen.setWidthF(std::max(item.penWidth * ky, 1.0));
+        pen.setWidthF(width);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
-        painter.drawLine(QLineF(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky));
-        break;
     }
-    case PlacedItem::Kind::Text: {
-        if (item.text.isEmpty())
-            break;
+    painter.drawLine(QLineF(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky));
+}
+
+// One line of text at the top of its box, as drawText lays it out, from glyphs shaped once.
+void drawShaped(QPainter &painter, TextShapes &shapes, const FontSpec &font, const QRectF &box, Qt::Alignment alignment,
+                const QString &text)
+{
+    const TextShapes::Shaped &shaped = shapes.shaped(font, text);
+    double x = box.left();
+    if (alignment & Qt::AlignRight)
+        x = box.right() - shaped.width;
+    else if (alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - shaped.width) / 2;
+    for (const QGlyphRun &run : shaped.runs)
+        painter.drawGlyphRun(QPointF(x, box.top()), run);
+}
+
+void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+{
+    if (item.text.isEmpty())
+        return;
+    if (painter.pen().color() != Qt::black)
+        painter.setPen(Qt::black);
+    const QRectF box = toDevice(item.rect, kx, ky);
+    const double pitch = item.linePitch * ky;
+    const qsizetype count = item.lines.size() > 1 ? item.lines.size() : 1;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &text = item.lines.size() > 1 ? item.lines[i] : item.text;
+        const QRectF lineBox = count > 1 ? QRectF(box.left(), box.top() + i * pitch, box.width(), pitch) : box;
+        if (shapes) {
+            drawShaped(painter, *shapes, item.font, lineBox, item.alignment, text);
+            continue;
+        }
         const QFont font = item.font.font();
         if (painter.font() != font)
             painter.setFont(font);
-        painter.setPen(Qt::black);
-        const int flags = int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-        const QRectF box = toDevice(item.rect, kx, ky);
-        if (item.lines.size() > 1) {
-            const double pitch = item.linePitch * ky;
-            for (qsizetype i = 0; i < item.lines.size(); ++i)
-                painter.drawText(QRectF(box.left(), box.top() + i * pitch, box.width(), pitch), flags, item.lines[i]);
-            break;
-        }
-        painter.drawText(box, flags, item.text);
-        break;
+        painter.drawText(lineBox, int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
     }
+}
+
+void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+{
+    switch (item.kind) {
+    case PlacedItem::Kind::Line:
+        drawLine(painter, item, kx, ky);
+        break;
+    case PlacedItem::Kind::Text:
+        drawText(painter, item, kx, ky, shapes);
+        break;
     case PlacedItem::Kind::Box:
         if (item.painter) {
             painter.save();
@@ -66,13 +98,13 @@ void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const QSizeF &paper)
     device.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double kx, double ky)
+void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double kx, double ky, TextShapes *shapes)
 {
     for (const PlacedBand &band : page.bands)
         for (const PlacedItem &item : band.items)
-            paintItem(painter, item, kx, ky);
+            paintItem(painter, item, kx, ky, shapes);
     for (const PlacedItem &item : page.extras)
-        paintItem(painter, item, kx, ky);
+        paintItem(painter, item, kx, ky, shapes);
 }
 
 namespace {
@@ -102,7 +134,7 @@ private:
 class DevicePainter
 {
 public:
-    explicit DevicePainter(QPagedPaintDevice &device) : m_device(device)
+    explicit DevicePainter(QPagedPaintDevice &device) : m_device(device), m_shapes(&device)
     {
         if (!m_painter.begin(&device))
             throw Error(QStringLiteral("Не вдалося почати друк звіту: пристрій друку недоступний."));
@@ -121,7 +153,7 @@ public:
             throw Error(QStringLiteral("Не вдалося почати нову сторінку звіту."));
         }
         ++m_pages;
-        LayoutPainter::paintPage(m_painter, page, m_device.logicalDpiX() / 25.4, m_device.logicalDpiY() / 25.4);
+        LayoutPainter::paintPage(m_painter, page, m_device.logicalDpiX() / 25.4, m_device.logicalDpiY() / 25.4, &m_shapes);
     }
     void end()
     {
@@ -132,6 +164,7 @@ public:
 private:
     QPagedPaintDevice &m_device;
     QPainter m_painter;
+    TextShapes m_shapes;
     int m_pages = 0;
 };
 

@@ -9,6 +9,8 @@ class QPainter;
 
 namespace zevra::reports {
 
+class TextShapes;
+
 // Draws a computed layout: millimetres become the device's pixels, fonts keep
 // their sizes in points.
 class LayoutPainter
@@ -20,7 +22,9 @@ public:
     static void paint(QPagedPaintDevice &device, const ReportLayout &layout);
     // Every page of a run, set up for its paper; returns the number of pages.
     static int paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress);
-    static void paintPage(QPainter &painter, const LayoutPage &page, double dotsPerMmX, double dotsPerMmY);
+    // With `shapes`, texts are drawn from glyphs shaped once for the device.
+    static void paintPage(QPainter &painter, const LayoutPage &page, double dotsPerMmX, double dotsPerMmY,
+                          TextShapes *shapes = nullptr);
 };
 
 } // namespace zevra::reports

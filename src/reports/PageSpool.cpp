@@ -10,7 +10,15 @@ PageSpool::PageSpool() : m_file(QDir::temp().filePath(QStringLiteral("zevra-page
 {
     if (!m_file.open())
         fail();
-    m_stream.setDevice(&m_file);
+}
+
+void PageSpool::useBuffer()
+{
+    m_stream.setDevice(nullptr);
+    m_buffer.close();
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::ReadWrite);
+    m_stream.setDevice(&m_buffer);
     m_stream.setVersion(QDataStream::Qt_6_0);
 }
 
@@ -47,11 +55,11 @@ PlacedItem PageSpool::readItem()
     return item;
 }
 
+// A page goes to the file, and comes back, in one piece: the stream works in memory.
 void PageSpool::append(const LayoutPage &page)
 {
-    if (!m_file.seek(m_file.size()))
-        fail();
-    m_offsets.push_back(m_file.pos());
+    m_bytes.clear();
+    useBuffer();
     m_stream << qint32(page.bands.size());
     for (const PlacedBand &band : page.bands) {
         m_stream << band.name << qint8(band.kind) << band.rect << qint32(band.items.size());
@@ -61,14 +69,21 @@ void PageSpool::append(const LayoutPage &page)
     m_stream << qint32(page.extras.size());
     for (const PlacedItem &item : page.extras)
         writeItem(item);
-    if (m_stream.status() != QDataStream::Ok)
+    const qint64 at = m_offsets.isEmpty() ? 0 : m_offsets.last() + m_sizes.last();
+    if (m_stream.status() != QDataStream::Ok || !m_file.seek(at) || m_file.write(m_bytes) != m_bytes.size())
         fail();
+    m_offsets.push_back(at);
+    m_sizes.push_back(m_bytes.size());
 }
 
 LayoutPage PageSpool::page(int index)
 {
     if (!m_file.seek(m_offsets.at(index)))
         fail();
+    m_bytes = m_file.read(m_sizes.at(index));
+    if (m_bytes.size() != m_sizes.at(index))
+        throw Error(QStringLiteral("Не вдалося прочитати сторінки звіту з тимчасового файлу."));
+    useBuffer();
     LayoutPage page;
     qint32 bands = 0;
     m_stream >> bands;

@@ -2,6 +2,8 @@
 
 #include "reports/ReportLayout.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDataStream>
 #include <QTemporaryFile>
 #include <QVector>
@@ -26,11 +28,15 @@ public:
 private:
     void writeItem(const PlacedItem &item);
     PlacedItem readItem();
+    void useBuffer();
     [[noreturn]] static void fail();
 
     QTemporaryFile m_file;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
     QDataStream m_stream;
     QVector<qint64> m_offsets;
+    QVector<qint64> m_sizes;
     // What draws itself (the chart) cannot go to a file; it stays here.
     QVector<std::shared_ptr<const BoxPainter>> m_painters;
 };
