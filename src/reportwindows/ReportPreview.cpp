@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -127,14 +128,28 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageControls);
     m_preview->fitToWidth();
     zoomChanged();
-    // A page's width at a readable size, but never taller than the screen it opens on.
-    QSize size(900, 1000);
+    // The counter takes Ctrl+Home and Ctrl+End from its own text: with the
+    // focus there after a typed number, they still go to the first and last page.
+    m_page->installEventFilter(this);
+    // A page's width at a readable size, and every button of the bar in view,
+    // but never larger than the screen it opens on.
+    QSize size(std::max(900, bar->sizeHint().width()), 1000);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
 }
 
 ReportPreview::~ReportPreview() = default;
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))
+            return true; // not accepted: the shortcut goes ahead
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 int ReportPreview::pageCount() const { return m_preview->pageCount(); }
 

@@ -44,6 +44,9 @@ public Q_SLOTS:
     void saveExcelClicked();
     void saveCsvClicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void paintRequested(QPrinter *printer);
     // Every way of turning the pages ends here or in a scroll of the view,
