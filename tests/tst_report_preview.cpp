@@ -178,6 +178,14 @@ private Q_SLOTS:
         test::typeText(QString::number(preview->pageCount()));
         QTest::keyClick(counter(), Qt::Key_Return);
         expectCounter(preview->pageCount());
+        // With the focus still in the counter, the keys of the first and last page work.
+        QCOMPARE(QApplication::focusWidget(), counter());
+        QTest::keyClick(counter(), Qt::Key_Home, Qt::ControlModifier);
+        expectCounter(1);
+        QTest::keyClick(counter(), Qt::Key_End, Qt::ControlModifier);
+        expectCounter(preview->pageCount());
+        QTest::keyClick(counter(), Qt::Key_PageUp);
+        expectCounter(preview->pageCount() - 1);
     }
 
     void wholePageHasNoScrollBar()

@@ -6,13 +6,11 @@
 #include "data/Field.h"
 #include "data/Transaction.h"
 #include "reports/ReportFormat.h"
+#include "reports/TextMeasure.h"
 #include "gui/Fonts.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
-#include <QScreen>
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -106,8 +104,6 @@ public:
             for (const auto &item : band->items())
                 if (item->kind() == ReportItem::Kind::Expression)
                     prepareExpression(*item);
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            m_dpi = screen->logicalDotsPerInchY();
     }
 
     // Closes the page being filled, which the run then hands out, and starts another.
@@ -132,9 +128,12 @@ public:
         placed.kind = band.kind();
         placed.items.reserve(int(band.items().size()) + (band.frameBottom ? 1 : 0));
         const QPointF origin(m_area.left(), 0);
-        for (const auto &item : band.items())
-            placed.items.push_back(resolve(*item, origin));
-        const double height = band.height() + stretch(placed.items);
+        QVector<double> grown;
+        for (const auto &item : band.items()) {
+            grown << 0;
+            placed.items.push_back(resolve(*item, origin, grown.back()));
+        }
+        const double height = band.height() + stretch(placed.items, grown);
         // A band that does not fit goes whole to the next page, unless it
         // already stands at the top of one (then no page would hold it).
         if (m_y + height > m_area.bottom() + slack && m_y > m_area.top() + slack)
@@ -225,69 +224,13 @@ private:
         return {};
     }
 
-    // Measured once per face and text: dates, hours, codes and headings come
-    // back on every band and page, and measuring means shaping.
-    double textWidth(const FontSpec &fontSpec, const QString &text)
-    {
-        QHash<QString, double> &widths = m_widths[fontSpec];
-        if (auto known = widths.constFind(text); known != widths.constEnd())
-            return *known;
-        if (m_measured >= keptWidths) {
-            for (auto &face : m_widths)
-                face.clear();
-            m_measured = 0;
-        }
-        auto it = m_metrics.find(fontSpec);
-        if (it == m_metrics.end())
-            it = m_metrics.insert(fontSpec, std::make_shared<QFontMetricsF>(fontSpec.font()));
-        ++m_measured;
-        return m_widths[fontSpec].insert(text, (*it)->horizontalAdvance(text) * 25.4 / m_dpi).value();
-    }
-
-    double lineHeight(const FontSpec &fontSpec)
-    {
-        auto it = m_metrics.find(fontSpec);
-        if (it == m_metrics.end())
-            it = m_metrics.insert(fontSpec, std::make_shared<QFontMetricsF>(fontSpec.font()));
-        return (*it)->height() * 25.4 / m_dpi;
-    }
-
-    // A text wider than its fixed box, in lines that each fit it: broken
-    // between words, and inside a word only where the word alone is too wide.
-    QStringList wrap(const FontSpec &font, const QString &text, double width)
-    {
-        QStringList lines;
-        QString line;
-        auto fits = [&](const QString &candidate) { return textWidth(font, candidate) <= width; };
-        for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-            const QString joined = line.isEmpty() ? word : line + u' ' + word;
-            if (fits(joined)) {
-                line = joined;
-                continue;
-            }
-            if (!line.isEmpty())
-                lines << line;
-            line.clear();
-            for (const QChar c : word) {
-                if (!line.isEmpty() && !fits(line + c)) {
-                    lines << line;
-                    line.clear();
-                }
-                line += c;
-            }
-        }
-        if (!line.isEmpty())
-            lines << line;
-        return lines;
-    }
-
     // How much taller the band grows for its wrapped texts; what lies below
     // a wrapped text moves down with it.
-    static double stretch(QVector<PlacedItem> &items)
+    static double stretch(QVector<PlacedItem> &items, const QVector<double> &grownBy)
     {
         double growth = 0;
         for (qsizetype i = 0; i < items.size(); ++i) {
-            const double grown = std::max<qsizetype>(0, items[i].lines.size() - 1) * items[i].linePitch;
+            const double grown = grownBy[i];
             if (grown <= 0)
                 continue;
             const double designedBottom = items[i].rect.bottom() - grown;
@@ -301,7 +244,8 @@ private:
         return growth;
     }
 
-    PlacedItem resolve(const ReportItem &item, const QPointF &origin)
+    // A report item where it prints; `grown`, how much taller a wrapped text made its box.
+    PlacedItem resolve(const ReportItem &item, const QPointF &origin, double &grown)
     {
         PlacedItem placed;
         placed.name = item.name();
@@ -317,19 +261,12 @@ private:
         placed.font = item.font;
         placed.alignment = item.alignment;
         placed.fit = !item.autoSize;
-        placed.linePitch = lineHeight(item.font);
-        QRectF box = item.rect.translated(origin);
-        if (box.height() <= 0)
-            box.setHeight(placed.linePitch);
-        // Less than half a space over its box still reads as in it, at its own width.
-        if (placed.fit && textWidth(item.font, placed.text) > box.width() + textWidth(item.font, QStringLiteral(" ")) / 2) {
-            placed.lines = wrap(item.font, placed.text, box.width());
-            if (placed.lines.size() > 1)
-                box.setHeight(box.height() + (placed.lines.size() - 1) * placed.linePitch);
-        }
+        placed.rect = item.rect.translated(origin);
+        grown = m_measure.wrapInBox(placed);
+        QRectF box = placed.rect;
         if (item.autoSize) {
             // One line as wide as the text, anchored where the alignment says.
-            const double width = textWidth(item.font, placed.text);
+            const double width = m_measure.width(item.font, placed.text);
             if (item.alignment & Qt::AlignHCenter)
                 box = QRectF(box.center().x() - width / 2, box.top(), width, box.height());
             else if (item.alignment & Qt::AlignRight)
@@ -348,14 +285,9 @@ private:
     std::deque<LayoutPage> m_finished;
     QRectF m_area;
     double m_y = 0;
-    double m_dpi = 96;
     std::vector<ReportItem *> m_sums;
     QHash<const ReportItem *, data::Dataset *> m_sumSets;
-    QHash<FontSpec, std::shared_ptr<QFontMetricsF>> m_metrics;
-    // Names are new on every band: past this many texts the widths start again.
-    static constexpr qsizetype keptWidths = 20000;
-    QHash<FontSpec, QHash<QString, double>> m_widths;
-    qsizetype m_measured = 0;
+    TextMeasure m_measure;
 };
 
 BandReport::BandReport(QObject *parent) : QObject(parent)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -140,14 +141,28 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     // The first page before the window shows; the rest while the clerk reads it.
     layOutSlice(layoutSlice());
     zoomChanged();
-    // A page's width at a readable size, but never taller than the screen it opens on.
-    QSize size(900, 1000);
+    // The counter takes Ctrl+Home and Ctrl+End from its own text: with the
+    // focus there after a typed number, they still go to the first and last page.
+    m_page->installEventFilter(this);
+    // A page's width at a readable size, and every button of the bar in view,
+    // but never larger than the screen it opens on.
+    QSize size(std::max(900, bar->sizeHint().width()), 1000);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
 }
 
 ReportPreview::~ReportPreview() = default;
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))
+            return true; // not accepted: the shortcut goes ahead
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 int ReportPreview::pageCount() const { return m_spool->count(); }
 

@@ -61,6 +61,9 @@ public Q_SLOTS:
     void saveExcelClicked();
     void saveCsvClicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Lays out pages until the slice of time is over (at least one page).
     void layOutSlice(std::chrono::milliseconds slice);
