@@ -20,6 +20,8 @@ void PageSpool::useBuffer()
     m_buffer.open(QIODevice::ReadWrite);
     m_stream.setDevice(&m_buffer);
     m_stream.setVersion(QDataStream::Qt_6_0);
+    // The file is read back by the same program: the machine's own byte order spares the swapping.
+    m_stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QDataStream::LittleEndian : QDataStream::BigEndian);
 }
 
 void PageSpool::fail()
