@@ -10,6 +10,8 @@
 #include "data/Database.h"
 #include "base/Errors.h"
 #include "recording/tabel.h"
+#include "recording/works.h"
+#include "reportwindows/vibRep.h"
 #include "reports/ReportFormat.h"
 #include "reports/repWorks1.h"
 #include "reportwindows/ReportPreview.h"
@@ -232,6 +234,31 @@ private:
     std::unique_ptr<reports::ReportPreview> m_preview;
 };
 
+// A window over every employee, from its creation to its first frame: the
+// employee book, and the report window with its list of employees.
+template<class Window>
+class WindowOpen : public Operation
+{
+public:
+    explicit WindowOpen(const Context &context) : m_context(context) {}
+    void prepare() override { m_database = m_context.open(); }
+    void run() override
+    {
+        m_window = std::make_unique<Window>(*m_database, nullptr);
+        showAndDraw(*m_window);
+    }
+    void after() override
+    {
+        m_window.reset();
+        settle();
+    }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Window> m_window;
+};
+
 // ---------------------------------------------------------------------------
 class TimesheetBase : public Operation
 {
@@ -443,6 +470,22 @@ void addWindowOperations(const Context &)
     open.target.maxMs = 300;
     open.make = maker<TimesheetOpen>();
     Operations::add(open);
+
+    // The windows over every employee.
+    const struct { const char *name, *label; int order; std::function<std::unique_ptr<Operation>(const Context &)> make; } lists[] = {
+        {"works_open", "employee book: open the window", 51, maker<WindowOpen<TfWorks>>()},
+        {"report_window_open", "report window: open with its list of employees", 52, maker<WindowOpen<TfReport>>()},
+    };
+    for (const auto &list : lists) {
+        OperationInfo info;
+        info.name = QString::fromLatin1(list.name);
+        info.label = QString::fromLatin1(list.label);
+        info.order = list.order;
+        info.repetitions = 10;
+        info.target.maxMs = 300;
+        info.make = list.make;
+        Operations::add(info);
+    }
 
     OperationInfo preview;
     preview.name = QStringLiteral("preview_first_page");

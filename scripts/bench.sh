@@ -256,7 +256,8 @@ if [ -f "$floors/manifest.tsv" ]; then
     # `step`; the sample's time past the head, times `step`, stands for the rest.
     statements=$(grep -c ';$' "$sql" || true)
     step=1
-    if ((statements > sample_above)); then
+    # Only reads are sampled: a script that builds a database needs every statement.
+    if [ "$kind" = same ] && ((statements > sample_above)); then
       step=$(((statements + sample_keep - 1) / sample_keep))
       repeat=1
     fi
