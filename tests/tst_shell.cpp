@@ -490,6 +490,40 @@ private Q_SLOTS:
             QVERIFY(actions[1]->isSeparator());
     }
 
+    // Each window opened from the menu stands where its part says: on the
+    // main window's middle, or on the desktop's, wherever the main window is.
+    void windowsCentredWhereTheyOpen_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("onMainWindow"); // else on the desktop
+        QTest::newRow("timesheet") << "N7" << true;
+        QTest::newRow("employee book") << "works" << true;
+        QTest::newRow("timesheet codes") << "timesheetCodes" << true;
+        QTest::newRow("working-time calendar") << "workCalendar" << true;
+        QTest::newRow("reason book") << "N3" << false;
+        QTest::newRow("report window") << "N8" << false;
+        QTest::newRow("working period") << "N6" << false;
+    }
+    void windowsCentredWhereTheyOpen()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, onMainWindow);
+        const std::unique_ptr<TfMain> window = startedWindow();
+        QVERIFY(window);
+        window->move(40, 30);
+        QRect placed;
+        const auto answer = onModal<QDialog>([&](QDialog *dialog) {
+            placed = dialog->frameGeometry();
+            dialog->reject();
+        });
+        window->findChild<QAction *>(action)->trigger();
+        QVERIFY(!placed.isNull());
+        const QPoint centre = onMainWindow ? window->frameGeometry().center() : window->screen()->availableGeometry().center();
+        const QPoint offset = placed.center() - centre;
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        QCOMPARE(messages->count(), 0);
+    }
+
     void mainWindowLook()
     {
         TfMain window(t->location());
