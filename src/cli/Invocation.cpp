@@ -13,7 +13,7 @@ using Kind = OptionSpec::Kind;
 const VerbSpec everyCommandLine{
     {},
     {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag},
-     {desktopFlag, Kind::Flag}},
+     {QStringLiteral("verbose"), Kind::Flag}, {desktopFlag, Kind::Flag}},
     {}};
 
 const QString helpHint = QStringLiteral(" Довідка: zevra --help");
@@ -67,6 +67,9 @@ const QList<VerbSpec> &verbSpecs()
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
                         "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n")},
+        {QStringLiteral("calendar"),
+         {{QStringLiteral("year"), Kind::Value}},
+         QStringLiteral("  zevra calendar norms --year РІК                   норми робочих днів і годин за місяцями року\n")},
     };
     return verbs;
 }
