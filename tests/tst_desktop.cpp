@@ -152,6 +152,57 @@ int rows(const QString &location, const QString &table)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
+// The program's reader while it lives: the real one with the rows of the users
+// table taken out of what it writes (the frames of ReaderProtocol.h).
+class ReaderWithoutUsers
+{
+public:
+    explicit ReaderWithoutUsers(const QString &folder) : m_script(folder + QStringLiteral("/reader-without-users.py"))
+    {
+        writeFile(m_script, QByteArrayLiteral(R"(#!/usr/bin/python3
+import json, subprocess, sys
+out = subprocess.run([")") + QFile::encodeName(realReader()) + QByteArrayLiteral(R"("] + sys.argv[1:], stdout=subprocess.PIPE)
+data, pos, table = out.stdout, 0, None
+end = data.index(b"\n") + 1
+frames = [data[:end]]
+pos = end
+while pos < len(data):
+    nl = data.index(b"\n", pos)
+    size = int(data[pos:nl])
+    frame = json.loads(data[nl + 1:nl + 1 + size])
+    pos = nl + 2 + size
+    if frame["t"] == "table":
+        table = frame["name"]
+        if table.lower() == "users":
+            frame["declaredRows"] = 0
+    elif frame["t"] == "row" and table and table.lower() == "users":
+        continue
+    elif frame["t"] == "tableEnd" and frame["name"].lower() == "users":
+        frame["rows"] = 0
+    body = json.dumps(frame, ensure_ascii=False).encode()
+    frames.append(str(len(body)).encode() + b"\n" + body + b"\n")
+sys.stdout.buffer.write(b"".join(frames))
+sys.exit(out.returncode)
+)"));
+        QFile::setPermissions(m_script, QFile::permissions(m_script) | QFileDevice::ExeOwner);
+        QFile::remove(installed());
+        QFile::link(m_script, installed());
+    }
+    ~ReaderWithoutUsers() { installReader(); }
+
+    static QString realReader() { return QStringLiteral(ZEVRA_BINARY_DIR "/zevra-mdb-reader"); }
+    // Where the program looks for its reader: beside itself, the test.
+    static QString installed() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zevra-mdb-reader")); }
+    static void installReader()
+    {
+        QFile::remove(installed());
+        QFile::link(realReader(), installed());
+    }
+
+private:
+    QString m_script;
+};
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -182,10 +233,8 @@ private Q_SLOTS:
             qunsetenv(name);
         QCoreApplication::setApplicationName(QStringLiteral("zevra"));
         gui::installFontSubstitutions();
-        // The import runs the reader beside the program, which is build/zevra's.
-        const QString reader = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zevra-mdb-reader"));
-        if (!QFileInfo::exists(reader))
-            QFile::link(QStringLiteral(ZEVRA_BINARY_DIR "/zevra-mdb-reader"), reader);
+        // The import runs the reader beside the program: here build/zevra's.
+        ReaderWithoutUsers::installReader();
     }
 
     void init()
@@ -331,11 +380,14 @@ private Q_SLOTS:
         QVERIFY(rows(dataFile(), QStringLiteral("works")) > 0);
     }
 
-    // A file without any login: the clerk types the first one.
+    // A file without any login: the clerk types the first one. The file is the
+    // sample as a reader sees it with the rows of its users table left out.
     void importWithoutLoginsAsksForOne()
     {
-        QSKIP("later");
-        const QString source = samples + QStringLiteral("/test2V1997.mdb");
+        const QString source = samples + QStringLiteral("/legacy-base.mdb");
+        if (!QFileInfo::exists(source))
+            QSKIP("the sample legacy-base.mdb is not there");
+        const ReaderWithoutUsers reader(home.path());
         bool reportShown = false;
         const auto start = onModal<TfFirstStart>([](TfFirstStart *dialog) { click(dialog, "bImport"); });
         const auto file = pickFile(source);
@@ -348,12 +400,11 @@ private Q_SLOTS:
         });
         const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("Оксана"), QStringLiteral("пароль")); });
         MainWindowSeen main;
-        const int code = shell::runDesktop({});
-        if (!messages->texts().isEmpty() && !QFileInfo::exists(dataFile()))
-            QSKIP(qPrintable(QStringLiteral("the sample does not import: ") + messages->first().text));
-        QCOMPARE(code, 0);
+        QCOMPARE(shell::runDesktop({}), 0);
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'\n')));
         QVERIFY(first->done() && reportShown && main.shown);
-        QVERIFY(users(dataFile()).contains(QStringLiteral("Оксана")));
+        QCOMPARE(main.period, QStringLiteral("лютий 2016"));
+        QCOMPARE(users(dataFile()).keys(), QStringList{QStringLiteral("Оксана")});
     }
 
     // --- Refusals: said, and nothing made -----------------------------------
@@ -423,7 +474,8 @@ private Q_SLOTS:
         QVERIFY(file->done());
         QCOMPARE(messages->count(), 1);
         QCOMPARE(messages->first().icon, QMessageBox::Critical);
-        QVERIFY2(!messages->first().text.isEmpty(), "the import's own message");
+        QVERIFY2(messages->first().text.startsWith(QStringLiteral("Файл «%1» не є базою даних Access").arg(source)),
+                 qPrintable(messages->first().text));
         QVERIFY(!reportShown);
         QVERIFY(!QFileInfo::exists(dataFile()));
         QVERIFY(!QFileInfo::exists(QFileInfo(dataFile()).absolutePath()));

@@ -21,11 +21,9 @@ QSettings settings() { return QSettings(QStringLiteral("zevra"), QStringLiteral(
 
 QString DesktopDatabase::location(const QString &commandLineValue)
 {
-    if (!commandLineValue.isEmpty())
-        return commandLineValue;
-    const QString fromEnvironment = qEnvironmentVariable("ZEVRA_DATABASE");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
+    const QString named = data::Database::namedLocation(commandLineValue);
+    if (!named.isEmpty())
+        return named;
     const QString last = remembered();
     return last.isEmpty() ? defaultFile() : last;
 }

@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QUrl>
-#include <QUrlQuery>
 
 using zevra::ValidationError;
 
@@ -67,10 +66,10 @@ QString TfOtherDatabase::chosenServer() const
 {
     const QString address = ui->eAddress->text().trimmed();
     const QUrl url(address);
-    if (!zevra::data::Database::isServerUrl(address) || !url.isValid() || url.path().size() < 2)
-        throw ValidationError(QStringLiteral("Адреса сервера бази даних має вигляд postgresql://користувач@сервер:порт/база."));
-    if (!url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password")))
+    // Said before the address's form, since a password in it is kept nowhere.
+    if (zevra::data::Database::holdsPassword(url))
         throw ValidationError(QStringLiteral("Пароль в адресі не приймається: приберіть його з адреси і введіть у поле «Пароль»."));
+    zevra::data::Database::checkServerAddress(address);
     const QString password = ui->ePassword->text();
     if (!password.isEmpty()) {
         if (!ui->cbSavePassword->isChecked())
