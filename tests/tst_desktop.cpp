@@ -12,6 +12,7 @@
 #include "cli/Invocation.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/SchemaSteps.h"
 #include "gui/Fonts.h"
 #include "shell/DesktopDatabase.h"
 #include "shell/DesktopStart.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -152,46 +154,63 @@ int rows(const QString &location, const QString &table)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
-// The program's reader while it lives: the real one with the rows of the users
-// table taken out of what it writes (the frames of ReaderProtocol.h).
-class ReaderWithoutUsers
+// The program's reader while it lives: the real one, each row it writes passed
+// through `edit`, a Python function (table, column names, values) that returns
+// the row's values or None to leave it out; the counts follow (the frames of
+// ReaderProtocol.h). So the sample stands for a file it is not.
+class EditedReader
 {
 public:
-    explicit ReaderWithoutUsers(const QString &folder) : m_script(folder + QStringLiteral("/reader-without-users.py"))
+    EditedReader(const QString &folder, const QByteArray &edit) : m_script(folder + QStringLiteral("/edited-reader.py"))
     {
         writeFile(m_script, QByteArrayLiteral(R"(#!/usr/bin/python3
 import json, subprocess, sys
+)") + edit + QByteArrayLiteral(R"(
 out = subprocess.run([")") + QFile::encodeName(realReader()) + QByteArrayLiteral(R"("] + sys.argv[1:], stdout=subprocess.PIPE)
-data, pos, table = out.stdout, 0, None
-end = data.index(b"\n") + 1
-frames = [data[:end]]
-pos = end
+data = out.stdout
+pos = data.index(b"\n") + 1
+result = [data[:pos]]
+def emit(frame):
+    body = json.dumps(frame, ensure_ascii=False).encode()
+    result.append(str(len(body)).encode() + b"\n" + body + b"\n")
+table, held, dropped = None, [], 0
 while pos < len(data):
     nl = data.index(b"\n", pos)
     size = int(data[pos:nl])
     frame = json.loads(data[nl + 1:nl + 1 + size])
     pos = nl + 2 + size
     if frame["t"] == "table":
-        table = frame["name"]
-        if table.lower() == "users":
-            frame["declaredRows"] = 0
-    elif frame["t"] == "row" and table and table.lower() == "users":
-        continue
-    elif frame["t"] == "tableEnd" and frame["name"].lower() == "users":
-        frame["rows"] = 0
-    body = json.dumps(frame, ensure_ascii=False).encode()
-    frames.append(str(len(body)).encode() + b"\n" + body + b"\n")
-sys.stdout.buffer.write(b"".join(frames))
+        table, held, dropped = frame, [], 0
+    elif frame["t"] == "row" and table is not None:
+        values = edit(table["name"], [c["name"] for c in table["columns"]], frame["v"])
+        if values is None:
+            dropped += 1
+        else:
+            held.append({"t": "row", "v": values})
+    elif frame["t"] == "tableEnd" and table is not None:
+        table["declaredRows"] -= dropped
+        frame["rows"] -= dropped
+        for kept in [table] + held + [frame]:
+            emit(kept)
+        table = None
+    elif table is not None:
+        held.append(frame)
+    else:
+        emit(frame)
+sys.stdout.buffer.write(b"".join(result))
 sys.exit(out.returncode)
 )"));
         QFile::setPermissions(m_script, QFile::permissions(m_script) | QFileDevice::ExeOwner);
         QFile::remove(installed());
         QFile::link(m_script, installed());
     }
-    ~ReaderWithoutUsers() { installReader(); }
+    ~EditedReader() { installReader(); }
+    EditedReader(const EditedReader &) = delete;
+    EditedReader &operator=(const EditedReader &) = delete;
 
     static QString realReader() { return QStringLiteral(ZEVRA_BINARY_DIR "/zevra-mdb-reader"); }
-    // Where the program looks for its reader: beside itself, the test.
+    // Where the program looks for its reader: beside itself, the test. Only
+    // this test runs a reader from there.
     static QString installed() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zevra-mdb-reader")); }
     static void installReader()
     {
@@ -234,7 +253,7 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("zevra"));
         gui::installFontSubstitutions();
         // The import runs the reader beside the program: here build/zevra's.
-        ReaderWithoutUsers::installReader();
+        EditedReader::installReader();
     }
 
     void init()
@@ -387,7 +406,10 @@ private Q_SLOTS:
         const QString source = samples + QStringLiteral("/legacy-base.mdb");
         if (!QFileInfo::exists(source))
             QSKIP("the sample legacy-base.mdb is not there");
-        const ReaderWithoutUsers reader(home.path());
+        const EditedReader reader(home.path(), QByteArrayLiteral(R"(
+def edit(table, columns, values):
+    return None if table.lower() == "users" else values
+)"));
         bool reportShown = false;
         const auto start = onModal<TfFirstStart>([](TfFirstStart *dialog) { click(dialog, "bImport"); });
         const auto file = pickFile(source);
@@ -455,12 +477,37 @@ private Q_SLOTS:
         QVERIFY(DesktopDatabase::remembered().isEmpty());
     }
 
+    // A file the import cannot read: the import's own message, and neither the
+    // database nor the data folder made; the file itself is left as it was.
+    void unreadableAccessFileCreatesNothing_data()
+    {
+        QTest::addColumn<QString>("sample");   // of the shared samples; empty: `made` written in the home folder
+        QTest::addColumn<QByteArray>("made");
+        QTest::addColumn<QString>("message");  // how it starts; %1 is the file
+        const QString notAccess = QStringLiteral("Файл «%1» не є базою даних Access");
+        QTest::newRow("a text file") << QString() << QByteArray("Це не файл Access, а лише текст.\n").repeated(200) << notAccess;
+        QTest::newRow("an empty file") << QString() << QByteArray() << notAccess;
+        QTest::newRow("a damaged file, on which the reader crashes")
+            << QStringLiteral("damaged-segv.mdb") << QByteArray() << QStringLiteral("Файл Access «%1» пошкоджений");
+        QTest::newRow("another program's Access file")
+            << QStringLiteral("test2V1997.mdb") << QByteArray() << QStringLiteral("Файл Access «%1» не має того, що потрібно");
+    }
     void unreadableAccessFileCreatesNothing()
     {
-        const QString source = home.filePath(QStringLiteral("base.mdb"));
-        writeFile(source, QByteArray("Це не файл Access, а лише текст.\n").repeated(200));
+        QFETCH(QString, sample);
+        QFETCH(QByteArray, made);
+        QFETCH(QString, message);
+        // As the file dialog gives it.
+        QString source = QDir::cleanPath(samples + u'/' + sample);
+        if (sample.isEmpty()) {
+            source = home.filePath(QStringLiteral("base.mdb"));
+            writeFile(source, made);
+        } else if (!QFileInfo::exists(source)) {
+            QSKIP("the shared Access samples are not there");
+        }
         const QByteArray before = contents(source);
         bool reportShown = false;
+        bool loginAsked = false;
         const auto start = onModal<TfFirstStart>([](TfFirstStart *dialog) {
             click(dialog, "bImport");
             click(dialog, "bExit");
@@ -470,16 +517,63 @@ private Q_SLOTS:
             reportShown = true;
             dialog->accept();
         });
+        const auto first = onModal<TfFirstLogin>([&](TfFirstLogin *dialog) {
+            loginAsked = true;
+            dialog->reject();
+        });
         QCOMPARE(shell::runDesktop({}), 0);
         QVERIFY(file->done());
         QCOMPARE(messages->count(), 1);
         QCOMPARE(messages->first().icon, QMessageBox::Critical);
-        QVERIFY2(messages->first().text.startsWith(QStringLiteral("Файл «%1» не є базою даних Access").arg(source)),
-                 qPrintable(messages->first().text));
-        QVERIFY(!reportShown);
+        QVERIFY2(messages->first().text.startsWith(message.arg(source)), qPrintable(messages->first().text));
+        QVERIFY(!reportShown && !loginAsked);
         QVERIFY(!QFileInfo::exists(dataFile()));
         QVERIFY(!QFileInfo::exists(QFileInfo(dataFile()).absolutePath()));
+        QVERIFY(DesktopDatabase::remembered().isEmpty());
         QCOMPARE(contents(source), before);
+    }
+
+    // Rows the import cannot take without loss (here one absence of 99 hours):
+    // the report names them, nothing is created, and the clerk may leave.
+    void importStoppedByItsRulesCreatesNothing()
+    {
+        const QString source = samples + QStringLiteral("/legacy-base.mdb");
+        if (!QFileInfo::exists(source))
+            QSKIP("the sample legacy-base.mdb is not there");
+        const EditedReader reader(home.path(), QByteArrayLiteral(R"(
+first = [True]
+def edit(table, columns, values):
+    if table.lower() == "tabel" and first[0]:
+        first[0] = False
+        values[[c.lower() for c in columns].index("tabel_hour")] = 99
+    return values
+)"));
+        QString summary;
+        QString report;
+        bool loginAsked = false;
+        const auto start = onModal<TfFirstStart>([](TfFirstStart *dialog) {
+            click(dialog, "bImport");
+            click(dialog, "bExit");
+        });
+        const auto file = pickFile(source);
+        const auto shown = onModal<TfImportReport>([&](TfImportReport *dialog) {
+            summary = child<QLabel>(dialog, "lSummary")->text();
+            report = dialog->reportText();
+            click(dialog, "bClose");
+        });
+        const auto first = onModal<TfFirstLogin>([&](TfFirstLogin *dialog) {
+            loginAsked = true;
+            dialog->reject();
+        });
+        QCOMPARE(shell::runDesktop({}), 0);
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'\n')));
+        QVERIFY(shown->done());
+        QVERIFY2(summary.startsWith(QStringLiteral("Перенесення зупинено")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Базу даних не створено")), qPrintable(summary));
+        QVERIFY2(report.contains(QStringLiteral("99 год.")), qPrintable(report));
+        QVERIFY(!loginAsked);
+        QVERIFY(!QFileInfo::exists(dataFile()));
+        QVERIFY(DesktopDatabase::remembered().isEmpty());
     }
 
     // The other database: refusals leave the password file and the settings alone.
@@ -557,13 +651,42 @@ private Q_SLOTS:
 
     // --- After a failure at start-up -----------------------------------------
 
-    // A damaged file: its message, then the choice without the create
-    // buttons; leaving changes nothing and remembers nothing.
-    void damagedFileOffersAnotherOrLeave()
+    // A database that does not open: its message, then the choice without the
+    // create buttons; leaving changes nothing and remembers nothing.
+    void failedStartOffersAnotherOrLeave_data()
     {
-        const QString damaged = home.filePath(QStringLiteral("damaged.db"));
-        writeFile(damaged, QByteArray("не база даних\n").repeated(500));
-        const QByteArray before = contents(damaged);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // a part of it
+        QTest::newRow("a damaged file") << "damaged" << QStringLiteral("damaged.db");
+        QTest::newRow("a newer schema") << "newer" << QStringLiteral("новішою версією");
+        QTest::newRow("a folder") << "folder" << QStringLiteral("це тека");
+        QTest::newRow("a server address with a password")
+            << "password" << QStringLiteral("Пароль в адресі бази даних не приймається");
+    }
+    void failedStartOffersAnotherOrLeave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString location = home.filePath(QStringLiteral("damaged.db"));
+        if (kind == u"damaged") {
+            writeFile(location, QByteArray("не база даних\n").repeated(500));
+        } else if (kind == u"newer") {
+            location = existingDatabase(QStringLiteral("newer.db"), QStringLiteral("anna"), QStringLiteral("pw"));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(location);
+            QVERIFY(db.open());
+            QVERIFY(db.exec(QStringLiteral("PRAGMA user_version = %1").arg(data::newestSchemaVersion() + 1)).lastError().type()
+                    == QSqlError::NoError);
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+        } else if (kind == u"folder") {
+            location = home.filePath(QStringLiteral("folder.db"));
+            QVERIFY(QDir().mkpath(location));
+        } else {
+            location = QStringLiteral("postgresql://clerk:secret@localhost/zevra");
+        }
+        const QByteArray before = contents(location);
         QStringList visible;
         const auto start = onModal<TfFirstStart>([&](TfFirstStart *dialog) {
             for (const char *name : {"bNew", "bDemo", "bImport", "bOpen", "bExit"})
@@ -571,14 +694,16 @@ private Q_SLOTS:
                     visible << QLatin1String(name);
             click(dialog, "bExit");
         });
-        QCOMPARE(shell::runDesktop(damaged), 1);
+        QCOMPARE(shell::runDesktop(location), 1);
         QVERIFY(start->done());
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->first().text.contains(damaged), qPrintable(messages->first().text));
+        QVERIFY2(messages->first().text.contains(message), qPrintable(messages->first().text));
         QCOMPARE(visible, (QStringList{QStringLiteral("bOpen"), QStringLiteral("bExit")}));
-        QCOMPARE(contents(damaged), before);
+        QCOMPARE(contents(location), before);
+        QVERIFY(QDir(home.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
         QVERIFY(DesktopDatabase::remembered().isEmpty());
         QVERIFY(!QFileInfo::exists(dataFile()));
+        QVERIFY(!QSettings(QStringLiteral("zevra"), QStringLiteral("zevra")).allKeys().join(u' ').contains(QStringLiteral("secret")));
     }
 
     // From there another database, which then opens through its login.
