@@ -5,6 +5,7 @@
 // item that starts again on another database. A plain start keeps its error.
 #include "MessageLog.h"
 #include "Modal.h"
+#include "PostgresServer.h"
 #include "Typing.h"
 
 #include "auth/PasswordHash.h"
@@ -237,7 +238,7 @@ class TestDesktop : public QObject
     // A database of the program's own, with one login.
     QString existingDatabase(const QString &name, const QString &login, const QString &password)
     {
-        const QString path = home.filePath(name);
+        const QString path = data::Database::isServerUrl(name) ? name : home.filePath(name);
         cli::createDatabase(path, [&](data::Database &database) { cli::addUser(database, login, password); });
         return path;
     }
@@ -639,6 +640,53 @@ def edit(table, columns, values):
                  QStringLiteral("other:5432:books:anna:kept\ndb.local:5433:zevra:clerk:new\\:pass\\\\word\n"));
         QCOMPARE(QFile::permissions(pgpass()) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(pgpass()) & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A server that asks for a password: without it the start fails with the
+    // server's refusal; the password typed once, with consent, then opens it
+    // through libpq's file, now and at the next start, and the settings keep
+    // the address alone.
+    void serverPasswordTypedOnceOpensTheServer()
+    {
+        if (!test::PostgresServer::available())
+            QSKIP("PostgreSQL 15 is not installed");
+        const QString password = QStringLiteral("пароль:з\\косою");
+        const test::PostgresServer server(password);
+        QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+        const QString address = server.url();
+        qputenv("PGPASSWORD", password.toUtf8());
+        existingDatabase(address, QStringLiteral("anna"), QStringLiteral("pw"));
+        qunsetenv("PGPASSWORD");
+
+        const auto start = onModal<TfFirstStart>([](TfFirstStart *dialog) { click(dialog, "bOpen"); });
+        const auto other = onModal<TfOtherDatabase>([&](TfOtherDatabase *dialog) {
+            chooseServer(dialog);
+            typeText(child<QLineEdit>(dialog, "eAddress"), address);
+            typeText(child<QLineEdit>(dialog, "ePassword"), password);
+            child<QCheckBox>(dialog, "cbSavePassword")->setChecked(true);
+            click(dialog, "bOk");
+        });
+        const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("anna"), QStringLiteral("pw")); });
+        {
+            MainWindowSeen main;
+            QCOMPARE(shell::runDesktop(address), 0);
+            QVERIFY(other->done() && main.shown);
+        }
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->first().text.startsWith(QStringLiteral("Не вдалося з'єднатися з сервером бази даних")),
+                 qPrintable(messages->first().text));
+        QCOMPARE(DesktopDatabase::remembered(), address);
+        QFile settingsFile(QSettings(QStringLiteral("zevra"), QStringLiteral("zevra")).fileName());
+        QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(settingsFile.readAll()).contains(QStringLiteral("пароль")));
+        QVERIFY(QString::fromUtf8(contents(pgpass())).contains(QStringLiteral(":пароль\\:з\\\\косою")));
+
+        // The next start from the desktop goes straight to the login.
+        const auto again = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("anna"), QStringLiteral("pw")); });
+        MainWindowSeen main;
+        QCOMPARE(shell::runDesktop({}), 0);
+        QVERIFY(again->done() && main.shown);
+        QCOMPARE(messages->count(), 1);
     }
 
     void passwordFileLineForPartialAddress()
