@@ -57,6 +57,8 @@ TfFirstStart::TfFirstStart(const QString &location, Reason reason, QWidget *pare
     connect(ui->bImport, &QPushButton::clicked, this, &TfFirstStart::bImportClick);
     connect(ui->bOpen, &QPushButton::clicked, this, &TfFirstStart::bOpenClick);
     connect(ui->bExit, &QPushButton::clicked, this, &QDialog::reject);
+    // Centred at the size its message and buttons take, not at a default one.
+    adjustSize();
     zevra::widgets::centreOnScreen(this);
 }
 
