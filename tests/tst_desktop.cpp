@@ -124,6 +124,20 @@ struct MainWindowSeen
         });
 };
 
+// A new database's first login typed by the clerk, then the same at the login
+// dialog, up to the main window.
+struct NewLoginUsed
+{
+    NewLoginUsed(const QString &name, const QString &password)
+        : first(onModal<TfFirstLogin>([=](TfFirstLogin *) { typeFirstLogin(name, password, password); })),
+          login(onModal<TfRegDlg>([=](TfRegDlg *) { logIn(name, password); }))
+    {
+    }
+    std::unique_ptr<Watch> first;
+    std::unique_ptr<Watch> login;
+    MainWindowSeen main;
+};
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -338,15 +352,11 @@ private Q_SLOTS:
             message = child<QLabel>(dialog, "lMessage")->text();
             click(dialog, "bNew");
         });
-        const auto first = onModal<TfFirstLogin>([](TfFirstLogin *) {
-            typeFirstLogin(QStringLiteral("Оксана"), QStringLiteral("таємниця 1"), QStringLiteral("таємниця 1"));
-        });
-        const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("Оксана"), QStringLiteral("таємниця 1")); });
-        MainWindowSeen main;
+        const NewLoginUsed used(QStringLiteral("Оксана"), QStringLiteral("таємниця 1"));
         QCOMPARE(shell::runDesktop({}), 0);
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'\n')));
-        QVERIFY(start->done() && first->done() && login->done());
-        QVERIFY(main.shown);
+        QVERIFY(start->done() && used.first->done() && used.login->done());
+        QVERIFY(used.main.shown);
         QVERIFY2(message.contains(dataFile()), qPrintable(message));
 
         QVERIFY(QFileInfo(dataFile()).isFile());
@@ -361,14 +371,10 @@ private Q_SLOTS:
     void demoWithTypedLogin()
     {
         const auto start = onModal<TfFirstStart>([](TfFirstStart *dialog) { click(dialog, "bDemo"); });
-        const auto first = onModal<TfFirstLogin>([](TfFirstLogin *) {
-            typeFirstLogin(QStringLiteral("kadry"), QStringLiteral("s3cret"), QStringLiteral("s3cret"));
-        });
-        const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("kadry"), QStringLiteral("s3cret")); });
-        MainWindowSeen main;
+        const NewLoginUsed used(QStringLiteral("kadry"), QStringLiteral("s3cret"));
         QCOMPARE(shell::runDesktop({}), 0);
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'\n')));
-        QVERIFY(main.shown);
+        QVERIFY(used.main.shown);
         QCOMPARE(users(dataFile()).keys(), QStringList{QStringLiteral("kadry")});
         QVERIFY(rows(dataFile(), QStringLiteral("works")) > 0);
         QVERIFY(rows(dataFile(), QStringLiteral("tabel")) > 0);
@@ -418,15 +424,11 @@ def edit(table, columns, values):
             reportShown = true;
             click(dialog, "bClose");
         });
-        const auto first = onModal<TfFirstLogin>([](TfFirstLogin *) {
-            typeFirstLogin(QStringLiteral("Оксана"), QStringLiteral("пароль"), QStringLiteral("пароль"));
-        });
-        const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("Оксана"), QStringLiteral("пароль")); });
-        MainWindowSeen main;
+        const NewLoginUsed used(QStringLiteral("Оксана"), QStringLiteral("пароль"));
         QCOMPARE(shell::runDesktop({}), 0);
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'\n')));
-        QVERIFY(first->done() && reportShown && main.shown);
-        QCOMPARE(main.period, QStringLiteral("лютий 2016"));
+        QVERIFY(used.first->done() && reportShown && used.main.shown);
+        QCOMPARE(used.main.period, QStringLiteral("лютий 2016"));
         QCOMPARE(users(dataFile()).keys(), QStringList{QStringLiteral("Оксана")});
     }
 
@@ -736,7 +738,9 @@ def edit(table, columns, values):
         }
         const QByteArray before = contents(location);
         QStringList visible;
+        QString said;
         const auto start = onModal<TfFirstStart>([&](TfFirstStart *dialog) {
+            said = child<QLabel>(dialog, "lMessage")->text();
             for (const char *name : {"bNew", "bDemo", "bImport", "bOpen", "bExit"})
                 if (child<QPushButton>(dialog, name)->isVisible())
                     visible << QLatin1String(name);
@@ -747,6 +751,8 @@ def edit(table, columns, values):
         QCOMPARE(messages->count(), 1);
         QVERIFY2(messages->first().text.contains(message), qPrintable(messages->first().text));
         QCOMPARE(visible, (QStringList{QStringLiteral("bOpen"), QStringLiteral("bExit")}));
+        QVERIFY2(said.contains(data::Database::shownLocation(location)), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("secret")) && !messages->first().text.contains(QStringLiteral("secret")), qPrintable(said));
         QCOMPARE(contents(location), before);
         QVERIFY(QDir(home.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
         QVERIFY(DesktopDatabase::remembered().isEmpty());

@@ -71,6 +71,13 @@ bool Database::holdsPassword(const QUrl &url)
                        [](const auto &item) { return item.first.compare(u"password", Qt::CaseInsensitive) == 0; });
 }
 
+QString Database::shownLocation(const QString &location)
+{
+    if (!isServerUrl(location))
+        return QDir::toNativeSeparators(location);
+    return QUrl(location).toString(QUrl::RemovePassword | QUrl::RemoveQuery);
+}
+
 void Database::checkServerAddress(const QString &location)
 {
     const QUrl url(location);
@@ -115,9 +122,7 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
             throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
                                                "у службовому файлі або в змінній PGPASSWORD."),
                                 {}, DatabaseError::Kind::Connection);
-        QUrl shown = url;
-        shown.setQuery(QString());
-        database.reset(new Database(name, shown.toString(), Dialect(Dialect::Engine::Postgres)));
+        database.reset(new Database(name, shownLocation(location), Dialect(Dialect::Engine::Postgres)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!url.host().isEmpty())
             db.setHostName(url.host());

@@ -40,6 +40,9 @@ public:
     // A password in a server address, as user:password@ or ?password=, which
     // would end up wherever the address is shown or kept.
     static bool holdsPassword(const QUrl &url);
+    // `location` fit for the screen: a server address without a password or
+    // its parameters, whatever was typed.
+    static QString shownLocation(const QString &location);
     // Throws DatabaseError unless `location` is a postgresql:// address that
     // names a database on a server.
     static void checkServerAddress(const QString &location);

@@ -42,7 +42,7 @@ TfFirstStart::TfFirstStart(const QString &location, Reason reason, QWidget *pare
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("fFirstStart"));
-    const QString shown = QDir::toNativeSeparators(location);
+    const QString shown = zevra::data::Database::shownLocation(location);
     if (reason == Reason::Missing) {
         ui->lMessage->setText(QStringLiteral("Бази даних «%1» ще немає.\nЗ чого почати роботу?").arg(shown));
     } else {
@@ -123,7 +123,7 @@ void TfFirstStart::bImportClick()
                 zevra::cli::addUser(database, login->name, login->password);
         });
         TfImportReport(QStringLiteral("Дані з файлу «%1» перенесено до бази даних «%2».")
-                           .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(m_location)),
+                           .arg(QDir::toNativeSeparators(source), zevra::data::Database::shownLocation(m_location)),
                        writer->report().text(), this)
             .exec();
         startOn(m_location);
