@@ -524,6 +524,43 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 0);
     }
 
+    // Alt and the arrow keys move along the menu bar, and the item they stand
+    // on shows in the highlight colour before any drop-down opens.
+    void menuBarShowsTheKeyboardsItem_data()
+    {
+        QTest::addColumn<int>("rights");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Alt alone") << 0 << "Табель невиходів";
+        QTest::newRow("one right") << 1 << "Звіти";
+        QTest::newRow("a menu with a drop-down") << 2 << "Довідники";
+        QTest::newRow("the last") << 5 << "Кінець роботи";
+        QTest::newRow("round to the first") << 6 << "Табель невиходів";
+    }
+    void menuBarShowsTheKeyboardsItem()
+    {
+        QFETCH(int, rights);
+        QFETCH(QString, item);
+        TfMain window(t->location());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenuBar *bar = window.menuBar();
+        QTest::keyClick(&window, Qt::Key_Alt, Qt::AltModifier);
+        for (int i = 0; i < rights; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QAction *active = bar->activeAction();
+        QVERIFY(active);
+        QCOMPARE(active->text(), item);
+        QVERIFY(!QApplication::activePopupWidget());
+        const QImage look = bar->grab().toImage();
+        const QRect cell = bar->actionGeometry(active);
+        const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+        QCOMPARE(look.pixelColor(cell.left() + 2, cell.center().y()), highlight);
+        for (QAction *other : bar->actions())
+            if (other != active)
+                QVERIFY2(look.pixelColor(bar->actionGeometry(other).left() + 2, cell.center().y()) != highlight, qPrintable(other->text()));
+    }
+
     void mainWindowLook()
     {
         TfMain window(t->location());
