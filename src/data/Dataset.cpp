@@ -332,6 +332,21 @@ void Dataset::post()
     Q_EMIT rowChanged(m_current);
 }
 
+void Dataset::recalculate(int row)
+{
+    if (!m_calcFields || row < 0 || row >= int(m_rows.size()))
+        return;
+    m_evalRow = &m_rows[size_t(row)];
+    try {
+        m_calcFields(*this);
+    } catch (...) {
+        m_evalRow = nullptr;
+        throw;
+    }
+    m_evalRow = nullptr;
+    Q_EMIT rowChanged(row);
+}
+
 void Dataset::cancel()
 {
     if (!isEditing())

@@ -11,6 +11,9 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
+#include "recording/range.h"
+
+#include <QAction>
 
 using zevra::data::Dataset;
 using zevra::data::Schema;
@@ -28,7 +31,8 @@ TfTabel *fTabel() { return zevra::widgets::openWindow<TfTabel>(); }
 TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent)
     : GridDialog(parent), tNowWorks(&db, this), tReason(&db, this), tTabel(&db, this), dsNowWorks(&tNowWorks, this),
       dsTabel(&tTabel, this), ui(std::make_unique<Ui::TfTabel>()),
-      m_month(period.isValid() ? zevra::dates::firstDayOfMonth(period) : QDate())
+      m_month(period.isValid() ? zevra::dates::firstDayOfMonth(period) : QDate()),
+      m_rangeAction(new QAction(QStringLiteral("Невихід на кілька днів…"), this))
 {
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -43,6 +47,12 @@ TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent
     FormCreate();
     // A row still in edit is not lost when the window closes: the clerk is asked.
     addEditedGrid(ui->DBGrid2);
+    m_rangeAction->setObjectName(QStringLiteral("rangeAction"));
+    m_rangeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_rangeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_rangeAction, &QAction::triggered, this, [this] { guarded(this, [&] { rangeEntry(); }); });
+    ui->DBGrid2->addAction(m_rangeAction);
+    ui->DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->DBGrid2->setFocus();
 }
 
@@ -138,4 +148,21 @@ void TfTabel::tTabelBeforePost(Dataset &dataset)
         zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Введена дата не доривнює даті робочого періоду"));
         throw zevra::Abort();
     }
+}
+
+void TfTabel::rangeEntry()
+{
+    // The row being typed goes in first, through the date check, so that the
+    // grid read again afterwards loses nothing.
+    if (!ui->DBGrid2->commitCellEditor())
+        return;
+    tTabel.checkBrowseMode();
+    if (!tNowWorks.isActive() || tNowWorks.isEmpty())
+        throw zevra::ValidationError(QStringLiteral("Немає працівника, для якого записати невихід."));
+    const auto text = [&](const char *field) { return tNowWorks.fieldByName(QString::fromLatin1(field))->asString(); };
+    const int employee = int(tNowWorks.fieldByName(QStringLiteral("tab_N"))->asInteger());
+    TfRange dialog(*tTabel.database(), m_month, employee,
+                   QStringLiteral("%1 %2 %3").arg(employee).arg(text("f_rab"), text("name_rab")).trimmed(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        tTabel.refresh();
 }

@@ -1,0 +1,140 @@
+#include "data/AbsenceRangeEntry.h"
+
+#include "base/Errors.h"
+#include "calendar/AbsenceDays.h"
+#include "data/Database.h"
+#include "data/PreparedStatement.h"
+#include "data/Schema.h"
+#include "data/Transaction.h"
+#include "data/WorkCalendarData.h"
+#include "dates/DateFormat.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace zevra::data {
+
+namespace {
+
+// The grid's own refusal of a date outside the working month.
+const QString outsidePeriod = QStringLiteral("Введена дата не доривнює даті робочого періоду");
+
+QDate storedDate(const QVariant &value)
+{
+    return value.isNull() ? QDate() : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QString datesText(const QList<QDate> &dates)
+{
+    QStringList texts;
+    for (const QDate &date : dates)
+        texts << dates::shortDate(date);
+    return texts.join(QStringLiteral(", "));
+}
+
+// The employees' days that already hold an absence of the reason.
+QHash<int, QSet<QDate>> existingDays(const Database &db, const AbsenceRange &range)
+{
+    const Dialect &dialect = db.dialect();
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT tabel_tab_N, %1 FROM tabel WHERE tabel_id_nevih = ? AND tabel_data >= ? AND tabel_data < ?")
+                                 .arg(dialect.selectColumn(QStringLiteral("tabel_data"), FieldType::DateTime)),
+                             {range.reason, dialect.dateTimeToDb(QDateTime(range.first, QTime(0, 0))),
+                              dialect.dateTimeToDb(QDateTime(range.last.addDays(1), QTime(0, 0)))});
+    const QSet<int> wanted(range.employees.begin(), range.employees.end());
+    QHash<int, QSet<QDate>> days;
+    while (rows.next())
+        if (const int employee = rows.value(0).toInt(); wanted.contains(employee))
+            days[employee].insert(storedDate(rows.value(1)));
+    return days;
+}
+
+} // namespace
+
+AbsenceRangeEntry::AbsenceRangeEntry(Database &database, const QDate &workingPeriod)
+    : m_database(database), m_month(workingPeriod.isValid() ? dates::firstDayOfMonth(workingPeriod) : QDate())
+{
+}
+
+QDate AbsenceRangeEntry::checkedDate(const QDate &date) const
+{
+    if (!m_month.isValid() || !date.isValid() || dates::firstDayOfMonth(date) != m_month)
+        throw ValidationError(outsidePeriod);
+    return date;
+}
+
+void AbsenceRangeEntry::check(const AbsenceRange &range) const
+{
+    if (range.employees.isEmpty())
+        throw ValidationError(QStringLiteral("Не обрано жодного працівника."));
+    if (range.reason <= 0)
+        throw ValidationError(QStringLiteral("Оберіть причину невиходу."));
+    if (checkedDate(range.first) > checkedDate(range.last))
+        throw ValidationError(QStringLiteral("Перша дата пізніша за останню."));
+    const SchemaColumn &hours = Schema::column(u"tabel", u"tabel_hour");
+    if (range.hours && (*range.hours < hours.minimum || *range.hours > hours.maximum))
+        throw ValidationError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(hours.minimum).arg(hours.maximum));
+}
+
+QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
+{
+    check(range);
+    const QList<calendar::AbsenceDay> days =
+        calendar::absenceDays(loadWorkCalendar(m_database), range.first, range.last, range.workingDaysOnly, range.hours);
+
+    // Declared before the transaction: freeing a statement is a statement of its own on PostgreSQL.
+    PreparedStatement employee(m_database, QStringLiteral("SELECT f_rab, name_rab FROM works WHERE tab_N = ?"));
+    PreparedStatement insert(m_database,
+                             QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (?, ?, ?, ?)"),
+                             QStringLiteral("tabel"));
+    Transaction transaction(m_database, Database::Lock::Write);
+    // Read again under the write lock: the dialog may have been open while another clerk changed the books.
+    if (!m_database.exec(QStringLiteral("SELECT 1 FROM reason WHERE id_nevih = ?"), {range.reason}).next())
+        throw ValidationError(QStringLiteral("Цієї причини невиходу вже немає: її вилучив інший користувач. Нічого не записано."));
+    const QHash<int, QSet<QDate>> existing = existingDays(m_database, range);
+    const Dialect &dialect = m_database.dialect();
+
+    QList<AbsenceRangeResult> results;
+    for (const int tabN : range.employees) {
+        QSqlQuery &found = employee.exec({tabN});
+        if (!found.next())
+            throw ValidationError(QStringLiteral("Працівника з табельним номером %1 уже немає: його вилучив інший користувач. Нічого не записано.")
+                                      .arg(tabN));
+        AbsenceRangeResult result{tabN, QStringLiteral("%1 %2").arg(found.value(0).toString(), found.value(1).toString()).trimmed()};
+        const QSet<QDate> taken = existing.value(tabN);
+        for (const calendar::AbsenceDay &day : days) {
+            if (taken.contains(day.date)) {
+                result.skipped << day.date;
+                continue;
+            }
+            insert.exec({tabN, dialect.dateTimeToDb(QDateTime(day.date, QTime(0, 0))), range.reason, day.hours});
+            ++result.written;
+        }
+        results << result;
+    }
+    transaction.commit();
+    return results;
+}
+
+QString AbsenceRangeEntry::summary(const QList<AbsenceRangeResult> &results, const QString &reasonName)
+{
+    int written = 0;
+    for (const AbsenceRangeResult &result : results)
+        written += result.written;
+    QStringList lines{QStringLiteral("Записано рядків: %1.").arg(written)};
+    if (results.size() > 1) {
+        lines << QString();
+        for (const AbsenceRangeResult &result : results)
+            lines << QStringLiteral("%1 %2: %3").arg(result.employee).arg(result.name).arg(result.written);
+    }
+    QStringList skipped;
+    for (const AbsenceRangeResult &result : results)
+        if (!result.skipped.isEmpty())
+            skipped << (results.size() > 1 ? QStringLiteral("%1 %2: %3").arg(result.employee).arg(result.name, datesText(result.skipped))
+                                           : datesText(result.skipped));
+    if (!skipped.isEmpty())
+        lines << QString() << QStringLiteral("Пропущено дні, на які вже записано «%1»:").arg(reasonName) << skipped;
+    return lines.join(u'\n');
+}
+
+} // namespace zevra::data
