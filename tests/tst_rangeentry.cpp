@@ -207,17 +207,17 @@ private Q_SLOTS:
     }
 
     // Another clerk deletes the reason, or the last of three employees, while
-    // the dialog is open: the entry finds it under its write lock (the
-    // employee after the first two employees' rows went in), and the
-    // transaction takes all of it back.
+    // the dialog is open: the entry finds it under its locks (the employee
+    // after the first two employees' rows went in), and the transaction takes
+    // all of it back.
     void failurePartWayWritesNothing_data()
     {
         QTest::addColumn<QString>("deletion");
         QTest::addColumn<QString>("message");
         QTest::newRow("reason deleted") << "DELETE FROM reason WHERE id_nevih = 3"
                                         << QStringLiteral("Цієї причини невиходу вже немає: її вилучив інший користувач. Нічого не записано.");
-        QTest::newRow("third employee deleted") << "DELETE FROM works WHERE tab_N = 2"
-                                                << QStringLiteral("Працівника з табельним номером 2 уже немає: його вилучив інший "
+        QTest::newRow("third employee deleted") << "DELETE FROM works WHERE tab_N = 3"
+                                                << QStringLiteral("Працівника з табельним номером 3 уже немає: його вилучив інший "
                                                                   "користувач. Нічого не записано.");
     }
     void failurePartWayWritesNothing()
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         t->addAbsence(1, d("01.12.2026"), 1, 8);
         AbsenceRangeEntry entry(t->db(), d("01.12.2026"));
-        const AbsenceRange request = range({1, 3, 2}, 3, d("07.12.2026"), d("11.12.2026"));
+        const AbsenceRange request = range({3, 1, 2}, 3, d("07.12.2026"), d("11.12.2026"));
         entry.check(request);
         {
             std::unique_ptr<data::Database> other = t->openAnother();
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(!t->db().inTransaction());
         // The database takes the next entry as usual.
         if (deletion.contains(u"works"))
-            QCOMPARE(entry.write(range({1, 3}, 3, d("07.12.2026"), d("07.12.2026")))[1].written, 1);
+            QCOMPARE(entry.write(range({2, 1}, 3, d("07.12.2026"), d("07.12.2026")))[1].written, 1);
     }
 };
 

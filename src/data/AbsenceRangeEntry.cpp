@@ -10,6 +10,7 @@
 #include "dates/DateFormat.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -33,20 +34,14 @@ QString datesText(const QList<QDate> &dates)
     return texts.join(QStringLiteral(", "));
 }
 
-// The employees' days that already hold an absence of the reason.
-QHash<int, QSet<QDate>> existingDays(const Database &db, const AbsenceRange &range)
+// The requested employees once each, in the request's order.
+QList<int> distinct(const QList<int> &employees)
 {
-    const Dialect &dialect = db.dialect();
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT tabel_tab_N, %1 FROM tabel WHERE tabel_id_nevih = ? AND tabel_data >= ? AND tabel_data < ?")
-                                 .arg(dialect.selectColumn(QStringLiteral("tabel_data"), FieldType::DateTime)),
-                             {range.reason, dialect.dateTimeToDb(QDateTime(range.first, QTime(0, 0))),
-                              dialect.dateTimeToDb(QDateTime(range.last.addDays(1), QTime(0, 0)))});
-    const QSet<int> wanted(range.employees.begin(), range.employees.end());
-    QHash<int, QSet<QDate>> days;
-    while (rows.next())
-        if (const int employee = rows.value(0).toInt(); wanted.contains(employee))
-            days[employee].insert(storedDate(rows.value(1)));
-    return days;
+    QList<int> once;
+    for (const int employee : employees)
+        if (!once.contains(employee))
+            once << employee;
+    return once;
 }
 
 } // namespace
@@ -81,38 +76,57 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
     check(range);
     const QList<calendar::AbsenceDay> days =
         calendar::absenceDays(loadWorkCalendar(m_database), range.first, range.last, range.workingDaysOnly, range.hours);
+    const Dialect &dialect = m_database.dialect();
+    const QVariant from = dialect.dateTimeToDb(QDateTime(range.first, QTime(0, 0)));
+    const QVariant to = dialect.dateTimeToDb(QDateTime(range.last.addDays(1), QTime(0, 0)));
 
     // Declared before the transaction: freeing a statement is a statement of its own on PostgreSQL.
-    PreparedStatement employee(m_database, QStringLiteral("SELECT f_rab, name_rab FROM works WHERE tab_N = ?"));
+    PreparedStatement employee(m_database, QStringLiteral("SELECT f_rab, name_rab FROM works WHERE tab_N = ?")
+                                               + dialect.rowLock(Dialect::RowLock::Held));
+    PreparedStatement taken(m_database, QStringLiteral("SELECT %1 FROM tabel WHERE tabel_tab_N = ? AND tabel_id_nevih = ? "
+                                                       "AND tabel_data >= ? AND tabel_data < ?")
+                                            .arg(dialect.selectColumn(QStringLiteral("tabel_data"), FieldType::DateTime)));
     PreparedStatement insert(m_database,
                              QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (?, ?, ?, ?)"),
                              QStringLiteral("tabel"));
     Transaction transaction(m_database, Database::Lock::Write);
-    // Read again under the write lock: the dialog may have been open while another clerk changed the books.
-    if (!m_database.exec(QStringLiteral("SELECT 1 FROM reason WHERE id_nevih = ?"), {range.reason}).next())
+    // Read again under the lock: the dialog may have been open while another clerk changed the books.
+    if (!m_database.exec(QStringLiteral("SELECT 1 FROM reason WHERE id_nevih = ?") + dialect.rowLock(Dialect::RowLock::Kept),
+                         {range.reason})
+             .next())
         throw ValidationError(QStringLiteral("Цієї причини невиходу вже немає: її вилучив інший користувач. Нічого не записано."));
-    const QHash<int, QSet<QDate>> existing = existingDays(m_database, range);
-    const Dialect &dialect = m_database.dialect();
 
-    QList<AbsenceRangeResult> results;
-    for (const int tabN : range.employees) {
+    const QList<int> employees = distinct(range.employees);
+    // Each employee's row held in the order of the numbers, so that two clerks
+    // entering ranges for the same people wait for each other rather than deadlock,
+    // and the second one finds the first one's days taken.
+    QList<int> lockOrder = employees;
+    std::sort(lockOrder.begin(), lockOrder.end());
+    QHash<int, AbsenceRangeResult> done;
+    for (const int tabN : std::as_const(lockOrder)) {
         QSqlQuery &found = employee.exec({tabN});
         if (!found.next())
             throw ValidationError(QStringLiteral("Працівника з табельним номером %1 уже немає: його вилучив інший користувач. Нічого не записано.")
                                       .arg(tabN));
         AbsenceRangeResult result{tabN, QStringLiteral("%1 %2").arg(found.value(0).toString(), found.value(1).toString()).trimmed()};
-        const QSet<QDate> taken = existing.value(tabN);
+        QSet<QDate> existing;
+        QSqlQuery &rows = taken.exec({tabN, range.reason, from, to});
+        while (rows.next())
+            existing.insert(storedDate(rows.value(0)));
         for (const calendar::AbsenceDay &day : days) {
-            if (taken.contains(day.date)) {
+            if (existing.contains(day.date)) {
                 result.skipped << day.date;
                 continue;
             }
             insert.exec({tabN, dialect.dateTimeToDb(QDateTime(day.date, QTime(0, 0))), range.reason, day.hours});
             ++result.written;
         }
-        results << result;
+        done.insert(tabN, result);
     }
     transaction.commit();
+    QList<AbsenceRangeResult> results;
+    for (const int tabN : employees)
+        results << done.value(tabN);
     return results;
 }
 

@@ -14,7 +14,11 @@ class Database;
 // employee, the days chosen by the working-time calendar. A day that already
 // has an absence of the same reason for the employee is skipped and reported.
 // Everything goes in one transaction: a refusal anywhere (a reason or an
-// employee another user deleted meanwhile) leaves nothing written.
+// employee another user deleted meanwhile) leaves nothing written. The reason
+// and each employee are read again under locks (SQLite's write lock on the
+// file; on PostgreSQL the reason's row kept from deletion and each employee's
+// row held), so two clerks entering the same days one after the other skip
+// rather than double them.
 class AbsenceRangeEntry
 {
 public:

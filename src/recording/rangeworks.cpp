@@ -54,7 +54,7 @@ void TfRangeWorks::declareData()
                                                : QString());
     });
 
-    ui->DBGrid1->addColumn(markField, QStringLiteral("Обрано"), 60);
+    ui->DBGrid1->addColumn(markField, QStringLiteral("Обрано"), 72);
     ui->DBGrid1->addColumn(nowWorks.column(u"tab_N"), 62);
     ui->DBGrid1->addColumn(nowWorks.column(u"f_rab"), 108);
     ui->DBGrid1->addColumn(nowWorks.column(u"name_rab"), 109);
