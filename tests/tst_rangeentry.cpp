@@ -2,6 +2,7 @@
 // An absence entered over a range of days, without the window: which days the
 // working-time calendar gives, the hours of each, the days skipped, several
 // employees at once, and a refusal or failure that leaves nothing written.
+#include "ClientProcess.h"
 #include "TestDatabase.h"
 
 #include "base/Errors.h"
@@ -243,6 +244,29 @@ private Q_SLOTS:
         // The database takes the next entry as usual.
         if (deletion.contains(u"works"))
             QCOMPARE(entry.write(range({2, 1}, 3, d("07.12.2026"), d("07.12.2026")))[1].written, 1);
+    }
+
+    // Two clerks enter the same week for the same employee at once: the
+    // second waits for the first one's commit and then skips its days, so no
+    // day is written twice.
+    void twoClerksAtOnceWriteEachDayOnce()
+    {
+        zevra::test::ClientProcess other(t->location());
+        QCOMPARE(other.greeting(), QStringLiteral("ready"));
+        QCOMPARE(other.send(QStringLiteral("begin")), QStringLiteral("ok"));
+        QCOMPARE(other.send(QStringLiteral("range 1 2 2026-12-07 2026-12-11")), QStringLiteral("ok 5"));
+        // Still uncommitted: the other's commit comes while this entry waits.
+        other.post(QStringLiteral("sleep 700"));
+        other.post(QStringLiteral("commit"));
+        AbsenceRangeEntry entry(t->db(), d("01.12.2026"));
+        const QList<AbsenceRangeResult> results = entry.write(range({2, 1}, 2, d("07.12.2026"), d("11.12.2026")));
+        QCOMPARE(other.next(), QStringLiteral("ok"));
+        QCOMPARE(other.next(), QStringLiteral("ok"));
+        QCOMPARE(results[0].written, 5);
+        QCOMPARE(results[1].written, 0);
+        QCOMPARE(results[1].skipped.size(), 5);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_tab_N = 1")).toInt(), 5);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel")).toInt(), 10);
     }
 };
 
