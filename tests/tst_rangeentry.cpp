@@ -164,7 +164,8 @@ private Q_SLOTS:
                                 "Пропущено дні, на які вже записано «Відпустка»:\n2 Коваленко Олена: 09.12.2026"));
     }
 
-    // Refused before anything is read or written, with the message the grid gives for a date.
+    // Refused with the message the grid gives for a date (before anything is
+    // read), or for hours the table's rule refuses; nothing written.
     void refusesWhatTheTimesheetRefuses_data()
     {
         QTest::addColumn<QList<int>>("employees");
@@ -201,7 +202,7 @@ private Q_SLOTS:
         try {
             entry.write(range(employees, reason, first, last, hours < 0 ? std::nullopt : std::optional<int>(hours)));
             QFAIL("the range was written");
-        } catch (const ValidationError &e) {
+        } catch (const Error &e) {
             QCOMPARE(e.message(), message);
         }
         QCOMPARE(rows(), QStringList{"1 02.12.2026 1 8"});

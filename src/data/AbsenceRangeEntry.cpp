@@ -4,7 +4,6 @@
 #include "calendar/AbsenceDays.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
-#include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/WorkCalendarData.h"
 #include "dates/DateFormat.h"
@@ -17,9 +16,6 @@
 namespace zevra::data {
 
 namespace {
-
-// The grid's own refusal of a date outside the working month.
-const QString outsidePeriod = QStringLiteral("Введена дата не доривнює даті робочого періоду");
 
 QDate storedDate(const QVariant &value)
 {
@@ -53,8 +49,9 @@ AbsenceRangeEntry::AbsenceRangeEntry(Database &database, const QDate &workingPer
 
 QDate AbsenceRangeEntry::checkedDate(const QDate &date) const
 {
-    if (!m_month.isValid() || !date.isValid() || dates::firstDayOfMonth(date) != m_month)
-        throw ValidationError(outsidePeriod);
+    // The grid's own refusal of a date outside the working month.
+    if (!dates::isInWorkingMonth(date, m_month))
+        throw ValidationError(dates::outsideWorkingMonthMessage());
     return date;
 }
 
@@ -66,9 +63,7 @@ void AbsenceRangeEntry::check(const AbsenceRange &range) const
         throw ValidationError(QStringLiteral("Оберіть причину невиходу."));
     if (checkedDate(range.first) > checkedDate(range.last))
         throw ValidationError(QStringLiteral("Перша дата пізніша за останню."));
-    const SchemaColumn &hours = Schema::column(u"tabel", u"tabel_hour");
-    if (range.hours && (*range.hours < hours.minimum || *range.hours > hours.maximum))
-        throw ValidationError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(hours.minimum).arg(hours.maximum));
+    // Hours out of range the table's own rule refuses, in the words Database::translate gives it.
 }
 
 QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)

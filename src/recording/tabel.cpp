@@ -133,8 +133,7 @@ void TfTabel::FormCreate()
 // when that month is December 1899.
 bool TfTabel::isInWorkingMonth(Dataset &dataset) const
 {
-    const QDate date = dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date();
-    return m_month.isValid() && zevra::dates::firstDayOfMonth(date) == m_month;
+    return zevra::dates::isInWorkingMonth(dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date(), m_month);
 }
 
 bool TfTabel::tTabelFilterRecord(Dataset &dataset)
@@ -145,7 +144,7 @@ bool TfTabel::tTabelFilterRecord(Dataset &dataset)
 void TfTabel::tTabelBeforePost(Dataset &dataset)
 {
     if (!isInWorkingMonth(dataset)) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Введена дата не доривнює даті робочого періоду"));
+        zevra::widgets::MessageBoxes::inform(this, zevra::dates::outsideWorkingMonthMessage());
         throw zevra::Abort();
     }
 }
