@@ -3,6 +3,7 @@
 // and the lower grid's context menu, the dates typed through the mask, the
 // reason picked, several employees ticked in a list found with Ctrl+F, the
 // summary, the new rows in the grid at once, and a refused date.
+#include "Children.h"
 #include "MessageLog.h"
 #include "Modal.h"
 #include "TestDatabase.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::child;
 using zevra::test::focus;
 using zevra::test::key;
 using zevra::test::TestDatabase;
@@ -33,15 +35,6 @@ using zevra::widgets::DataGrid;
 namespace {
 
 const QString periodRefusal = QStringLiteral("Введена дата не доривнює даті робочого періоду");
-
-template<class T>
-T *child(QWidget *parent, const char *name)
-{
-    auto *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 // A date typed into a masked date box as the clerk types it: from its start, digits only.
 void typeDate(QLineEdit *edit, const QString &digits)

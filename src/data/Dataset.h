@@ -151,6 +151,8 @@ protected:
 
 private:
     void fetchAll();
+    // Runs the calculated fields on a row.
+    void calculate(Row &row);
     void setState(State state);
     void setCurrent(int row);
     void insertNewRow(bool atEnd);
