@@ -191,6 +191,23 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("1 = 1")), 2);
     }
 
+    // With no current employee there is no one to write for: said, and no dialog.
+    void noEmployeeOpensNoDialog()
+    {
+        t->exec(QStringLiteral("DELETE FROM tabel"));
+        t->exec(QStringLiteral("DELETE FROM works"));
+        open();
+        bool opened = false;
+        auto watch = zevra::test::onModal<TfRange>([&](TfRange *dialog) {
+            opened = true;
+            dialog->reject();
+        });
+        w->rangeAction()->trigger();
+        QTest::qWait(50);
+        QVERIFY(!opened);
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Немає працівника, для якого записати невихід.")});
+    }
+
     // "Для кількох працівників…": the list opens with the current employee
     // ticked; Ctrl+F finds the others, Space ticks them; the summary lists each.
     void severalEmployeesFromTheList()

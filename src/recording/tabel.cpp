@@ -6,12 +6,12 @@
 #include "base/Errors.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
+#include "recording/range.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
-#include "recording/range.h"
 
 #include <QAction>
 

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <memory>
 
+class QAction;
+
 namespace Ui {
 class TfTabel;
 }
