@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace zevra::cli {
 
@@ -54,6 +55,12 @@ int run(const QStringList &arguments)
     } catch (const Error &error) {
         out.flush();
         err << "zevra: " << error.fullText() << '\n';
+        return 1;
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << "zevra: " << QStringLiteral("Бракує пам'яті, тож команду не виконано до кінця. Закрийте інші програми або "
+                                           "зменште обсяг даних і повторіть команду.")
+            << '\n';
         return 1;
     } catch (const std::exception &error) {
         out.flush();

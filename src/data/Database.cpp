@@ -3,6 +3,7 @@
 #include "data/SqlScript.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
+#include "data/ServerOptions.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -91,9 +92,7 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
             throw DatabaseError(QStringLiteral("Адреса сервера бази даних має вигляд postgresql://користувач@сервер:порт/база."),
                                 {}, DatabaseError::Kind::Connection);
         if (!url.password().isEmpty())
-            throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
-                                               "у службовому файлі або в змінній PGPASSWORD."),
-                                {}, DatabaseError::Kind::Connection);
+            throw DatabaseError(passwordRefusal(), {}, DatabaseError::Kind::Connection);
         QUrl shown = url;
         shown.setQuery(QString());
         database.reset(new Database(name, shown.toString(), Dialect(Dialect::Engine::Postgres)));
@@ -105,15 +104,7 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
         if (!url.userName().isEmpty())
             db.setUserName(url.userName());
         db.setDatabaseName(url.path().mid(1));
-        QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("application_name=zevra")};
-        for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-            if (item.first.compare(u"password", Qt::CaseInsensitive) == 0)
-                throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
-                                                   "у службовому файлі або в змінній PGPASSWORD."),
-                                    {}, DatabaseError::Kind::Connection);
-            options << item.first + u'=' + item.second;
-        }
-        db.setConnectOptions(options.join(u';'));
+        db.setConnectOptions(serverConnectOptions(url));
         if (!db.open())
             throw DatabaseError(QStringLiteral("Не вдалося з'єднатися з сервером бази даних %1.").arg(database->location()),
                                 db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
@@ -435,6 +426,9 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
                 return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), text, Kind::Constraint);
             return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
         }
+        // Hours, the schema's one smallint, beyond what the type holds: told as SQLite's range check tells it.
+        if (code == u"22003" && lower.contains(u"smallint"))
+            return check(QStringLiteral("tabel_hour"));
         if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
             return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), text, Kind::Constraint);
         if (code == u"42P01") {

@@ -1,6 +1,7 @@
 #include "reports/PdfWriter.h"
 
 #include "base/Errors.h"
+#include "reports/OutputFile.h"
 #include "reports/PrintableReport.h"
 
 #include <QDir>
@@ -18,8 +19,9 @@ Error unwritable(const QString &fileName, const QString &reason)
 
 } // namespace
 
-int writePdf(PrintableReport &report, const QString &fileName)
+int writePdf(PrintableReport &report, const QString &fileName, const QString &databaseFile)
 {
+    checkOutputFile(fileName, databaseFile);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw unwritable(fileName, file.errorString());
