@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/WorkCalendarData.h"
 
 namespace zevra::data {
 
@@ -14,7 +15,7 @@ void addUpgradeHistory(Database &db)
     db.exec(Schema::createStatement(Schema::table(u"schema_upgrades"), db.dialect().isSqlite()));
 }
 
-// Version 3: a login names one user, so that two `zevra user add` at once
+// Version 5: a login names one user, so that two `zevra user add` at once
 // cannot make two. Rows an older program left under one login are each some
 // clerk's way in, and which password should stay is not ours to choose: the
 // step then changes nothing and names them, so that whoever keeps the
@@ -41,7 +42,8 @@ const std::vector<SchemaStep> &schemaSteps()
 {
     static const std::vector<SchemaStep> steps{
         {2, QStringLiteral("журнал оновлень схеми бази даних"), addUpgradeHistory},
-        {3, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
+        {3, QStringLiteral("коди табеля П-5 і виробничий календар"), addWorkCalendar},
+        {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
     };
     return steps;
 }
