@@ -12,6 +12,7 @@
 #include "reports/repWorks1.h"
 #include "reportwindows/vibRep.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ErrorHandler.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -21,6 +22,8 @@
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace zevra;
 using zevra::test::MessageLog;
@@ -373,6 +376,57 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
         QCOMPARE(caption, QStringLiteral("Попередній перегляд"));
         QCOMPARE(pages, 1);
+    }
+
+    // The preview saves over an ordinary file only: the database (by its name
+    // or a link), another SQLite file, a folder or a FIFO are refused through
+    // the one error handler, and stay as they were.
+    void previewSaveRefuses_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the open database") << "database" << "це файл бази даних SQLite";
+        QTest::newRow("a link to it") << "link" << "це файл бази даних SQLite";
+        QTest::newRow("a folder") << "folder" << "це тека";
+        QTest::newRow("a FIFO") << "fifo" << "це не звичайний файл (пристрій, канал або сокет)";
+    }
+    void previewSaveRefuses()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        if (kind != u"folder" && kind != u"fifo" && t->isPostgres())
+            QSKIP("a server database is no file");
+        reports::setPreviewInterceptor({});
+        QString output = t->dir() + QStringLiteral("/звіт.pdf");
+        if (kind == u"database")
+            output = t->location();
+        else if (kind == u"link")
+            QVERIFY(QFile::link(t->location(), output));
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(output));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+        const QFileInfo before(output);
+        const qint64 size = before.isFile() ? before.size() : 0;
+        const int workers = t->scalar(QStringLiteral("SELECT count(*) FROM works")).toInt();
+        MessageLog log;
+        auto w = openWindow();
+        whenModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
+            widgets::guarded(p, [&] { p->saveAsPdf(output); });
+            p->accept();
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("Звіт не записано у «%1»: %2. Вкажіть інший файл.").arg(output, why)});
+        const QFileInfo after(output);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isFile(), before.isFile());
+        if (after.isFile())
+            QCOMPARE(after.size(), size);
+        // The database itself, opened afresh, is whole.
+        auto again = t->openAnother();
+        QSqlQuery employees = again->exec(QStringLiteral("SELECT count(*) FROM works"));
+        QVERIFY(employees.next());
+        QCOMPARE(employees.value(0).toInt(), workers);
     }
 
     void pdfToAFolderThatIsNotThereFails()

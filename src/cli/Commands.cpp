@@ -63,9 +63,7 @@ int run(const QStringList &arguments)
         return 1;
     } catch (const std::bad_alloc &) {
         out.flush();
-        err << "zevra: " << QStringLiteral("Бракує пам'яті, тож команду не виконано до кінця. Закрийте інші програми або "
-                                           "зменште обсяг даних і повторіть команду.")
-            << '\n';
+        err << "zevra: " << outOfMemoryText() << '\n';
         return 1;
     } catch (const std::exception &error) {
         out.flush();

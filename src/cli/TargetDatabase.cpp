@@ -21,6 +21,35 @@ void refuseForeignFile(data::Database &database)
                         .arg(QDir::toNativeSeparators(database.location())));
 }
 
+// Any constant, another than the upgrade's: every Zevra program filling a
+// server database asks for the same advisory lock.
+constexpr qint64 fillLockKey = 0x5a65767262;
+
+// Two programs filling one server database take turns: the second then finds
+// the first one's tables and says so, instead of tripping over the catalog
+// in the middle of its own CREATE TABLE.
+class ServerFillLock
+{
+public:
+    explicit ServerFillLock(data::Database &database) : m_database(database)
+    {
+        m_database.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(fillLockKey));
+    }
+    ~ServerFillLock()
+    {
+        try {
+            m_database.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(fillLockKey));
+        } catch (const Error &) {
+            // A lost connection took its lock with it.
+        }
+    }
+    ServerFillLock(const ServerFillLock &) = delete;
+    ServerFillLock &operator=(const ServerFillLock &) = delete;
+
+private:
+    data::Database &m_database;
+};
+
 } // namespace
 
 void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill)
@@ -30,8 +59,12 @@ void fillTargetDatabase(const QString &location, const std::function<void(data::
     const QFileInfo file(location);
     if (server || file.exists() || file.isSymLink()) {
         const auto database = data::Database::open(location, data::Database::OpenMode::CreateFile);
-        if (!server)
+        if (!server) {
             refuseForeignFile(*database);
+            fill(*database);
+            return;
+        }
+        const ServerFillLock lock(*database);
         fill(*database);
         return;
     }

@@ -89,11 +89,12 @@ private:
 
 QString readLine(const QString &prompt, bool hidden)
 {
+    // Echo goes before the prompt shows, so that no key typed at once is seen.
+    EchoOff echo(hidden);
     if (!prompt.isEmpty()) {
         std::fputs(prompt.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
     }
-    EchoOff echo(hidden);
     std::string line;
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n')

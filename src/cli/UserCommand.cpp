@@ -62,7 +62,7 @@ int userCommand(const Invocation &inv, QTextStream &out)
     const bool needsName = action == u"add" || action == u"passwd" || action == u"remove";
     if (!needsName && action != u"list")
         throw Error(QStringLiteral("Вкажіть дію: zevra user add|passwd|remove|list [ІМ'Я]."));
-    if (needsName && name.isEmpty())
+    if (needsName && inv.words.size() < 2)
         throw Error(QStringLiteral("Вкажіть ім'я користувача: zevra user %1 ІМ'Я.").arg(action));
     if (inv.words.size() > (needsName ? 2 : 1))
         throw Error(QStringLiteral("Зайві слова: «%1».").arg(inv.words.mid(needsName ? 2 : 1).join(u' ')));

@@ -133,21 +133,26 @@ void copyDatabaseFile(const Database &db, const QString &target)
 
     // Built under another name, so that a copy cut short never takes the name.
     const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    // Its journal goes with it: left alone, it would roll the next copy back.
+    const auto removePartial = [&] {
+        QFile::remove(partial + QStringLiteral("-journal"));
+        QFile::remove(partial);
+    };
+    removePartial();
     backUp(db.location(), partial);
     const QString fault = faultOfCopy(partial, expected);
     if (!fault.isEmpty()) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, fault);
     }
     // The copy holds the password hashes: its owner's alone, whoever may read the database.
     QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, QStringLiteral("наявний файл з цим ім'ям не вдалося замінити"));
     }
     if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, QStringLiteral("копію не вдалося перейменувати"));
     }
 }

@@ -70,10 +70,13 @@ public:
     {
         if (m_published)
             return;
+        // The journal goes first and with its file only: a journal without
+        // its database would roll the next one at that name back.
         FileIdentity now;
-        if (identityOf(m_path, now) && now == m_identity)
+        if (identityOf(m_path, now) && now == m_identity) {
+            QFile::remove(journalOf(m_path));
             QFile::remove(m_path);
-        QFile::remove(journalOf(m_path));
+        }
     }
     BuildFile(const BuildFile &) = delete;
     BuildFile &operator=(const BuildFile &) = delete;

@@ -30,7 +30,7 @@ void makeLoginsUnique(Database &db)
     if (!logins.isEmpty())
         throw DatabaseError(QStringLiteral("у таблиці users кілька рядків одного логіна: %1. Зевра не вибирає, чий пароль лишити: "
                                            "залиште по одному рядку кожного з цих логінів засобами бази даних (sqlite3, psql) і "
-                                           "відкрийте базу даних знову. Базу даних не змінено.")
+                                           "відкрийте базу даних знову. Цей крок нічого в ній не змінив.")
                                 .arg(logins.join(QStringLiteral(", "))),
                             {}, DatabaseError::Kind::Schema);
     db.exec(QStringLiteral("CREATE UNIQUE INDEX users_user_name_unique ON users (user_name)"));

@@ -28,6 +28,10 @@ void checkOption(const Option &option)
     static const QRegularExpression keyword(QStringLiteral("^[a-z_]+$"));
     if (option.first.compare(u"password", Qt::CaseInsensitive) == 0)
         throw refused(passwordRefusal());
+    // libpq reads a dbname holding '=' or a URI as a whole connection string,
+    // password and all; the database is the address's path, checked apart.
+    if (option.first == u"dbname")
+        throw refused(QStringLiteral("Параметр «dbname» в адресі бази даних не приймається: назву бази даних пишуть після «/»."));
     if (!keyword.match(option.first).hasMatch())
         throw refused(QStringLiteral("«%1» в адресі бази даних не є параметром з'єднання PostgreSQL (латинські малі літери та «_»).")
                           .arg(shownInput(option.first)));
@@ -43,6 +47,16 @@ QString passwordRefusal()
 {
     return QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
                           "у службовому файлі або в змінній PGPASSWORD.");
+}
+
+QString serverDatabaseName(const QUrl &url)
+{
+    const QString name = url.path(QUrl::FullyDecoded).mid(1);
+    // libpq reads a dbname holding '=' or a URI as a whole connection string.
+    if (name.contains(u'=') || name.contains(u':') || name.contains(u'/'))
+        // Not shown: what follows '=' may well be a password.
+        throw refused(QStringLiteral("Назва бази даних в адресі містить «=», «:» або «/»: libpq прочитав би її як інші параметри з'єднання."));
+    return name;
 }
 
 QString serverConnectOptions(const QUrl &url)

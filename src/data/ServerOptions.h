@@ -12,6 +12,10 @@ namespace zevra::data {
 // password among the options, which is looked for in the final set.
 QString serverConnectOptions(const QUrl &url);
 
+// The database's name, the address's path decoded; refuses one that libpq
+// would read as more options ('=', a URI).
+QString serverDatabaseName(const QUrl &url);
+
 // The refusal of a password given in the address itself.
 QString passwordRefusal();
 
