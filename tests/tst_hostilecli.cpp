@@ -626,6 +626,27 @@ private Q_SLOTS:
         QCOMPARE(count(rows), before);
     }
 
+    // SQLite out of memory (its heap limit stands in for the machine's) says
+    // what a std::bad_alloc says, and the database stays as it was.
+    void sqliteOutOfMemoryIsTold()
+    {
+        if (t->isPostgres())
+            QSKIP("the server's memory is the server's");
+        const QStringList before = contents();
+        {
+            const auto unlimited = qScopeGuard([&] { t->db().exec(QStringLiteral("PRAGMA hard_heap_limit = 0")); });
+            t->db().exec(QStringLiteral("PRAGMA hard_heap_limit = 8000000"));
+            try {
+                t->db().exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000000) "
+                                            "SELECT group_concat(x) FROM n"));
+                QFAIL("no memory ran out");
+            } catch (const DatabaseError &error) {
+                QCOMPARE(error.message(), outOfMemoryText());
+            }
+        }
+        QCOMPARE(contents(), before);
+    }
+
     void smallerRefusals_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -526,6 +526,8 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
             || lower.contains(u"no connection to the server") || (lower.contains(u"connection") && lower.contains(u"refused")))
             return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
+        if (code == u"53200")
+            return DatabaseError(outOfMemoryText(), detail, Kind::Other);
         if (code == u"53100")
             return DatabaseError(QStringLiteral("Зміни не записано: на сервері бази даних немає місця на диску. Повідомте адміністратора сервера."),
                                  detail, Kind::Other);
@@ -534,6 +536,9 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
     }
 
+    // SQLITE_NOMEM: the program's own memory, told as a std::bad_alloc is.
+    if (code == u"7")
+        return DatabaseError(outOfMemoryText(), detail, Kind::Other);
     // SQLite's own words carry what failed.
     static const QRegularExpression uniqueRe(QStringLiteral("UNIQUE constraint failed: (\\w+)\\.(\\w+)"));
     static const QRegularExpression checkRe(QStringLiteral("CHECK constraint failed: (\\w+)"));
