@@ -251,6 +251,57 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 1);
     }
 
+    // A database path that names no regular file: SQLite would wait on a FIFO
+    // for ever and write into a device; every verb refuses it and leaves it be.
+    void databaseThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("arguments");
+        const QList<QPair<const char *, QStringList>> verbs{
+            {"user list", {QStringLiteral("user"), QStringLiteral("list")}},
+            {"init", {QStringLiteral("init")}},
+            {"init --demo", {QStringLiteral("init"), QStringLiteral("--demo")}},
+            {"upgrade", {QStringLiteral("upgrade")}},
+            {"report", chart + QStringList{QStringLiteral("OUT")}}};
+        for (const char *kind : {"fifo", "socket", "device"})
+            for (const auto &[verb, arguments] : verbs)
+                QTest::addRow("%s, %s", kind, verb) << QString::fromLatin1(kind) << arguments;
+    }
+    void databaseThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, arguments);
+        if (t->isPostgres())
+            QSKIP("a path on the command line is SQLite's");
+        QString path = t->dir() + QStringLiteral("/special.db");
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const auto closeSocket = qScopeGuard([&] { ::close(socket); });
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"socket") {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+            QCOMPARE(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        } else {
+            path = QStringLiteral("/dev/null");
+        }
+        const QString output = t->dir() + QStringLiteral("/out.pdf");
+        arguments.replaceInStrings(QStringLiteral("OUT"), output);
+        struct stat before{};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        const ProgramRun run = runZevra(arguments + QStringList{QStringLiteral("--database"), path});
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.code, 1);
+        QCOMPARE(message(run), QStringLiteral("«%1» не є звичайним файлом, тож не може бути файлом бази даних.").arg(path));
+        struct stat after{};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(QDir(t->dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral(".new")), QStringList());
+    }
+
     // The verbs draw on the offscreen platform whatever the environment names;
     // the desktop program says it cannot open a window. Neither aborts.
     void platforms_data()
