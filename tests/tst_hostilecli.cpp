@@ -177,30 +177,42 @@ private Q_SLOTS:
     void reportOutputs_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("why"); // empty: written
-        QTest::newRow("the open database") << "database" << "це файл відкритої бази даних";
-        QTest::newRow("a link to it") << "link" << "це файл відкритої бази даних";
-        QTest::newRow("another SQLite database") << "sqlite" << "це файл бази даних SQLite";
-        QTest::newRow("a SQLite journal") << "journal" << "це файл бази даних SQLite";
-        QTest::newRow("a folder") << "folder" << "це тека";
-        QTest::newRow("a FIFO") << "fifo" << "це не звичайний файл (пристрій, канал або сокет)";
-        QTest::newRow("a socket") << "socket" << "це не звичайний файл (пристрій, канал або сокет)";
-        QTest::newRow("a device") << "device" << "це не звичайний файл (пристрій, канал або сокет)";
-        QTest::newRow("an ordinary file") << "file" << "";
-        QTest::newRow("no file yet") << "none" << "";
+        const QList<QPair<const char *, QPair<const char *, const char *>>> cases{
+            {"the open database by another name", {"database", "це файл відкритої бази даних"}},
+            {"a link to it", {"link", "це файл відкритої бази даних"}},
+            {"another SQLite database", {"sqlite", "це файл бази даних SQLite"}},
+            {"a SQLite journal", {"journal", "це файл бази даних SQLite"}},
+            {"a folder", {"folder", "це тека"}},
+            {"a FIFO", {"fifo", "це не звичайний файл (пристрій, канал або сокет)"}},
+            {"a socket", {"socket", "це не звичайний файл (пристрій, канал або сокет)"}},
+            {"a link to a device", {"device", "це не звичайний файл (пристрій, канал або сокет)"}},
+            {"an ordinary file", {"file", ""}},
+            {"no file yet", {"none", ""}}};
+        // The same for the PDF and for the exports.
+        for (const char *format : {"pdf", "xlsx", "csv"})
+            for (const auto &[name, what] : cases)
+                QTest::addRow("%s, %s", format, name) << QString::fromLatin1(what.first) << QString::fromLatin1(format)
+                                                      << QString::fromUtf8(what.second);
+        // By its own name it is no report's name to begin with.
+        QTest::newRow("the open database by its name") << "own" << "db" << "";
     }
     void reportOutputs()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, format);
         QFETCH(QString, why);
-        if ((kind == u"database" || kind == u"link") && t->isPostgres())
+        if ((kind == u"database" || kind == u"link" || kind == u"own") && t->isPostgres())
             QSKIP("a server database is no file");
         const QString dir = t->dir();
-        QString output = dir + QStringLiteral("/out.pdf");
+        QString output = dir + QStringLiteral("/out.") + format;
         const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const auto closeSocket = qScopeGuard([&] { ::close(socket); });
-        if (kind == u"database") {
+        if (kind == u"own") {
             output = t->location();
+        } else if (kind == u"database") {
+            QCOMPARE(::link(QFile::encodeName(t->location()).constData(), QFile::encodeName(output).constData()), 0);
         } else if (kind == u"link") {
             QVERIFY(QFile::link(t->location(), output));
         } else if (kind == u"sqlite") {
@@ -211,7 +223,7 @@ private Q_SLOTS:
             QVERIFY(journal.open(QIODevice::WriteOnly));
             journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'));
         } else if (kind == u"folder") {
-            QVERIFY(QDir(dir).mkdir(QStringLiteral("out.pdf")));
+            QVERIFY(QDir().mkdir(output));
         } else if (kind == u"fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
         } else if (kind == u"socket") {
@@ -220,7 +232,8 @@ private Q_SLOTS:
             qstrncpy(address.sun_path, QFile::encodeName(output).constData(), sizeof address.sun_path);
             QCOMPARE(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         } else if (kind == u"device") {
-            output = QStringLiteral("/dev/null");
+            // The name gives the format; what it names is the device.
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), output));
         } else if (kind == u"file") {
             QFile file(output);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -235,13 +248,18 @@ private Q_SLOTS:
         QCOMPARE(run.status, QProcess::NormalExit);
         struct stat after{};
         ::stat(QFile::encodeName(output).constData(), &after);
+        if (kind == u"own")
+            why = QStringLiteral("«%1» має інше розширення").arg(output);
         if (why.isEmpty()) {
             QVERIFY2(run.code == 0, qPrintable(run.err));
             QVERIFY(fileHash(output) != bytes);
             QVERIFY(S_ISREG(after.st_mode));
         } else {
             QCOMPARE(run.code, 1);
-            QCOMPARE(message(run), QStringLiteral("Звіт не записано у «%1»: %2. Вкажіть інший файл.").arg(output, why));
+            if (kind == u"own")
+                QCOMPARE(message(run), QStringLiteral("Звіт записується у файл .pdf, .xlsx або .csv, а %1.").arg(why));
+            else
+                QCOMPARE(message(run), QStringLiteral("Звіт не записано у «%1»: %2. Вкажіть інший файл.").arg(output, why));
             QCOMPARE(after.st_mode, before.st_mode);
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(fileHash(output), bytes);

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zevra;
 using zevra::test::MessageLog;
@@ -159,15 +160,16 @@ private Q_SLOTS:
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->columnWidth(0), 62);
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->palette().color(QPalette::Base), widgets::DataGrid::infoBackground());
 
-        // Tab order: grid, the group's radio button, bPeriod, bAnaliz, bzvit, and
-        // round to the grid (in which Tab itself moves between cells).
+        // Tab order: grid, the group's radio button, bPeriod, bAnaliz, bzvit,
+        // bTotals, and round to the grid (in which Tab itself moves between cells).
         child<QRadioButton>(w.get(), "rbAll")->setFocus();
         QStringList order;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{QStringLiteral("rbAll"), QStringLiteral("bPeriod"), QStringLiteral("bAnaliz"), QStringLiteral("bzvit")}));
+        QCOMPARE(order, (QStringList{QStringLiteral("rbAll"), QStringLiteral("bPeriod"), QStringLiteral("bAnaliz"), QStringLiteral("bzvit"),
+                                     QStringLiteral("bTotals")}));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBGrid1"));
     }
 
@@ -378,28 +380,33 @@ private Q_SLOTS:
         QCOMPARE(pages, 1);
     }
 
-    // The preview saves over an ordinary file only: the database (by its name
-    // or a link), another SQLite file, a folder or a FIFO are refused through
+    // The preview saves over an ordinary file only: the database (by another
+    // name or a link), another SQLite file, a folder or a FIFO are refused through
     // the one error handler, and stay as they were.
     void previewSaveRefuses_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("why");
-        QTest::newRow("the open database") << "database" << "це файл бази даних SQLite";
-        QTest::newRow("a link to it") << "link" << "це файл бази даних SQLite";
-        QTest::newRow("a folder") << "folder" << "це тека";
-        QTest::newRow("a FIFO") << "fifo" << "це не звичайний файл (пристрій, канал або сокет)";
+        // As a PDF and as the exports' workbook and CSV.
+        for (const char *format : {"pdf", "xlsx", "csv"}) {
+            QTest::addRow("%s, the open database", format) << "database" << format << "це файл бази даних SQLite";
+            QTest::addRow("%s, a link to it", format) << "link" << format << "це файл бази даних SQLite";
+            QTest::addRow("%s, a folder", format) << "folder" << format << "це тека";
+            QTest::addRow("%s, a FIFO", format) << "fifo" << format << "це не звичайний файл (пристрій, канал або сокет)";
+        }
     }
     void previewSaveRefuses()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, format);
         QFETCH(QString, why);
         if (kind != u"folder" && kind != u"fifo" && t->isPostgres())
             QSKIP("a server database is no file");
         reports::setPreviewInterceptor({});
-        QString output = t->dir() + QStringLiteral("/звіт.pdf");
+        QString output = t->dir() + QStringLiteral("/звіт.") + format;
         if (kind == u"database")
-            output = t->location();
+            QCOMPARE(::link(QFile::encodeName(t->location()).constData(), QFile::encodeName(output).constData()), 0);
         else if (kind == u"link")
             QVERIFY(QFile::link(t->location(), output));
         else if (kind == u"folder")
@@ -412,7 +419,12 @@ private Q_SLOTS:
         MessageLog log;
         auto w = openWindow();
         whenModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
-            widgets::guarded(p, [&] { p->saveAsPdf(output); });
+            widgets::guarded(p, [&] {
+                if (format == u"pdf")
+                    p->saveAsPdf(output);
+                else
+                    p->saveAsTable(output);
+            });
             p->accept();
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);

@@ -8,8 +8,7 @@ class PrintableReport;
 
 // Writes a report to a PDF file, A4, one PDF page per report page, and
 // returns the number of pages. The file appears whole or not at all.
-// Throws zevra::Error when it cannot be written, and refuses a file that is
-// no report to replace (checkOutputFile), `databaseFile` among them.
-int writePdf(PrintableReport &report, const QString &fileName, const QString &databaseFile = {});
+// Throws zevra::Error when it cannot be written.
+int writePdf(PrintableReport &report, const QString &fileName);
 
 } // namespace zevra::reports
