@@ -13,20 +13,14 @@
 
 #include <sys/stat.h>
 
+using zevra::test::fileHash;
+
 namespace {
 
 constexpr int commandLines = 320;
 constexpr int atOnce = 6;               // each in a folder of its own
 constexpr int timeLimitMs = 30000;      // far beyond any of these commands
 const QString legacy = QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb");
-
-QByteArray fileHash(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
 
 // Every entry of a folder with what it is and holds: a change to any shows.
 QStringList stateOf(const QString &dir)

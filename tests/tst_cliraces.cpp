@@ -17,7 +17,10 @@
 #include <sys/stat.h>
 
 using namespace zevra;
+using zevra::test::fileHash;
 using zevra::test::ProgramRun;
+using zevra::test::finishZevra;
+using zevra::test::startZevra;
 
 namespace {
 
@@ -29,33 +32,6 @@ bool saysItExists(const QString &err)
     return err.contains(QStringLiteral("уже існує (її щойно створила інша програма або вона вже була): її не змінено."))
            || err.contains(QStringLiteral("уже містить таблиці Зевра: її не буде перезаписано."))
            || err.contains(QStringLiteral("уже містить дані"));
-}
-
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
-
-QProcess *startZevra(const QString &dir, const QStringList &arguments)
-{
-    auto *p = new QProcess;
-    p->setWorkingDirectory(dir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ZEVRA_DATABASE"));
-    p->setProcessEnvironment(env);
-    p->start(zevra::test::zevraProgram(), arguments);
-    return p;
-}
-
-ProgramRun finish(QProcess *p)
-{
-    if (!p->waitForFinished(120000))
-        qFatal("zevra did not end");
-    ProgramRun run{p->exitStatus(), p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
-                   QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())};
-    delete p;
-    return run;
 }
 
 QStringList filesIn(const QString &dir)
@@ -101,10 +77,10 @@ private Q_SLOTS:
         for (int round = 0; round < 20; ++round) {
             QTemporaryDir dir;
             const QString file = dir.filePath(QStringLiteral("base.db"));
-            QProcess *a = startZevra(dir.path(), arguments);
-            QProcess *b = startZevra(dir.path(), arguments);
-            const ProgramRun first = finish(a);
-            const ProgramRun second = finish(b);
+            QProcess *a = startZevra(arguments, dir.path());
+            QProcess *b = startZevra(arguments, dir.path());
+            const ProgramRun first = finishZevra(a);
+            const ProgramRun second = finishZevra(b);
             QCOMPARE(first.status, QProcess::NormalExit);
             QCOMPARE(second.status, QProcess::NormalExit);
             QVERIFY2(first.code + second.code == 1, qPrintable(first.err + second.err));
@@ -148,7 +124,7 @@ private Q_SLOTS:
             file.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(1016, '\x01'));
         }
         const QByteArray before = fileHash(journal);
-        const ProgramRun run = finish(startZevra(dir.path(), arguments));
+        const ProgramRun run = finishZevra(startZevra(arguments, dir.path()));
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("zevra: Поруч лежить журнал «%1», а бази даних «base.db» немає.").arg(QStringLiteral("base.db-journal"))),
                  qPrintable(run.err));
@@ -191,7 +167,7 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("base.db"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("base.db-journal"))));
-        const ProgramRun again = finish(startZevra(dir.path(), {QStringLiteral("init")}));
+        const ProgramRun again = finishZevra(startZevra({QStringLiteral("init")}, dir.path()));
         QVERIFY2(again.code == 0, qPrintable(again.err));
         QCOMPARE(rows(dir.filePath(QStringLiteral("base.db")), QStringLiteral("works")), 0);
     }
@@ -203,7 +179,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const mode_t umask = ::umask(0);
         const auto restore = qScopeGuard([&] { ::umask(umask); });
-        const ProgramRun init = finish(startZevra(dir.path(), {QStringLiteral("init"), QStringLiteral("--demo")}));
+        const ProgramRun init = finishZevra(startZevra({QStringLiteral("init"), QStringLiteral("--demo")}, dir.path()));
         QVERIFY2(init.code == 0, qPrintable(init.err));
         auto mode = [](const QString &path) {
             struct stat info{};
@@ -223,7 +199,7 @@ private Q_SLOTS:
                 db->exec(statement);
         }
         QVERIFY(::chmod(QFile::encodeName(old).constData(), 0664) == 0);
-        const ProgramRun upgrade = finish(startZevra(dir.path(), {QStringLiteral("upgrade"), QStringLiteral("--database"), old}));
+        const ProgramRun upgrade = finishZevra(startZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), old}, dir.path()));
         QVERIFY2(upgrade.code == 0, qPrintable(upgrade.err));
         QCOMPARE(mode(old), mode_t(0664));
         QCOMPARE(mode(old + QStringLiteral(".v1.bak")), mode_t(0600));
@@ -240,7 +216,7 @@ private Q_SLOTS:
             db->exec(QStringLiteral("INSERT INTO notes VALUES ('мої нотатки')"));
         }
         const QByteArray before = fileHash(file);
-        const ProgramRun run = finish(startZevra(dir.path(), {QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--database"), file}));
+        const ProgramRun run = finishZevra(startZevra({QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--database"), file}, dir.path()));
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("— база даних іншої програми (у ній інші таблиці), тож Зевра її не змінює.")), qPrintable(run.err));
         QVERIFY(!run.out.contains(QStringLiteral("Пароль:")));

@@ -35,16 +35,9 @@ using zevra::test::ProgramStart;
 using zevra::test::runZevra;
 using zevra::test::TestDatabase;
 
-namespace {
+using zevra::test::fileHash;
 
-// Of a regular file only: reading a FIFO would wait for a writer.
-QByteArray fileHash(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
+namespace {
 
 // What zevra said after "zevra: ", its lines joined.
 QString message(const ProgramRun &run)
