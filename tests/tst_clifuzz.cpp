@@ -93,19 +93,19 @@ private:
     static QStringList verbs()
     {
         return {QStringLiteral("init"), QStringLiteral("user"), QStringLiteral("import"), QStringLiteral("report"), QStringLiteral("upgrade"),
-                QStringLiteral("frobnicate"), QStringLiteral("ІНІТ"), QStringLiteral("--help"), QStringLiteral("--version")};
+                QStringLiteral("calendar"), QStringLiteral("frobnicate"), QStringLiteral("ІНІТ"), QStringLiteral("--help"), QStringLiteral("--version")};
     }
     static QStringList positional()
     {
         return {QStringLiteral("add"), QStringLiteral("passwd"), QStringLiteral("remove"), QStringLiteral("list"), QStringLiteral("admin"),
-                QStringLiteral("олена"), QStringLiteral("timesheet"), QStringLiteral("chart"), QString(), QStringLiteral("   "),
+                QStringLiteral("олена"), QStringLiteral("timesheet"), QStringLiteral("chart"), QStringLiteral("totals"), QStringLiteral("norms"), QString(), QStringLiteral("   "),
                 QStringLiteral("a\nb"), QString(300, u'ж'), legacy, QStringLiteral("notes.txt"), QStringLiteral("missing.mdb"), QStringLiteral("-")};
     }
     static QStringList options()
     {
         return {QStringLiteral("--demo"), QStringLiteral("--employees"), QStringLiteral("--absences"), QStringLiteral("--password-stdin"),
                 QStringLiteral("--force"), QStringLiteral("--replace"), QStringLiteral("--timeout"), QStringLiteral("--from"), QStringLiteral("--to"),
-                QStringLiteral("--employee"), QStringLiteral("--output"), QStringLiteral("--output"), QStringLiteral("--database"),
+                QStringLiteral("--employee"), QStringLiteral("--year"), QStringLiteral("--output"), QStringLiteral("--output"), QStringLiteral("--database"),
                 QStringLiteral("--database"), QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--verbose"), QStringLiteral("--")};
     }
     static QStringList values()
@@ -113,7 +113,8 @@ private:
         return {QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), QStringLiteral("2026-02-30"), QStringLiteral("01.03.2026"), QString(),
                 QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("3"), QStringLiteral("100001"), QStringLiteral("10000001"),
                 QStringLiteral("99999999999"), QStringLiteral(" 5"), QStringLiteral("١٢"), QStringLiteral("base.db"), QStringLiteral("base.db"),
-                QStringLiteral("./link.db"), QStringLiteral("out.pdf"), QStringLiteral("out.pdf"), QStringLiteral("dir"), QStringLiteral("fifo"),
+                QStringLiteral("./link.db"), QStringLiteral("out.pdf"), QStringLiteral("out.xlsx"), QStringLiteral("out.csv"),
+                QStringLiteral("fifo.csv"), QStringLiteral("base.db.xlsx"), QStringLiteral("2026"), QStringLiteral("dir"), QStringLiteral("fifo"),
                 QStringLiteral("notes.txt"), QStringLiteral("other.db"), QStringLiteral("new.db"), QStringLiteral("/dev/null"),
                 QStringLiteral("dir/new.db"), QStringLiteral("postgresql://u@127.0.0.1:1/x?application_name=a%20password=b"),
                 QStringLiteral("postgresql://u:pw@127.0.0.1:1/x"), QStringLiteral("postgresql://"), QString(200, u'9')};
@@ -162,6 +163,8 @@ private:
         base.write(m_database);
         base.close();
         QVERIFY(QFile::link(QStringLiteral("base.db"), folder.filePath(QStringLiteral("link.db"))));
+        QVERIFY(QFile::link(QStringLiteral("base.db"), folder.filePath(QStringLiteral("base.db.xlsx"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo.csv"))).constData(), 0600), 0);
         QVERIFY(QFile::copy(QStringLiteral(ZEVRA_SOURCE_DIR "/tests/tst_clifuzz.cpp"), folder.filePath(QStringLiteral("notes.txt"))));
         QVERIFY(folder.mkdir(QStringLiteral("dir")));
         QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
