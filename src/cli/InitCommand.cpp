@@ -1,9 +1,8 @@
 #include "auth/PasswordHash.h"
 #include "cli/Commands.h"
+#include "cli/DatabaseCreation.h"
 #include "cli/DemoData.h"
-#include "cli/TargetDatabase.h"
 #include "data/Database.h"
-#include "data/Transaction.h"
 
 #include <QDate>
 
@@ -39,25 +38,17 @@ int initCommand(const Invocation &inv, QTextStream &out)
     size.employees = demoCount(inv, QStringLiteral("employees"), size.employees, mostDemoEmployees);
     size.absences = demoCount(inv, QStringLiteral("absences"), size.absences, mostDemoAbsences);
 
-    const QString location = data::Database::defaultLocation(inv.database);
     QString password;
-    QString created;
-    fillTargetDatabase(location, [&](data::Database &database) {
-        data::Transaction transaction(database);
-        database.createSchema();
-        if (demo) {
-            writeDemoData(database, size, QDate::currentDate());
-            password = auth::generatePassword();
-            database.exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"),
-                          {QStringLiteral("admin"), auth::hashPassword(password)});
-        }
-        transaction.commit();
-        created = database.location();
+    const QString location = data::Database::defaultLocation(inv.database);
+    createDatabase(location, [&](data::Database &created) {
+        if (!demo)
+            return;
+        writeDemoData(created, size, QDate::currentDate());
+        password = auth::generatePassword();
+        addUser(created, QStringLiteral("admin"), password);
     });
     // A file built apart was written under another name; the clerk knows it by this one.
-    if (!data::Database::isServerUrl(location))
-        created = location;
-    out << QStringLiteral("Базу даних створено: %1\n").arg(created);
+    out << QStringLiteral("Базу даних створено: %1\n").arg(data::Database::shownLocation(location));
     if (demo) {
         out << QStringLiteral("Додано приклад даних: %1 працівників.\n").arg(size.employees);
         out << QStringLiteral("Користувач: admin\nПароль: %1\n").arg(password);

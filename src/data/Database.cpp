@@ -6,6 +6,7 @@
 #include "data/ServerOptions.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,14 +80,41 @@ QString columnTitle(const QString &table, const QString &column)
 
 } // namespace
 
-QString Database::defaultLocation(const QString &commandLineValue)
+QString Database::namedLocation(const QString &commandLineValue)
 {
     if (!commandLineValue.isEmpty())
         return commandLineValue;
-    const QString fromEnvironment = qEnvironmentVariable("ZEVRA_DATABASE");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QStringLiteral("base.db");
+    return qEnvironmentVariable("ZEVRA_DATABASE");
+}
+
+QString Database::defaultLocation(const QString &commandLineValue)
+{
+    const QString named = namedLocation(commandLineValue);
+    return named.isEmpty() ? QStringLiteral("base.db") : named;
+}
+
+bool Database::holdsPassword(const QUrl &url)
+{
+    if (!url.password().isEmpty())
+        return true;
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto &item) { return item.first.compare(u"password", Qt::CaseInsensitive) == 0; });
+}
+
+QString Database::shownLocation(const QString &location)
+{
+    if (!isServerUrl(location))
+        return QDir::toNativeSeparators(location);
+    return QUrl(location).toString(QUrl::RemovePassword | QUrl::RemoveQuery);
+}
+
+void Database::checkServerAddress(const QString &location)
+{
+    const QUrl url(location);
+    if (!isServerUrl(location) || !url.isValid() || url.path().size() < 2)
+        throw DatabaseError(QStringLiteral("Адреса сервера бази даних має вигляд postgresql://користувач@сервер:порт/база."),
+                            {}, DatabaseError::Kind::Connection);
 }
 
 bool Database::isServerUrl(const QString &location)
@@ -119,15 +147,11 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
     std::unique_ptr<Database> database;
 
     if (isServerUrl(location)) {
+        checkServerAddress(location);
         const QUrl url(location);
-        if (!url.isValid() || url.path().size() < 2)
-            throw DatabaseError(QStringLiteral("Адреса сервера бази даних має вигляд postgresql://користувач@сервер:порт/база."),
-                                {}, DatabaseError::Kind::Connection);
-        if (!url.password().isEmpty())
+        if (holdsPassword(url))
             throw DatabaseError(passwordRefusal(), {}, DatabaseError::Kind::Connection);
-        QUrl shown = url;
-        shown.setQuery(QString());
-        database.reset(new Database(name, shown.toString(), Dialect(Dialect::Engine::Postgres)));
+        database.reset(new Database(name, shownLocation(location), Dialect(Dialect::Engine::Postgres)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!url.host().isEmpty())
             db.setHostName(url.host());
