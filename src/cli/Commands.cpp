@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace zevra::cli {
 
@@ -15,7 +16,10 @@ QString usage()
         "Зевра: облік і аналіз невиходів працівників на роботу.\n"
         "\n"
         "Використання:\n"
-        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n");
+        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n"
+        "  zevra --desktop [--database ШЛЯХ|URL]             програма з меню робочого столу: остання відкрита база\n"
+        "                                                    або base.db у теці даних користувача; коли її немає,\n"
+        "                                                    програма пропонує створити її\n");
     for (const VerbSpec &verb : verbSpecs())
         text += verb.usage;
     return text + QStringLiteral(
@@ -59,6 +63,10 @@ int run(const QStringList &arguments)
     } catch (const Error &error) {
         out.flush();
         err << "zevra: " << (verbose ? error.fullText() : error.message()) << '\n';
+        return 1;
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << "zevra: " << outOfMemoryText() << '\n';
         return 1;
     } catch (const std::exception &error) {
         out.flush();

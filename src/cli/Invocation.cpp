@@ -8,11 +8,12 @@ namespace {
 
 using Kind = OptionSpec::Kind;
 
-// What every command line takes, the desktop program's included.
+// What every command line takes, the desktop program's included. --desktop is
+// the start from the desktop's menu, and only the desktop program takes it.
 const VerbSpec everyCommandLine{
     {},
     {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag},
-     {QStringLiteral("verbose"), Kind::Flag}},
+     {QStringLiteral("verbose"), Kind::Flag}, {desktopFlag, Kind::Flag}},
     {}};
 
 const QString helpHint = QStringLiteral(" Довідка: zevra --help");
@@ -50,9 +51,10 @@ const QList<VerbSpec> &verbSpecs()
          QStringLiteral("  zevra init [--demo [--employees N --absences M]]  створити базу даних; --demo додає приклад даних\n"
                         "                                                    і користувача admin, пароль якого виводиться один раз\n")},
         {QStringLiteral("user"),
-         {{QStringLiteral("password-stdin"), Kind::Flag}},
+         {{QStringLiteral("password-stdin"), Kind::Flag}, {QStringLiteral("force"), Kind::Flag}},
          QStringLiteral("  zevra user add|passwd|remove|list [ІМ'Я] [--password-stdin]\n"
-                        "                                                    керувати користувачами\n")},
+                        "                                                    керувати користувачами (останнього вилучає лише\n"
+                        "                                                    remove ІМ'Я --force)\n")},
         {QStringLiteral("import"),
          {{QStringLiteral("replace"), Kind::Flag}, {QStringLiteral("timeout"), Kind::Value}},
          QStringLiteral("  zevra import СТАРА.mdb [--replace] [--timeout С]  перенести дані зі старої бази Access у нову\n"
@@ -128,6 +130,9 @@ Invocation Invocation::parse(const QStringList &arguments)
                 inv.database = value;
             else
                 inv.options.insert(name, value);
+        } else if (arg.size() > 1 && arg.startsWith(u'-')) {
+            // Qt's own options (-platform, -style) are the desktop program's, taken by Qt before this.
+            throw Error(QStringLiteral("Невідомий параметр «%1».").arg(shownInput(arg)) + helpHint);
         } else if (inv.verb.isEmpty() && inv.words.isEmpty()) {
             if (!findVerb(arg))
                 throw Error(QStringLiteral("Невідома команда «%1».").arg(shownInput(arg)) + helpHint);
@@ -140,6 +145,9 @@ Invocation Invocation::parse(const QStringList &arguments)
     for (const QString &name : std::as_const(given))
         if (!everyCommandLine.option(name) && !(verb && verb->option(name)))
             throw foreignOption(inv.verb, name);
+    if (inv.has(desktopFlag) && !inv.verb.isEmpty())
+        throw Error(QStringLiteral("Параметр --%1 діє лише без команди: він запускає програму з меню робочого столу.").arg(desktopFlag)
+                    + helpHint);
     return inv;
 }
 
@@ -149,7 +157,7 @@ bool isCommandLineInvocation(const QStringList &arguments)
         const QString &arg = arguments[i];
         if (arg == u"--database") {
             ++i;
-        } else if (arg.startsWith(u"--database=")) {
+        } else if (arg.startsWith(u"--database=") || arg == QStringLiteral("--") + desktopFlag) {
         } else if (arg.startsWith(u"--") || arg == u"-h") {
             return true;
         } else if (arg.startsWith(u'-')) {

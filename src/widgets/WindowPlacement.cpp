@@ -52,12 +52,15 @@ QPoint screenCentre(const QWidget *window)
     return screen ? screen->availableGeometry().center() : window->frameGeometry().center();
 }
 
-// The first window of the program shows before the desktop has drawn any frame:
-// once its own frame is there, it is centred again by it.
+// A window shown before the desktop has drawn a frame round it was placed by
+// the frame some other window has, or by none: once its own is there, and it
+// differs, the window is centred again by it. Desktops draw a resizable window
+// with a taller border than a fixed dialog, so the other's is only a guess.
 class FrameArrival : public QObject
 {
 public:
-    FrameArrival(QWidget *window, const QMargins &assumed) : QObject(window), m_window(window), m_assumed(assumed)
+    FrameArrival(QWidget *window, const QMargins &assumed, const QPoint &centre)
+        : QObject(window), m_window(window), m_assumed(assumed), m_centre(centre)
     {
         window->installEventFilter(this);
     }
@@ -70,7 +73,7 @@ public:
         if (frame.isNull())
             return false;
         if (frame != m_assumed)
-            centreFrameOn(m_window, screenCentre(m_window));
+            centreFrameOn(m_window, m_centre);
         m_window->removeEventFilter(this);
         deleteLater();
         return false;
@@ -79,17 +82,20 @@ public:
 private:
     QWidget *m_window;
     QMargins m_assumed;
+    QPoint m_centre;
 };
+
+void place(QWidget *window, const QPoint &centre)
+{
+    centreFrameOn(window, centre);
+    if (!(window->windowFlags() & Qt::FramelessWindowHint) && frameMargins(window).isNull())
+        new FrameArrival(window, expectedFrame(window), centre);
+}
 
 } // namespace
 
-void centreOnScreen(QWidget *window)
-{
-    centreFrameOn(window, screenCentre(window));
-    if (!(window->windowFlags() & Qt::FramelessWindowHint) && frameMargins(window).isNull())
-        new FrameArrival(window, expectedFrame(window));
-}
+void centreOnScreen(QWidget *window) { place(window, screenCentre(window)); }
 
-void centreOn(QWidget *window, const QWidget *over) { centreFrameOn(window, over->frameGeometry().center()); }
+void centreOn(QWidget *window, const QWidget *over) { place(window, over->frameGeometry().center()); }
 
 } // namespace zevra::widgets
