@@ -88,6 +88,8 @@ public:
 
     // BeforePost may throw zevra::Abort: the row stays in edit with its values.
     void setBeforePost(Handler handler) { m_beforePost = std::move(handler); }
+    // BeforeDelete sees the row about to go; throwing keeps it.
+    void setBeforeDelete(Handler handler) { m_beforeDelete = std::move(handler); }
     void setCalcFields(Handler handler) { m_calcFields = std::move(handler); }
     void setFilterRecord(FilterHandler handler) { m_filterRecord = std::move(handler); }
     void setFiltered(bool filtered);
@@ -167,6 +169,7 @@ private:
     bool m_readOnly = false;
     bool m_filtered = false;
     Handler m_beforePost;
+    Handler m_beforeDelete;
     Handler m_calcFields;
     FilterHandler m_filterRecord;
     DataSource *m_master = nullptr;

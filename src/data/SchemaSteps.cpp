@@ -1,6 +1,7 @@
 #include "data/SchemaSteps.h"
 
 #include "data/Database.h"
+#include "data/ChangeLog.h"
 #include "data/Schema.h"
 
 namespace zevra::data {
@@ -14,12 +15,20 @@ void addUpgradeHistory(Database &db)
     db.exec(Schema::createStatement(Schema::table(u"schema_upgrades"), db.dialect().isSqlite()));
 }
 
+// Version 3: who changed what, and the months that stay closed; the engine
+// logs every change and refuses writes into a closed month, for every program.
+void addChangeLogAndClosedMonths(Database &db)
+{
+    ChangeLog::createTables(db);
+}
+
 } // namespace
 
 const std::vector<SchemaStep> &schemaSteps()
 {
     static const std::vector<SchemaStep> steps{
         {2, QStringLiteral("журнал оновлень схеми бази даних"), addUpgradeHistory},
+        {3, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
     };
     return steps;
 }

@@ -2,6 +2,7 @@
 
 #include "ui_tabel.h"
 
+#include "data/ClosedMonths.h"
 #include "data/Database.h"
 #include "base/Errors.h"
 #include "data/Schema.h"
@@ -82,6 +83,7 @@ void TfTabel::declareData()
     tTabel.setFilterRecord([this](Dataset &d) { return tTabelFilterRecord(d); });
     tTabel.setFiltered(true);
     tTabel.setBeforePost([this](Dataset &d) { tTabelBeforePost(d); });
+    tTabel.setBeforeDelete([this](Dataset &d) { tTabelBeforeDelete(d); });
     // The database sends only the working month's rows (ten years of absences
     // stay instant); the filter handler still decides each row exactly.
     if (m_month.isValid()) {
@@ -115,13 +117,25 @@ void TfTabel::FormCreate()
 {
     for (zevra::data::TableObject *table : {&tNowWorks, &tReason, &tTabel})
         guarded(this, [&] { table->open(); });
+    // A closed month is shown as it was closed, for reading only.
+    guarded(this, [&] {
+        if (m_month.isValid() && zevra::data::ClosedMonths::isClosed(*tTabel.database(), m_month)) {
+            ui->DBGrid2->setReadOnly(true);
+            setWindowTitle(windowTitle() + QStringLiteral(" (закрито)"));
+        }
+    });
 }
 
 // A row without a date reads as 30.12.1899, so it is in the working month only
 // when that month is December 1899.
+QDate TfTabel::absenceDate(Dataset &dataset)
+{
+    return dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date();
+}
+
 bool TfTabel::isInWorkingMonth(Dataset &dataset) const
 {
-    const QDate date = dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date();
+    const QDate date = absenceDate(dataset);
     return m_month.isValid() && zevra::dates::firstDayOfMonth(date) == m_month;
 }
 
@@ -136,4 +150,11 @@ void TfTabel::tTabelBeforePost(Dataset &dataset)
         zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Введена дата не доривнює даті робочого періоду"));
         throw zevra::Abort();
     }
+    // Read again for every post: another clerk may have closed the month since the window opened.
+    zevra::data::ClosedMonths::refuseChangeIn(*dataset.database(), absenceDate(dataset));
+}
+
+void TfTabel::tTabelBeforeDelete(Dataset &dataset)
+{
+    zevra::data::ClosedMonths::refuseChangeIn(*dataset.database(), absenceDate(dataset));
 }
