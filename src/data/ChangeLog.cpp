@@ -68,7 +68,7 @@ QString keyExpression(const AuditedTable &audited, const QString &row, bool sqli
 
 QString employeeExpression(const AuditedTable &audited, const QString &row)
 {
-    return audited.employeeColumn ? row + u'.' + QLatin1String(audited.employeeColumn) : QStringLiteral("NULL");
+    return audited.employeeColumn ? row + u'.' + QLatin1String(audited.employeeColumn) : QStringLiteral("CAST(NULL AS integer)");
 }
 
 const QString logColumns = QStringLiteral("changed_at, login, table_name, operation, row_key, tab_N, before_values, after_values");
