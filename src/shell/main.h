@@ -49,6 +49,8 @@ public Q_SLOTS:
     void nAboutClick();
     void N5Click();
     void N9Click();
+    void nJournalClick();
+    void nCloseMonthClick();
 
 private:
     void setPeriodCaption(const QString &text);
