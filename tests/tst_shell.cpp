@@ -459,7 +459,8 @@ private Q_SLOTS:
         QTest::newRow("menu bar") << QString()
                                   << QStringList{"N7", "N8", "", "N6", "", "N9"}
                                   << QStringList{"Табель невиходів", "Звіти", "Довідники", "Параметри", "Допомога", "Кінець роботи"};
-        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3"} << QStringList{"Працівники", "Причини невиходів"};
+        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "N10", "nJournal", "nCloseMonth"}
+                                   << QStringList{"Працівники", "Причини невиходів", "", "Журнал змін", "Закрити місяць…"};
         QTest::newRow("Допомога") << "N2" << QStringList{"nAbout", "N4", "N5"} << QStringList{"Про прграму", "", "Допомога"};
     }
 
@@ -487,6 +488,8 @@ private Q_SLOTS:
         QCOMPARE(gotCaptions, captions);
         if (menu == u"N2")
             QVERIFY(actions[1]->isSeparator());
+        if (menu == u"N1")
+            QVERIFY(actions[2]->isSeparator());
     }
 
     void mainWindowLook()

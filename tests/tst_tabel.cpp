@@ -393,7 +393,7 @@ private Q_SLOTS:
         QFETCH(int, absences);
         QFETCH(int, reasons);
         if (!column.isEmpty())
-            t->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+            t->execAsAnotherProgram(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
         else if (table == u"Now_works")
             t->exec(QStringLiteral("DROP VIEW Now_works"));
         else

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimeZone>
 
 #include <pwd.h>
@@ -167,6 +168,16 @@ QStringList sessionTriggers(const Database &db)
     return names;
 }
 
+// Whether the table is there with every column its triggers name.
+bool hasEveryColumn(const Database &db, const AuditedTable &audited)
+{
+    const QSqlRecord record = db.connection().record(audited.nameText());
+    for (const SchemaColumn &column : Schema::table(audited.nameText()).columns)
+        if (record.indexOf(column.nameText()) < 0)
+            return false;
+    return true;
+}
+
 // A text as an SQL literal.
 QString sqlText(const QString &text)
 {
@@ -235,7 +246,7 @@ void ChangeLog::prepareConnection(const Database &db)
         return;
     const QString login = db.login().isEmpty() ? QStringLiteral("NULL") : sqlText(db.login());
     for (const AuditedTable &audited : auditedTables()) {
-        if (!db.hasTable(audited.nameText()))
+        if (!hasEveryColumn(db, audited))
             continue; // a damaged database: the window that needs the table says so
         for (const QString &operation : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")})
             db.exec(QStringLiteral("CREATE TEMP TRIGGER zevra_log_%1_%2 AFTER %3 ON main.%1 BEGIN %4; END")

@@ -5,6 +5,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 #include <QtTest>
 
@@ -63,6 +65,27 @@ TestDatabase::~TestDatabase()
 std::unique_ptr<data::Database> TestDatabase::openAnother() const { return data::Database::open(m_location); }
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values) { m_db->exec(sql, values); }
+
+void TestDatabase::execAsAnotherProgram(const QString &sql)
+{
+    if (isPostgres())
+        openAnother()->exec(sql);
+    else
+        execOnSqliteFile(m_location, sql);
+}
+
+void execOnSqliteFile(const QString &file, const QString &sql)
+{
+    const QString name = QStringLiteral("another-program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 void TestDatabase::dropTable(const QString &table)
 {
