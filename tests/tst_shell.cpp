@@ -459,8 +459,8 @@ private Q_SLOTS:
         QTest::newRow("menu bar") << QString()
                                   << QStringList{"N7", "N8", "", "N6", "", "N9"}
                                   << QStringList{"Табель невиходів", "Звіти", "Довідники", "Параметри", "Допомога", "Кінець роботи"};
-        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "N10", "nJournal", "nCloseMonth"}
-                                   << QStringList{"Працівники", "Причини невиходів", "", "Журнал змін", "Закрити місяць…"};
+        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "timesheetCodes", "workCalendar", "N10", "nJournal", "nCloseMonth"}
+                                   << QStringList{"Працівники", "Причини невиходів", "Коди табеля", "Виробничий календар", "", "Журнал змін", "Закрити місяць…"};
         QTest::newRow("Допомога") << "N2" << QStringList{"nAbout", "N4", "N5"} << QStringList{"Про прграму", "", "Допомога"};
     }
 

@@ -12,7 +12,8 @@ using Kind = OptionSpec::Kind;
 // What every command line takes, the desktop program's included.
 const VerbSpec everyCommandLine{
     {},
-    {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag}},
+    {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag},
+     {QStringLiteral("verbose"), Kind::Flag}},
     {}};
 
 const QString helpHint = QStringLiteral(" Довідка: zevra --help");
@@ -66,6 +67,9 @@ const QList<VerbSpec> &verbSpecs()
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
                         "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n")},
+        {QStringLiteral("calendar"),
+         {{QStringLiteral("year"), Kind::Value}},
+         QStringLiteral("  zevra calendar norms --year РІК                   норми робочих днів і годин за місяцями року\n")},
         {QStringLiteral("month"),
          {},
          QStringLiteral("  zevra month close|open РРРР-ММ                    закрити місяці до вказаного включно; відкрити\n"

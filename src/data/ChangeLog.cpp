@@ -197,6 +197,13 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"data_per", u"Робочий період", {}},
         {"users", u"Користувачі", {QStringLiteral("user_name")}, nullptr, "user_pasw"},
         {"closed_months", u"Закриті місяці", {}},
+        {"timesheet_group", u"Графи табеля", {QStringLiteral("group_id")}},
+        {"timesheet_code", u"Коди табеля", {QStringLiteral("code_letter")}},
+        {"reason_code", u"Коди причин невиходів", {QStringLiteral("rc_id_nevih")}},
+        {"work_week", u"Робочий тиждень", {QStringLiteral("week_day")}},
+        {"day_kind", u"Види днів", {QStringLiteral("kind_id")}},
+        {"special_day", u"Особливі дні року", {QStringLiteral("special_date")}},
+        {"martial_law", u"Періоди воєнного стану", {QStringLiteral("martial_begin")}},
     };
     return tables;
 }

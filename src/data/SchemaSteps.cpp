@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/ChangeLog.h"
 #include "data/Schema.h"
+#include "data/WorkCalendarData.h"
 
 namespace zevra::data {
 
@@ -15,7 +16,7 @@ void addUpgradeHistory(Database &db)
     db.exec(Schema::createStatement(Schema::table(u"schema_upgrades"), db.dialect().isSqlite()));
 }
 
-// Version 3: who changed what, and the months that stay closed; the engine
+// Version 4: who changed what, and the months that stay closed; the engine
 // logs every change and refuses writes into a closed month, for every program.
 void addChangeLogAndClosedMonths(Database &db)
 {
@@ -28,7 +29,8 @@ const std::vector<SchemaStep> &schemaSteps()
 {
     static const std::vector<SchemaStep> steps{
         {2, QStringLiteral("журнал оновлень схеми бази даних"), addUpgradeHistory},
-        {3, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
+        {3, QStringLiteral("коди табеля П-5 і виробничий календар"), addWorkCalendar},
+        {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
     };
     return steps;
 }

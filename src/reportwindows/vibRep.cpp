@@ -15,6 +15,7 @@
 #include "reports/repWorks1.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/GridFinder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowPlacement.h"
 
@@ -72,6 +73,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     grid->addColumn(works.column(u"data_begin"), 115);
     grid->addColumn(works.column(u"data_end"));
     grid->setDataSource(dsWorks);
+    zevra::widgets::GridFinder::forEmployees(grid);
     const QColor info = zevra::widgets::DataGrid::infoBackground();
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Base, info);
