@@ -247,8 +247,10 @@ if [ -f "$floors/manifest.tsv" ]; then
         && [ "$(stat -c %s "$sql")" -lt 100000 ]; then
       repeat=$short_repeat
     fi
+    # A run that makes its database records its own connection's set-up; the
+    # bench database's (the change log's triggers) would name tables not there yet.
     {
-      cat "$floors/setup.sql"
+      [ "$kind" = fresh ] || cat "$floors/setup.sql"
       [ "$engine" = postgresql ] && echo '\timing on'
       for ((i = 0; i < repeat; i++)); do cat "$sql"; done
     } >"$replayed"
@@ -265,7 +267,7 @@ if [ -f "$floors/manifest.tsv" ]; then
       failed=1
       continue
     fi
-    us=$(((t - baseline) / repeat))
+    if [ "$kind" = fresh ]; then us=$((t / repeat)); else us=$(((t - baseline) / repeat)); fi
     ((us > 0)) || us=1
     printf '%s\t%d.%03d\n' "$name" $((us / 1000)) $((us % 1000)) >>"$results/floors.tsv"
   done <"$floors/manifest.tsv"

@@ -489,7 +489,7 @@ private Q_SLOTS:
         if (menu == u"N2")
             QVERIFY(actions[1]->isSeparator());
         if (menu == u"N1")
-            QVERIFY(actions[2]->isSeparator());
+            QVERIFY(actions[4]->isSeparator());
     }
 
     void mainWindowLook()

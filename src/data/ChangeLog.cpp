@@ -158,16 +158,6 @@ QVariant utcText(const QDateTime &local)
     return local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The logging triggers of this SQLite connection, which it keeps until it closes.
-QStringList sessionTriggers(const Database &db)
-{
-    QStringList names;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' AND name LIKE 'zevra\\_log\\_%' ESCAPE '\\'"));
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
-}
-
 // Whether the table is there with every column its triggers name.
 bool hasEveryColumn(const Database &db, const AuditedTable &audited)
 {
@@ -245,19 +235,22 @@ void ChangeLog::prepareConnection(const Database &db)
         return;
     }
     // The triggers belong to this connection alone, so its login is written into
-    // them: a session table would show among the file's tables.
-    for (const QString &trigger : sessionTriggers(db))
-        db.exec(QStringLiteral("DROP TRIGGER temp.") + trigger);
-    // A database of an older version, or none yet: its upgrade prepares the connection again.
-    if (!db.hasTable(QStringLiteral("change_log")))
-        return;
+    // them: a session table would show among the file's tables. Each is dropped
+    // by name first, whatever the connection had, so that the same statements
+    // go out every time.
+    const bool logged = db.hasTable(QStringLiteral("change_log"));
     const QString login = db.login().isEmpty() ? QStringLiteral("NULL") : sqlText(db.login());
     for (const AuditedTable &audited : auditedTables()) {
-        if (!hasEveryColumn(db, audited))
-            continue; // a damaged database: the window that needs the table says so
-        for (const QString &operation : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")})
-            db.exec(QStringLiteral("CREATE TEMP TRIGGER zevra_log_%1_%2 AFTER %3 ON main.%1 BEGIN %4; END")
-                        .arg(audited.nameText(), operation, operation.toUpper(), sqliteLogInsert(audited, operation, login)));
+        // A database of an older version or none yet (its upgrade prepares the
+        // connection again), or a damaged one (the window that needs the table says so).
+        const bool complete = logged && hasEveryColumn(db, audited);
+        for (const QString &operation : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")}) {
+            const QString trigger = QStringLiteral("zevra_log_%1_%2").arg(audited.nameText(), operation);
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.") + trigger);
+            if (complete)
+                db.exec(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3 BEGIN %4; END")
+                            .arg(trigger, operation.toUpper(), audited.nameText(), sqliteLogInsert(audited, operation, login)));
+        }
     }
 }
 
