@@ -121,6 +121,15 @@ private Q_SLOTS:
                                        << R"({"user_name":"anna"})" << R"({"user_name":"ann","user_pasw_changed":false})";
         QTest::newRow("user added") << "INSERT INTO users VALUES ('bob', 'some hash')" << "users" << "insert" << "bob" << QVariant() << ""
                                     << R"({"user_name":"bob"})";
+        QTest::newRow("reason given a code") << "INSERT INTO reason_code VALUES (3, 'Р')" << "reason_code" << "insert" << "3" << QVariant() << ""
+                                             << R"({"rc_id_nevih":3,"rc_code":"Р"})";
+        QTest::newRow("Saturday's hours") << "UPDATE work_week SET week_hours = 5 WHERE week_day = 6" << "work_week" << "update" << "6"
+                                          << QVariant() << R"({"week_day":6,"week_hours":0})" << R"({"week_day":6,"week_hours":5})";
+        QTest::newRow("martial law ended") << "UPDATE martial_law SET martial_end = '2030-01-01'" << "martial_law" << "update" << "2022-02-24"
+                                           << QVariant() << R"({"martial_begin":"2022-02-24","martial_end":null})"
+                                           << R"({"martial_begin":"2022-02-24","martial_end":"2030-01-01"})";
+        QTest::newRow("month closed") << "INSERT INTO closed_months VALUES ('2026-11-01')" << "closed_months" << "insert" << "" << QVariant()
+                                      << "" << R"({"closed_before":"2026-11-01"})";
     }
     void eachChangeLeavesOneRow()
     {
