@@ -20,6 +20,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/LookupEditor.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenuBar>
@@ -353,6 +354,21 @@ private Q_SLOTS:
         QCOMPARE(ClosedMonths::firstOpenMonth(t->db()), firstOpen);
         QCOMPARE(logRows(QStringLiteral("closed_months")), logged);
         QCOMPARE(stored(), 3);
+    }
+
+    // The enterprise's data brought in by the import is its own as it stands:
+    // the import replaces absences in months closed here and leaves every month open.
+    void importLeavesMonthsOpen()
+    {
+        const QString legacy = QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb");
+        if (!QFileInfo::exists(legacy))
+            QSKIP("the Access sample files are not there");
+        ClosedMonths::closeThrough(t->db(), QDate(2026, 12, 1));
+        const zevra::test::ProgramRun run =
+            zevra::test::runZevra({QStringLiteral("import"), legacy, QStringLiteral("--replace"), QStringLiteral("--database"), t->location()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(!ClosedMonths::firstOpenMonth(t->db()).isValid());
+        QCOMPARE(stored(), 10);
     }
 
     // "Закрити місяць…" in the main window: the month before the working period
