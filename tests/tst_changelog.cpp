@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -61,20 +60,6 @@ private:
         return row;
     }
     LogRow newest() { return newest(t->db()); }
-    // psql or sqlite3 on the test's database: another program than ours.
-    QProcess::ExitStatus otherProgram(const QString &sql, int &code)
-    {
-        QProcess p;
-        if (t->isPostgres())
-            p.start(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), t->location(),
-                                             QStringLiteral("-c"), sql});
-        else
-            p.start(QStringLiteral("sqlite3"), {t->location(), sql});
-        p.waitForFinished(60000);
-        code = p.exitCode();
-        return p.exitStatus();
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -293,9 +278,7 @@ private Q_SLOTS:
     void anotherProgramStillWrites()
     {
         const int rows = logRows();
-        int code = -1;
-        QCOMPARE(otherProgram(QStringLiteral("UPDATE tabel SET tabel_hour = 2"), code), QProcess::NormalExit);
-        QCOMPARE(code, 0);
+        QCOMPARE(t->runEngineClient(QStringLiteral("UPDATE tabel SET tabel_hour = 2")), 0);
         QCOMPARE(t->scalar(QStringLiteral("SELECT tabel_hour FROM tabel")).toInt(), 2);
         if (t->isPostgres()) {
             QCOMPARE(logRows(), rows + 1);

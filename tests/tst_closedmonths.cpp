@@ -5,6 +5,7 @@
 #include "ClientProcess.h"
 #include "MessageLog.h"
 #include "Modal.h"
+#include "SignedIn.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 #include "ZevraProgram.h"
@@ -14,9 +15,7 @@
 #include "dates/DateFormat.h"
 #include "gui/Fonts.h"
 #include "recording/tabel.h"
-#include "shell/RegDlg.h"
 #include "shell/data.h"
-#include "shell/main.h"
 #include "widgets/DataGrid.h"
 #include "widgets/LookupEditor.h"
 
@@ -24,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
@@ -98,19 +96,6 @@ private:
             QVERIFY2(run.code == 0, qPrintable(run.err));
         }
     }
-    // The engine's client on the test's database: sqlite3 or psql.
-    int otherClient(const QString &sql)
-    {
-        QProcess p;
-        if (t->isPostgres())
-            p.start(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), t->location(),
-                                             QStringLiteral("-c"), sql});
-        else
-            p.start(QStringLiteral("sqlite3"), {t->location(), sql});
-        p.waitForFinished(60000);
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-
 private Q_SLOTS:
     void initTestCase() { gui::installFontSubstitutions(); }
 
@@ -248,7 +233,7 @@ private Q_SLOTS:
                 QCOMPARE(answer, QStringLiteral("ok"));
             }
         } else {
-            QCOMPARE(otherClient(sql) != 0, refused);
+            QCOMPARE(t->runEngineClient(sql) != 0, refused);
         }
         if (refused)
             QCOMPARE(absences(), before);
@@ -385,25 +370,15 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         t->setPeriod(QDate(2026, 12, 1));
         t->addUser(QStringLiteral("olena"), QStringLiteral("secret"));
-        TfMain window(t->location());
-        {
-            const auto login = zevra::test::onModal<TfRegDlg>([](TfRegDlg *) {
-                zevra::test::typeText(QStringLiteral("olena"));
-                key(Qt::Key_Tab);
-                zevra::test::typeText(QStringLiteral("secret"));
-                key(Qt::Key_Return);
-            });
-            QCOMPARE(window.FormCreate(), TfMain::StartUp::Ready);
-        }
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto window = zevra::test::signedInMainWindow(t->location(), QStringLiteral("olena"), QStringLiteral("secret"));
+        QVERIFY(window);
         QDate offered;
         const auto choose = zevra::test::onModal<TfData>([&](TfData *dialog) {
             offered = dialog->date();
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("bOk")), Qt::LeftButton);
         });
         messages->answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        window.findChild<QAction *>(QStringLiteral("nCloseMonth"))->trigger();
+        window->findChild<QAction *>(QStringLiteral("nCloseMonth"))->trigger();
         QCOMPARE(offered, nov(1));
         QCOMPARE(messages->texts(),
                  QStringList{QStringLiteral("Закрити усі місяці до листопад 2026 включно? Зміни в закритих місяцях будуть неможливі.")});

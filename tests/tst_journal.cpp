@@ -5,6 +5,7 @@
 // login to a posted absence that the log shows under that login.
 #include "MessageLog.h"
 #include "Modal.h"
+#include "SignedIn.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -13,8 +14,6 @@
 #include "gui/Fonts.h"
 #include "recording/journal.h"
 #include "recording/tabel.h"
-#include "shell/RegDlg.h"
-#include "shell/main.h"
 #include "widgets/DataGrid.h"
 #include "widgets/LookupEditor.h"
 
@@ -214,18 +213,8 @@ private Q_SLOTS:
     {
         t->setPeriod(QDate(2026, 12, 1));
         t->addUser(QStringLiteral("olena"), QStringLiteral("secret"));
-        TfMain window(t->location());
-        {
-            const auto login = zevra::test::onModal<TfRegDlg>([](TfRegDlg *) {
-                typeText(QStringLiteral("olena"));
-                key(Qt::Key_Tab);
-                typeText(QStringLiteral("secret"));
-                key(Qt::Key_Return);
-            });
-            QCOMPARE(window.FormCreate(), TfMain::StartUp::Ready);
-        }
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto window = zevra::test::signedInMainWindow(t->location(), QStringLiteral("olena"), QStringLiteral("secret"));
+        QVERIFY(window);
 
         bool posted = false;
         // The timesheet, once its absences' grid has the focus as it opens.
@@ -249,7 +238,7 @@ private Q_SLOTS:
             key(Qt::Key_Escape); // the empty row Down began after it
             tabel->close();
         });
-        window.findChild<QAction *>(QStringLiteral("N7"))->trigger();
+        window->findChild<QAction *>(QStringLiteral("N7"))->trigger();
         QVERIFY2(posted, qPrintable(messages->texts().join(u"|")));
 
         QStringList first;
@@ -261,7 +250,7 @@ private Q_SLOTS:
             after = log->findChild<QPlainTextEdit *>(QStringLiteral("mAfter"))->toPlainText();
             QTest::mouseClick(log->findChild<QPushButton *>(QStringLiteral("bClose")), Qt::LeftButton);
         });
-        window.findChild<QAction *>(QStringLiteral("nJournal"))->trigger();
+        window->findChild<QAction *>(QStringLiteral("nJournal"))->trigger();
         QCOMPARE(first, (QStringList{QStringLiteral("olena"), QStringLiteral("Табель невиходів"), QStringLiteral("додано"),
                                      QStringLiteral("7, 2026-12-07, 2"), QStringLiteral("7")}));
         QVERIFY2(after.contains(QStringLiteral("Години: 3")), qPrintable(after));

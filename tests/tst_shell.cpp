@@ -4,6 +4,7 @@
 // period text, the working-period dialog and the end of the program.
 #include "MessageLog.h"
 #include "Modal.h"
+#include "SignedIn.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -32,18 +33,10 @@ using zevra::test::onModal;
 using zevra::test::Watch;
 using zevra::test::TestDatabase;
 using zevra::test::key;
+using zevra::test::logIn;
 using zevra::test::typeText;
 
 namespace {
-
-// The login as a user gives it: login, Tab, password, Enter.
-void logIn(const QString &login, const QString &password)
-{
-    typeText(login);
-    key(Qt::Key_Tab);
-    typeText(password);
-    key(Qt::Key_Return);
-}
 
 void clickMenu(QMainWindow *window, const char *actionName)
 {
@@ -74,14 +67,7 @@ private:
     std::unique_ptr<TfMain> startedWindow()
     {
         t->addUser(QStringLiteral("admin"), QStringLiteral("secret"));
-        auto window = std::make_unique<TfMain>(t->location());
-        const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("admin"), QStringLiteral("secret")); });
-        if (window->FormCreate() != TfMain::StartUp::Ready)
-            return nullptr;
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        return window;
+        return zevra::test::signedInMainWindow(t->location(), QStringLiteral("admin"), QStringLiteral("secret"));
     }
 
     // Opens "Параметри" from the menu bar and lets `act` answer the dialog.

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <QProcess>
+
 #include "auth/PasswordHash.h"
 #include "data/Transaction.h"
 
@@ -72,6 +74,19 @@ void TestDatabase::execAsAnotherProgram(const QString &sql)
         openAnother()->exec(sql);
     else
         execOnSqliteFile(m_location, sql);
+}
+
+int TestDatabase::runEngineClient(const QString &sql) const
+{
+    QProcess p;
+    if (isPostgres())
+        p.start(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), m_location,
+                                         QStringLiteral("-c"), sql});
+    else
+        p.start(QStringLiteral("sqlite3"), {m_location, sql});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
 }
 
 void execOnSqliteFile(const QString &file, const QString &sql)

@@ -47,6 +47,9 @@ public:
     // of its own, which carries none of our connection's logging triggers (a
     // column they name cannot be dropped under them).
     void execAsAnotherProgram(const QString &sql);
+    // Runs a statement through the engine's own client, sqlite3 or psql, in a
+    // process of its own: its exit code, -1 when it crashed or hung.
+    int runEngineClient(const QString &sql) const;
     // Drops a table even where other tables refer to it, their rows left as
     // they are: a database an older program or a careless hand left behind.
     void dropTable(const QString &table);
