@@ -254,6 +254,29 @@ void ChangeLog::prepareConnection(const Database &db)
     }
 }
 
+void ChangeLog::pauseInsertLogging(const Database &db, const AuditedTable &table)
+{
+    if (db.dialect().isSqlite())
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.zevra_log_%1_insert").arg(table.nameText()));
+    else
+        db.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER zevra_log").arg(table.nameText()));
+}
+
+void ChangeLog::logEveryRowInserted(const Database &db, const AuditedTable &table)
+{
+    const bool sqlite = db.dialect().isSqlite();
+    const QString row = table.nameText();
+    const QString login = sqlite ? (db.login().isEmpty() ? QStringLiteral("NULL") : sqlText(db.login())) : loginPostgres;
+    db.exec(QStringLiteral("INSERT INTO change_log (%1) SELECT %2, %3, '%4', 'insert', %5, %6, NULL, %7 FROM %4")
+                .arg(logColumns, sqlite ? utcNowSqlite : utcNowPostgres, login, row, keyExpression(table, row, sqlite),
+                     employeeExpression(table, row), jsonExpression(table, row, sqlite, false)),
+            {}, QStringLiteral("change_log"));
+    if (sqlite)
+        prepareConnection(db);
+    else
+        db.exec(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER zevra_log").arg(row));
+}
+
 ChangeLog::Query ChangeLog::select(const Database &db, const ChangeLogFilter &filter)
 {
     Query query;

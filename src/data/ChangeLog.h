@@ -59,6 +59,12 @@ public:
     // For each new or renewed connection: its login, and on SQLite its logging triggers.
     static void prepareConnection(const Database &db);
 
+    // A bulk load into an empty table (the demo data), inside one transaction:
+    // the row-by-row logging of its inserts is set aside while the rows go in,
+    // then every row of the table is logged as inserted by one statement.
+    static void pauseInsertLogging(const Database &db, const AuditedTable &table);
+    static void logEveryRowInserted(const Database &db, const AuditedTable &table);
+
     // The log's rows for the filter, newest first, as `SELECT` text with :name
     // parameters and their values, for a query object or Database::exec.
     struct Query
