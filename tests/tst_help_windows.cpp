@@ -9,11 +9,17 @@
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
 #include "help/about.h"
+#include "recording/range.h"
+#include "recording/rangeworks.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/works.h"
 #include "reportwindows/Period.h"
 #include "reportwindows/vibRep.h"
+#include "shell/FirstLogin.h"
+#include "shell/FirstStart.h"
+#include "shell/ImportReportWindow.h"
+#include "shell/OtherDatabase.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
 #include "shell/main.h"
@@ -43,6 +49,10 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfData>();
         if (name == u"fTabel")
             return std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
+        if (name == u"fRange")
+            return std::make_unique<TfRange>(t->db(), QDate(2026, 12, 1), 1, QStringLiteral("1 Шевченко"));
+        if (name == u"fRangeWorks")
+            return std::make_unique<TfRangeWorks>(t->db(), QList<int>{1});
         if (name == u"fWorks")
             return std::make_unique<TfWorks>(t->db());
         if (name == u"fReason")
@@ -53,6 +63,14 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfPeriod>();
         if (name == u"fAbout")
             return std::make_unique<TfAbout>();
+        if (name == u"fFirstStart")
+            return std::make_unique<TfFirstStart>(t->location() + QStringLiteral(".new"), TfFirstStart::Reason::Missing);
+        if (name == u"fFirstLogin")
+            return std::make_unique<TfFirstLogin>();
+        if (name == u"fImportReport")
+            return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки"));
+        if (name == u"fOtherDatabase")
+            return std::make_unique<TfOtherDatabase>();
         return {};
     }
 
@@ -86,11 +104,17 @@ private Q_SLOTS:
         QTest::newRow("login") << "fRegDlg" << QStringLiteral("Ввід паролю");
         QTest::newRow("working period") << "fData" << QStringLiteral("Зміна періоду");
         QTest::newRow("timesheet") << "fTabel" << QStringLiteral("Табель невиходів");
+        QTest::newRow("absence over several days") << "fRange" << QStringLiteral("невихід на кілька днів");
+        QTest::newRow("its employee list") << "fRangeWorks" << QStringLiteral("невихід на кілька днів");
         QTest::newRow("employee book") << "fWorks" << QStringLiteral("Довідник працівників");
         QTest::newRow("reason book") << "fReason" << QStringLiteral("довідник невиходів");
         QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");
         QTest::newRow("about") << "fAbout" << QStringLiteral("Про програму");
         QTest::newRow("report period") << "fPeriod" << QString();
+        QTest::newRow("first start") << "fFirstStart" << QStringLiteral("Перший запуск");
+        QTest::newRow("first login") << "fFirstLogin" << QStringLiteral("Перший запуск");
+        QTest::newRow("import report") << "fImportReport" << QStringLiteral("Перший запуск");
+        QTest::newRow("other database") << "fOtherDatabase" << QStringLiteral("Перший запуск");
     }
     void f1AsksForTheWindowsTopic()
     {

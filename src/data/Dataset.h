@@ -91,6 +91,9 @@ public:
     // BeforeDelete sees the row about to go; throwing keeps it.
     void setBeforeDelete(Handler handler) { m_beforeDelete = std::move(handler); }
     void setCalcFields(Handler handler) { m_calcFields = std::move(handler); }
+    // Runs the calculated fields of a fetched row again, for a value that
+    // depends on more than the row (a mark the clerk toggles), and shows it.
+    void recalculate(int row);
     void setFilterRecord(FilterHandler handler) { m_filterRecord = std::move(handler); }
     void setFiltered(bool filtered);
 
@@ -150,6 +153,8 @@ protected:
 
 private:
     void fetchAll();
+    // Runs the calculated fields on a row.
+    void calculate(Row &row);
     void setState(State state);
     void setCurrent(int row);
     void insertNewRow(bool atEnd);
