@@ -10,6 +10,7 @@
 #include "Typing.h"
 #include "ZevraProgram.h"
 
+#include "data/AbsenceRangeEntry.h"
 #include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
 #include "dates/DateFormat.h"
@@ -188,6 +189,41 @@ private Q_SLOTS:
             QCOMPARE(w->tTabel.currentRow(), 0);
             QCOMPARE(w->tTabel.fieldByName(QStringLiteral("tabel_hour"))->asString(), change == u"insert" ? QStringLiteral("4") : QStringLiteral("5"));
         }
+    }
+
+    // The range entry refuses a closed month likewise, whoever closed it while
+    // its dialog was open, and writes none of the range's days.
+    void rangeEntryRefusesOnceClosed_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("closed by another connection") << "another connection";
+        QTest::newRow("closed by another process") << "another process";
+    }
+    void rangeEntryRefusesOnceClosed()
+    {
+        QFETCH(QString, by);
+        data::AbsenceRangeEntry entry(t->db(), nov(1));
+        data::AbsenceRange range;
+        range.employees = {1};
+        range.reason = 2;
+        range.first = nov(16);
+        range.last = nov(20);
+        entry.check(range);
+        closeNovember(by);
+        const QString before = absences();
+        const int logged = logRows(QStringLiteral("tabel"));
+        try {
+            entry.write(range);
+            QFAIL("a range was written into a closed month");
+        } catch (const ValidationError &e) {
+            QCOMPARE(e.message(), novemberRefusal);
+        }
+        QCOMPARE(absences(), before);
+        QCOMPARE(logRows(QStringLiteral("tabel")), logged);
+        // Open again, the same range goes in, a day a row.
+        ClosedMonths::openFrom(t->db(), nov(1));
+        entry.write(range);
+        QCOMPARE(stored(QStringLiteral("tabel_id_nevih = 2")), 1 + 5);
     }
 
     // The rule holds in the engine for every program: our data layer in a
