@@ -7,6 +7,7 @@
 #include "Modal.h"
 #include "SignedIn.h"
 #include "TestDatabase.h"
+#include "TimesheetTyping.h"
 #include "Typing.h"
 #include "ZevraProgram.h"
 
@@ -18,7 +19,6 @@
 #include "recording/tabel.h"
 #include "shell/data.h"
 #include "widgets/DataGrid.h"
-#include "widgets/LookupEditor.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -159,16 +159,7 @@ private Q_SLOTS:
         const int logged = logRows(QStringLiteral("tabel"));
         messages->answer(QMessageBox::Ok);
         if (change == u"insert") {
-            key(Qt::Key_Insert);
-            key(Qt::Key_Home);
-            zevra::test::typeText(nov(20).toString(QStringLiteral("ddMMyyyy")));
-            key(Qt::Key_Tab);
-            key(Qt::Key_F4);
-            auto *list = qobject_cast<widgets::LookupEditor *>(lower()->cellEditor());
-            QVERIFY(list);
-            QTest::keyClick(list->view(), Qt::Key_Return);
-            key(Qt::Key_Tab);
-            zevra::test::typeText(QStringLiteral("4"));
+            zevra::test::typeAbsenceRow(lower(), nov(20).toString(QStringLiteral("ddMMyyyy")), 0, QStringLiteral("4"));
             key(Qt::Key_Down);
         } else if (change == u"update") {
             key(Qt::Key_End);

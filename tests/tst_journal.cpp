@@ -7,6 +7,7 @@
 #include "Modal.h"
 #include "SignedIn.h"
 #include "TestDatabase.h"
+#include "TimesheetTyping.h"
 #include "Typing.h"
 
 #include "data/ChangeLog.h"
@@ -15,7 +16,6 @@
 #include "recording/journal.h"
 #include "recording/tabel.h"
 #include "widgets/DataGrid.h"
-#include "widgets/LookupEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -224,15 +224,7 @@ private Q_SLOTS:
         };
         const zevra::test::Watch timesheet([&] { return lowerGrid() && QApplication::focusWidget() == lowerGrid(); }, [&] {
             auto *tabel = qobject_cast<TfTabel *>(QApplication::activeModalWidget());
-            key(Qt::Key_Insert);
-            key(Qt::Key_Home);
-            typeText(QStringLiteral("07122026"));
-            key(Qt::Key_Tab);
-            key(Qt::Key_F4);
-            if (auto *list = qobject_cast<widgets::LookupEditor *>(lowerGrid()->cellEditor()))
-                QTest::keyClick(list->view(), Qt::Key_Return);
-            key(Qt::Key_Tab);
-            typeText(QStringLiteral("3"));
+            zevra::test::typeAbsenceRow(lowerGrid(), QStringLiteral("07122026"), 0, QStringLiteral("3"));
             key(Qt::Key_Down); // posts the row
             posted = t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_hour = 3")).toInt() == 1;
             key(Qt::Key_Escape); // the empty row Down began after it
