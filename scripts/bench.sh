@@ -261,8 +261,10 @@ if [ -f "$floors/manifest.tsv" ]; then
       step=$(((statements + sample_keep - 1) / sample_keep))
       repeat=1
     fi
+    # A run that makes its database records its own connection's set-up; the
+    # bench database's (the change log's triggers) would name tables not there yet.
     make_replay() { # SCRIPT-FILTER: the replayed script, the recorded one through a filter
-      cat "$floors/setup.sql"
+      [ "$kind" = fresh ] || cat "$floors/setup.sql"
       [ "$engine" = postgresql ] && echo '\timing on'
       for ((i = 0; i < repeat; i++)); do "$@" <"$sql"; done
     }
@@ -297,7 +299,7 @@ if [ -f "$floors/manifest.tsv" ]; then
       failed=1
       continue
     fi
-    us=$(((t - baseline) / repeat))
+    if [ "$kind" = fresh ]; then us=$((t / repeat)); else us=$(((t - baseline) / repeat)); fi
     ((us > 0)) || us=1
     printf '%s\t%d.%03d\n' "$name" $((us / 1000)) $((us % 1000)) >>"$results/floors.tsv"
   done <"$floors/manifest.tsv"

@@ -145,15 +145,15 @@ void damage(Damage kind, const QString &path)
     case Damage::UsersWithoutPassword:
     case Damage::TabelWithoutHours: {
         makeZevraDatabase(path, true);
-        auto db = Database::open(path);
+        // Damaged by another program, as a clerk's file would be.
         if (kind == Damage::NoDataPer)
-            db->exec(QStringLiteral("DROP TABLE data_per"));
+            zevra::test::execOnSqliteFile(path, QStringLiteral("DROP TABLE data_per"));
         else if (kind == Damage::NoUsers)
-            db->exec(QStringLiteral("DROP TABLE users"));
+            zevra::test::execOnSqliteFile(path, QStringLiteral("DROP TABLE users"));
         else if (kind == Damage::UsersWithoutPassword)
-            db->exec(QStringLiteral("ALTER TABLE users DROP COLUMN user_pasw"));
+            zevra::test::execOnSqliteFile(path, QStringLiteral("ALTER TABLE users DROP COLUMN user_pasw"));
         else
-            db->exec(QStringLiteral("ALTER TABLE tabel DROP COLUMN tabel_hour"));
+            zevra::test::execOnSqliteFile(path, QStringLiteral("ALTER TABLE tabel DROP COLUMN tabel_hour"));
         break;
     }
     }

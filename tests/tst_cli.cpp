@@ -121,17 +121,17 @@ private Q_SLOTS:
         const QString help = QStringLiteral(" Довідка: zevra --help");
         auto list = [](const char *text) { return QString::fromUtf8(text).split(u' '); };
         QTest::newRow("init --employee") << list("init --employee 5")
-                                         << "Команда init не приймає --employee: це параметр команди report." + help;
+                                         << "Команда init не приймає --employee: це параметр команди report або log." + help;
         QTest::newRow("init --demo --from") << list("init --demo --from=2020-01-01")
-                                            << "Команда init не приймає --from: це параметр команди report." + help;
+                                            << "Команда init не приймає --from: це параметр команди report або log." + help;
         QTest::newRow("user list --from") << list("user list --from 2020-01-01")
-                                          << "Команда user не приймає --from: це параметр команди report." + help;
+                                          << "Команда user не приймає --from: це параметр команди report або log." + help;
         QTest::newRow("user add --demo") << list("user add олена --demo --password-stdin")
                                          << "Команда user не приймає --demo: це параметр команди init." + help;
         QTest::newRow("option before the verb") << list("--replace user list")
                                                 << "Команда user не приймає --replace: це параметр команди import." + help;
         QTest::newRow("import --output") << list("import old.mdb --output x.pdf")
-                                         << "Команда import не приймає --output: це параметр команди report." + help;
+                                         << "Команда import не приймає --output: це параметр команди report або log." + help;
         QTest::newRow("report --timeout") << list("report chart --from 2026-01-01 --to 2026-01-31 --output x.pdf --timeout 5")
                                           << "Команда report не приймає --timeout: це параметр команди import." + help;
         QTest::newRow("no verb") << list("--demo") << "Параметр --demo діє лише з командою init." + help;

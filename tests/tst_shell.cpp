@@ -4,6 +4,7 @@
 // period text, the working-period dialog and the end of the program.
 #include "MessageLog.h"
 #include "Modal.h"
+#include "SignedIn.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -32,18 +33,10 @@ using zevra::test::onModal;
 using zevra::test::Watch;
 using zevra::test::TestDatabase;
 using zevra::test::key;
+using zevra::test::logIn;
 using zevra::test::typeText;
 
 namespace {
-
-// The login as a user gives it: login, Tab, password, Enter.
-void logIn(const QString &login, const QString &password)
-{
-    typeText(login);
-    key(Qt::Key_Tab);
-    typeText(password);
-    key(Qt::Key_Return);
-}
 
 void clickMenu(QMainWindow *window, const char *actionName)
 {
@@ -74,14 +67,7 @@ private:
     std::unique_ptr<TfMain> startedWindow()
     {
         t->addUser(QStringLiteral("admin"), QStringLiteral("secret"));
-        auto window = std::make_unique<TfMain>(t->location());
-        const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("admin"), QStringLiteral("secret")); });
-        if (window->FormCreate() != TfMain::StartUp::Ready)
-            return nullptr;
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        return window;
+        return zevra::test::signedInMainWindow(t->location(), QStringLiteral("admin"), QStringLiteral("secret"));
     }
 
     // Opens "Параметри" from the menu bar and lets `act` answer the dialog.
@@ -462,8 +448,8 @@ private Q_SLOTS:
         QTest::newRow("menu bar") << QString()
                                   << QStringList{"N7", "N8", "", "N6", "", "N9"}
                                   << QStringList{"Табель невиходів", "Звіти", "Довідники", "Параметри", "Допомога", "Кінець роботи"};
-        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "timesheetCodes", "workCalendar"}
-                                   << QStringList{"Працівники", "Причини невиходів", "Коди табеля", "Виробничий календар"};
+        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "timesheetCodes", "workCalendar", "N10", "nJournal", "nCloseMonth"}
+                                   << QStringList{"Працівники", "Причини невиходів", "Коди табеля", "Виробничий календар", "", "Журнал змін", "Закрити місяць…"};
         QTest::newRow("Допомога") << "N2" << QStringList{"nAbout", "N4", "N5"} << QStringList{"Про прграму", "", "Допомога"};
     }
 
@@ -491,6 +477,8 @@ private Q_SLOTS:
         QCOMPARE(gotCaptions, captions);
         if (menu == u"N2")
             QVERIFY(actions[1]->isSeparator());
+        if (menu == u"N1")
+            QVERIFY(actions[4]->isSeparator());
     }
 
     // Each window opened from the menu stands where its part says: on the

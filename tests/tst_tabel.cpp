@@ -3,6 +3,7 @@
 // shows, what it stores, what it refuses, and what closing it asks.
 #include "MessageLog.h"
 #include "TestDatabase.h"
+#include "TimesheetTyping.h"
 #include "Typing.h"
 
 #include "dates/DateFormat.h"
@@ -67,23 +68,7 @@ private:
     // A new row in the lower grid: date, reason picked by position in the list, hours.
     void enterRow(const QString &dateDigits, int reasonIndex, const QString &hours)
     {
-        key(Qt::Key_Insert);
-        key(Qt::Key_Home);
-        if (!dateDigits.isEmpty())
-            type(dateDigits);
-        else
-            key(Qt::Key_F2);
-        key(Qt::Key_Tab);
-        if (reasonIndex >= 0) {
-            key(Qt::Key_F4);
-            auto *list = qobject_cast<LookupEditor *>(lower()->cellEditor());
-            QVERIFY(list);
-            for (int i = 0; i < reasonIndex; ++i)
-                QTest::keyClick(list->view(), Qt::Key_Down);
-            QTest::keyClick(list->view(), Qt::Key_Return);
-        }
-        key(Qt::Key_Tab);
-        type(hours);
+        zevra::test::typeAbsenceRow(lower(), dateDigits, reasonIndex, hours);
     }
 
 private Q_SLOTS:
@@ -459,7 +444,7 @@ private Q_SLOTS:
         QFETCH(int, absences);
         QFETCH(int, reasons);
         if (!column.isEmpty())
-            t->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+            t->execAsAnotherProgram(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
         else if (table == u"Now_works")
             t->exec(QStringLiteral("DROP VIEW Now_works"));
         else

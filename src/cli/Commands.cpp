@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
 #include "base/Errors.h"
+#include "data/ChangeLog.h"
+#include "data/Database.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,6 +50,8 @@ int run(const QStringList &arguments)
             out << "zevra " << ZEVRA_VERSION << '\n';
             return 0;
         }
+        // Whatever a command changes is logged as the system user who ran it.
+        data::Database::setDefaultLogin(data::ChangeLog::commandLineLogin());
         // The options each verb takes are in its entry of verbSpecs().
         using Verb = int (*)(const Invocation &, QTextStream &);
         static const QMap<QString, Verb> verbs{{QStringLiteral("init"), initCommand},
@@ -55,7 +59,9 @@ int run(const QStringList &arguments)
                                                {QStringLiteral("import"), importCommand},
                                                {QStringLiteral("report"), reportCommand},
                                                {QStringLiteral("upgrade"), upgradeCommand},
-                                               {QStringLiteral("calendar"), calendarCommand}};
+                                               {QStringLiteral("calendar"), calendarCommand},
+                                               {QStringLiteral("month"), monthCommand},
+                                               {QStringLiteral("log"), logCommand}};
         if (const Verb verb = verbs.value(inv.verb))
             return verb(inv, out);
         err << usage();

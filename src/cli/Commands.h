@@ -17,6 +17,8 @@ int importCommand(const Invocation &inv, QTextStream &out);
 int reportCommand(const Invocation &inv, QTextStream &out);
 int upgradeCommand(const Invocation &inv, QTextStream &out);
 int calendarCommand(const Invocation &inv, QTextStream &out);
+int monthCommand(const Invocation &inv, QTextStream &out);
+int logCommand(const Invocation &inv, QTextStream &out);
 
 QString usage();
 

@@ -1,5 +1,6 @@
 #include "cli/DemoData.h"
 
+#include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
 #include "data/WorkCalendarData.h"
@@ -152,6 +153,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     // A million rows load several times faster into a table without indexes (and, on
     // PostgreSQL, without its row-by-row reference checks); they are built again, from
     // the catalog's own definitions, once the rows are in, which checks every row at once.
+    // The change log takes a row for each absence, so its indexes go and come back too.
     QStringList restore;
     if (!database.dialect().isSqlite()) {
         QSqlQuery q = database.exec(QStringLiteral("SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint "
@@ -167,8 +169,10 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     }
     {
         QSqlQuery q = database.exec(database.dialect().isSqlite()
-            ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tabel' AND sql IS NOT NULL")
-            : QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename = 'tabel'"));
+            ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('tabel', 'change_log') "
+                             "AND sql IS NOT NULL")
+            : QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('tabel', 'change_log') "
+                             "AND indexname NOT IN (SELECT conname FROM pg_constraint WHERE contype IN ('p', 'u'))"));
         QStringList names;
         while (q.next()) {
             names << q.value(0).toString();
@@ -177,6 +181,8 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         for (const QString &name : std::as_const(names))
             database.exec(QStringLiteral("DROP INDEX ") + data::Dialect::quoteIdentifier(name));
     }
+    const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
+    data::ChangeLog::pauseInsertLogging(database, audited);
     BatchInsert tabel(database, QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES "), 4, 250);
     for (int n = 0; n < wanted; ++n) {
         const int employee = random.bounded(size.employees);
@@ -195,6 +201,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
     }
     tabel.finish();
+    data::ChangeLog::logEveryRowInserted(database, audited);
     for (const QString &definition : std::as_const(restore))
         database.exec(definition);
 

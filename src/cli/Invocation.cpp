@@ -1,6 +1,7 @@
 #include "cli/Invocation.h"
 
 #include "base/Errors.h"
+#include "dates/DateFormat.h"
 
 namespace zevra::cli {
 
@@ -72,6 +73,15 @@ const QList<VerbSpec> &verbSpecs()
         {QStringLiteral("calendar"),
          {{QStringLiteral("year"), Kind::Value}},
          QStringLiteral("  zevra calendar norms --year РІК                   норми робочих днів і годин за місяцями року\n")},
+        {QStringLiteral("month"),
+         {},
+         QStringLiteral("  zevra month close|open РРРР-ММ                    закрити місяці до вказаного включно; відкрити\n"
+                        "                                                    вказаний місяць і всі пізніші\n")},
+        {QStringLiteral("log"),
+         {{QStringLiteral("from"), Kind::Value}, {QStringLiteral("to"), Kind::Value}, {QStringLiteral("login"), Kind::Value},
+          {QStringLiteral("employee"), Kind::Value}, {QStringLiteral("output"), Kind::Value}},
+         QStringLiteral("  zevra log [--from Д --to Д] [--login Л] [--employee N] [--output ФАЙЛ.csv]\n"
+                        "                                                    журнал змін, новіші першими\n")},
     };
     return verbs;
 }
@@ -90,6 +100,23 @@ const VerbSpec *findVerb(const QString &name)
         if (verb.name == name)
             return &verb;
     return nullptr;
+}
+
+QDate Invocation::dateOption(const QString &name) const
+{
+    return options.contains(name) ? dates::parseIsoDate(option(name), QStringLiteral("--") + name) : QDate();
+}
+
+std::optional<qint64> Invocation::employeeOption() const
+{
+    const QString name = QStringLiteral("employee");
+    if (!options.contains(name))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = option(name).trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("«%1» після --employee не є табельним номером.").arg(shownInput(option(name))));
+    return number;
 }
 
 Invocation Invocation::parse(const QStringList &arguments)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zevra::cli {
 
@@ -49,6 +51,10 @@ struct Invocation
 
     bool has(const QString &flag) const { return flags.contains(flag); }
     QString option(const QString &name) const { return options.value(name); }
+    // An ISO date option (--from 2026-12-01); invalid when not given.
+    QDate dateOption(const QString &name) const;
+    // --employee N, when given; throws for what is no personnel number.
+    std::optional<qint64> employeeOption() const;
 
     // Throws zevra::Error for an unknown option, an option of another verb,
     // an option given twice, or a missing value.

@@ -23,7 +23,7 @@ QDateTime isoDate(const Invocation &inv, const QString &name)
 {
     if (!inv.options.contains(name))
         throw Error(QStringLiteral("Вкажіть --%1 ДАТА (у вигляді 2026-12-01).").arg(name));
-    return QDateTime(dates::parseIsoDate(inv.option(name), QStringLiteral("--") + name), QTime(0, 0));
+    return QDateTime(inv.dateOption(name), QTime(0, 0));
 }
 
 } // namespace
@@ -62,14 +62,7 @@ int reportCommand(const Invocation &inv, QTextStream &out)
     if (output.isEmpty())
         throw Error(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf|.xlsx|.csv"));
     exports::reportFileFormat(output);
-    std::optional<qint64> employee;
-    if (inv.options.contains(QStringLiteral("employee"))) {
-        bool ok = false;
-        const qint64 number = inv.option(QStringLiteral("employee")).trimmed().toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("«%1» після --employee не є табельним номером.").arg(shownInput(inv.option(QStringLiteral("employee")))));
-        employee = number;
-    }
+    const std::optional<qint64> employee = inv.employeeOption();
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
 

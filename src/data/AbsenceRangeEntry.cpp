@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "calendar/AbsenceDays.h"
+#include "data/ClosedMonths.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
 #include "data/Transaction.h"
@@ -85,6 +86,9 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
                              QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (?, ?, ?, ?)"),
                              QStringLiteral("tabel"));
     Transaction transaction(m_database, Database::Lock::Write);
+    // The range lies in the working month; whether payroll closed it is read
+    // under the lock too, since the dialog may have been open while it did.
+    ClosedMonths::refuseChangeIn(m_database, range.first);
     // Read again under the lock: the dialog may have been open while another clerk changed the books.
     if (!m_database.exec(QStringLiteral("SELECT 1 FROM reason WHERE id_nevih = ?") + dialect.rowLock(Dialect::RowLock::Kept),
                          {range.reason})

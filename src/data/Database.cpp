@@ -1,6 +1,8 @@
 #include "data/Database.h"
 
 #include "data/SqlScript.h"
+#include "data/ChangeLog.h"
+#include "data/ClosedMonths.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
 #include "data/ServerOptions.h"
@@ -26,6 +28,12 @@ namespace zevra::data {
 namespace {
 
 QAtomicInt connectionCounter;
+
+QString &defaultLogin()
+{
+    static QString login;
+    return login;
+}
 
 Database::StatementObserver &statementObserver()
 {
@@ -123,10 +131,18 @@ bool Database::isServerUrl(const QString &location)
 }
 
 Database::Database(const QString &connectionName, const QString &location, Dialect dialect)
-    : m_connectionName(connectionName), m_location(location), m_dialect(dialect)
+    : m_connectionName(connectionName), m_location(location), m_dialect(dialect), m_login(defaultLogin())
 {
     // The connection is opened right after: fresh, not idle.
     noteStatementDone();
+}
+
+void Database::setDefaultLogin(const QString &login) { defaultLogin() = login; }
+
+void Database::setLogin(const QString &login)
+{
+    m_login = login;
+    ChangeLog::prepareConnection(*this);
 }
 
 Database::~Database()
@@ -222,6 +238,8 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
     // database is upgraded before anything reads it.
     if (mode == OpenMode::Existing)
         database->m_upgradeReport = SchemaUpgrade::bringUpToDate(*database);
+    if (database->m_upgradeReport.upgraded())
+        ChangeLog::prepareConnection(*database);
     return database;
 }
 
@@ -248,6 +266,7 @@ void Database::configure() const
         // A row another user holds is waited for as long as SQLite waits, then reported busy.
         exec(QStringLiteral("SET lock_timeout TO %1").arg(busyTimeoutMs));
     }
+    ChangeLog::prepareConnection(*this);
 }
 
 bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const
@@ -394,6 +413,7 @@ void Database::createSchema()
     for (const QString &statement : sqlScriptStatements(QString::fromUtf8(file.readAll())))
         exec(statement);
     SchemaUpgrade::completeNewSchema(*this);
+    ChangeLog::prepareConnection(*this);
 }
 
 void Database::transaction(Lock lock)
@@ -513,6 +533,9 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     if (pg && (error.type() == QSqlError::ConnectionError || !connection().isOpen() || code.startsWith(u"08")
                || code == u"57P01" || code == u"57P02" || code == u"57P03"))
         return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
+
+    if (text.contains(u"zevra_month_closed"))
+        return ClosedMonths::refusalOf(text);
 
     if (pg) {
         static const QRegularExpression constraintName(QStringLiteral("constraint \"([^\"]+)\""));

@@ -58,6 +58,13 @@ public:
     // Where the data is, fit for a message (a URL never holds a password).
     const QString &location() const { return m_location; }
 
+    // Who the changes made through this connection are logged as: the signed-in
+    // clerk, "cli:root" for a command. A connection opened again keeps it.
+    void setLogin(const QString &login);
+    const QString &login() const { return m_login; }
+    // The login every Database opened from now on starts with (the command line's).
+    static void setDefaultLogin(const QString &login);
+
     // How long a statement waits for another user's lock before it reports
     // the database busy: SQLite's busy timeout, PostgreSQL's lock_timeout.
     static constexpr int busyTimeoutMs = 5000;
@@ -127,6 +134,7 @@ private:
     QString m_connectionName;
     QString m_location;
     Dialect m_dialect;
+    QString m_login;
     mutable bool m_lost = false;
     mutable QElapsedTimer m_sinceLastStatement;
     std::chrono::milliseconds m_idleBeforeWriteCheck = idleBeforeWriteCheck;

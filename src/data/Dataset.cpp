@@ -380,6 +380,8 @@ void Dataset::remove()
         return;
     if (m_state == State::Edit)
         cancel();
+    if (m_beforeDelete)
+        m_beforeDelete(*this);
     deleteRow(m_rows[size_t(m_current)]);
     const int removed = m_current;
     m_rows.erase(m_rows.begin() + removed);

@@ -88,6 +88,8 @@ public:
 
     // BeforePost may throw zevra::Abort: the row stays in edit with its values.
     void setBeforePost(Handler handler) { m_beforePost = std::move(handler); }
+    // BeforeDelete sees the row about to go; throwing keeps it.
+    void setBeforeDelete(Handler handler) { m_beforeDelete = std::move(handler); }
     void setCalcFields(Handler handler) { m_calcFields = std::move(handler); }
     // Runs the calculated fields of a fetched row again, for a value that
     // depends on more than the row (a mark the clerk toggles), and shows it.
@@ -172,6 +174,7 @@ private:
     bool m_readOnly = false;
     bool m_filtered = false;
     Handler m_beforePost;
+    Handler m_beforeDelete;
     Handler m_calcFields;
     FilterHandler m_filterRecord;
     DataSource *m_master = nullptr;

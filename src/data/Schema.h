@@ -19,6 +19,8 @@ struct SchemaColumn
     const char16_t *title = nullptr;  // what the clerk calls it (the grids' titles); null: none
     bool notNull = false;
     bool primaryKey = false;
+    // A key the engine numbers itself on insert (SQLite's rowid, PostgreSQL's identity).
+    bool generated = false;
     // The whole numbers a column takes, where the schema narrows its type (minimum < maximum).
     int minimum = 0;
     int maximum = 0;

@@ -1,6 +1,7 @@
 #include "data/SchemaSteps.h"
 
 #include "data/Database.h"
+#include "data/ChangeLog.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 
@@ -13,6 +14,13 @@ namespace {
 void addUpgradeHistory(Database &db)
 {
     db.exec(Schema::createStatement(Schema::table(u"schema_upgrades"), db.dialect().isSqlite()));
+}
+
+// Version 4: who changed what, and the months that stay closed; the engine
+// logs every change and refuses writes into a closed month, for every program.
+void addChangeLogAndClosedMonths(Database &db)
+{
+    ChangeLog::createTables(db);
 }
 
 // Version 5: a login names one user, so that two `zevra user add` at once
@@ -43,6 +51,7 @@ const std::vector<SchemaStep> &schemaSteps()
     static const std::vector<SchemaStep> steps{
         {2, QStringLiteral("журнал оновлень схеми бази даних"), addUpgradeHistory},
         {3, QStringLiteral("коди табеля П-5 і виробничий календар"), addWorkCalendar},
+        {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
     };
     return steps;

@@ -19,6 +19,7 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fReason"), QStringLiteral("довідник невиходів")},
         {QStringLiteral("fReport"), QStringLiteral("Тип звіту")},
         {QStringLiteral("fAbout"), QStringLiteral("Про програму")},
+        {QStringLiteral("fJournal"), QStringLiteral("Журнал змін")},
     };
     return table;
 }

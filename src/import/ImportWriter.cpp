@@ -1,5 +1,7 @@
 #include "import/ImportWriter.h"
 
+#include "data/ClosedMonths.h"
+
 #include "auth/PasswordHash.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
@@ -613,6 +615,8 @@ void ImportWriter::write(Database &database, bool replace)
             database.createSchema();
         } else {
             checkTarget(database, replace);
+            // The data brought in is the enterprise's as it stands: none of its months is closed.
+            data::ClosedMonths::openAll(database);
             // Absences first: they refer to employees and reasons.
             for (const QString &table : {QStringLiteral("tabel"), QStringLiteral("works"), QStringLiteral("reason"),
                                          QStringLiteral("data_per"), QStringLiteral("users")})

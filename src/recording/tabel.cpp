@@ -2,6 +2,7 @@
 
 #include "ui_tabel.h"
 
+#include "data/ClosedMonths.h"
 #include "data/Database.h"
 #include "base/Errors.h"
 #include "data/Schema.h"
@@ -93,6 +94,7 @@ void TfTabel::declareData()
     tTabel.setFilterRecord([this](Dataset &d) { return tTabelFilterRecord(d); });
     tTabel.setFiltered(true);
     tTabel.setBeforePost([this](Dataset &d) { tTabelBeforePost(d); });
+    tTabel.setBeforeDelete([this](Dataset &d) { tTabelBeforeDelete(d); });
     // The database sends only the working month's rows (ten years of absences
     // stay instant); the filter handler still decides each row exactly.
     if (m_month.isValid()) {
@@ -127,13 +129,25 @@ void TfTabel::FormCreate()
 {
     for (zevra::data::TableObject *table : {&tNowWorks, &tReason, &tTabel})
         guarded(this, [&] { table->open(); });
+    // A closed month is shown as it was closed, for reading only.
+    guarded(this, [&] {
+        if (m_month.isValid() && zevra::data::ClosedMonths::isClosed(*tTabel.database(), m_month)) {
+            ui->DBGrid2->setReadOnly(true);
+            setWindowTitle(windowTitle() + QStringLiteral(" (закрито)"));
+        }
+    });
 }
 
 // A row without a date reads as 30.12.1899, so it is in the working month only
 // when that month is December 1899.
+QDate TfTabel::absenceDate(Dataset &dataset)
+{
+    return dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date();
+}
+
 bool TfTabel::isInWorkingMonth(Dataset &dataset) const
 {
-    return zevra::dates::isInWorkingMonth(dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date(), m_month);
+    return zevra::dates::isInWorkingMonth(absenceDate(dataset), m_month);
 }
 
 bool TfTabel::tTabelFilterRecord(Dataset &dataset)
@@ -147,6 +161,13 @@ void TfTabel::tTabelBeforePost(Dataset &dataset)
         zevra::widgets::MessageBoxes::inform(this, zevra::dates::outsideWorkingMonthMessage());
         throw zevra::Abort();
     }
+    // Read again for every post: another clerk may have closed the month since the window opened.
+    zevra::data::ClosedMonths::refuseChangeIn(*dataset.database(), absenceDate(dataset));
+}
+
+void TfTabel::tTabelBeforeDelete(Dataset &dataset)
+{
+    zevra::data::ClosedMonths::refuseChangeIn(*dataset.database(), absenceDate(dataset));
 }
 
 void TfTabel::rangeEntry()

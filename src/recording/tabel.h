@@ -19,7 +19,8 @@ class Database;
 
 // The absence timesheet: the current employees above, the selected one's
 // absences in the working month below, where they are entered, changed and
-// deleted. A date outside the working month is refused when the row is posted.
+// deleted. A date outside the working month is refused when the row is posted,
+// and any change in a closed month; a closed month is shown read-only.
 class TfTabel : public zevra::widgets::GridDialog
 {
     Q_OBJECT
@@ -41,9 +42,11 @@ public:
 private:
     void declareData();
     void FormCreate();
+    static QDate absenceDate(zevra::data::Dataset &dataset);
     bool isInWorkingMonth(zevra::data::Dataset &dataset) const;
     bool tTabelFilterRecord(zevra::data::Dataset &dataset);
     void tTabelBeforePost(zevra::data::Dataset &dataset);
+    void tTabelBeforeDelete(zevra::data::Dataset &dataset);
     // Ctrl+R, or the lower grid's context menu: an absence over several days.
     void rangeEntry();
 

@@ -3,6 +3,7 @@
 #include "ui_RegDlg.h"
 
 #include "auth/LoginCheck.h"
+#include "data/Database.h"
 #include "data/QueryObject.h"
 #include "widgets/WindowPlacement.h"
 #include "widgets/ErrorHandler.h"
@@ -30,6 +31,9 @@ void TfRegDlg::bStartClick()
     // A database error is shown and leaves LoginOk() false: the program then ends.
     zevra::widgets::guarded(this, [&] {
         m_loginOk = zevra::auth::checkLogin(*ADOQuery1, login, password);
+        // Every change from now on is logged as the clerk who signed in.
+        if (m_loginOk)
+            ADOQuery1->database()->setLogin(login);
     });
     ADOQuery1->close();
     accept();

@@ -2,11 +2,13 @@
 
 #include "ui_main.h"
 
+#include "data/ClosedMonths.h"
 #include "data/Database.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
 #include "recording/codes.h"
+#include "recording/journal.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/workcalendar.h"
@@ -17,6 +19,7 @@
 #include "widgets/WindowPlacement.h"
 #include "shell/data.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
 
 #include <QApplication>
@@ -31,6 +34,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     ui->setupUi(this);
     // Designer keeps a separator nameless; this one has its name, N4.
     ui->N4->setSeparator(true);
+    ui->N10->setSeparator(true);
     setPeriodCaption(ui->ldata->text());
 
     connect(ui->N7, &QAction::triggered, this, &TfMain::N7Click);
@@ -43,6 +47,8 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
     connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
+    connect(ui->nJournal, &QAction::triggered, this, &TfMain::nJournalClick);
+    connect(ui->nCloseMonth, &QAction::triggered, this, &TfMain::nCloseMonthClick);
 
     zevra::widgets::centreOnScreen(this);
 }
@@ -228,6 +234,36 @@ void TfMain::N9Click()
 {
     // No confirmation: everything is already stored.
     QCoreApplication::quit();
+}
+
+void TfMain::nJournalClick()
+{
+    guarded(this, [&] {
+        TfJournal window(database(), this);
+        window.exec();
+    });
+}
+
+// The months up to the chosen one close, after a question that names them;
+// the month before the working period is offered, the one payroll pays last.
+void TfMain::nCloseMonthClick()
+{
+    guarded(this, [&] {
+        TfData dialog(this);
+        dialog.setWindowTitle(QStringLiteral("Закрити місяці до…"));
+        dialog.setProperty("helpKeyword", QStringLiteral("Закриття місяців"));
+        dialog.setDate(PeriodDate().date().addMonths(-1));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QDate month = dialog.date();
+        const QString question = QStringLiteral("Закрити %1? Зміни в закритих місяцях будуть неможливі.")
+                                     .arg(zevra::data::ClosedMonths::monthsToClose(database(), month));
+        if (zevra::widgets::MessageBoxes::show(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                                               QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        zevra::data::ClosedMonths::closeThrough(database(), month);
+    });
 }
 
 namespace zevra::shell {

@@ -57,6 +57,8 @@ public Q_SLOTS:
     void nAboutClick();
     void N5Click();
     void N9Click();
+    void nJournalClick();
+    void nCloseMonthClick();
     void nOtherDatabaseClick();
 
 private:

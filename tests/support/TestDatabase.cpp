@@ -1,10 +1,14 @@
 #include "TestDatabase.h"
 
+#include <QProcess>
+
 #include "auth/PasswordHash.h"
 #include "data/Transaction.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 #include <QtTest>
 
@@ -63,6 +67,40 @@ TestDatabase::~TestDatabase()
 std::unique_ptr<data::Database> TestDatabase::openAnother() const { return data::Database::open(m_location); }
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values) { m_db->exec(sql, values); }
+
+void TestDatabase::execAsAnotherProgram(const QString &sql)
+{
+    if (isPostgres())
+        openAnother()->exec(sql);
+    else
+        execOnSqliteFile(m_location, sql);
+}
+
+int TestDatabase::runEngineClient(const QString &sql) const
+{
+    QProcess p;
+    if (isPostgres())
+        p.start(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), m_location,
+                                         QStringLiteral("-c"), sql});
+    else
+        p.start(QStringLiteral("sqlite3"), {m_location, sql});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+void execOnSqliteFile(const QString &file, const QString &sql)
+{
+    const QString name = QStringLiteral("another-program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 void TestDatabase::dropTable(const QString &table)
 {

@@ -43,6 +43,13 @@ public:
 
     void exec(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Runs a statement as another program would: on SQLite through a connection
+    // of its own, which carries none of our connection's logging triggers (a
+    // column they name cannot be dropped under them).
+    void execAsAnotherProgram(const QString &sql);
+    // Runs a statement through the engine's own client, sqlite3 or psql, in a
+    // process of its own: its exit code, -1 when it crashed or hung.
+    int runEngineClient(const QString &sql) const;
     // Drops a table even where other tables refer to it, their rows left as
     // they are: a database an older program or a careless hand left behind.
     void dropTable(const QString &table);
@@ -63,5 +70,8 @@ private:
     QString m_serverDatabase;
     std::unique_ptr<data::Database> m_db;
 };
+
+// The same for a SQLite file with no TestDatabase around it.
+void execOnSqliteFile(const QString &file, const QString &sql);
 
 } // namespace zevra::test

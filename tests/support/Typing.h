@@ -42,4 +42,13 @@ inline void typeText(const QString &text)
     }
 }
 
+// The login as a user gives it where the login dialog has the focus: login, Tab, password, Enter.
+inline void logIn(const QString &login, const QString &password)
+{
+    typeText(login);
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    typeText(password);
+    QTest::keyClick(focus(), Qt::Key_Return);
+}
+
 } // namespace zevra::test

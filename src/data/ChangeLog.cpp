@@ -1,0 +1,370 @@
+#include "data/ChangeLog.h"
+
+#include "data/Database.h"
+#include "data/Schema.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace zevra::data {
+
+namespace {
+
+// What both engines store a date-time as, and what a date parameter binds as.
+const QString utcNowSqlite = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now')");
+const QString utcNowPostgres = QStringLiteral("(now() AT TIME ZONE 'UTC')");
+
+// The login our program set on the connection; NULL when none was (a program of
+// ours before the login). PostgreSQL also logs other clients, as their role.
+const QString loginPostgres = QStringLiteral("CASE WHEN current_setting('zevra.login', true) IS NULL THEN 'db:' || session_user "
+                                             "ELSE nullif(current_setting('zevra.login', true), '') END");
+
+// A value as the log shows it: dates as the engines' common text 'YYYY-MM-DD' (with a time when there is one).
+QString valueExpression(const SchemaColumn &column, const QString &row, bool sqlite)
+{
+    const QString value = row + u'.' + column.nameText();
+    if (sqlite || column.type != FieldType::DateTime)
+        return value;
+    return QStringLiteral("(to_char(%1, 'YYYY-MM-DD') || CASE WHEN %1::time <> '00:00' THEN to_char(%1, ' HH24:MI:SS') ELSE '' END)")
+        .arg(value);
+}
+
+// The row as a JSON object of its columns, a secret one left out.
+QString jsonExpression(const AuditedTable &audited, const QString &row, bool sqlite, bool markSecretChange)
+{
+    QStringList members;
+    for (const SchemaColumn &column : Schema::table(audited.nameText()).columns) {
+        if (audited.secretColumn && qstrcmp(column.name, audited.secretColumn) == 0)
+            continue;
+        members << QStringLiteral("'%1', %2").arg(column.nameText(), valueExpression(column, row, sqlite));
+    }
+    if (markSecretChange && audited.secretColumn) {
+        const QString changed = QStringLiteral("NEW.%1 IS %2 OLD.%1").arg(QLatin1String(audited.secretColumn),
+                                                                         sqlite ? QStringLiteral("NOT") : QStringLiteral("DISTINCT FROM"));
+        members << QStringLiteral("'%1_changed', %2").arg(QLatin1String(audited.secretColumn),
+                                                          sqlite ? QStringLiteral("json(CASE WHEN %1 THEN 'true' ELSE 'false' END)").arg(changed)
+                                                                 : changed);
+    }
+    return sqlite ? QStringLiteral("json_object(%1)").arg(members.join(QStringLiteral(", ")))
+                  : QStringLiteral("json_build_object(%1)::text").arg(members.join(QStringLiteral(", ")));
+}
+
+// The row's key values as one text: "7, 2026-11-03, 2".
+QString keyExpression(const AuditedTable &audited, const QString &row, bool sqlite)
+{
+    if (audited.keyColumns.isEmpty())
+        return QStringLiteral("NULL");
+    const SchemaTable &table = Schema::table(audited.nameText());
+    QStringList parts;
+    for (const QString &name : audited.keyColumns)
+        parts << QStringLiteral("coalesce(CAST(%1 AS text), '')").arg(valueExpression(table.column(name), row, sqlite));
+    return parts.join(QStringLiteral(" || ', ' || "));
+}
+
+QString employeeExpression(const AuditedTable &audited, const QString &row)
+{
+    return audited.employeeColumn ? row + u'.' + QLatin1String(audited.employeeColumn) : QStringLiteral("CAST(NULL AS integer)");
+}
+
+const QString logColumns = QStringLiteral("changed_at, login, table_name, operation, row_key, tab_N, before_values, after_values");
+
+// One operation's row of the log, as the trigger of that operation on SQLite inserts it.
+QString sqliteLogInsert(const AuditedTable &audited, const QString &operation, const QString &login)
+{
+    const bool inserted = operation == u"insert";
+    const bool deleted = operation == u"delete";
+    const QString row = deleted ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    return QStringLiteral("INSERT INTO change_log (%1) VALUES (%2, %3, '%4', '%5', %6, %7, %8, %9)")
+        .arg(logColumns, utcNowSqlite, login, audited.nameText(), operation, keyExpression(audited, row, true),
+             employeeExpression(audited, row), inserted ? QStringLiteral("NULL") : jsonExpression(audited, QStringLiteral("OLD"), true, false),
+             deleted ? QStringLiteral("NULL") : jsonExpression(audited, QStringLiteral("NEW"), true, !inserted));
+}
+
+QString postgresLogFunction(const AuditedTable &audited)
+{
+    const auto either = [](const QString &whenDeleted, const QString &otherwise) {
+        return QStringLiteral("CASE WHEN TG_OP = 'DELETE' THEN %1 ELSE %2 END").arg(whenDeleted, otherwise);
+    };
+    return QStringLiteral("CREATE OR REPLACE FUNCTION zevra_log_%1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                          "BEGIN\n"
+                          "  INSERT INTO change_log (%2) VALUES (%3, %4, '%1', lower(TG_OP), %5, %6,\n"
+                          "    CASE WHEN TG_OP = 'INSERT' THEN NULL ELSE %7 END,\n"
+                          "    CASE WHEN TG_OP = 'DELETE' THEN NULL ELSE %8 END);\n"
+                          "  RETURN NULL;\n"
+                          "END\n"
+                          "$body$")
+        .arg(audited.nameText(), logColumns, utcNowPostgres, loginPostgres,
+             either(keyExpression(audited, QStringLiteral("OLD"), false), keyExpression(audited, QStringLiteral("NEW"), false)),
+             either(employeeExpression(audited, QStringLiteral("OLD")), employeeExpression(audited, QStringLiteral("NEW"))),
+             jsonExpression(audited, QStringLiteral("OLD"), false, false),
+             // An insert has no OLD row to compare a secret with: it counts as set.
+             audited.secretColumn ? QStringLiteral("CASE WHEN TG_OP = 'UPDATE' THEN %1 ELSE %2 END")
+                                        .arg(jsonExpression(audited, QStringLiteral("NEW"), false, true),
+                                             jsonExpression(audited, QStringLiteral("NEW"), false, false))
+                                  : jsonExpression(audited, QStringLiteral("NEW"), false, false));
+}
+
+// An absence dated in a closed month (no date reads as 30.12.1899) is refused
+// on both engines, for every program: the message names the month on a server,
+// where the refusal may carry it.
+const QString closedMonthMarker = QStringLiteral("zevra_month_closed");
+
+QString sqliteInClosedMonth(const QString &row)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM closed_months WHERE coalesce(%1.tabel_data, '1899-12-30') < closed_before)").arg(row);
+}
+
+void createClosedMonthRule(Database &db)
+{
+    if (db.dialect().isSqlite()) {
+        const QString refuse = QStringLiteral("BEGIN SELECT RAISE(ABORT, '%1'); END").arg(closedMonthMarker);
+        db.exec(QStringLiteral("CREATE TRIGGER tabel_closed_month_insert BEFORE INSERT ON tabel WHEN %1 %2")
+                    .arg(sqliteInClosedMonth(QStringLiteral("NEW")), refuse));
+        db.exec(QStringLiteral("CREATE TRIGGER tabel_closed_month_update BEFORE UPDATE ON tabel WHEN %1 OR %2 %3")
+                    .arg(sqliteInClosedMonth(QStringLiteral("OLD")), sqliteInClosedMonth(QStringLiteral("NEW")), refuse));
+        db.exec(QStringLiteral("CREATE TRIGGER tabel_closed_month_delete BEFORE DELETE ON tabel WHEN %1 %2")
+                    .arg(sqliteInClosedMonth(QStringLiteral("OLD")), refuse));
+        return;
+    }
+    db.exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION zevra_refuse_closed_month() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+        "DECLARE\n"
+        "  refused timestamp;\n"
+        "BEGIN\n"
+        "  IF TG_OP <> 'INSERT' AND EXISTS (SELECT 1 FROM closed_months WHERE coalesce(OLD.tabel_data, '1899-12-30') < closed_before) THEN\n"
+        "    refused := coalesce(OLD.tabel_data, '1899-12-30');\n"
+        "  ELSIF TG_OP <> 'DELETE' AND EXISTS (SELECT 1 FROM closed_months WHERE coalesce(NEW.tabel_data, '1899-12-30') < closed_before) THEN\n"
+        "    refused := coalesce(NEW.tabel_data, '1899-12-30');\n"
+        "  END IF;\n"
+        "  IF refused IS NOT NULL THEN\n"
+        "    RAISE EXCEPTION '%1 %', to_char(refused, 'YYYY-MM');\n"
+        "  END IF;\n"
+        "  RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;\n"
+        "END\n"
+        "$body$").arg(closedMonthMarker));
+    db.exec(QStringLiteral("CREATE TRIGGER tabel_closed_month BEFORE INSERT OR UPDATE OR DELETE ON tabel "
+                           "FOR EACH ROW EXECUTE FUNCTION zevra_refuse_closed_month()"));
+}
+
+// A local moment as the log stores moments: UTC text.
+QVariant utcText(const QDateTime &local)
+{
+    return local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Whether the table is there with every column its triggers name.
+bool hasEveryColumn(const Database &db, const AuditedTable &audited)
+{
+    const QSqlRecord record = db.connection().record(audited.nameText());
+    for (const SchemaColumn &column : Schema::table(audited.nameText()).columns)
+        if (record.indexOf(column.nameText()) < 0)
+            return false;
+    return true;
+}
+
+// A text as an SQL literal.
+QString sqlText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace
+
+const QList<AuditedTable> &ChangeLog::auditedTables()
+{
+    static const QList<AuditedTable> tables{
+        {"works", u"Працівники", {QStringLiteral("tab_N")}, "tab_N"},
+        {"reason", u"Причини невиходів", {QStringLiteral("id_nevih")}},
+        {"tabel", u"Табель невиходів", {QStringLiteral("tabel_tab_N"), QStringLiteral("tabel_data"), QStringLiteral("tabel_id_nevih")}, "tabel_tab_N"},
+        {"data_per", u"Робочий період", {}},
+        {"users", u"Користувачі", {QStringLiteral("user_name")}, nullptr, "user_pasw"},
+        {"closed_months", u"Закриті місяці", {}},
+        {"timesheet_group", u"Графи табеля", {QStringLiteral("group_id")}},
+        {"timesheet_code", u"Коди табеля", {QStringLiteral("code_letter")}},
+        {"reason_code", u"Коди причин невиходів", {QStringLiteral("rc_id_nevih")}},
+        {"work_week", u"Робочий тиждень", {QStringLiteral("week_day")}},
+        {"day_kind", u"Види днів", {QStringLiteral("kind_id")}},
+        {"special_day", u"Особливі дні року", {QStringLiteral("special_date")}},
+        {"martial_law", u"Періоди воєнного стану", {QStringLiteral("martial_begin")}},
+    };
+    return tables;
+}
+
+const AuditedTable *ChangeLog::findAudited(QStringView table)
+{
+    for (const AuditedTable &audited : auditedTables())
+        if (QLatin1String(audited.name).compare(table, Qt::CaseInsensitive) == 0)
+            return &audited;
+    return nullptr;
+}
+
+void ChangeLog::createTables(Database &db)
+{
+    const bool sqlite = db.dialect().isSqlite();
+    db.exec(Schema::createStatement(Schema::table(u"change_log"), sqlite));
+    db.exec(Schema::createStatement(Schema::table(u"closed_months"), sqlite));
+    // The window and `zevra log` narrow by period and by employee.
+    db.exec(QStringLiteral("CREATE INDEX change_log_changed_at ON change_log (changed_at)"));
+    db.exec(QStringLiteral("CREATE INDEX change_log_employee ON change_log (tab_N, changed_at)"));
+    createClosedMonthRule(db);
+    for (const AuditedTable &audited : auditedTables())
+        installTriggers(db, audited);
+}
+
+void ChangeLog::installTriggers(Database &db, const AuditedTable &table)
+{
+    if (db.dialect().isSqlite())
+        return;
+    db.exec(postgresLogFunction(table));
+    db.exec(QStringLiteral("CREATE TRIGGER zevra_log AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION zevra_log_%1()")
+                .arg(table.nameText()));
+}
+
+void ChangeLog::prepareConnection(const Database &db)
+{
+    if (!db.dialect().isSqlite()) {
+        db.exec(QStringLiteral("SELECT set_config('zevra.login', ?, false)"), {db.login()});
+        return;
+    }
+    // The triggers belong to this connection alone, so its login is written into
+    // them: a session table would show among the file's tables. Each is dropped
+    // by name first, whatever the connection had, so that the same statements
+    // go out every time.
+    const bool logged = db.hasTable(QStringLiteral("change_log"));
+    const QString login = db.login().isEmpty() ? QStringLiteral("NULL") : sqlText(db.login());
+    for (const AuditedTable &audited : auditedTables()) {
+        // A database of an older version or none yet (its upgrade prepares the
+        // connection again), or a damaged one (the window that needs the table says so).
+        const bool complete = logged && hasEveryColumn(db, audited);
+        for (const QString &operation : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")}) {
+            const QString trigger = QStringLiteral("zevra_log_%1_%2").arg(audited.nameText(), operation);
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.") + trigger);
+            if (complete)
+                db.exec(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3 BEGIN %4; END")
+                            .arg(trigger, operation.toUpper(), audited.nameText(), sqliteLogInsert(audited, operation, login)));
+        }
+    }
+}
+
+void ChangeLog::pauseInsertLogging(const Database &db, const AuditedTable &table)
+{
+    if (db.dialect().isSqlite())
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.zevra_log_%1_insert").arg(table.nameText()));
+    else
+        db.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER zevra_log").arg(table.nameText()));
+}
+
+void ChangeLog::logEveryRowInserted(const Database &db, const AuditedTable &table)
+{
+    const bool sqlite = db.dialect().isSqlite();
+    const QString row = table.nameText();
+    const QString login = sqlite ? (db.login().isEmpty() ? QStringLiteral("NULL") : sqlText(db.login())) : loginPostgres;
+    db.exec(QStringLiteral("INSERT INTO change_log (%1) SELECT %2, %3, '%4', 'insert', %5, %6, NULL, %7 FROM %4")
+                .arg(logColumns, sqlite ? utcNowSqlite : utcNowPostgres, login, row, keyExpression(table, row, sqlite),
+                     employeeExpression(table, row), jsonExpression(table, row, sqlite, false)),
+            {}, QStringLiteral("change_log"));
+    if (sqlite)
+        prepareConnection(db);
+    else
+        db.exec(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER zevra_log").arg(row));
+}
+
+ChangeLog::Query ChangeLog::select(const Database &db, const ChangeLogFilter &filter)
+{
+    Query query;
+    QStringList where;
+    if (filter.from.isValid()) {
+        where << QStringLiteral("changed_at >= :from");
+        query.parameters << qMakePair(QStringLiteral("from"), utcText(filter.from.startOfDay()));
+    }
+    if (filter.to.isValid()) {
+        where << QStringLiteral("changed_at < :to");
+        query.parameters << qMakePair(QStringLiteral("to"), utcText(filter.to.addDays(1).startOfDay()));
+    }
+    if (!filter.login.isEmpty()) {
+        where << QStringLiteral("login = :login");
+        query.parameters << qMakePair(QStringLiteral("login"), QVariant(filter.login));
+    }
+    if (!filter.table.isEmpty()) {
+        where << QStringLiteral("table_name = :table_name");
+        query.parameters << qMakePair(QStringLiteral("table_name"), QVariant(filter.table));
+    }
+    if (filter.employee) {
+        where << QStringLiteral("tab_N = :tab_N");
+        query.parameters << qMakePair(QStringLiteral("tab_N"), QVariant(*filter.employee));
+    }
+    QStringList columns;
+    for (const SchemaColumn &column : Schema::table(u"change_log").columns)
+        columns << db.dialect().selectColumn(column.nameText(), column.type);
+    query.sql = QStringLiteral("SELECT %1 FROM change_log%2 ORDER BY change_id DESC")
+                    .arg(columns.join(QStringLiteral(", ")),
+                         where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    return query;
+}
+
+QString ChangeLog::localTime(const QString &utc)
+{
+    QDateTime moment = QDateTime::fromString(utc.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    moment.setTimeSpec(Qt::UTC);
+    return moment.isValid() ? moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : utc;
+}
+
+QString ChangeLog::commandLineLogin()
+{
+    // The account the process runs as, not what the environment claims.
+    const passwd *account = getpwuid(geteuid());
+    return QStringLiteral("cli:") + (account ? QString::fromLocal8Bit(account->pw_name) : QString::number(geteuid()));
+}
+
+QString ChangeLog::tableTitle(const QString &table)
+{
+    const AuditedTable *audited = findAudited(table);
+    return audited ? audited->titleText() : table;
+}
+
+QString ChangeLog::valuesText(const QString &table, const QString &json)
+{
+    if (json.isEmpty())
+        return {};
+    QJsonObject values = QJsonDocument::fromJson(json.toUtf8()).object();
+    QStringList lines;
+    const auto line = [&](const QString &name, const QString &title) {
+        if (!values.contains(name))
+            return;
+        const QJsonValue value = values.take(name);
+        const QString text = value.isNull() ? QString()
+                           : value.isBool() ? (value.toBool() ? QStringLiteral("так") : QStringLiteral("ні"))
+                           : value.isDouble() ? QString::number(value.toDouble(), 'g', 15)
+                                              : value.toString();
+        lines << QStringLiteral("%1: %2").arg(title, text);
+    };
+    if (const SchemaTable *schema = Schema::findTable(table))
+        for (const SchemaColumn &column : schema->columns)
+            line(column.nameText(), column.titleText());
+    if (const AuditedTable *audited = findAudited(table); audited && audited->secretColumn)
+        line(QLatin1String(audited->secretColumn) + QStringLiteral("_changed"), QStringLiteral("Пароль змінено"));
+    for (const QString &rest : values.keys())
+        line(rest, rest);
+    return lines.join(u'\n');
+}
+
+QString ChangeLog::operationTitle(const QString &operation)
+{
+    if (operation == u"insert")
+        return QStringLiteral("додано");
+    if (operation == u"update")
+        return QStringLiteral("змінено");
+    if (operation == u"delete")
+        return QStringLiteral("вилучено");
+    return operation;
+}
+
+} // namespace zevra::data

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+namespace zevra::data {
+
+class Database;
+
+// A table whose every insert, update and delete leaves one row in change_log.
+struct AuditedTable
+{
+    const char *name;
+    // What the clerk calls it in the log's window and the command's output.
+    const char16_t *title;
+    // The columns that name a row in the log, in order; none: a one-row table.
+    QStringList keyColumns;
+    // The column holding the employee a change concerns, for the log's filter.
+    const char *employeeColumn = nullptr;
+    // A column logged only as whether it changed (a password hash), never its value.
+    const char *secretColumn = nullptr;
+
+    QString nameText() const { return QString::fromLatin1(name); }
+    QString titleText() const { return QString::fromUtf16(title); }
+};
+
+// Which rows of the log to show: each empty member lets every row through.
+struct ChangeLogFilter
+{
+    QDate from;
+    QDate to;
+    QString login;
+    QString table;
+    std::optional<int> employee;
+};
+
+// The change log. The engine writes it in the statement that makes the change,
+// so a change and its log row commit or fail together and no path of ours can
+// skip it: on PostgreSQL permanent triggers, which log a psql session too (as
+// "db:" and its role); on SQLite triggers of each of our connections (TEMP),
+// so that the sqlite3 tool and older programs write as before, unlogged. The
+// login comes from the connection: a session setting, a temporary table.
+class ChangeLog
+{
+public:
+    // Every table the log covers; a table joins the log by a line here (and
+    // an upgrade step calling installTriggers on databases already upgraded).
+    static const QList<AuditedTable> &auditedTables();
+    static const AuditedTable *findAudited(QStringView table);
+
+    // The upgrade step: the log and the closed months, their triggers and indexes.
+    static void createTables(Database &db);
+    // The server's triggers that log one table (PostgreSQL; SQLite's are per connection).
+    static void installTriggers(Database &db, const AuditedTable &table);
+
+    // For each new or renewed connection: its login, and on SQLite its logging triggers.
+    static void prepareConnection(const Database &db);
+
+    // A bulk load into an empty table (the demo data), inside one transaction:
+    // the row-by-row logging of its inserts is set aside while the rows go in,
+    // then every row of the table is logged as inserted by one statement.
+    static void pauseInsertLogging(const Database &db, const AuditedTable &table);
+    static void logEveryRowInserted(const Database &db, const AuditedTable &table);
+
+    // The log's rows for the filter, newest first, as `SELECT` text with :name
+    // parameters and their values, for a query object or Database::exec.
+    struct Query
+    {
+        QString sql;
+        QList<QPair<QString, QVariant>> parameters;
+    };
+    static Query select(const Database &db, const ChangeLogFilter &filter);
+
+    // A moment of the log (UTC text) as the clerk's local time, "2026-11-03 14:05:09".
+    static QString localTime(const QString &utc);
+
+    // "cli:root": the login of a command run by that system user.
+    static QString commandLineLogin();
+    // What the clerk calls a table and an operation in the log's window and the command's output.
+    static QString tableTitle(const QString &table);
+    // Each row of the log's JSON as "name: value" lines, in the table's column order.
+    static QString valuesText(const QString &table, const QString &json);
+    static QString operationTitle(const QString &operation);
+};
+
+} // namespace zevra::data

@@ -1,0 +1,393 @@
+// zevra-test: both-engines
+// The change log: one row per insert, update and delete of every audited
+// table, written with the change or not at all, under the login of the
+// connection that made it; and what another program's writes do to it.
+#include "TestDatabase.h"
+#include "ZevraProgram.h"
+
+#include "data/ChangeLog.h"
+#include "data/ClosedMonths.h"
+#include "data/Database.h"
+#include "data/QueryObject.h"
+#include "data/TableObject.h"
+#include "data/Transaction.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace zevra;
+using namespace zevra::data;
+using zevra::test::TestDatabase;
+
+namespace {
+
+struct LogRow
+{
+    QString login, table, operation, key;
+    QVariant employee;
+    QJsonObject before, after;
+    QString beforeText, afterText;
+};
+
+QJsonObject json(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+
+QString systemUser() { return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name); }
+
+} // namespace
+
+class TestChangeLog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> t;
+
+    int logRows() { return t->scalar(QStringLiteral("SELECT count(*) FROM change_log")).toInt(); }
+    LogRow newest(Database &db)
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT login, table_name, operation, row_key, tab_N, before_values, after_values "
+                                             "FROM change_log ORDER BY change_id DESC"));
+        LogRow row;
+        if (q.next())
+            row = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4),
+                   json(q.value(5).toString()), json(q.value(6).toString()), q.value(5).toString(), q.value(6).toString()};
+        return row;
+    }
+    LogRow newest() { return newest(t->db()); }
+private Q_SLOTS:
+    void init()
+    {
+        ZEVRA_SKIP_WITHOUT_SERVER();
+        t = std::make_unique<TestDatabase>();
+        t->addEmployee(7, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Григорович"), QDate(2020, 1, 15));
+        t->addReason(2, QStringLiteral("Лікарняний"));
+        t->addReason(3, QStringLiteral("Відрядження"));
+        t->addAbsence(7, QDate(2026, 11, 3), 2, 8);
+        t->setPeriod(QDate(2026, 11, 1));
+        t->addUser(QStringLiteral("anna"), QStringLiteral("first secret"));
+        t->db().setLogin(QStringLiteral("anna"));
+    }
+    void cleanup() { t.reset(); }
+
+    void eachChangeLeavesOneRow_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("employee");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString absence = QStringLiteral(R"({"tabel_tab_N":7,"tabel_data":"2026-11-03","tabel_id_nevih":2,"tabel_hour":8})");
+        const QString employee = QStringLiteral(R"({"tab_N":7,"f_rab":"%1","name_rab":"Тарас","o_rab":"Григорович","data_begin":"2020-01-15","data_end":null})");
+        QTest::newRow("absence posted") << "INSERT INTO tabel VALUES (7, '2026-11-04', 3, 4)" << "tabel" << "insert" << "7, 2026-11-04, 3"
+                                        << QVariant(7) << ""
+                                        << R"({"tabel_tab_N":7,"tabel_data":"2026-11-04","tabel_id_nevih":3,"tabel_hour":4})";
+        QTest::newRow("absence changed") << "UPDATE tabel SET tabel_hour = 6" << "tabel" << "update" << "7, 2026-11-03, 2" << QVariant(7)
+                                         << absence << R"({"tabel_tab_N":7,"tabel_data":"2026-11-03","tabel_id_nevih":2,"tabel_hour":6})";
+        QTest::newRow("absence deleted") << "DELETE FROM tabel" << "tabel" << "delete" << "7, 2026-11-03, 2" << QVariant(7) << absence << "";
+        QTest::newRow("employee renamed") << "UPDATE works SET f_rab = 'Коваль'" << "works" << "update" << "7" << QVariant(7)
+                                          << employee.arg(QStringLiteral("Шевченко")) << employee.arg(QStringLiteral("Коваль"));
+        QTest::newRow("employee added") << "INSERT INTO works (tab_N, f_rab) VALUES (8, 'Бойко')" << "works" << "insert" << "8" << QVariant(8)
+                                        << ""
+                                        << R"({"tab_N":8,"f_rab":"Бойко","name_rab":null,"o_rab":null,"data_begin":null,"data_end":null})";
+        QTest::newRow("reason deleted") << "DELETE FROM reason WHERE id_nevih = 3" << "reason" << "delete" << "3" << QVariant() << R"({"id_nevih":3,"name_nevih":"Відрядження"})" << "";
+        QTest::newRow("period moved") << "UPDATE data_per SET Data = '2026-12-01'" << "data_per" << "update" << "" << QVariant()
+                                      << R"({"Data":"2026-11-01"})" << R"({"Data":"2026-12-01"})";
+        QTest::newRow("password changed") << "UPDATE users SET user_pasw = 'another hash'" << "users" << "update" << "anna" << QVariant()
+                                          << R"({"user_name":"anna"})" << R"({"user_name":"anna","user_pasw_changed":true})";
+        QTest::newRow("login renamed") << "UPDATE users SET user_name = 'ann'" << "users" << "update" << "ann" << QVariant()
+                                       << R"({"user_name":"anna"})" << R"({"user_name":"ann","user_pasw_changed":false})";
+        QTest::newRow("user added") << "INSERT INTO users VALUES ('bob', 'some hash')" << "users" << "insert" << "bob" << QVariant() << ""
+                                    << R"({"user_name":"bob"})";
+        QTest::newRow("reason given a code") << "INSERT INTO reason_code VALUES (3, 'Р')" << "reason_code" << "insert" << "3" << QVariant() << ""
+                                             << R"({"rc_id_nevih":3,"rc_code":"Р"})";
+        QTest::newRow("Saturday's hours") << "UPDATE work_week SET week_hours = 5 WHERE week_day = 6" << "work_week" << "update" << "6"
+                                          << QVariant() << R"({"week_day":6,"week_hours":0})" << R"({"week_day":6,"week_hours":5})";
+        QTest::newRow("martial law ended") << "UPDATE martial_law SET martial_end = '2030-01-01'" << "martial_law" << "update" << "2022-02-24"
+                                           << QVariant() << R"({"martial_begin":"2022-02-24","martial_end":null})"
+                                           << R"({"martial_begin":"2022-02-24","martial_end":"2030-01-01"})";
+        QTest::newRow("month closed") << "INSERT INTO closed_months VALUES ('2026-11-01')" << "closed_months" << "insert" << "" << QVariant()
+                                      << "" << R"({"closed_before":"2026-11-01"})";
+    }
+    void eachChangeLeavesOneRow()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(QString, operation);
+        QFETCH(QString, key);
+        QFETCH(QVariant, employee);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const int rows = logRows();
+        t->exec(sql);
+        QCOMPARE(logRows(), rows + 1);
+        const LogRow row = newest();
+        QCOMPARE(row.login, QStringLiteral("anna"));
+        QCOMPARE(row.table, table);
+        QCOMPARE(row.operation, operation);
+        QCOMPARE(row.key, key);
+        QCOMPARE(row.employee.isNull(), employee.isNull());
+        if (!employee.isNull())
+            QCOMPARE(row.employee.toInt(), employee.toInt());
+        QCOMPARE(row.before, json(before));
+        QCOMPARE(row.beforeText.isEmpty(), before.isEmpty());
+        QCOMPARE(row.after, json(after));
+        QCOMPARE(row.afterText.isEmpty(), after.isEmpty());
+        // The hash never reaches the log.
+        QVERIFY(!row.beforeText.contains(u"hash") && !row.afterText.contains(u"hash"));
+        QVERIFY(!row.beforeText.contains(u"user_pasw\"") && !row.afterText.contains(u"user_pasw\""));
+    }
+
+    // A statement that changes several rows leaves one log row for each.
+    void oneRowPerChangedRow()
+    {
+        t->addAbsence(7, QDate(2026, 11, 4), 2, 8);
+        t->addAbsence(7, QDate(2026, 11, 5), 2, 8);
+        const int rows = logRows();
+        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 1"));
+        QCOMPARE(logRows(), rows + 3);
+    }
+
+    // A refused change, a conflict, a change inside a transaction rolled back:
+    // neither the change nor its log row is there.
+    void failedChangeLeavesNoRow_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("hours out of range") << "INSERT INTO tabel VALUES (7, '2026-11-05', 2, 25)";
+        QTest::newRow("no such employee") << "INSERT INTO tabel VALUES (99, '2026-11-05', 2, 8)";
+        QTest::newRow("used reason") << "DELETE FROM reason WHERE id_nevih = 2";
+        QTest::newRow("duplicate employee") << "INSERT INTO works (tab_N) VALUES (7)";
+        QTest::newRow("closed month") << "DELETE FROM tabel";
+    }
+    void failedChangeLeavesNoRow()
+    {
+        QFETCH(QString, sql);
+        ClosedMonths::closeThrough(t->db(), QDate(2026, 11, 1));
+        if (!sql.startsWith(u"DELETE FROM tabel"))
+            ClosedMonths::openAll(t->db());
+        const int rows = logRows();
+        const int absences = t->scalar(QStringLiteral("SELECT count(*) FROM tabel")).toInt();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t->exec(sql));
+        QCOMPARE(logRows(), rows);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel")).toInt(), absences);
+    }
+
+    void conflictLeavesNoRow()
+    {
+        TableObject tabel(&t->db());
+        tabel.setTableName(QStringLiteral("tabel"));
+        tabel.open();
+        t->openAnother()->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 5"));
+        const int rows = logRows();
+        tabel.fieldByName(QStringLiteral("tabel_hour"))->setValue(2);
+        try {
+            tabel.post();
+            QFAIL("a row another user changed was overwritten");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.kind(), DatabaseError::Kind::Conflict);
+        }
+        QCOMPARE(logRows(), rows);
+    }
+
+    void rolledBackTransactionLeavesNoRow()
+    {
+        const int rows = logRows();
+        {
+            Transaction transaction(t->db());
+            t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 1"));
+            QCOMPARE(logRows(), rows + 1); // written with the change, inside its transaction
+        }
+        QCOMPARE(logRows(), rows);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT tabel_hour FROM tabel")).toInt(), 8);
+    }
+
+    // Posts until the disk is full: every acknowledged post has its log row,
+    // the refused one has neither.
+    void fullDiskLeavesNoRow()
+    {
+        if (t->isPostgres())
+            QSKIP("SQLite's max_page_count stands in for the full disk");
+        TableObject tabel(&t->db());
+        tabel.setTableName(QStringLiteral("tabel"));
+        tabel.open();
+        t->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t->scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+        const int rows = logRows();
+        int posted = 0;
+        bool refused = false;
+        for (; posted < 100000 && !refused; ++posted) {
+            tabel.append();
+            tabel.fieldByName(QStringLiteral("tabel_tab_N"))->setValue(7);
+            tabel.fieldByName(QStringLiteral("tabel_data"))->setAsDateTime(QDateTime(QDate(2027, 1, 1).addDays(posted), QTime(0, 0)));
+            tabel.fieldByName(QStringLiteral("tabel_id_nevih"))->setValue(2);
+            tabel.fieldByName(QStringLiteral("tabel_hour"))->setValue(1);
+            try {
+                tabel.post();
+            } catch (const DatabaseError &) {
+                refused = true;
+                tabel.cancel();
+            }
+        }
+        QVERIFY(refused);
+        t->exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        QCOMPARE(logRows(), rows + posted - 1);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel")).toInt(), 1 + posted - 1);
+    }
+
+    // The login belongs to the connection: two clerks at once are each logged as themselves.
+    void eachConnectionItsLogin()
+    {
+        auto other = t->openAnother();
+        other->setLogin(QStringLiteral("bob"));
+        other->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
+        QCOMPARE(newest().login, QStringLiteral("bob"));
+        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 3"));
+        QCOMPARE(newest().login, QStringLiteral("anna"));
+        // A login with a quote is stored as typed.
+        other->setLogin(QStringLiteral("o'brien\"; DROP TABLE tabel; --"));
+        other->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 4"));
+        QCOMPARE(newest().login, QStringLiteral("o'brien\"; DROP TABLE tabel; --"));
+        // Before anyone logs in, a change has no login.
+        auto anonymous = t->openAnother();
+        anonymous->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 5"));
+        QCOMPARE(newest().login, QString());
+    }
+
+    // A command is logged as the system user who ran it.
+    void commandLineIsItsSystemUser()
+    {
+        const zevra::test::ProgramRun run = zevra::test::runZevra(
+            {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("carl"), QStringLiteral("--password-stdin"),
+             QStringLiteral("--database"), t->location()},
+            {.input = "a long enough secret\n"});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const LogRow row = newest();
+        QCOMPARE(row.login, QStringLiteral("cli:") + systemUser());
+        QCOMPARE(row.table, QStringLiteral("users"));
+        QCOMPARE(row.after, json(QStringLiteral(R"({"user_name":"carl"})")));
+    }
+
+    // Another program's write works as before: unlogged on SQLite (the log's
+    // triggers are our connections'), logged with its role on a server.
+    void anotherProgramStillWrites()
+    {
+        const int rows = logRows();
+        QCOMPARE(t->runEngineClient(QStringLiteral("UPDATE tabel SET tabel_hour = 2")), 0);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT tabel_hour FROM tabel")).toInt(), 2);
+        if (t->isPostgres()) {
+            QCOMPARE(logRows(), rows + 1);
+            QVERIFY(newest().login.startsWith(u"db:"));
+        } else {
+            QCOMPARE(logRows(), rows);
+        }
+        // And ours is logged on as before.
+        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 3"));
+        QCOMPARE(logRows(), rows + (t->isPostgres() ? 2 : 1));
+    }
+
+    // The window's and the command's query: newest first, narrowed as asked.
+    void filteredNewestFirst_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("employee"); // 0: any
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("everything of bob") << "bob" << "" << 0 << QStringList{"8", "7, 2026-11-03, 2"};
+        QTest::newRow("bob's absences") << "bob" << "tabel" << 0 << QStringList{"7, 2026-11-03, 2"};
+        QTest::newRow("employee 8") << "" << "" << 8 << QStringList{"8"};
+        QTest::newRow("nobody") << "zed" << "" << 0 << QStringList{};
+    }
+    void filteredNewestFirst()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, table);
+        QFETCH(int, employee);
+        QFETCH(QStringList, keys);
+        t->db().setLogin(QStringLiteral("bob"));
+        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
+        t->exec(QStringLiteral("INSERT INTO works (tab_N) VALUES (8)"));
+        ChangeLogFilter filter;
+        filter.login = login;
+        filter.table = table;
+        if (employee)
+            filter.employee = employee;
+        filter.from = QDate::currentDate().addDays(-1);
+        filter.to = QDate::currentDate().addDays(1);
+        const ChangeLog::Query select = ChangeLog::select(t->db(), filter);
+        QueryObject query(&t->db());
+        query.setSql(select.sql);
+        for (const auto &[name, value] : select.parameters)
+            query.setParameter(name, value);
+        query.open();
+        QStringList got;
+        for (query.first(); !query.eof(); query.next())
+            got << query.fieldByName(QStringLiteral("row_key"))->asString();
+        QCOMPARE(got, keys);
+        // A period that ended yesterday holds none of today's changes.
+        filter = {};
+        filter.to = QDate::currentDate().addDays(-1);
+        const ChangeLog::Query past = ChangeLog::select(t->db(), filter);
+        query.close();
+        query.setSql(past.sql);
+        for (const auto &[name, value] : past.parameters)
+            query.setParameter(name, value);
+        query.open();
+        QVERIFY(query.isEmpty());
+    }
+
+    // `zevra log` prints the same rows as CSV, or writes them to a file.
+    void logCommand()
+    {
+        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
+        const zevra::test::ProgramRun run = zevra::test::runZevra(
+            {QStringLiteral("log"), QStringLiteral("--login"), QStringLiteral("anna"), QStringLiteral("--employee"), QStringLiteral("7"),
+             QStringLiteral("--database"), t->location()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Час зміни,Користувач,Таблиця,Дія")));
+        QVERIFY2(lines[1].contains(QStringLiteral(",anna,Табель невиходів,змінено,\"7, 2026-11-03, 2\",7,")), qPrintable(lines[1]));
+
+        const QString file = t->dir() + QStringLiteral("/log.csv");
+        const zevra::test::ProgramRun toFile = zevra::test::runZevra(
+            {QStringLiteral("log"), QStringLiteral("--output"), file, QStringLiteral("--database"), t->location()});
+        QVERIFY2(toFile.code == 0, qPrintable(toFile.err));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(written.readAll()).contains(QStringLiteral("Табель невиходів")));
+
+        const zevra::test::ProgramRun bad = zevra::test::runZevra(
+            {QStringLiteral("log"), QStringLiteral("--from"), QStringLiteral("2026-12-31"), QStringLiteral("--to"), QStringLiteral("2026-01-01"),
+             QStringLiteral("--database"), t->location()});
+        QCOMPARE(bad.code, 1);
+        QCOMPARE(bad.err.trimmed(), QStringLiteral("zevra: Дата --from пізніша за --to."));
+    }
+
+    // A file of the first version is upgraded on open, and the connection that
+    // upgraded it logs from its next change on.
+    void upgradedFileLogsAtOnce()
+    {
+        if (t->isPostgres())
+            QSKIP("the version-1 fixture is a SQLite file");
+        const QString file = t->dir() + QStringLiteral("/v1.db");
+        QVERIFY(QFile::copy(QStringLiteral(ZEVRA_SOURCE_DIR "/tests/fixtures/base-v1.db"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        auto db = Database::open(file);
+        QVERIFY(db->upgradeReport().upgraded());
+        db->setLogin(QStringLiteral("anna"));
+        db->exec(QStringLiteral("UPDATE data_per SET Data = '2026-12-01'"));
+        QSqlQuery q = db->exec(QStringLiteral("SELECT count(*), max(login) FROM change_log"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("anna"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChangeLog)
+#include "tst_changelog.moc"
