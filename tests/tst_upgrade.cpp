@@ -147,7 +147,7 @@ private Q_SLOTS:
 
         auto db = t.openAnother();
         QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
-        QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+        QCOMPARE(upgradeRows(*db), int(data::schemaSteps().size()));
         if (!t.isPostgres()) {
             // The copy is the file as it was, page for page.
             const QString backup = t.location() + QStringLiteral(".v1.bak");
@@ -161,7 +161,7 @@ private Q_SLOTS:
         const ProgramRun second = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
         QCOMPARE(second.code, 0);
         QVERIFY2(second.out.contains(QStringLiteral("нічого не змінено")), qPrintable(second.out));
-        QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+        QCOMPARE(upgradeRows(*db), int(data::schemaSteps().size()));
         if (!t.isPostgres())
             QCOMPARE(bytesOf(t.location()), upgraded);
     }
@@ -304,7 +304,7 @@ private Q_SLOTS:
             QCOMPARE(added, every);
             auto db = t.openAnother();
             QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
-            QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+            QCOMPARE(upgradeRows(*db), int(data::schemaSteps().size()));
             QSqlQuery twice = db->exec(QStringLiteral("SELECT version FROM schema_upgrades GROUP BY version HAVING count(*) > 1"));
             QVERIFY(!twice.next());
         }

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
+#include "data/WorkCalendarData.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -117,6 +118,9 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         reasonIds << id;
         weights << r.weight;
     }
+    // The codes of form П-5 for the reasons whose names say them, as an
+    // upgrade gives them to a clerk's own reasons.
+    data::mapKnownReasons(database);
     int totalWeight = 0;
     for (int w : std::as_const(weights))
         totalWeight += w;

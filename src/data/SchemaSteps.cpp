@@ -1,6 +1,7 @@
 #include "data/SchemaSteps.h"
 
 #include "data/Database.h"
+#include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 
@@ -22,6 +23,7 @@ const std::vector<SchemaStep> &schemaSteps()
     static const std::vector<SchemaStep> steps{
         {2, QStringLiteral("журнал оновлень схеми бази даних"), addUpgradeHistory},
         {3, QStringLiteral("коди табеля П-5 і виробничий календар"), addWorkCalendar},
+        {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
     };
     return steps;
 }

@@ -60,12 +60,15 @@ void applyStep(Database &db, const SchemaStep &step)
     writeVersion(db, step.toVersion);
 }
 
-const SchemaStep &stepTo(int version)
+// The step that follows a version. Steps are numbered as they were planned,
+// and a number may be unused (a change that was given up), so the next step
+// is the first with a higher number, not the number after.
+const SchemaStep &stepAfter(int version)
 {
     for (const SchemaStep &step : schemaSteps())
-        if (step.toVersion == version)
+        if (step.toVersion > version)
             return step;
-    throw Error(QStringLiteral("У програмі немає кроку оновлення схеми до версії %1.").arg(version));
+    throw Error(QStringLiteral("У програмі немає кроку оновлення схеми після версії %1.").arg(version));
 }
 
 // One step at a time among all programs. On SQLite the step's transaction
@@ -172,7 +175,7 @@ SchemaUpgradeReport SchemaUpgrade::bringUpToDate(Database &db)
             report.backupFile = backupFileName(db.location(), version);
             copyDatabaseFile(db, report.backupFile);
         }
-        const SchemaStep &step = stepTo(version + 1);
+        const SchemaStep &step = stepAfter(version);
         try {
             applyStep(db, step);
             lock.commit();
