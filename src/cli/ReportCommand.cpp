@@ -6,6 +6,7 @@
 #include "export/P5Sheet.h"
 #include "export/ReportTables.h"
 #include "reports/P5Report.h"
+#include "reports/P5Texts.h"
 #include "reports/ReportFormat.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
@@ -130,9 +131,7 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         reports::P5Report report(*database, month.year(), month.month(), employee);
         const reports::P5Timesheet &form = report.timesheet();
         if (!form.unmappedReasons.isEmpty())
-            warn(QStringLiteral("Увага: причини невиходів без коду табеля позначено «?» і враховано в графі «інші»: %1. "
-                                "Призначте їм коди у вікні «Коди табеля».")
-                     .arg(form.unmappedReasons.join(QStringLiteral(", "))));
+            warn(reports::p5::unmappedWarning.arg(form.unmappedReasons.join(QStringLiteral(", "))));
         saved = exports::writeP5File(report, output);
     } else {
         reports::TotalsReport report(*database, begin, end, employee);

@@ -30,6 +30,9 @@ inline const QString noDay = QStringLiteral("Х");
 inline const QString legendHeading = QStringLiteral("Умовні позначення");
 inline const QString columnsHeading = QStringLiteral("Графи неявок");
 inline const QString unmappedPattern = QStringLiteral("Причини невиходів без коду табеля (позначено «?», враховано в графі «інші»): %1");
+// Before the form is shown or written, when reasons lack a code.
+inline const QString unmappedWarning = QStringLiteral("Причини невиходів без коду табеля позначено в табелі «?» і враховано в графі «інші»: %1. "
+                                                      "Призначте їм коди у вікні «Коди табеля».");
 inline const QString signatureLine = QStringLiteral("____________________");
 
 } // namespace zevra::reports::p5

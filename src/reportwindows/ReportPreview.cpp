@@ -35,18 +35,18 @@ PreviewInterceptor &interceptor()
 
 void setPreviewInterceptor(PreviewInterceptor handler) { interceptor() = std::move(handler); }
 
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table)
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table, WorkbookWriter workbook)
 {
     if (interceptor()) {
         interceptor()(report);
         return;
     }
-    ReportPreview preview(report, parent, std::move(table));
+    ReportPreview preview(report, parent, std::move(table), std::move(workbook));
     preview.exec();
 }
 
-ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTable table)
-    : QDialog(parent), m_report(report), m_table(std::move(table)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTable table, WorkbookWriter workbook)
+    : QDialog(parent), m_report(report), m_table(std::move(table)), m_workbook(std::move(workbook)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("reportPreview"));
     setWindowTitle(report.reportTitle().isEmpty() ? QStringLiteral("Попередній перегляд") : report.reportTitle());
@@ -77,10 +77,10 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     };
     addAction(QStringLiteral("actionPrint"), QStringLiteral("Друк…"), QKeySequence::Print, &ReportPreview::printReport);
     addAction(QStringLiteral("actionSavePdf"), QStringLiteral("Зберегти як PDF…"), QKeySequence::Save, &ReportPreview::savePdfClicked);
-    if (m_table) {
+    if (m_table || m_workbook)
         addAction(QStringLiteral("actionSaveExcel"), QStringLiteral("Зберегти як Excel…"), QKeySequence(), &ReportPreview::saveExcelClicked);
+    if (m_table)
         addAction(QStringLiteral("actionSaveCsv"), QStringLiteral("Зберегти як CSV…"), QKeySequence(), &ReportPreview::saveCsvClicked);
-    }
     bar->addSeparator();
     // The style's own icons: not every font has the skip-to-end glyphs.
     addAction(QStringLiteral("actionFirstPage"), QStringLiteral("Перша сторінка"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { m_preview->setCurrentPage(1); })
@@ -158,6 +158,10 @@ int ReportPreview::saveAsPdf(const QString &fileName) { return writePdf(m_report
 
 void ReportPreview::saveAsTable(const QString &fileName)
 {
+    if (m_workbook && exports::reportFileFormat(fileName) == exports::ReportFileFormat::Xlsx) {
+        m_workbook(fileName);
+        return;
+    }
     if (!m_table)
         throw Error(QStringLiteral("Цей звіт не зберігається як таблиця."));
     exports::writeTableFile(m_table(), fileName);

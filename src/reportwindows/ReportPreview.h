@@ -17,6 +17,8 @@ class PrintableReport;
 
 // What a report shows as a table, for saving it to a spreadsheet.
 using ReportTable = std::function<exports::ExportTable()>;
+// Writes a report laid out as a form of its own to a workbook (.xlsx); throws zevra::Error.
+using WorkbookWriter = std::function<void(const QString &fileName)>;
 
 // The print preview of a report: its pages with zoom and page navigation,
 // printing (which builds the report again, straight to the printer) and
@@ -25,7 +27,7 @@ class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReportPreview(PrintableReport &report, QWidget *parent = nullptr, ReportTable table = {});
+    explicit ReportPreview(PrintableReport &report, QWidget *parent = nullptr, ReportTable table = {}, WorkbookWriter workbook = {});
     ~ReportPreview() override;
 
     int pageCount() const;
@@ -34,7 +36,7 @@ public:
 
     // Writes the report, built again, to a PDF file; throws zevra::Error.
     int saveAsPdf(const QString &fileName);
-    // Writes the report's table to an .xlsx or .csv file, by its extension; throws zevra::Error.
+    // Writes the report's table (or its own workbook) to an .xlsx or .csv file, by its extension; throws zevra::Error.
     void saveAsTable(const QString &fileName);
 
 public Q_SLOTS:
@@ -51,6 +53,7 @@ private:
 
     PrintableReport &m_report;
     ReportTable m_table;
+    WorkbookWriter m_workbook;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
     QSpinBox *m_page = nullptr;
@@ -59,7 +62,7 @@ private:
 
 // Shows a report in the modal preview and returns when it closes. Tests set
 // an interceptor that takes the report in place of the window.
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {});
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {}, WorkbookWriter workbook = {});
 using PreviewInterceptor = std::function<void(PrintableReport &)>;
 void setPreviewInterceptor(PreviewInterceptor interceptor);
 
