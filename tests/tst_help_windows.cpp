@@ -9,6 +9,7 @@
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
 #include "help/about.h"
+#include "recording/enterprise.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/works.h"
@@ -51,6 +52,8 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfReport>(t->db(), nullptr);
         if (name == u"fPeriod")
             return std::make_unique<TfPeriod>();
+        if (name == u"fEnterprise")
+            return std::make_unique<TfEnterprise>(t->db());
         if (name == u"fAbout")
             return std::make_unique<TfAbout>();
         return {};
@@ -90,6 +93,7 @@ private Q_SLOTS:
         QTest::newRow("reason book") << "fReason" << QStringLiteral("довідник невиходів");
         QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");
         QTest::newRow("about") << "fAbout" << QStringLiteral("Про програму");
+        QTest::newRow("enterprise details") << "fEnterprise" << QStringLiteral("реквізити підприємства");
         QTest::newRow("report period") << "fPeriod" << QString();
     }
     void f1AsksForTheWindowsTopic()
