@@ -304,7 +304,9 @@ private:
         headingLines(band, QStringLiteral("tabNHeading"), p5::tabNHeading.split(u' '), c.tabN, tabNWidth, top, headingHeight);
         headingLines(band, QStringLiteral("nameHeading"), p5::nameHeading.split(u' '), c.name, nameWidth, top, headingHeight);
         headingLines(band, QStringLiteral("daysHeading"), {p5::daysHeading}, c.days, dayColumns * dayWidth, top, headingTitleHeight);
-        headingLines(band, QStringLiteral("workedHeading"), p5::workedHeading.split(u' '), c.worked, workedWidth, top, headingTitleHeight);
+        // "Відпрацьовано" over "за місяць".
+        headingLines(band, QStringLiteral("workedHeading"), {p5::workedHeading.section(u' ', 0, 0), p5::workedHeading.section(u' ', 1)}, c.worked,
+                     workedWidth, top, headingTitleHeight);
         headingLines(band, QStringLiteral("absencesHeading"), {p5::absencesHeading}, c.absences, c.right - c.absences, top, headingTitleHeight);
         const double row1 = top + headingTitleHeight;
         const double row2 = row1 + headingRowHeight;

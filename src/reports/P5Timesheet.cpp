@@ -184,7 +184,11 @@ P5Timesheet P5Timesheet::read(data::Database &database, int year, int month, std
         if (!calendar::isAbsenceGroup(group))
             continue;
         columnOfGroup.insert(group, int(form.columns.size()));
-        form.columns.push_back({group, columnHeading(group, groups.value(1).toString()), groups.value(1).toString()});
+        const QString name = groups.value(1).toString();
+        const QString heading = columnHeading(group, name);
+        // "1 Основна та додаткові відпустки": the name without the column's number that the heading shows.
+        const QString title = name.startsWith(heading + u' ') ? name.mid(heading.size() + 1) : name;
+        form.columns.push_back({group, heading, title});
     }
 
     QHash<QString, int> groupOfCode;
