@@ -119,8 +119,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         reasonIds << id;
         weights << r.weight;
     }
-    // The codes of form П-5 for the reasons whose names say them, as an
-    // upgrade gives them to a clerk's own reasons.
+    // The demo's reasons get their timesheet codes, as an upgraded file's do.
     data::mapKnownReasons(database);
     int totalWeight = 0;
     for (int w : std::as_const(weights))
