@@ -6,6 +6,7 @@
 // start, "Один робітник", the warning of unmapped reasons before the
 // preview, the real preview with its workbook).
 #include "MessageLog.h"
+#include "Modal.h"
 #include "SheetReader.h"
 #include "TestDatabase.h"
 #include "Typing.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
 using namespace zevra;
@@ -34,21 +34,6 @@ using zevra::test::typeText;
 namespace {
 
 constexpr int edrpouColumn = 1;
-
-template<typename T>
-void whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start();
-}
 
 void clickRadio(QRadioButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
 
@@ -241,7 +226,7 @@ private Q_SLOTS:
         int pages = 0;
         bool excel = false, csv = true;
         const QString xlsx = t->dir() + QStringLiteral("/табель.xlsx");
-        whenModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
+        const auto watch = test::onModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
             caption = p->windowTitle();
             pages = p->pageCount();
             excel = p->findChild<QAction *>(QStringLiteral("actionSaveExcel")) != nullptr;

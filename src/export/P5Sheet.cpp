@@ -2,7 +2,6 @@
 
 #include "base/Errors.h"
 #include "calendar/WorkCalendar.h"
-#include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "export/XlsxWorkbook.h"
 #include "reports/P5Report.h"
@@ -25,8 +24,6 @@ constexpr int dayColumns = 16;
 constexpr int workedColumn = firstDayColumn + dayColumns;
 constexpr int firstAbsenceColumn = workedColumn + 1;
 
-QString detailsTitle(const char16_t *column) { return data::Schema::column(u"enterprise", column).titleText(); }
-
 QVariant hours(int minutes) { return calendar::hoursOfMinutes(minutes); }
 
 // A day's hours: a number for one code, text for several.
@@ -39,11 +36,10 @@ QVariant dayHours(const reports::P5Timesheet::Day &day)
 
 void header(FormSheet &sheet, const reports::P5Timesheet &form, int lastColumn)
 {
-    const data::EnterpriseDetails &d = form.details;
-    const QList<std::pair<const char16_t *, QString>> details{{u"ent_name", d.name}, {u"ent_edrpou", d.edrpou}, {u"ent_unit", d.unit}};
-    for (int i = 0; i < 3; ++i) {
-        sheet.merge(i, numberColumn, i, nameColumn, detailsTitle(details[i].first) + u':', Style::Plain);
-        sheet.merge(i, firstDayColumn, i, firstDayColumn + 9, details[i].second, Style::Bold);
+    const QList<reports::P5Timesheet::Labelled> details = form.enterpriseLines();
+    for (int i = 0; i < int(details.size()); ++i) {
+        sheet.merge(i, numberColumn, i, nameColumn, details[i].caption + u':', Style::Plain);
+        sheet.merge(i, firstDayColumn, i, firstDayColumn + 9, details[i].value, Style::Bold);
     }
     const int right = lastColumn - 7;
     sheet.merge(0, right, 0, lastColumn, p5::formName, Style::Bold);
@@ -124,13 +120,10 @@ int footer(FormSheet &sheet, const reports::P5Timesheet &form, int row, int last
     for (const reports::P5Timesheet::Column &column : form.columns)
         sheet.merge(row, numberColumn, row, lastColumn, column.heading + QStringLiteral(" — ") + column.title), ++row;
     ++row;
-    const data::EnterpriseDetails &d = form.details;
-    const QList<std::pair<const char16_t *, QString>> signers{
-        {u"ent_responsible", d.responsible}, {u"ent_unit_head", d.unitHead}, {u"ent_hr_officer", d.hrOfficer}};
-    for (const auto &[title, name] : signers) {
-        sheet.merge(row, numberColumn, row, nameColumn, detailsTitle(title), Style::Plain);
+    for (const reports::P5Timesheet::Labelled &signer : form.signers()) {
+        sheet.merge(row, numberColumn, row, nameColumn, signer.caption, Style::Plain);
         sheet.merge(row, firstDayColumn, row, firstDayColumn + 4, p5::signatureLine, Style::Plain);
-        sheet.merge(row, firstDayColumn + 6, row, firstDayColumn + 14, name, Style::Bold);
+        sheet.merge(row, firstDayColumn + 6, row, firstDayColumn + 14, signer.value, Style::Bold);
         row += 2;
     }
     return row - 1;

@@ -33,6 +33,21 @@ void check(lxw_error error)
         throw bookError(error);
 }
 
+bool isNumber(const QVariant &cell)
+{
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 double textWidth(const QVariant &cell)
 {
     if (cell.typeId() == QMetaType::QDate)
@@ -157,21 +172,12 @@ struct XlsxWorkbook::Book
     void writeFormCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &cell, FormSheet::Style style)
     {
         lxw_format *format = formStyle(style);
-        switch (cell.typeId()) {
-        case QMetaType::UnknownType:
+        if (!cell.isValid())
             check(worksheet_write_blank(sheet, row, column, format));
-            return;
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
+        else if (isNumber(cell))
             check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
-            return;
-        default:
+        else
             check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
-        }
     }
 
     void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &cell, bool total)
@@ -188,16 +194,11 @@ struct XlsxWorkbook::Book
             check(worksheet_write_datetime(sheet, row, column, &value, total ? boldDate : date));
             return;
         }
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
-            return;
         default:
-            check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
+            if (isNumber(cell))
+                check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
+            else
+                check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
         }
     }
 };

@@ -1,7 +1,6 @@
 #include "reports/P5Layout.h"
 
 #include "calendar/WorkCalendar.h"
-#include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "reports/P5Texts.h"
 #include "reports/P5Timesheet.h"
@@ -95,8 +94,6 @@ PlacedItem line(double x1, double y1, double x2, double y2, double width = 0.2)
     item.penWidth = width;
     return item;
 }
-
-QString detailsTitle(const char16_t *column) { return data::Schema::column(u"enterprise", column).titleText(); }
 
 // Where the table's columns lie across the page.
 struct Columns
@@ -244,21 +241,18 @@ private:
         const double top = m_area.top();
         const double left = m_area.left();
         const double right = m_area.right();
-        const data::EnterpriseDetails &d = m_form.details;
         PlacedBand band;
         band.name = QStringLiteral("formHeader");
         band.kind = BandKind::Title;
         band.rect = QRectF(left, top, m_area.width(), formHeaderHeight);
         const double labelWidth = 48;
         const double valueWidth = 120;
-        const QList<std::pair<QString, QString>> details{{QStringLiteral("enterpriseName"), d.name},
-                                                         {QStringLiteral("edrpou"), d.edrpou},
-                                                         {QStringLiteral("unit"), d.unit}};
-        const char16_t *titles[] = {u"ent_name", u"ent_edrpou", u"ent_unit"};
-        for (int i = 0; i < 3; ++i) {
+        const QStringList names{QStringLiteral("enterpriseName"), QStringLiteral("edrpou"), QStringLiteral("unit")};
+        const QList<P5Timesheet::Labelled> details = m_form.enterpriseLines();
+        for (qsizetype i = 0; i < details.size() && i < names.size(); ++i) {
             const double y = top + i * 4.5;
-            band.items << text(QStringLiteral("label%1").arg(i), detailsTitle(titles[i]) + u':', QRectF(left, y, labelWidth, 4), textFont)
-                       << text(details[i].first, details[i].second, QRectF(left + labelWidth, y, valueWidth, 4), boldText)
+            band.items << text(QStringLiteral("label%1").arg(i), details[i].caption + u':', QRectF(left, y, labelWidth, 4), textFont)
+                       << text(names[i], details[i].value, QRectF(left + labelWidth, y, valueWidth, 4), boldText)
                        << line(left + labelWidth, y + 3.6, left + labelWidth + valueWidth, y + 3.6, 0.15);
         }
         const double formLeft = right - 90;
@@ -427,9 +421,7 @@ private:
 
     PlacedBand signaturesBand() const
     {
-        const data::EnterpriseDetails &d = m_form.details;
-        const QList<std::pair<const char16_t *, QString>> signers{
-            {u"ent_responsible", d.responsible}, {u"ent_unit_head", d.unitHead}, {u"ent_hr_officer", d.hrOfficer}};
+        const QList<P5Timesheet::Labelled> signers = m_form.signers();
         PlacedBand band;
         band.name = QStringLiteral("signatures");
         band.kind = BandKind::GroupFooter;
@@ -437,9 +429,9 @@ private:
         const double left = m_area.left();
         for (qsizetype i = 0; i < signers.size(); ++i) {
             const double y = i * signatureRow + 3;
-            band.items << text(QStringLiteral("signer%1").arg(i), detailsTitle(signers[i].first), QRectF(left, y, 60, 4), textFont)
+            band.items << text(QStringLiteral("signer%1").arg(i), signers[i].caption, QRectF(left, y, 60, 4), textFont)
                        << line(left + 62, y + 3.6, left + 112, y + 3.6, 0.15)
-                       << text(QStringLiteral("signerName%1").arg(i), signers[i].second, QRectF(left + 116, y, 80, 4), boldText)
+                       << text(QStringLiteral("signerName%1").arg(i), signers[i].value, QRectF(left + 116, y, 80, 4), boldText)
                        << line(left + 116, y + 3.6, left + 196, y + 3.6, 0.15);
         }
         return band;

@@ -4,6 +4,7 @@
 #include "calendar/WorkCalendar.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/WorkCalendarData.h"
 #include "reports/ReportFormat.h"
@@ -145,6 +146,24 @@ QString P5Timesheet::Day::hoursText() const
     for (const Entry &e : entries)
         hours << formatSum(calendar::hoursOfMinutes(e.minutes));
     return hours.join(separator);
+}
+
+namespace {
+
+QString detailsTitle(const char16_t *column) { return data::Schema::column(u"enterprise", column).titleText(); }
+
+} // namespace
+
+QList<P5Timesheet::Labelled> P5Timesheet::enterpriseLines() const
+{
+    return {{detailsTitle(u"ent_name"), details.name}, {detailsTitle(u"ent_edrpou"), details.edrpou}, {detailsTitle(u"ent_unit"), details.unit}};
+}
+
+QList<P5Timesheet::Labelled> P5Timesheet::signers() const
+{
+    return {{detailsTitle(u"ent_responsible"), details.responsible},
+            {detailsTitle(u"ent_unit_head"), details.unitHead},
+            {detailsTitle(u"ent_hr_officer"), details.hrOfficer}};
 }
 
 int P5Timesheet::Employee::absenceMinutes() const

@@ -64,6 +64,12 @@ struct P5Timesheet
         QString code;
         QString meaning;
     };
+    // A caption and what stands beside it.
+    struct Labelled
+    {
+        QString caption;
+        QString value;
+    };
 
     data::EnterpriseDetails details;
     QDate first;
@@ -79,6 +85,10 @@ struct P5Timesheet
     static const QString unmappedCode;
 
     int daysInMonth() const { return first.daysInMonth(); }
+    // The header's enterprise, code of ЄДРПОУ and unit; the signers by their
+    // places; each captioned as the details window titles it.
+    QList<Labelled> enterpriseLines() const;
+    QList<Labelled> signers() const;
 
     // Reads the month inside one read transaction: the employees employed on
     // at least one of its days (all, or the one given) by personnel number,
