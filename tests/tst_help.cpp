@@ -176,7 +176,7 @@ private Q_SLOTS:
     // The table covers every window but the report period dialog.
     void keywordTable()
     {
-        QCOMPARE(windowKeywords().size(), 8);
+        QCOMPARE(windowKeywords().size(), 12);
         QCOMPARE(keywordForWindow(QStringLiteral("fReason")), QStringLiteral("довідник невиходів"));
         QCOMPARE(keywordForWindow(QStringLiteral("fAbout")), QStringLiteral("Про програму"));
         QVERIFY(keywordForWindow(QStringLiteral("fPeriod")).isEmpty());

@@ -40,6 +40,12 @@ public:
     // The caption of ldata: the working period's text, or "Дата" while there is none.
     QString periodText() const;
 
+    // Started from the desktop: "Відкрити іншу базу даних…" in "Довідники".
+    void offerOtherDatabase();
+    // The database chosen there, to start again on (through the login) once
+    // the event loop has ended.
+    std::optional<QString> nextDatabase() const { return m_nextDatabase; }
+
 public Q_SLOTS:
     void N7Click();
     void N8Click();
@@ -52,6 +58,7 @@ public Q_SLOTS:
     void nAboutClick();
     void N5Click();
     void N9Click();
+    void nOtherDatabaseClick();
 
 private:
     void setPeriodCaption(const QString &text);
@@ -65,6 +72,7 @@ private:
     // Empty until a period has been read or stored: the label still says "Дата"
     // and the timesheet matches no date.
     std::optional<QDateTime> m_period;
+    std::optional<QString> m_nextDatabase;
 };
 
 // The main window from its creation to the end of the program.
