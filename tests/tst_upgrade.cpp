@@ -19,8 +19,10 @@
 using namespace zevra;
 using zevra::data::Database;
 using zevra::data::SchemaUpgrade;
+using zevra::test::finishZevra;
 using zevra::test::ProgramRun;
 using zevra::test::runZevra;
+using zevra::test::startZevra;
 using zevra::test::TestDatabase;
 
 namespace {
@@ -64,24 +66,6 @@ QStringList contents(const QSqlDatabase &db)
         rows << tableRows;
     }
     return rows;
-}
-
-// A run of the program that another may overlap.
-QProcess *startZevra(const QStringList &arguments)
-{
-    auto *p = new QProcess;
-    p->start(zevra::test::zevraProgram(), arguments);
-    return p;
-}
-
-ProgramRun finish(QProcess *p)
-{
-    if (!p->waitForFinished(120000))
-        qFatal("zevra did not end");
-    ProgramRun run{p->exitStatus(), p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
-                                QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())};
-    delete p;
-    return run;
 }
 
 // A database as the program made them before it recorded versions: the first
@@ -306,8 +290,8 @@ private Q_SLOTS:
             const QStringList arguments{QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()};
             QProcess *a = startZevra(arguments);
             QProcess *b = startZevra(arguments);
-            const ProgramRun first = finish(a);
-            const ProgramRun second = finish(b);
+            const ProgramRun first = finishZevra(a);
+            const ProgramRun second = finishZevra(b);
             QVERIFY2(first.code == 0, qPrintable(first.err));
             QVERIFY2(second.code == 0, qPrintable(second.err));
             // Each step ran once, by one program or the other: what both say they

@@ -12,6 +12,9 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace zevra::data {
 
 namespace {
@@ -34,6 +37,8 @@ void backUp(const QString &sourceFile, const QString &file)
     int rc = sqlite3_open_v2(QFile::encodeName(sourceFile).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(source, Database::busyTimeoutMs);
+        // Made its owner's before a page is in it; SQLite would follow the umask.
+        ::close(::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
         rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     }
     QString reason;
@@ -128,20 +133,26 @@ void copyDatabaseFile(const Database &db, const QString &target)
 
     // Built under another name, so that a copy cut short never takes the name.
     const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    // Its journal goes with it: left alone, it would roll the next copy back.
+    const auto removePartial = [&] {
+        QFile::remove(partial + QStringLiteral("-journal"));
+        QFile::remove(partial);
+    };
+    removePartial();
     backUp(db.location(), partial);
     const QString fault = faultOfCopy(partial, expected);
     if (!fault.isEmpty()) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, fault);
     }
-    QFile::setPermissions(partial, QFileInfo(db.location()).permissions());
+    // The copy holds the password hashes: its owner's alone, whoever may read the database.
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, QStringLiteral("наявний файл з цим ім'ям не вдалося замінити"));
     }
     if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, QStringLiteral("копію не вдалося перейменувати"));
     }
 }

@@ -60,9 +60,8 @@ void applyStep(Database &db, const SchemaStep &step)
     writeVersion(db, step.toVersion);
 }
 
-// The step that follows a version. Steps are numbered as they were planned,
-// and a number may be unused (a change that was given up), so the next step
-// is the first with a higher number, not the number after.
+// Versions are numbered as the steps were planned, so one may be missing from
+// this program's list: a database of any version goes on to the first step above it.
 const SchemaStep &stepAfter(int version)
 {
     for (const SchemaStep &step : schemaSteps())
