@@ -1,16 +1,19 @@
 // The reports over all employees, as the report window and `zevra report`
 // make them: the timesheet split into fetching, layout and drawing to PDF, and
 // whole, and as a workbook; the analysis chart fetched and whole; the totals
-// by reason as PDF and as a workbook.
+// by reason as PDF and as a workbook; timesheet form П-5 of a month as PDF and
+// as a workbook.
 #include "Operation.h"
 
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "data/Transaction.h"
+#include "export/P5Sheet.h"
 #include "export/ReportFile.h"
 #include "export/ReportTables.h"
 #include "reports/LayoutPainter.h"
 #include "reports/ReportFormat.h"
+#include "reports/P5Report.h"
 #include "reports/PdfWriter.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
@@ -224,6 +227,32 @@ private:
     QString m_file;
 };
 
+// Form П-5 of the report month for every employee employed in it, as `zevra report p5` writes it.
+class P5File : public Operation
+{
+public:
+    P5File(const Context &context, const QString &suffix) : m_context(context), m_suffix(suffix) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_month = Context::reportMonth(*m_database).begin;
+        m_file = scratchFile(m_context, QStringLiteral("p5"), m_suffix);
+    }
+    void run() override
+    {
+        reports::P5Report report(*m_database, m_month.year(), m_month.month());
+        exports::writeP5File(report, m_file);
+    }
+    void after() override { QFile::remove(m_file); }
+
+private:
+    const Context &m_context;
+    QString m_suffix;
+    std::unique_ptr<Database> m_database;
+    QDate m_month;
+    QString m_file;
+};
+
 // ---------------------------------------------------------------------------
 class ChartBase : public Operation
 {
@@ -384,6 +413,16 @@ void addReportOperations(const Context &)
         totals.target.maxMs = 5000;
         totals.make = [suffix](const Context &c) { return std::unique_ptr<Operation>(new TotalsFile(c, QString::fromLatin1(suffix))); };
         Operations::add(totals);
+
+        OperationInfo p5;
+        p5.name = QStringLiteral("p5_month_%1").arg(QLatin1StringView(suffix));
+        p5.label = QStringLiteral("form П-5, one month, all: whole %1").arg(QString::fromLatin1(suffix).toUpper());
+        p5.order = 140;
+        p5.repetitions = 3;
+        p5.floorRuns = 3;
+        p5.target.maxMs = 10000;
+        p5.make = [suffix](const Context &c) { return std::unique_ptr<Operation>(new P5File(c, QString::fromLatin1(suffix))); };
+        Operations::add(p5);
     }
 }
 

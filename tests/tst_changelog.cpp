@@ -113,6 +113,9 @@ private Q_SLOTS:
         QTest::newRow("martial law ended") << "UPDATE martial_law SET martial_end = '2030-01-01'" << "martial_law" << "update" << "2022-02-24"
                                            << QVariant() << R"({"martial_begin":"2022-02-24","martial_end":null})"
                                            << R"({"martial_begin":"2022-02-24","martial_end":"2030-01-01"})";
+        QTest::newRow("enterprise named") << "UPDATE enterprise SET ent_edrpou = '12345678'" << "enterprise" << "update" << "1" << QVariant()
+                                          << R"({"ent_id":1,"ent_name":null,"ent_edrpou":null,"ent_unit":null,"ent_responsible":null,"ent_unit_head":null,"ent_hr_officer":null})"
+                                          << R"({"ent_id":1,"ent_name":null,"ent_edrpou":"12345678","ent_unit":null,"ent_responsible":null,"ent_unit_head":null,"ent_hr_officer":null})";
         QTest::newRow("month closed") << "INSERT INTO closed_months VALUES ('2026-11-01')" << "closed_months" << "insert" << "" << QVariant()
                                       << "" << R"({"closed_before":"2026-11-01"})";
     }

@@ -9,6 +9,7 @@
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
 #include "help/about.h"
+#include "recording/enterprise.h"
 #include "recording/range.h"
 #include "recording/rangeworks.h"
 #include "recording/reason.h"
@@ -63,6 +64,8 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfReport>(t->db(), nullptr);
         if (name == u"fPeriod")
             return std::make_unique<TfPeriod>();
+        if (name == u"fEnterprise")
+            return std::make_unique<TfEnterprise>(t->db());
         if (name == u"fAbout")
             return std::make_unique<TfAbout>();
         if (name == u"fFirstStart")
@@ -112,6 +115,7 @@ private Q_SLOTS:
         QTest::newRow("reason book") << "fReason" << QStringLiteral("довідник невиходів");
         QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");
         QTest::newRow("about") << "fAbout" << QStringLiteral("Про програму");
+        QTest::newRow("enterprise details") << "fEnterprise" << QStringLiteral("реквізити підприємства");
         QTest::newRow("report period") << "fPeriod" << QString();
         QTest::newRow("first start") << "fFirstStart" << QStringLiteral("Перший запуск");
         QTest::newRow("first login") << "fFirstLogin" << QStringLiteral("Перший запуск");

@@ -128,7 +128,7 @@ private Q_SLOTS:
         auto w = openWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Вибір типу звіту"));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("Тип звіту"));
-        QCOMPARE(w->size(), QSize(887, 409));
+        QCOMPARE(w->size(), QSize(887, 441));
         QCOMPARE(w->ReportBegin.date(), firstOfMonth());
         QCOMPARE(w->ReportEnd.date(), QDate::currentDate());
         // Opening again resets a period chosen before.
@@ -154,15 +154,15 @@ private Q_SLOTS:
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->palette().color(QPalette::Base), widgets::DataGrid::infoBackground());
 
         // Tab order: grid, the group's radio button, bPeriod, bAnaliz, bzvit,
-        // bTotals, and round to the grid (in which Tab itself moves between cells).
+        // bTotals, bP5, and round to the grid (in which Tab itself moves between cells).
         child<QRadioButton>(w.get(), "rbAll")->setFocus();
         QStringList order;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(order, (QStringList{QStringLiteral("rbAll"), QStringLiteral("bPeriod"), QStringLiteral("bAnaliz"), QStringLiteral("bzvit"),
-                                     QStringLiteral("bTotals")}));
+                                     QStringLiteral("bTotals"), QStringLiteral("bP5")}));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBGrid1"));
     }
 

@@ -10,7 +10,7 @@ enum Group {
     Night = 3,
     Evening = 4,
     DaysOffWorked = 5,
-    Vacations = 11,          // the form's column 1
+    Vacations = firstAbsenceGroup, // the form's column 1
     StudyAndOtherLeave = 12, // 2
     UnpaidByAgreement = 13,  // 3
     UnpaidSuspended = 14,    // 4
@@ -55,7 +55,7 @@ const QList<TimesheetCode> &standardTimesheetCodes()
     // reading of the form's totals, which the clerk may change (business trips
     // are counted as worked time by some).
     static const QList<TimesheetCode> codes{
-        {u"Р", u"01", u"Години роботи, передбачені правилами внутрішнього трудового розпорядку (колективним договором)", Worked},
+        {workedCode, u"01", u"Години роботи, передбачені правилами внутрішнього трудового розпорядку (колективним договором)", Worked},
         {u"РС", u"02", u"Неповний робочий день (тиждень), встановлений за законодавством (ст. 56 КЗпП)", Worked},
         {u"ВЧ", u"03", u"Вечірні години", Evening},
         {u"РН", u"04", u"Нічні години", Night},

@@ -14,6 +14,9 @@ struct TimesheetGroup
 };
 const QList<TimesheetGroup> &timesheetGroups();
 constexpr int otherAbsencesGroup = 21;
+// The groups below are worked time; from this one on, absences.
+constexpr int firstAbsenceGroup = 11;
+constexpr bool isAbsenceGroup(int group) { return group >= firstAbsenceGroup; }
 
 // A code of form П-5: the letter code, the two-digit code, what it means, its group.
 struct TimesheetCode
@@ -23,6 +26,9 @@ struct TimesheetCode
     const char16_t *name;
     int group;
 };
+// The code of the hours worked by the rules of the enterprise.
+inline constexpr const char16_t *workedCode = u"Р";
+
 // The 30 codes of the form as approved by order No. 489 of the State
 // Statistics Committee of Ukraine of 05.12.2008.
 const QList<TimesheetCode> &standardTimesheetCodes();

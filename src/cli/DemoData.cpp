@@ -5,6 +5,7 @@
 #include "data/PreparedStatement.h"
 #include "data/WorkCalendarData.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QStringList>
@@ -184,6 +185,8 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
     data::ChangeLog::pauseInsertLogging(database, audited);
     BatchInsert tabel(database, QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES "), 4, 250);
+    constexpr int hoursPerDay = 8;
+    QHash<quint64, int> absentHours;
     for (int n = 0; n < wanted; ++n) {
         const int employee = random.bounded(size.employees);
         QDate day = firstDay.addDays(random.bounded(span));
@@ -197,7 +200,16 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         int r = 0;
         while (pick >= weights[r])
             pick -= weights[r++];
-        const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : 8;
+        const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : hoursPerDay;
+        // No day holds more hours of absence than a working day has: an
+        // earlier weekday takes the absence that would overfill one.
+        auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
+        for (int tries = 0; absentHours.value(dayKey()) + hours > hoursPerDay && tries < 60; ++tries) {
+            day = day.addDays(-1);
+            while (day.dayOfWeek() > 5)
+                day = day.addDays(-1);
+        }
+        absentHours[dayKey()] += hours;
         tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
     }
     tabel.finish();

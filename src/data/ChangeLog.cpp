@@ -194,6 +194,7 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"day_kind", u"Види днів", {QStringLiteral("kind_id")}},
         {"special_day", u"Особливі дні року", {QStringLiteral("special_date")}},
         {"martial_law", u"Періоди воєнного стану", {QStringLiteral("martial_begin")}},
+        {"enterprise", u"Реквізити підприємства", {QStringLiteral("ent_id")}},
     };
     return tables;
 }
@@ -215,8 +216,11 @@ void ChangeLog::createTables(Database &db)
     db.exec(QStringLiteral("CREATE INDEX change_log_changed_at ON change_log (changed_at)"));
     db.exec(QStringLiteral("CREATE INDEX change_log_employee ON change_log (tab_N, changed_at)"));
     createClosedMonthRule(db);
+    // A table of a later version gets its triggers in its own step.
+    const int logVersion = Schema::table(u"change_log").sinceVersion;
     for (const AuditedTable &audited : auditedTables())
-        installTriggers(db, audited);
+        if (Schema::table(audited.nameText()).sinceVersion <= logVersion)
+            installTriggers(db, audited);
 }
 
 void ChangeLog::installTriggers(Database &db, const AuditedTable &table)

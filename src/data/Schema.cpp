@@ -110,6 +110,18 @@ constexpr SchemaColumn closedMonths[] = {
     {.name = "closed_before", .type = T::DateTime, .title = u"Закрито до", .notNull = true},
 };
 
+// The enterprise's details that form П-5 prints in its header and over its
+// signatures (version 6): one row, the key always 1.
+constexpr SchemaColumn enterprise[] = {
+    {.name = "ent_id", .type = T::SmallInt, .notNull = true, .primaryKey = true},
+    {.name = "ent_name", .type = T::Text, .size = 200, .title = u"Найменування підприємства"},
+    {.name = "ent_edrpou", .type = T::Text, .size = 8, .title = u"Код ЄДРПОУ"},
+    {.name = "ent_unit", .type = T::Text, .size = 200, .title = u"Структурний підрозділ"},
+    {.name = "ent_responsible", .type = T::Text, .size = 60, .title = u"Відповідальна особа"},
+    {.name = "ent_unit_head", .type = T::Text, .size = 60, .title = u"Керівник структурного підрозділу"},
+    {.name = "ent_hr_officer", .type = T::Text, .size = 60, .title = u"Працівник кадрової служби"},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
@@ -129,6 +141,7 @@ constexpr SchemaTable tables[] = {
     // The log in the order it was written; its window and `zevra log` read it backwards.
     {.name = "change_log", .isView = false, .columns = changeLog, .sinceVersion = 4, .order = "change_id"},
     {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4},
+    {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id"},
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/ChangeLog.h"
+#include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 
@@ -53,6 +54,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {3, QStringLiteral("коди табеля П-5 і виробничий календар"), addWorkCalendar},
         {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
+        {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
     };
     return steps;
 }

@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <locale.h>
 
@@ -30,6 +31,21 @@ void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
         throw bookError(error);
+}
+
+bool isNumber(const QVariant &cell)
+{
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
 }
 
 double textWidth(const QVariant &cell)
@@ -82,6 +98,7 @@ struct XlsxWorkbook::Book
     lxw_format *bold = nullptr;
     lxw_format *date = nullptr;
     lxw_format *boldDate = nullptr;
+    std::array<lxw_format *, 6> formStyles{};
 
     Book()
     {
@@ -112,6 +129,57 @@ struct XlsxWorkbook::Book
             workbook_close(workbook);
     }
 
+    lxw_format *formStyle(FormSheet::Style style)
+    {
+        lxw_format *&format = formStyles[size_t(style)];
+        if (format)
+            return format;
+        format = workbook_add_format(workbook);
+        format_set_font_name(format, "Arial");
+        format_set_font_size(format, 8);
+        switch (style) {
+        case FormSheet::Style::Plain:
+            break;
+        case FormSheet::Style::Bold:
+            format_set_bold(format);
+            break;
+        case FormSheet::Style::Title:
+            format_set_bold(format);
+            format_set_font_size(format, 12);
+            format_set_align(format, LXW_ALIGN_CENTER);
+            break;
+        case FormSheet::Style::Heading:
+            format_set_bold(format);
+            format_set_text_wrap(format);
+            format_set_align(format, LXW_ALIGN_CENTER);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_border(format, LXW_BORDER_THIN);
+            break;
+        case FormSheet::Style::Cell:
+            format_set_align(format, LXW_ALIGN_CENTER);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_border(format, LXW_BORDER_THIN);
+            break;
+        case FormSheet::Style::NameCell:
+            format_set_align(format, LXW_ALIGN_LEFT);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_border(format, LXW_BORDER_THIN);
+            break;
+        }
+        return format;
+    }
+
+    void writeFormCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &cell, FormSheet::Style style)
+    {
+        lxw_format *format = formStyle(style);
+        if (!cell.isValid())
+            check(worksheet_write_blank(sheet, row, column, format));
+        else if (isNumber(cell))
+            check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
+        else
+            check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
+    }
+
     void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &cell, bool total)
     {
         lxw_format *format = total ? bold : nullptr;
@@ -126,16 +194,11 @@ struct XlsxWorkbook::Book
             check(worksheet_write_datetime(sheet, row, column, &value, total ? boldDate : date));
             return;
         }
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
-            return;
         default:
-            check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
+            if (isNumber(cell))
+                check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
+            else
+                check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
         }
     }
 };
@@ -171,6 +234,38 @@ void XlsxWorkbook::addSheet(const ExportTable &table)
     worksheet_freeze_panes(sheet, 1, 0);
 }
 
+void XlsxWorkbook::addFormSheet(const FormSheet &form)
+{
+    const CNumericLocale numbers;
+    if (!m_book->workbook)
+        throw Error(QStringLiteral("Книгу Excel уже записано."));
+    lxw_worksheet *sheet = workbook_add_worksheet(m_book->workbook, form.name.isEmpty() ? nullptr : form.name.toUtf8().constData());
+    if (!sheet)
+        throw Error(QStringLiteral("Не вдалося додати аркуш «%1» до книги Excel.").arg(form.name));
+    for (qsizetype column = 0; column < form.columnWidths.size(); ++column)
+        check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), form.columnWidths[column], nullptr));
+    for (const FormSheet::Merge &m : form.merges) {
+        if (m.firstRow == m.lastRow && m.firstColumn == m.lastColumn) {
+            m_book->writeFormCell(sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), m.value, m.style);
+            continue;
+        }
+        // The range framed and empty, then its first cell's value, so that a number stays a number.
+        check(worksheet_merge_range(sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn), "",
+                                    m_book->formStyle(m.style)));
+        m_book->writeFormCell(sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), m.value, m.style);
+    }
+    for (const FormSheet::Cell &c : form.cells)
+        m_book->writeFormCell(sheet, lxw_row_t(c.row), lxw_col_t(c.column), c.value, c.style);
+    worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, 9); // A4
+    worksheet_set_margins(sheet, 0.3, 0.3, 0.4, 0.4);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    check(worksheet_print_area(sheet, 0, 0, lxw_row_t(form.lastRow), lxw_col_t(form.lastColumn)));
+    if (form.headingFirstRow >= 0)
+        check(worksheet_repeat_rows(sheet, lxw_row_t(form.headingFirstRow), lxw_row_t(form.headingLastRow)));
+    worksheet_freeze_panes(sheet, lxw_row_t(form.frozenRows), lxw_col_t(form.frozenColumns));
+}
+
 void XlsxWorkbook::save(const QString &fileName)
 {
     if (!m_book->workbook)
@@ -185,6 +280,13 @@ void XlsxWorkbook::save(const QString &fileName)
     reports::SavedFile file(fileName);
     file.write(made.readAll());
     file.commit();
+}
+
+void XlsxWorkbook::write(const FormSheet &form, const QString &fileName)
+{
+    XlsxWorkbook book;
+    book.addFormSheet(form);
+    book.save(fileName);
 }
 
 void XlsxWorkbook::write(const ExportTable &table, const QString &fileName)

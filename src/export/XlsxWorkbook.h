@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ExportTable.h"
+#include "export/FormSheet.h"
 
 #include <QString>
 #include <memory>
@@ -20,12 +21,15 @@ public:
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
 
     void addSheet(const ExportTable &table);
+    void addFormSheet(const FormSheet &form);
     // Writes the workbook; it appears whole or not at all. Throws
     // zevra::Error. The workbook is finished after it, saved or not.
     void save(const QString &fileName);
 
     // A one-sheet workbook of `table`.
     static void write(const ExportTable &table, const QString &fileName);
+    // A one-sheet workbook of `form`.
+    static void write(const FormSheet &form, const QString &fileName);
 
 private:
     struct Book;

@@ -57,18 +57,18 @@ void setPreviewInterceptor(PreviewInterceptor handler) { interceptor() = std::mo
 
 void ReportPreview::setLayoutSlice(std::chrono::milliseconds slice) { layoutSlice() = slice; }
 
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table)
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table, WorkbookWriter workbook)
 {
     if (interceptor()) {
         interceptor()(report);
         return;
     }
-    ReportPreview preview(report, parent, std::move(table));
+    ReportPreview preview(report, parent, std::move(table), std::move(workbook));
     preview.exec();
 }
 
-ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTable table)
-    : QDialog(parent), m_report(report), m_table(std::move(table)), m_run(report.startLayout()),
+ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTable table, WorkbookWriter workbook)
+    : QDialog(parent), m_report(report), m_table(std::move(table)), m_workbook(std::move(workbook)), m_run(report.startLayout()),
       m_spool(std::make_unique<PageSpool>())
 {
     setObjectName(QStringLiteral("reportPreview"));
@@ -96,10 +96,10 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     };
     addAction(QStringLiteral("actionPrint"), QStringLiteral("Друк…"), QKeySequence::Print, &ReportPreview::printReport);
     addAction(QStringLiteral("actionSavePdf"), QStringLiteral("Зберегти як PDF…"), QKeySequence::Save, &ReportPreview::savePdfClicked);
-    if (m_table) {
+    if (m_table || m_workbook)
         addAction(QStringLiteral("actionSaveExcel"), QStringLiteral("Зберегти як Excel…"), QKeySequence(), &ReportPreview::saveExcelClicked);
+    if (m_table)
         addAction(QStringLiteral("actionSaveCsv"), QStringLiteral("Зберегти як CSV…"), QKeySequence(), &ReportPreview::saveCsvClicked);
-    }
     bar->addSeparator();
     // The style's own icons: not every font has the skip-to-end glyphs.
     addAction(QStringLiteral("actionFirstPage"), QStringLiteral("Перша сторінка"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(1); })
@@ -307,6 +307,10 @@ int ReportPreview::withProgress(const QString &label, const std::function<int(co
 
 void ReportPreview::saveAsTable(const QString &fileName)
 {
+    if (m_workbook && exports::reportFileFormat(fileName) == exports::ReportFileFormat::Xlsx) {
+        m_workbook(fileName);
+        return;
+    }
     if (!m_table)
         throw Error(QStringLiteral("Цей звіт не зберігається як таблиця."));
     exports::writeTableFile(m_table(), fileName);

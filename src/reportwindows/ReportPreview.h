@@ -23,6 +23,8 @@ class PageSpool;
 
 // What a report shows as a table, for saving it to a spreadsheet.
 using ReportTable = std::function<exports::ExportTable()>;
+// Writes a report laid out as a form of its own to a workbook (.xlsx); throws zevra::Error.
+using WorkbookWriter = std::function<void(const QString &fileName)>;
 
 // The print preview of a report: its pages with zoom and page navigation,
 // printing (which builds the report again, straight to the printer) and
@@ -33,7 +35,7 @@ class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReportPreview(PrintableReport &report, QWidget *parent = nullptr, ReportTable table = {});
+    explicit ReportPreview(PrintableReport &report, QWidget *parent = nullptr, ReportTable table = {}, WorkbookWriter workbook = {});
     ~ReportPreview() override;
 
     // The pages laid out so far.
@@ -52,7 +54,7 @@ public:
     // Writes the report, built again, to a PDF file, with a progress bar and
     // "Скасувати"; throws zevra::Error, or zevra::Abort when cancelled (no file then).
     int saveAsPdf(const QString &fileName);
-    // Writes the report's table to an .xlsx or .csv file, by its extension; throws zevra::Error.
+    // Writes the report's table (or its own workbook) to an .xlsx or .csv file, by its extension; throws zevra::Error.
     void saveAsTable(const QString &fileName);
 
 public Q_SLOTS:
@@ -80,6 +82,7 @@ private:
 
     PrintableReport &m_report;
     ReportTable m_table;
+    WorkbookWriter m_workbook;
     std::unique_ptr<LayoutRun> m_run;
     bool m_complete = false;
     std::unique_ptr<PageSpool> m_spool;
@@ -92,7 +95,7 @@ private:
 
 // Shows a report in the modal preview and returns when it closes. Tests set
 // an interceptor that takes the report in place of the window.
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {});
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {}, WorkbookWriter workbook = {});
 using PreviewInterceptor = std::function<void(PrintableReport &)>;
 void setPreviewInterceptor(PreviewInterceptor interceptor);
 

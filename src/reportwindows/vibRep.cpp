@@ -12,6 +12,10 @@
 #include "export/ReportTables.h"
 #include "reports/ReportFormat.h"
 #include "reportwindows/ReportPreview.h"
+#include "export/P5Sheet.h"
+#include "export/XlsxWorkbook.h"
+#include "reports/P5Report.h"
+#include "reports/P5Texts.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
@@ -89,6 +93,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     connect(ui->bzvit, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bzvitClick(); }); });
     connect(ui->bAnaliz, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bAnalizClick(); }); });
     connect(ui->bTotals, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bTotalsClick(); }); });
+    connect(ui->bP5, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bP5Click(); }); });
 
     // An error while the window is made is shown, and the window opens all the same.
     zevra::widgets::guarded(this, [&] { FormCreate(); });
@@ -169,3 +174,19 @@ void TfReport::bTotalsClick()
     zevra::reports::showPreview(this, report, [&report] { return zevra::exports::totalsTable(report.totals()); });
 }
 
+
+void TfReport::bP5Click()
+{
+    std::optional<qint64> employee;
+    if (!chooseEmployee(employee))
+        return;
+    zevra::reports::P5Report report(m_db, ReportBegin.date().year(), ReportBegin.date().month(), employee);
+    const zevra::reports::P5Timesheet &form = report.timesheet();
+    if (!form.unmappedReasons.isEmpty())
+        zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning,
+                                           zevra::reports::p5::unmappedWarning.arg(form.unmappedReasons.join(QStringLiteral(", "))),
+                                           QMessageBox::Ok);
+    zevra::reports::showPreview(this, report, {}, [&report](const QString &fileName) {
+        zevra::exports::XlsxWorkbook::write(zevra::exports::p5Sheet(report.timesheet()), fileName);
+    });
+}

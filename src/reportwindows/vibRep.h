@@ -35,6 +35,8 @@ public:
     void bzvitClick();
     void bAnalizClick();
     void bTotalsClick();
+    // Form П-5 of the month the report period starts in.
+    void bP5Click();
 
 private:
     void showPeriod();

@@ -8,6 +8,7 @@
 #include "dates/DateFormat.h"
 #include "help/Help.h"
 #include "recording/codes.h"
+#include "recording/enterprise.h"
 #include "recording/journal.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
@@ -46,6 +47,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->N5, &QAction::triggered, this, &TfMain::N5Click);
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
     connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
+    connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
     connect(ui->nJournal, &QAction::triggered, this, &TfMain::nJournalClick);
     connect(ui->nCloseMonth, &QAction::triggered, this, &TfMain::nCloseMonthClick);
@@ -156,6 +158,14 @@ void TfMain::workCalendarClick()
 {
     guarded(this, [&] {
         TfWorkCalendar window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::enterpriseDetailsClick()
+{
+    guarded(this, [&] {
+        TfEnterprise window(database(), this);
         window.exec();
     });
 }

@@ -53,6 +53,7 @@ public Q_SLOTS:
     void N3Click();
     void timesheetCodesClick();
     void workCalendarClick();
+    void enterpriseDetailsClick();
     void N6Click();
     void nAboutClick();
     void N5Click();

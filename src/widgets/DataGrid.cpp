@@ -309,7 +309,7 @@ bool DataGrid::tabToCell(bool forward, bool editing)
 
 bool DataGrid::canAppendAfterLast() const
 {
-    if (isReadOnly() || !m_dataset || !m_dataset->isActive())
+    if (isReadOnly() || m_fixedRows || !m_dataset || !m_dataset->isActive())
         return false;
     const QWidget *editor = cellEditor();
     const bool typing = editor && GridDelegate::isEditorModified(editor);
@@ -517,7 +517,7 @@ void DataGrid::lookupChosen(QWidget *editor)
 
 void DataGrid::insertRow()
 {
-    if (isReadOnly() || !m_dataset || !m_dataset->isActive() || !commitCellEditor())
+    if (isReadOnly() || m_fixedRows || !m_dataset || !m_dataset->isActive() || !commitCellEditor())
         return;
     closeCellEditor();
     guarded(this, [&] { m_dataset->insert(); });
@@ -526,7 +526,7 @@ void DataGrid::insertRow()
 
 void DataGrid::appendRow(bool editFirstCell)
 {
-    if (isReadOnly() || !m_dataset || !m_dataset->isActive() || !commitCellEditor())
+    if (isReadOnly() || m_fixedRows || !m_dataset || !m_dataset->isActive() || !commitCellEditor())
         return;
     const bool hadEditor = cellEditor() != nullptr;
     closeCellEditor();
@@ -545,7 +545,7 @@ void DataGrid::appendRow(bool editFirstCell)
 
 void DataGrid::deleteRow()
 {
-    if (isReadOnly() || !m_dataset || !m_dataset->isActive() || m_dataset->rowCount() == 0 || m_dataset->currentRow() < 0)
+    if (isReadOnly() || m_fixedRows || !m_dataset || !m_dataset->isActive() || m_dataset->rowCount() == 0 || m_dataset->currentRow() < 0)
         return;
     if (!MessageBoxes::confirmDelete(this))
         return;

@@ -55,6 +55,8 @@ public:
     data::Field *fieldAt(int column) const;
 
     void setReadOnly(bool readOnly);
+    // The rows are edited in place and none is added or deleted (a record of one row).
+    void setFixedRows(bool fixed) { m_fixedRows = fixed; }
     // Read-only by choice, or because the dataset cannot be modified.
     bool isReadOnly() const;
 
@@ -132,6 +134,7 @@ private:
     QVector<int> m_widths;   // per column; 0 until known
     int m_column = 0;
     bool m_readOnly = false;
+    bool m_fixedRows = false;
     bool m_syncing = false;
     bool m_applyingWidths = false;
     bool m_tabKey = false; // focusNextPrevChild runs for a Tab key, not for a hidden editor

@@ -42,7 +42,26 @@ Sheet Sheet::read(const QString &fileName)
         }
         sheet.rows.push_back(cells);
     }
+    const QJsonObject setup = json[u"setup"].toObject();
+    for (const QJsonValue &range : setup[u"merged"].toArray())
+        sheet.setup.merged << range.toString();
+    sheet.setup.freeze = setup[u"freeze"].toString();
+    sheet.setup.orientation = setup[u"orientation"].toString();
+    sheet.setup.paper = setup[u"paper"].toInt();
+    sheet.setup.fitToPage = setup[u"fitToPage"].toBool();
+    sheet.setup.fitToWidth = setup[u"fitToWidth"].toInt(1);
+    sheet.setup.fitToHeight = setup[u"fitToHeight"].toInt(1);
+    sheet.setup.printArea = setup[u"printArea"].toString();
+    sheet.setup.printTitleRows = setup[u"printTitleRows"].toString();
     return sheet;
+}
+
+const SheetCell &Sheet::cell(int row, int column) const
+{
+    static const SheetCell empty;
+    if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size())
+        return empty;
+    return rows[row][column];
 }
 
 } // namespace zevra::test

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace zevra::test {
@@ -25,6 +26,21 @@ struct Sheet
     QString delimiter;
     QString name;
     QList<QList<SheetCell>> rows;
+    // A workbook's page and view: as openpyxl reads them.
+    struct Setup
+    {
+        QStringList merged; // "A1:C1", sorted
+        QString freeze;     // the top left cell of the unfrozen panes
+        QString orientation;
+        int paper = 0;      // 9: A4
+        bool fitToPage = false;
+        int fitToWidth = 1;
+        int fitToHeight = 1; // 0: as many pages as it takes
+        QString printArea;
+        QString printTitleRows;
+    } setup;
+
+    const SheetCell &cell(int row, int column) const;
 
     // Reads the file; a reader that fails fails the calling test through qFatal.
     static Sheet read(const QString &fileName);

@@ -3,8 +3,11 @@
 
 An .xlsx through openpyxl, a .csv through Python's csv module (RFC 4180), both
 readers apart from the program's own code. JSON on standard output:
-{"bom": bool, "delimiter": str, "sheet": str, "rows": [[cell, ...], ...]},
-each cell {"t": "s"|"n"|"d"|"e", "v": value, "b": bold}; a date as ISO text.
+{"bom": bool, "delimiter": str, "sheet": str, "rows": [[cell, ...], ...], "setup": {...}},
+each cell {"t": "s"|"n"|"d"|"e", "v": value, "b": bold}; a date as ISO text. A
+workbook's setup: its merged ranges ("A1:C1"), the frozen panes' corner, the
+page's orientation, paper size and fit, the print area and the rows printed
+on every page.
 """
 import csv
 import datetime
@@ -33,7 +36,21 @@ def xlsx(path):
             else:
                 cells.append({"t": "s", "v": str(value), "b": bold})
         rows.append(cells)
-    return {"bom": False, "delimiter": "", "sheet": sheet.title, "rows": rows}
+    area = sheet.print_area or ""
+    if isinstance(area, (list, tuple)):
+        area = ",".join(area)
+    setup = sheet.page_setup
+    properties = sheet.sheet_properties.pageSetUpPr
+    return {"bom": False, "delimiter": "", "sheet": sheet.title, "rows": rows,
+            "setup": {"merged": sorted(str(r) for r in sheet.merged_cells.ranges),
+                      "freeze": sheet.freeze_panes or "",
+                      "orientation": setup.orientation or "",
+                      "paper": int(setup.paperSize or 0),
+                      "fitToPage": bool(properties is not None and properties.fitToPage),
+                      "fitToWidth": int(setup.fitToWidth if setup.fitToWidth is not None else 1),
+                      "fitToHeight": int(setup.fitToHeight if setup.fitToHeight is not None else 1),
+                      "printArea": str(area),
+                      "printTitleRows": str(sheet.print_title_rows or "")}}
 
 
 def csv_file(path):

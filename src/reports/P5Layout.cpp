@@ -1,0 +1,460 @@
+#include "reports/P5Layout.h"
+
+#include "calendar/WorkCalendar.h"
+#include "dates/DateFormat.h"
+#include "reports/P5Texts.h"
+#include "reports/P5Timesheet.h"
+#include "reports/ReportFormat.h"
+
+namespace zevra::reports {
+
+namespace {
+
+const QSizeF landscapeA4{297, 210};
+const QMarginsF pageMargins{8, 8, 8, 10};
+const QString family = QStringLiteral("Arial");
+const FontSpec cellFont{family, 6, false};
+const FontSpec headingFont{family, 5.5, false};
+const FontSpec textFont{family, 7, false};
+const FontSpec boldText{family, 7, true};
+const FontSpec titleFont{family, 11, true};
+
+// Millimetres.
+constexpr double numberWidth = 7;
+constexpr double tabNWidth = 12;
+constexpr double nameWidth = 31;
+constexpr double dayWidth = 7.5;
+constexpr int dayColumns = 16; // days 1–15 and «Х»; days 16–31
+constexpr double workedWidth = 14.5;
+constexpr double subline = 3.1;        // one of the block's four lines of text
+constexpr double blockHeight = 4 * subline;
+constexpr double headingTitleHeight = 7;
+constexpr double headingRowHeight = 3.5;
+constexpr double headingHeight = headingTitleHeight + 2 * headingRowHeight;
+constexpr double formHeaderHeight = 34;
+constexpr double padding = 0.4;
+constexpr double legendRow = 3.2;
+constexpr double sectionGap = 2;
+constexpr double signatureRow = 8;
+constexpr int unmappedLineLength = 170; // characters of the unmapped line before it wraps
+
+QStringList numberedNames(const QString &stem, int count, int first)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << stem + QString::number(first + i);
+    return names;
+}
+
+const QStringList &codeNames()
+{
+    static const QStringList names = numberedNames(QStringLiteral("code"), 31, 1);
+    return names;
+}
+const QStringList &hoursNames()
+{
+    static const QStringList names = numberedNames(QStringLiteral("hours"), 31, 1);
+    return names;
+}
+// Far more than the groups a clerk could add.
+constexpr int columnNames = 64;
+const QStringList &absenceDayNames()
+{
+    static const QStringList names = numberedNames(QStringLiteral("absenceDays"), columnNames, 0);
+    return names;
+}
+const QStringList &absenceHourNames()
+{
+    static const QStringList names = numberedNames(QStringLiteral("absenceHours"), columnNames, 0);
+    return names;
+}
+
+QString hoursOf(int minutes) { return formatSum(calendar::hoursOfMinutes(minutes)); }
+
+PlacedItem text(const QString &name, const QString &value, const QRectF &rect, const FontSpec &font,
+                Qt::Alignment alignment = Qt::AlignLeft)
+{
+    PlacedItem item;
+    item.name = name;
+    item.text = value;
+    item.rect = rect;
+    item.font = font;
+    item.alignment = alignment;
+    item.fit = true;
+    return item;
+}
+
+PlacedItem line(double x1, double y1, double x2, double y2, double width = 0.2)
+{
+    static const QString name = QStringLiteral("rule");
+    PlacedItem item;
+    item.kind = PlacedItem::Kind::Line;
+    item.name = name;
+    item.line = QLineF(x1, y1, x2, y2);
+    item.penWidth = width;
+    return item;
+}
+
+// Where the table's columns lie across the page.
+struct Columns
+{
+    double left = 0;
+    double tabN = 0;
+    double name = 0;
+    double days = 0;
+    double worked = 0;
+    double absences = 0;
+    double absenceWidth = 0;
+    double right = 0;
+    int absenceCount = 0;
+
+    Columns(const QRectF &area, int count) : absenceCount(count)
+    {
+        left = area.left();
+        tabN = left + numberWidth;
+        name = tabN + tabNWidth;
+        days = name + nameWidth;
+        worked = days + dayColumns * dayWidth;
+        absences = worked + workedWidth;
+        absenceWidth = count > 0 ? (area.right() - absences) / count : 0;
+        right = absences + absenceWidth * count;
+    }
+    double day(int column) const { return days + column * dayWidth; }
+    double absence(int column) const { return absences + column * absenceWidth; }
+};
+
+QRectF cell(double x, double width, double top, double height = subline)
+{
+    return QRectF(x + padding, top + 0.35, width - 2 * padding, height - 0.35);
+}
+
+class Builder
+{
+public:
+    explicit Builder(const P5Timesheet &form) : m_form(form), m_area(result().bandArea()), m_columns(m_area, int(form.columns.size())) {}
+
+    ReportLayout build()
+    {
+        newPage(true);
+        for (const P5Timesheet::Employee &e : m_form.employees) {
+            if (m_y + blockHeight > m_area.bottom()) {
+                closeTable();
+                newPage(false);
+            }
+            if (!m_tableOpen)
+                openTable();
+            m_page->bands.push_back(block(e));
+            m_y += blockHeight;
+        }
+        if (!m_tableOpen)
+            openTable(); // an empty month still shows its table's heading
+        closeTable();
+        m_y += sectionGap;
+        if (!m_form.unmappedReasons.isEmpty())
+            place(unmappedBand());
+        place(legendBand());
+        place(signaturesBand());
+        const int count = m_layout.pageCount();
+        for (int i = 0; i < count; ++i)
+            m_layout.pages[i].extras.push_back(pageNumberItem(i, count, family, m_layout.paper, m_layout.margins));
+        return std::move(m_layout);
+    }
+
+private:
+    static ReportLayout result()
+    {
+        ReportLayout layout;
+        layout.paper = landscapeA4;
+        layout.margins = pageMargins;
+        return layout;
+    }
+
+    void newPage(bool first)
+    {
+        if (m_layout.pages.isEmpty()) {
+            m_layout.paper = landscapeA4;
+            m_layout.margins = pageMargins;
+        }
+        m_layout.pages.push_back({});
+        m_page = &m_layout.pages.back();
+        m_y = m_area.top();
+        if (first) {
+            m_page->bands.push_back(formHeader());
+            m_y += formHeaderHeight;
+        }
+    }
+
+    // The heading of the table, and where its lines start.
+    void openTable()
+    {
+        m_tableTop = m_y;
+        m_tableOpen = true;
+        m_page->bands.push_back(tableHeading());
+        m_y += headingHeight;
+        m_rules.clear();
+    }
+
+    // The table's lines on this page, down to its last block.
+    void closeTable()
+    {
+        if (!m_tableOpen)
+            return;
+        const Columns &c = m_columns;
+        const double top = m_tableTop;
+        const double titleBottom = top + headingTitleHeight;
+        const double bottom = m_y;
+        PlacedBand rules;
+        rules.name = QStringLiteral("rules");
+        rules.kind = BandKind::GroupHeader;
+        rules.rect = QRectF(c.left, top, c.right - c.left, bottom - top);
+        rules.items = std::move(m_rules);
+        rules.items << line(c.left, top, c.right, top) << line(c.days, titleBottom, c.right, titleBottom)
+                    << line(c.days, titleBottom + headingRowHeight, c.absences, titleBottom + headingRowHeight)
+                    << line(c.left, top + headingHeight, c.right, top + headingHeight, 0.3);
+        for (double x : {c.left, c.tabN, c.name, c.days, c.worked, c.absences, c.right})
+            rules.items << line(x, top, x, bottom);
+        for (int d = 1; d < dayColumns; ++d)
+            rules.items << line(c.day(d), titleBottom, c.day(d), bottom);
+        for (int a = 1; a < c.absenceCount; ++a)
+            rules.items << line(c.absence(a), titleBottom, c.absence(a), bottom);
+        m_page->bands.push_back(std::move(rules));
+        m_tableOpen = false;
+    }
+
+    // A band after the table: on this page if it fits, else at the top of the next.
+    void place(PlacedBand band)
+    {
+        if (m_y + band.rect.height() > m_area.bottom())
+            newPage(false);
+        const double shift = m_y - band.rect.top();
+        band.rect.translate(0, shift);
+        for (PlacedItem &item : band.items) {
+            item.rect.translate(0, shift);
+            item.line.translate(0, shift);
+        }
+        m_y += band.rect.height();
+        m_page->bands.push_back(std::move(band));
+    }
+
+    PlacedBand formHeader() const
+    {
+        const double top = m_area.top();
+        const double left = m_area.left();
+        const double right = m_area.right();
+        PlacedBand band;
+        band.name = QStringLiteral("formHeader");
+        band.kind = BandKind::Title;
+        band.rect = QRectF(left, top, m_area.width(), formHeaderHeight);
+        const double labelWidth = 48;
+        const double valueWidth = 120;
+        const QStringList names{QStringLiteral("enterpriseName"), QStringLiteral("edrpou"), QStringLiteral("unit")};
+        const QList<P5Timesheet::Labelled> details = m_form.enterpriseLines();
+        for (qsizetype i = 0; i < details.size() && i < names.size(); ++i) {
+            const double y = top + i * 4.5;
+            band.items << text(QStringLiteral("label%1").arg(i), details[i].caption + u':', QRectF(left, y, labelWidth, 4), textFont)
+                       << text(names[i], details[i].value, QRectF(left + labelWidth, y, valueWidth, 4), boldText)
+                       << line(left + labelWidth, y + 3.6, left + labelWidth + valueWidth, y + 3.6, 0.15);
+        }
+        const double formLeft = right - 90;
+        band.items << text(QStringLiteral("formName"), p5::formName, QRectF(formLeft, top, 90, 4), boldText, Qt::AlignRight)
+                   << text(QStringLiteral("approval"), p5::approval, QRectF(formLeft, top + 4.5, 90, 4), textFont, Qt::AlignRight);
+
+        band.items << text(QStringLiteral("title"), p5::title, QRectF(left, top + 16, m_area.width(), 6), titleFont, Qt::AlignHCenter);
+        const QString period = p5::periodPattern.arg(dates::shortDate(m_form.first), dates::shortDate(m_form.last));
+        band.items << text(QStringLiteral("period"), period, QRectF(left, top + 24, m_area.width(), 5), boldText, Qt::AlignHCenter);
+
+        // The document's number and date, in a box of two cells.
+        const double boxWidth = 30;
+        const double boxLeft = right - 2 * boxWidth;
+        const double boxTop = top + 15;
+        band.items << text(QStringLiteral("numberLabel"), p5::documentNumber, cell(boxLeft, boxWidth, boxTop, 3.5), headingFont, Qt::AlignHCenter)
+                   << text(QStringLiteral("dateLabel"), p5::compiledDate, cell(boxLeft + boxWidth, boxWidth, boxTop, 3.5), headingFont, Qt::AlignHCenter)
+                   << text(QStringLiteral("compiled"), dates::shortDate(m_form.compiled), cell(boxLeft + boxWidth, boxWidth, boxTop + 3.5, 4),
+                           textFont, Qt::AlignHCenter);
+        for (double y : {boxTop, boxTop + 3.5, boxTop + 7.5})
+            band.items << line(boxLeft, y, right, y, 0.15);
+        for (double x : {boxLeft, boxLeft + boxWidth, right})
+            band.items << line(x, boxTop, x, boxTop + 7.5, 0.15);
+        return band;
+    }
+
+    void headingLines(PlacedBand &band, const QString &name, const QStringList &lines, double x, double width, double top, double height) const
+    {
+        const double lineHeight = 2.6;
+        double y = top + (height - lines.size() * lineHeight) / 2;
+        for (qsizetype i = 0; i < lines.size(); ++i, y += lineHeight)
+            band.items << text(name + QString::number(i), lines[i], cell(x, width, y, lineHeight), headingFont, Qt::AlignHCenter);
+    }
+
+    PlacedBand tableHeading() const
+    {
+        const Columns &c = m_columns;
+        const double top = m_y;
+        PlacedBand band;
+        band.name = QStringLiteral("tableHeading");
+        band.kind = BandKind::GroupHeader;
+        band.rect = QRectF(c.left, top, c.right - c.left, headingHeight);
+        headingLines(band, QStringLiteral("numberHeading"), p5::numberHeading.split(u' '), c.left, numberWidth, top, headingHeight);
+        headingLines(band, QStringLiteral("tabNHeading"), p5::tabNHeading.split(u' '), c.tabN, tabNWidth, top, headingHeight);
+        headingLines(band, QStringLiteral("nameHeading"), p5::nameHeading.split(u' '), c.name, nameWidth, top, headingHeight);
+        headingLines(band, QStringLiteral("daysHeading"), {p5::daysHeading}, c.days, dayColumns * dayWidth, top, headingTitleHeight);
+        // "Відпрацьовано" over "за місяць".
+        headingLines(band, QStringLiteral("workedHeading"), {p5::workedHeading.section(u' ', 0, 0), p5::workedHeading.section(u' ', 1)}, c.worked,
+                     workedWidth, top, headingTitleHeight);
+        headingLines(band, QStringLiteral("absencesHeading"), {p5::absencesHeading}, c.absences, c.right - c.absences, top, headingTitleHeight);
+        const double row1 = top + headingTitleHeight;
+        const double row2 = row1 + headingRowHeight;
+        for (int d = 0; d < dayColumns; ++d) {
+            const QString first = d < 15 ? QString::number(d + 1) : p5::noDay;
+            band.items << text(QStringLiteral("dayNumber%1").arg(d), first, cell(c.day(d), dayWidth, row1, headingRowHeight), headingFont, Qt::AlignHCenter)
+                       << text(QStringLiteral("dayNumber%1").arg(d + dayColumns), QString::number(d + 16), cell(c.day(d), dayWidth, row2, headingRowHeight),
+                               headingFont, Qt::AlignHCenter);
+        }
+        band.items << text(QStringLiteral("workedDaysHeading"), p5::daysCaption, cell(c.worked, workedWidth, row1, headingRowHeight), headingFont,
+                           Qt::AlignHCenter)
+                   << text(QStringLiteral("workedHoursHeading"), p5::hoursCaption, cell(c.worked, workedWidth, row2, headingRowHeight), headingFont,
+                           Qt::AlignHCenter);
+        for (int a = 0; a < c.absenceCount; ++a)
+            band.items << text(QStringLiteral("column%1").arg(a), m_form.columns[a].heading,
+                               cell(c.absence(a), c.absenceWidth, row1 + headingRowHeight / 2, headingRowHeight), headingFont, Qt::AlignHCenter);
+        return band;
+    }
+
+    PlacedBand block(const P5Timesheet::Employee &e)
+    {
+        const Columns &c = m_columns;
+        const double top = m_y;
+        PlacedBand band;
+        band.name = QStringLiteral("employee");
+        band.kind = BandKind::Detail;
+        band.rect = QRectF(c.left, top, c.right - c.left, blockHeight);
+        band.items.reserve(4 + 2 * 31 + 2 * c.absenceCount + 2);
+        static const QString numberName = QStringLiteral("number"), tabNName = QStringLiteral("tabN"), nameName = QStringLiteral("name");
+        const double identity = top + subline / 2;
+        band.items << text(numberName, QString::number(e.number), cell(c.left, numberWidth, identity), cellFont, Qt::AlignHCenter)
+                   << text(tabNName, QString::number(e.tabN), cell(c.tabN, tabNWidth, identity), cellFont, Qt::AlignHCenter)
+                   << text(nameName, e.name, cell(c.name, nameWidth, identity), cellFont);
+        static const QString crossName = QStringLiteral("cross");
+        band.items << text(crossName, p5::noDay, cell(c.day(15), dayWidth, identity), cellFont, Qt::AlignHCenter);
+        for (int d = 0; d < 31; ++d) {
+            const int column = d < 15 ? d : d - 15;
+            const double y = d < 15 ? top : top + 2 * subline;
+            if (d >= m_form.daysInMonth()) {
+                band.items << text(codeNames()[d], p5::noDay, cell(c.day(column), dayWidth, y + subline / 2), cellFont, Qt::AlignHCenter);
+                continue;
+            }
+            const P5Timesheet::Day &day = e.days[size_t(d)];
+            if (day.entries.isEmpty())
+                continue;
+            band.items << text(codeNames()[d], day.codeText(), cell(c.day(column), dayWidth, y), cellFont, Qt::AlignHCenter)
+                       << text(hoursNames()[d], day.hoursText(), cell(c.day(column), dayWidth, y + subline), cellFont, Qt::AlignHCenter);
+        }
+        static const QString workedDays = QStringLiteral("workedDays"), workedHours = QStringLiteral("workedHours");
+        const double daysY = top + subline / 2;
+        const double hoursY = top + 2.5 * subline;
+        band.items << text(workedDays, QString::number(e.worked.days), cell(c.worked, workedWidth, daysY), cellFont, Qt::AlignHCenter)
+                   << text(workedHours, hoursOf(e.worked.minutes), cell(c.worked, workedWidth, hoursY), cellFont, Qt::AlignHCenter);
+        for (int a = 0; a < c.absenceCount && a < columnNames; ++a) {
+            const P5Timesheet::Sum &sum = e.absences[a];
+            if (sum.days == 0 && sum.minutes == 0)
+                continue;
+            band.items << text(absenceDayNames()[a], QString::number(sum.days), cell(c.absence(a), c.absenceWidth, daysY), cellFont, Qt::AlignHCenter)
+                       << text(absenceHourNames()[a], hoursOf(sum.minutes), cell(c.absence(a), c.absenceWidth, hoursY), cellFont, Qt::AlignHCenter);
+        }
+        m_rules << line(c.left, top + blockHeight, c.right, top + blockHeight)
+                << line(c.days, top + 2 * subline, c.right, top + 2 * subline, 0.1);
+        return band;
+    }
+
+    PlacedBand unmappedBand() const
+    {
+        QStringList lines;
+        QString current;
+        for (const QString &reason : m_form.unmappedReasons) {
+            const QString next = current.isEmpty() ? reason : current + QStringLiteral(", ") + reason;
+            if (!current.isEmpty() && next.size() > unmappedLineLength) {
+                lines << current + u',';
+                current = reason;
+            } else {
+                current = next;
+            }
+        }
+        lines << current;
+        lines[0] = p5::unmappedPattern.arg(lines[0]);
+        PlacedBand band;
+        band.name = QStringLiteral("unmapped");
+        band.kind = BandKind::GroupFooter;
+        band.rect = QRectF(m_area.left(), 0, m_area.width(), lines.size() * legendRow + sectionGap);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            band.items << text(QStringLiteral("unmapped%1").arg(i), lines[i], QRectF(m_area.left(), i * legendRow, m_area.width(), legendRow), boldText);
+        return band;
+    }
+
+    // Two columns of "code — meaning", then two of the absences' columns.
+    PlacedBand legendBand() const
+    {
+        PlacedBand band;
+        band.name = QStringLiteral("legend");
+        band.kind = BandKind::GroupFooter;
+        const double half = m_area.width() / 2;
+        double y = 0;
+        auto twoColumns = [&](const QString &heading, const QStringList &entries, const QString &stem) {
+            band.items << text(stem + QStringLiteral("Heading"), heading, QRectF(m_area.left(), y, m_area.width(), legendRow), boldText);
+            y += legendRow + 0.5;
+            const qsizetype rows = (entries.size() + 1) / 2;
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                band.items << text(stem + QString::number(i), entries[i],
+                                   QRectF(m_area.left() + (i / rows) * half, y + (i % rows) * legendRow, half - 3, legendRow), cellFont);
+            y += rows * legendRow + sectionGap;
+        };
+        QStringList codes;
+        for (const P5Timesheet::LegendEntry &entry : m_form.legend)
+            codes << entry.code + QStringLiteral(" — ") + entry.meaning;
+        twoColumns(p5::legendHeading, codes, QStringLiteral("code"));
+        QStringList columns;
+        for (const P5Timesheet::Column &column : m_form.columns)
+            columns << column.heading + QStringLiteral(" — ") + column.title;
+        twoColumns(p5::columnsHeading, columns, QStringLiteral("column"));
+        band.rect = QRectF(m_area.left(), 0, m_area.width(), y);
+        return band;
+    }
+
+    PlacedBand signaturesBand() const
+    {
+        const QList<P5Timesheet::Labelled> signers = m_form.signers();
+        PlacedBand band;
+        band.name = QStringLiteral("signatures");
+        band.kind = BandKind::GroupFooter;
+        band.rect = QRectF(m_area.left(), 0, m_area.width(), signers.size() * signatureRow);
+        const double left = m_area.left();
+        for (qsizetype i = 0; i < signers.size(); ++i) {
+            const double y = i * signatureRow + 3;
+            band.items << text(QStringLiteral("signer%1").arg(i), signers[i].caption, QRectF(left, y, 60, 4), textFont)
+                       << line(left + 62, y + 3.6, left + 112, y + 3.6, 0.15)
+                       << text(QStringLiteral("signerName%1").arg(i), signers[i].value, QRectF(left + 116, y, 80, 4), boldText)
+                       << line(left + 116, y + 3.6, left + 196, y + 3.6, 0.15);
+        }
+        return band;
+    }
+
+    const P5Timesheet &m_form;
+    ReportLayout m_layout = result();
+    QRectF m_area;
+    Columns m_columns;
+    LayoutPage *m_page = nullptr;
+    double m_y = 0;
+    double m_tableTop = 0;
+    bool m_tableOpen = false;
+    QVector<PlacedItem> m_rules;
+};
+
+} // namespace
+
+ReportLayout P5Layout::of(const P5Timesheet &form) { return Builder(form).build(); }
+
+const QString &P5Layout::codeItem(int day) { return codeNames()[day - 1]; }
+const QString &P5Layout::hoursItem(int day) { return hoursNames()[day - 1]; }
+const QString &P5Layout::absenceDaysItem(int column) { return absenceDayNames()[column]; }
+const QString &P5Layout::absenceHoursItem(int column) { return absenceHourNames()[column]; }
+
+} // namespace zevra::reports

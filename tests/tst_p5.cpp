@@ -1,0 +1,537 @@
+// zevra-test: both-engines
+// Timesheet form П-5 of a small month (March 2019: weekdays, the holiday of
+// 8 March outside martial law and the shortened day before it, a day of two
+// absences, a partial absence, an employee hired and one dismissed
+// mid-month, a reason without a code): each day's code and hours, the
+// totals by group, the pages' layout, the PDF's text read back by pdftotext
+// and the workbook's cells read back by openpyxl. On the demo database's
+// December: a block for every employee employed in the month, and worked
+// plus absent hours equal to the month's norm for each employed all of it,
+// as the PDF and the workbook that `zevra report p5` writes show.
+#include "SheetReader.h"
+#include "TestDatabase.h"
+#include "ZevraProgram.h"
+
+#include "calendar/WorkCalendar.h"
+#include "cli/DemoData.h"
+#include "data/Transaction.h"
+#include "data/WorkCalendarData.h"
+#include "dates/DateFormat.h"
+#include "export/P5Sheet.h"
+#include "reports/P5Layout.h"
+#include "reports/P5Report.h"
+#include "reports/P5Timesheet.h"
+#include "reports/PdfWriter.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::reports::P5Layout;
+using zevra::reports::P5Timesheet;
+using zevra::test::Sheet;
+using zevra::test::SheetCell;
+using zevra::test::TestDatabase;
+
+namespace {
+
+// The columns of the absences' totals, by the group numbers of the codes.
+constexpr int vacations = 0;  // графа 1
+constexpr int incapacity = 9; // графа 10
+constexpr int others = 10;    // інші
+
+const QString unmappedReason = QStringLiteral("Неявка з дозволу");
+
+// March 2019: Friday the 1st; 8 March a holiday on a Friday, Thursday the 7th
+// one hour shorter; 20 working days, 159 hours.
+void fillMarch2019(TestDatabase &t)
+{
+    t.addReason(1, QStringLiteral("Відпустка"));
+    t.addReason(2, QStringLiteral("Лікарняний"));
+    t.addReason(3, unmappedReason);
+    t.addReason(4, QStringLiteral("Донорський день"));
+    t.exec(QStringLiteral("DELETE FROM reason_code"));
+    t.exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) VALUES (1, 'В'), (2, 'ТН'), (4, 'ІН')"));
+    // Out of order: the form orders by personnel number.
+    t.addEmployee(30, QStringLiteral("Бойко"), QStringLiteral("Петро"), QStringLiteral("Іванович"), QDate(2015, 5, 5), QDate(2019, 3, 12));
+    t.addEmployee(10, QStringLiteral("Коваленко"), QStringLiteral("Олена"), QStringLiteral("Іванівна"), QDate(2018, 1, 1));
+    t.addEmployee(5, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Григорович"), QDate(2018, 1, 1));
+    t.addEmployee(20, QStringLiteral("Мельник"), QStringLiteral("Іван"), QStringLiteral("Петрович"), QDate(2019, 3, 15));
+    // Not employed in March: dismissed before it, hired after it.
+    t.addEmployee(40, QStringLiteral("Ткаченко"), QStringLiteral("Ганна"), QStringLiteral("Олегівна"), QDate(2010, 1, 1), QDate(2019, 2, 20));
+    t.addEmployee(50, QStringLiteral("Олійник"), QStringLiteral("Марія"), QStringLiteral("Павлівна"), QDate(2019, 4, 1));
+
+    t.addAbsence(10, QDate(2019, 3, 1), 1, 8);  // a whole day
+    t.addAbsence(10, QDate(2019, 3, 4), 2, 4);  // two absences fill the day
+    t.addAbsence(10, QDate(2019, 3, 4), 1, 4);
+    t.addAbsence(10, QDate(2019, 3, 5), 2, 3);  // a partial absence
+    t.addAbsence(10, QDate(2019, 3, 11), 3, 8); // a reason without a code
+    t.addAbsence(10, QDate(2019, 3, 18), 4, 8); // інші
+    t.addAbsence(30, QDate(2019, 3, 14), 1, 8); // after the dismissal: not on the form
+    t.addAbsence(10, QDate(2019, 2, 26), 1, 8); // before the month
+    t.exec(QStringLiteral("UPDATE enterprise SET ent_name = ?, ent_edrpou = ?, ent_unit = ?, ent_responsible = ?, ent_unit_head = ?, "
+                          "ent_hr_officer = ?"),
+           {QStringLiteral("ТОВ «Зевра-Тест»"), QStringLiteral("01234567"), QStringLiteral("Цех № 2"), QStringLiteral("Гнатюк О. В."),
+            QStringLiteral("Пасічник В. І."), QStringLiteral("Сидоренко Л. М.")});
+}
+
+const P5Timesheet::Employee *employee(const P5Timesheet &form, qint64 tabN)
+{
+    for (const P5Timesheet::Employee &e : form.employees)
+        if (e.tabN == tabN)
+            return &e;
+    return nullptr;
+}
+
+QString hours(int minutes) { return QString::number(calendar::hoursOfMinutes(minutes)); }
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The words of a PDF page and where they stand, in millimetres, as pdftotext's -bbox gives them.
+struct PdfWord
+{
+    int page;
+    QRectF rect;
+    QString text;
+};
+
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    int page = -1;
+    constexpr double mm = 25.4 / 72;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(u"<page")) {
+            ++page;
+            continue;
+        }
+        const QRectF rect(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                          QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm));
+        words.push_back({page, rect, m.captured(5)});
+    }
+    return words;
+}
+
+// The text the PDF shows inside a box of the layout: the words whose centres lie in it.
+QString shownIn(const QList<PdfWord> &words, int page, const QRectF &box)
+{
+    QStringList found;
+    const QRectF slack = box.adjusted(-0.5, -0.8, 0.5, 0.8);
+    for (const PdfWord &w : words)
+        if (w.page == page && slack.contains(w.rect.center()))
+            found << w.text;
+    return found.join(u' ');
+}
+
+double sheetNumber(const SheetCell &cell)
+{
+    if (cell.type != SheetCell::Type::Number)
+        qWarning("not a number cell: %s", qPrintable(cell.text()));
+    return cell.value.toDouble();
+}
+
+} // namespace
+
+class TestP5 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+
+    P5Timesheet march(std::optional<qint64> one = std::nullopt) { return P5Timesheet::read(t->db(), 2019, 3, one); }
+
+private Q_SLOTS:
+    void initTestCase() { dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)); }
+
+    void init()
+    {
+        ZEVRA_SKIP_WITHOUT_SERVER();
+        t = std::make_unique<TestDatabase>();
+        fillMarch2019(*t);
+    }
+    void cleanup() { t.reset(); }
+
+    void employeesOfTheMonth()
+    {
+        const P5Timesheet form = march();
+        QStringList shown;
+        for (const P5Timesheet::Employee &e : form.employees)
+            shown << QStringLiteral("%1 %2 %3").arg(e.number).arg(e.tabN).arg(e.name);
+        QCOMPARE(shown, (QStringList{QStringLiteral("1 5 Шевченко Т. Г."), QStringLiteral("2 10 Коваленко О. І."),
+                                     QStringLiteral("3 20 Мельник І. П."), QStringLiteral("4 30 Бойко П. І.")}));
+        QCOMPARE(form.first, QDate(2019, 3, 1));
+        QCOMPARE(form.last, QDate(2019, 3, 31));
+        QCOMPARE(form.details.edrpou, QStringLiteral("01234567"));
+        QCOMPARE(form.unmappedReasons, QStringList{unmappedReason + QStringLiteral(" (№ 3)")});
+        QStringList legend;
+        for (const P5Timesheet::LegendEntry &entry : form.legend)
+            legend << entry.code;
+        // The codes the form shows, by their digit codes, and the mark of the unmapped.
+        QCOMPARE(legend, (QStringList{QStringLiteral("Р"), QStringLiteral("В"), QStringLiteral("ІН"), QStringLiteral("ТН"), QStringLiteral("?")}));
+        QCOMPARE(form.columns.size(), 11);
+        QCOMPARE(form.columns[vacations].heading, QStringLiteral("1"));
+        QCOMPARE(form.columns[incapacity].heading, QStringLiteral("10"));
+        QCOMPARE(form.columns[others].heading, QStringLiteral("інші"));
+
+        const P5Timesheet one = march(20);
+        QCOMPARE(one.employees.size(), 1);
+        QCOMPARE(one.employees[0].tabN, 20);
+        QCOMPARE(one.employees[0].number, 1);
+        QVERIFY(one.unmappedReasons.isEmpty());
+    }
+
+    void dayCells_data()
+    {
+        QTest::addColumn<int>("tabN");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("hours");
+        QTest::newRow("a working day without an absence") << 5 << 4 << QStringLiteral("Р") << QStringLiteral("8");
+        QTest::newRow("the shortened day before the holiday") << 5 << 7 << QStringLiteral("Р") << QStringLiteral("7");
+        QTest::newRow("a Saturday") << 5 << 2 << QString() << QString();
+        QTest::newRow("the holiday outside martial law") << 5 << 8 << QString() << QString();
+        QTest::newRow("a whole day's absence") << 10 << 1 << QStringLiteral("В") << QStringLiteral("8");
+        QTest::newRow("two absences, by their reasons' numbers") << 10 << 4 << QStringLiteral("В/ТН") << QStringLiteral("4/4");
+        QTest::newRow("a partial absence and the rest worked") << 10 << 5 << QStringLiteral("ТН/Р") << QStringLiteral("3/5");
+        QTest::newRow("a reason without a code") << 10 << 11 << QStringLiteral("?") << QStringLiteral("8");
+        QTest::newRow("on the second line") << 10 << 18 << QStringLiteral("ІН") << QStringLiteral("8");
+        QTest::newRow("before hiring") << 20 << 14 << QString() << QString();
+        QTest::newRow("the day of hiring") << 20 << 15 << QStringLiteral("Р") << QStringLiteral("8");
+        QTest::newRow("the day of dismissal") << 30 << 12 << QStringLiteral("Р") << QStringLiteral("8");
+        QTest::newRow("an absence after dismissal") << 30 << 14 << QString() << QString();
+        QTest::newRow("the last working day") << 20 << 29 << QStringLiteral("Р") << QStringLiteral("8");
+        QTest::newRow("the last day, a Sunday") << 20 << 31 << QString() << QString();
+    }
+    void dayCells()
+    {
+        QFETCH(int, tabN);
+        QFETCH(int, day);
+        QFETCH(QString, codes);
+        QFETCH(QString, hours);
+        const P5Timesheet form = march();
+        const P5Timesheet::Employee *e = employee(form, tabN);
+        QVERIFY(e);
+        QCOMPARE(e->days[size_t(day - 1)].codeText(), codes);
+        QCOMPARE(e->days[size_t(day - 1)].hoursText(), hours);
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<int>("tabN");
+        QTest::addColumn<int>("workedDays");
+        QTest::addColumn<int>("workedHours");
+        // days/hours of графа 1, 10 and «інші»
+        QTest::addColumn<QList<int>>("absences");
+        QTest::addColumn<int>("normHours");
+        QTest::newRow("no absences") << 5 << 20 << 159 << QList<int>{0, 0, 0, 0, 0, 0} << 159;
+        // The 1st and 4th (of equal absences the first) in графа 1; the 5th
+        // worked; the 11th and 18th in «інші».
+        QTest::newRow("absences") << 10 << 16 << 124 << QList<int>{2, 12, 0, 7, 2, 16} << 159;
+        QTest::newRow("hired on the 15th") << 20 << 11 << 88 << QList<int>{0, 0, 0, 0, 0, 0} << 88;
+        QTest::newRow("dismissed on the 12th") << 30 << 7 << 55 << QList<int>{0, 0, 0, 0, 0, 0} << 55;
+    }
+    void totals()
+    {
+        QFETCH(int, tabN);
+        QFETCH(int, workedDays);
+        QFETCH(int, workedHours);
+        QFETCH(QList<int>, absences);
+        QFETCH(int, normHours);
+        const P5Timesheet form = march();
+        const P5Timesheet::Employee *e = employee(form, tabN);
+        QVERIFY(e);
+        QCOMPARE(e->worked, (P5Timesheet::Sum{workedDays, workedHours * 60}));
+        QCOMPARE(e->absences[vacations], (P5Timesheet::Sum{absences[0], absences[1] * 60}));
+        QCOMPARE(e->absences[incapacity], (P5Timesheet::Sum{absences[2], absences[3] * 60}));
+        QCOMPARE(e->absences[others], (P5Timesheet::Sum{absences[4], absences[5] * 60}));
+        QCOMPARE(e->normMinutes, normHours * 60);
+        QCOMPARE(e->worked.minutes + e->absenceMinutes(), e->normMinutes);
+    }
+
+    // A business trip moved by the clerk to the worked group counts as worked time.
+    void aCodeOfTheWorkedGroupIsWorkedTime()
+    {
+        t->exec(QStringLiteral("UPDATE reason_code SET rc_code = 'ВД' WHERE rc_id_nevih = 2"));
+        t->exec(QStringLiteral("UPDATE timesheet_code SET code_group = 1 WHERE code_letter = 'ВД'"));
+        const P5Timesheet form = march();
+        const P5Timesheet::Employee *e = employee(form, 10);
+        QCOMPARE(e->days[4].codeText(), QStringLiteral("ВД/Р"));
+        QCOMPARE(e->worked.days, 17); // the 4th, half a trip, is now a worked day
+        QCOMPARE(e->absences[incapacity], P5Timesheet::Sum{});
+        QCOMPARE(e->worked.minutes + e->absenceMinutes(), e->normMinutes);
+    }
+
+    void layoutOfTheForm()
+    {
+        const reports::ReportLayout layout = P5Layout::of(march());
+        QCOMPARE(layout.pageCount(), 1);
+        QVERIFY(layout.paper.width() > layout.paper.height());
+        const auto header = layout.bands(QStringLiteral("formHeader"));
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0].band->text(QStringLiteral("formName")), QStringLiteral("Типова форма № П-5"));
+        QCOMPARE(header[0].band->text(QStringLiteral("title")), QStringLiteral("ТАБЕЛЬ обліку використання робочого часу"));
+        QCOMPARE(header[0].band->text(QStringLiteral("period")), QStringLiteral("Звітний період з 01.03.2019 по 31.03.2019"));
+        QCOMPARE(header[0].band->text(QStringLiteral("enterpriseName")), QStringLiteral("ТОВ «Зевра-Тест»"));
+        QCOMPARE(header[0].band->text(QStringLiteral("edrpou")), QStringLiteral("01234567"));
+        QCOMPARE(header[0].band->text(QStringLiteral("unit")), QStringLiteral("Цех № 2"));
+
+        const auto blocks = layout.bands(QStringLiteral("employee"));
+        QCOMPARE(blocks.size(), 4);
+        const reports::PlacedBand &b = *blocks[1].band;
+        QCOMPARE(b.text(QStringLiteral("tabN")), QStringLiteral("10"));
+        QCOMPARE(b.text(P5Layout::codeItem(4)), QStringLiteral("В/ТН"));
+        QCOMPARE(b.text(P5Layout::hoursItem(4)), QStringLiteral("4/4"));
+        QCOMPARE(b.text(QStringLiteral("cross")), QStringLiteral("Х"));
+        QCOMPARE(b.text(QStringLiteral("workedDays")), QStringLiteral("16"));
+        QCOMPARE(b.text(QStringLiteral("workedHours")), QStringLiteral("124"));
+        QCOMPARE(b.text(P5Layout::absenceDaysItem(vacations)), QStringLiteral("2"));
+        QCOMPARE(b.text(P5Layout::absenceHoursItem(vacations)), QStringLiteral("12"));
+        QVERIFY(b.text(P5Layout::absenceDaysItem(1)).isEmpty());
+        // Days 1–15 on the first line, 16–31 on the second; the code over its hours.
+        QVERIFY(b.item(P5Layout::codeItem(4)) && b.item(P5Layout::codeItem(19)) && b.item(P5Layout::hoursItem(4)));
+        const QRectF day4 = b.item(P5Layout::codeItem(4))->rect;
+        const QRectF day19 = b.item(P5Layout::codeItem(19))->rect;
+        QCOMPARE(day19.left(), day4.left());
+        QVERIFY(day19.top() > b.item(P5Layout::hoursItem(4))->rect.top());
+        QVERIFY(b.item(P5Layout::hoursItem(4))->rect.top() > day4.top());
+        QVERIFY(!b.item(P5Layout::codeItem(2))); // Saturday: nothing printed
+        QVERIFY(b.item(QStringLiteral("cross"))->rect.left() > b.item(P5Layout::codeItem(15))->rect.left());
+        QVERIFY(b.item(QStringLiteral("cross"))->rect.top() < day19.top());
+
+        const auto unmapped = layout.bands(QStringLiteral("unmapped"));
+        QCOMPARE(unmapped.size(), 1);
+        QVERIFY(unmapped[0].band->text(QStringLiteral("unmapped0")).contains(unmappedReason + QStringLiteral(" (№ 3)")));
+        const auto signatures = layout.bands(QStringLiteral("signatures"));
+        QCOMPARE(signatures.size(), 1);
+        QCOMPARE(signatures[0].band->text(QStringLiteral("signerName1")), QStringLiteral("Пасічник В. І."));
+        QCOMPARE(layout.pages[0].extras.back().text, QStringLiteral("Сторінка 1 з 1"));
+    }
+
+    void headingOnEveryPage()
+    {
+        for (int n = 100; n < 140; ++n)
+            t->addEmployee(n, QStringLiteral("Працівник%1").arg(n), QStringLiteral("Іван"), QStringLiteral("Іванович"), QDate(2010, 1, 1));
+        const reports::ReportLayout layout = P5Layout::of(march());
+        QVERIFY(layout.pageCount() >= 3);
+        int blocks = 0;
+        for (int p = 0; p < layout.pageCount(); ++p) {
+            int onPage = 0, headings = 0;
+            for (const reports::PlacedBand &band : layout.pages[p].bands) {
+                onPage += band.name == u"employee";
+                headings += band.name == u"tableHeading";
+            }
+            blocks += onPage;
+            if (onPage > 0)
+                QCOMPARE(headings, 1);
+            if (p < layout.pageCount() - 1)
+                QVERIFY2(onPage >= 10, qPrintable(QStringLiteral("page %1 holds %2").arg(p + 1).arg(onPage)));
+            QCOMPARE(layout.pages[p].extras.back().text, QStringLiteral("Сторінка %1 з %2").arg(p + 1).arg(layout.pageCount()));
+            for (const reports::PlacedBand &band : layout.pages[p].bands)
+                QVERIFY2(band.rect.bottom() <= layout.paper.height() - layout.margins.bottom() + 0.01, qPrintable(band.name));
+        }
+        QCOMPARE(blocks, 44);
+    }
+
+    void pdfText()
+    {
+        reports::P5Report report(t->db(), 2019, 3);
+        const QString pdf = t->dir() + QStringLiteral("/табель.pdf");
+        QCOMPARE(reports::writePdf(report, pdf), 1);
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const QString &expected :
+             {QStringLiteral("Типова форма № П-5"), QStringLiteral("ЗАТВЕРДЖЕНО наказом Держкомстату України 05.12.2008 № 489"),
+              QStringLiteral("ТАБЕЛЬ обліку використання робочого часу"), QStringLiteral("Звітний період з 01.03.2019 по 31.03.2019"),
+              QStringLiteral("ТОВ «Зевра-Тест»"), QStringLiteral("01234567"), QStringLiteral("Коваленко О. І."), QStringLiteral("В/ТН"),
+              QStringLiteral("ТН/Р"), QStringLiteral("Сторінка 1 з 1"), unmappedReason + QStringLiteral(" (№ 3)"),
+              QStringLiteral("Сидоренко Л. М."), QStringLiteral("Керівник структурного підрозділу")})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        QVERIFY(!text.contains(QStringLiteral("Ткаченко")));
+        QVERIFY(!text.contains(QStringLiteral("Олійник")));
+
+        // Each total where the layout put it.
+        const reports::ReportLayout layout = report.layout();
+        const QList<PdfWord> words = pdfWords(pdf);
+        const auto blocks = layout.bands(QStringLiteral("employee"));
+        for (const auto &ref : blocks)
+            for (const QString &item : {QStringLiteral("tabN"), QStringLiteral("workedDays"), QStringLiteral("workedHours")})
+                QCOMPARE(shownIn(words, ref.page, ref.band->item(item)->rect), ref.band->text(item));
+        QCOMPARE(shownIn(words, 0, blocks[1].band->item(P5Layout::hoursItem(5))->rect), QStringLiteral("3/5"));
+    }
+
+    void workbookCells()
+    {
+        reports::P5Report report(t->db(), 2019, 3);
+        const QString file = t->dir() + QStringLiteral("/табель.xlsx");
+        const exports::SavedReport saved = exports::writeP5File(report, file);
+        QCOMPARE(saved.format, exports::ReportFileFormat::Xlsx);
+        const Sheet sheet = Sheet::read(file);
+        QCOMPARE(sheet.name, QStringLiteral("Табель П-5"));
+        QCOMPARE(sheet.cell(0, 3).text(), QStringLiteral("ТОВ «Зевра-Тест»"));
+        QCOMPARE(sheet.cell(1, 3).text(), QStringLiteral("01234567"));
+        QCOMPARE(sheet.cell(1, 3).type, SheetCell::Type::Text); // the leading zero kept
+        QCOMPARE(sheet.cell(4, 0).text(), QStringLiteral("ТАБЕЛЬ обліку використання робочого часу"));
+        QCOMPARE(sheet.cell(7, 0).text(), QStringLiteral("Звітний період з 01.03.2019 по 31.03.2019"));
+        QCOMPARE(sheet.cell(exports::p5HeadingRow + 1, 18).text(), QStringLiteral("Х"));
+
+        const int top = exports::p5FirstBlockRow + exports::p5BlockRows; // the second block: № 10
+        QCOMPARE(sheetNumber(sheet.cell(top, 0)), 2.0);
+        QCOMPARE(sheetNumber(sheet.cell(top, 1)), 10.0);
+        QCOMPARE(sheet.cell(top, 2).text(), QStringLiteral("Коваленко О. І."));
+        QCOMPARE(sheet.cell(top, 3).text(), QStringLiteral("В"));
+        QCOMPARE(sheetNumber(sheet.cell(top + 1, 3)), 8.0);
+        QCOMPARE(sheet.cell(top, 6).text(), QStringLiteral("В/ТН"));
+        QCOMPARE(sheet.cell(top + 1, 6).text(), QStringLiteral("4/4"));
+        QCOMPARE(sheet.cell(top + 1, 9).type, SheetCell::Type::Number); // the shortened 7th
+        QCOMPARE(sheetNumber(sheet.cell(top + 1, 9)), 7.0);
+        QCOMPARE(sheet.cell(top, 4).type, SheetCell::Type::Empty);      // Saturday the 2nd
+        QCOMPARE(sheet.cell(top + 2, 5).text(), QStringLiteral("ІН"));    // the 18th
+        QCOMPARE(sheetNumber(sheet.cell(top + 3, 16)), 8.0);            // the 29th
+        QCOMPARE(sheet.cell(top + 3, 18).type, SheetCell::Type::Empty); // Sunday the 31st
+        QCOMPARE(sheetNumber(sheet.cell(top, 19)), 16.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, 19)), 124.0);
+        QCOMPARE(sheetNumber(sheet.cell(top, 20 + vacations)), 2.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + vacations)), 12.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + incapacity)), 7.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + others)), 16.0);
+        QCOMPARE(sheet.cell(top, 21).type, SheetCell::Type::Empty);
+
+        // Merged: the header's title, the employee's cells over four rows, a total's days over two.
+        for (const QString &range : {QStringLiteral("A5:AE5"), QStringLiteral("A17:A20"), QStringLiteral("C17:C20"), QStringLiteral("T17:T18"),
+                                     QStringLiteral("T19:T20"), QStringLiteral("A10:A12"), QStringLiteral("D10:S10")})
+            QVERIFY2(sheet.setup.merged.contains(range), qPrintable(range + u' ' + sheet.setup.merged.join(u' ')));
+        QCOMPARE(sheet.setup.freeze, QStringLiteral("D13"));
+        QCOMPARE(sheet.setup.orientation, QStringLiteral("landscape"));
+        QCOMPARE(sheet.setup.paper, 9);
+        QVERIFY(sheet.setup.fitToPage);
+        QCOMPARE(sheet.setup.fitToWidth, 1);
+        QCOMPARE(sheet.setup.fitToHeight, 0);
+        QVERIFY2(sheet.setup.printArea.contains(QStringLiteral("$A$1:$AE$")), qPrintable(sheet.setup.printArea));
+        QCOMPARE(sheet.setup.printTitleRows, QStringLiteral("$10:$12"));
+        bool unmappedLine = false;
+        for (const auto &row : sheet.rows)
+            for (const SheetCell &cell : row)
+                unmappedLine = unmappedLine || cell.text().contains(unmappedReason + QStringLiteral(" (№ 3)"));
+        QVERIFY(unmappedLine);
+    }
+
+    void commandLineRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no month") << QStringList{QStringLiteral("--output"), QStringLiteral("t.pdf")} << QStringLiteral("--month");
+        QTest::newRow("a month that is not one") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-13"), QStringLiteral("--output"),
+                                                                 QStringLiteral("t.pdf")}
+                                                  << QStringLiteral("не є місяцем");
+        QTest::newRow("a date for a month") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-12-01"), QStringLiteral("--output"),
+                                                            QStringLiteral("t.pdf")}
+                                             << QStringLiteral("не є місяцем");
+        QTest::newRow("a period instead") << QStringList{QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--month"),
+                                                          QStringLiteral("2026-12"), QStringLiteral("--output"), QStringLiteral("t.pdf")}
+                                           << QStringLiteral("календарний місяць");
+        QTest::newRow("CSV") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--output"), QStringLiteral("t.csv")}
+                             << QStringLiteral(".pdf або .xlsx");
+        QTest::newRow("no such employee") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--employee"),
+                                                          QStringLiteral("999"), QStringLiteral("--output"), QStringLiteral("t.pdf")}
+                                           << QStringLiteral("999");
+    }
+    void commandLineRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        test::ProgramStart start;
+        start.workingDirectory = t->dir();
+        const test::ProgramRun r = test::runZevra(
+            QStringList{QStringLiteral("report"), QStringLiteral("p5"), QStringLiteral("--database"), t->location()} + arguments, start);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(t->dir() + QStringLiteral("/t.pdf")));
+        QVERIFY(!QFile::exists(t->dir() + QStringLiteral("/t.csv")));
+    }
+
+    // The demo database's December through the command line, as a clerk runs it.
+    void demoDecemberKeepsTheNorm()
+    {
+        TestDatabase demo;
+        {
+            data::Transaction writing(demo.db());
+            cli::writeDemoData(demo.db(), cli::DemoSize{}, QDate(2026, 12, 31));
+            writing.commit();
+        }
+        const QString pdf = demo.dir() + QStringLiteral("/t.pdf");
+        const QString xlsx = demo.dir() + QStringLiteral("/t.xlsx");
+        for (const QString &file : {pdf, xlsx}) {
+            const test::ProgramRun r = test::runZevra({QStringLiteral("report"), QStringLiteral("p5"), QStringLiteral("--month"),
+                                                       QStringLiteral("2026-12"), QStringLiteral("--database"), demo.location(),
+                                                       QStringLiteral("--output"), file});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        }
+
+        // Who was employed in December, asked apart from the form's own query.
+        QList<qint64> employed, wholeMonth;
+        for (QSqlQuery q = demo.db().exec(QStringLiteral("SELECT tab_N, %1, %2 FROM works ORDER BY tab_N")
+                                              .arg(demo.db().dialect().selectColumn(QStringLiteral("data_begin"), data::FieldType::DateTime),
+                                                   demo.db().dialect().selectColumn(QStringLiteral("data_end"), data::FieldType::DateTime)));
+             q.next();) {
+            const QDate begin = QDate::fromString(q.value(1).toString().left(10), Qt::ISODate);
+            const QDate end = q.value(2).isNull() ? QDate() : QDate::fromString(q.value(2).toString().left(10), Qt::ISODate);
+            if (begin <= QDate(2026, 12, 31) && (end.isNull() || end >= QDate(2026, 12, 1)))
+                employed << q.value(0).toLongLong();
+            if (begin <= QDate(2026, 12, 1) && (end.isNull() || end >= QDate(2026, 12, 31)))
+                wholeMonth << q.value(0).toLongLong();
+        }
+        QVERIFY(wholeMonth.size() > 20);
+        const int norm = data::loadWorkCalendar(demo.db()).monthNorm(2026, 12).minutes;
+        QCOMPARE(norm, 23 * 8 * 60); // martial law: every weekday a full working day
+
+        // The PDF: a block per employee, its numbers where the layout put them.
+        const reports::ReportLayout layout = P5Layout::of(P5Timesheet::read(demo.db(), 2026, 12));
+        const QList<PdfWord> words = pdfWords(pdf);
+        const auto blocks = layout.bands(QStringLiteral("employee"));
+        QList<qint64> shownNumbers;
+        int checked = 0;
+        for (const auto &ref : blocks) {
+            const reports::PlacedBand &b = *ref.band;
+            const qint64 tabN = shownIn(words, ref.page, b.item(QStringLiteral("tabN"))->rect).toLongLong();
+            shownNumbers << tabN;
+            if (!wholeMonth.contains(tabN))
+                continue;
+            double total = shownIn(words, ref.page, b.item(QStringLiteral("workedHours"))->rect).toDouble();
+            for (int a = 0; a < 11; ++a)
+                if (const reports::PlacedItem *item = b.item(P5Layout::absenceHoursItem(a)))
+                    total += shownIn(words, ref.page, item->rect).toDouble();
+            QVERIFY2(total * 60 == norm, qPrintable(QStringLiteral("№ %1: %2 hours").arg(tabN).arg(total)));
+            ++checked;
+        }
+        QCOMPARE(shownNumbers, employed);
+        QCOMPARE(checked, wholeMonth.size());
+
+        // The workbook: the same totals, as numbers.
+        const Sheet sheet = Sheet::read(xlsx);
+        for (qsizetype i = 0; i < employed.size(); ++i) {
+            const int top = exports::p5FirstBlockRow + int(i) * exports::p5BlockRows;
+            QCOMPARE(qint64(sheetNumber(sheet.cell(top, 1))), employed[i]);
+            if (!wholeMonth.contains(employed[i]))
+                continue;
+            double total = sheetNumber(sheet.cell(top + 2, 19));
+            for (int a = 0; a < 11; ++a)
+                if (sheet.cell(top + 2, 20 + a).type != SheetCell::Type::Empty)
+                    total += sheetNumber(sheet.cell(top + 2, 20 + a));
+            QVERIFY2(total * 60 == norm, qPrintable(QStringLiteral("№ %1: %2 hours").arg(employed[i]).arg(total)));
+        }
+    }
+};
+
+QTEST_MAIN(TestP5)
+#include "tst_p5.moc"
