@@ -7,6 +7,7 @@
 #include "help/Help.h"
 #include "shell/main.h"
 #include "gui/Fonts.h"
+#include "gui/QtTranslations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
 
     // Widgets that format dates themselves (the calendar) follow the same locale as our texts.
     QLocale::setDefault(zevra::dates::appLocale());
+    zevra::gui::installQtTranslations(zevra::dates::appLocale());
     zevra::gui::installFontSubstitutions();
 
     // "ZEVRA.HLP" becomes the help file, and F1 works in every window from the first one on.

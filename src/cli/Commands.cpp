@@ -46,7 +46,8 @@ int run(const QStringList &arguments)
                                                {QStringLiteral("user"), userCommand},
                                                {QStringLiteral("import"), importCommand},
                                                {QStringLiteral("report"), reportCommand},
-                                               {QStringLiteral("upgrade"), upgradeCommand}};
+                                               {QStringLiteral("upgrade"), upgradeCommand},
+                                               {QStringLiteral("backup"), backupCommand}, {QStringLiteral("restore"), restoreCommand}};
         if (const Verb verb = verbs.value(inv.verb))
             return verb(inv, out);
         err << usage();

@@ -65,6 +65,9 @@ const QList<VerbSpec> &verbSpecs()
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
                         "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n")},
+        {QStringLiteral("backup"), {}, QStringLiteral("  zevra backup ФАЙЛ                                 записати перевірену копію бази даних, поки інші працюють\n")},
+        {QStringLiteral("restore"), {}, QStringLiteral("  zevra restore ФАЙЛ                                повернути копію в базу даних (поточну спершу збережено\n"
+                                                        "                                                    як ФАЙЛ-БАЗИ.before-restore)\n")},
     };
     return verbs;
 }
