@@ -88,6 +88,7 @@ ProgramRun finish(QProcess *p)
 void makeVersionOne(TestDatabase &t)
 {
     if (!t.isPostgres()) {
+        QVERIFY2(QFile::exists(fixture), qPrintable(fixture));
         QFile::remove(t.location());
         QVERIFY(QFile::copy(fixture, t.location()));
         QFile::setPermissions(t.location(), QFile::ReadOwner | QFile::WriteOwner);
