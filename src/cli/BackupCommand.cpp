@@ -21,9 +21,9 @@ QString theFile(const Invocation &inv, const QString &usage)
 int backupCommand(const Invocation &inv, QTextStream &out)
 {
     const QString target = theFile(inv, QStringLiteral("zevra backup [--database ШЛЯХ|URL] ФАЙЛ"));
-    const auto db = data::Database::open(data::Database::defaultLocation(inv.database));
-    data::backUpDatabase(*db, target);
-    out << QStringLiteral("Копію бази даних «%1» записано у файл «%2» і перевірено.\n").arg(db->location(), QDir::toNativeSeparators(target));
+    const QString location = data::Database::defaultLocation(inv.database);
+    data::backUpDatabase(location, target);
+    out << QStringLiteral("Копію бази даних «%1» записано у файл «%2» і перевірено.\n").arg(location, QDir::toNativeSeparators(target));
     return 0;
 }
 

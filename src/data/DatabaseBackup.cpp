@@ -142,7 +142,7 @@ QString dropZevraObjects()
     return statements.join(u' ');
 }
 
-DatabaseRestore restoreServerDatabase(const QString &location, const QString &backup)
+DatabaseRestore restoreServerDatabase(const QString &location, const QString &backup, const QString &keptFile)
 {
     const auto refused = [&](const QString &reason) {
         return Error(QStringLiteral("Копію «%1» не відновлено: %2. Базу даних не змінено.").arg(QDir::toNativeSeparators(backup), reason));
@@ -164,7 +164,7 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
                           .arg(newestSchemaVersion()));
     {
         const auto current = Database::open(location);
-        result.keptFile = QDir::current().filePath(QUrl(location).path().mid(1) + QStringLiteral(".before-restore"));
+        result.keptFile = keptFile;
         dumpServerDatabase(*current, result.keptFile);
     }
 
@@ -196,11 +196,52 @@ void backUpDatabase(const Database &db, const QString &target)
         dumpServerDatabase(db, target);
 }
 
+void backUpDatabase(const QString &location, const QString &target)
+{
+    if (Database::isServerUrl(location)) {
+        backUpDatabase(*Database::open(location), target);
+        return;
+    }
+    const QFileInfo file(location);
+    if (!file.exists())
+        throw Error(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».").arg(location, file.absolutePath()));
+    if (!file.isFile())
+        throw Error(QStringLiteral("«%1» — це не файл бази даних.").arg(location));
+    copyDatabaseFile(location, target, CopyAccess::OwnerOnly);
+}
+
+QString beforeRestoreFileName(const QString &location)
+{
+    const QString suffix = QStringLiteral(".before-restore");
+    if (Database::isServerUrl(location))
+        return QDir::current().filePath(QUrl(location).path().mid(1) + suffix);
+    return location + suffix;
+}
+
 DatabaseRestore restoreDatabase(const QString &location, const QString &backup)
 {
-    if (Database::isServerUrl(location))
-        return restoreServerDatabase(location, backup);
-    return restoreDatabaseFile(location, backup);
+    const QString kept = beforeRestoreFileName(location);
+    // Putting back what a restore kept: the file is about to hold the database
+    // as it is now, so it is read from another name meanwhile.
+    QString source = backup;
+    const bool aside = QFileInfo::exists(kept) && QFileInfo(backup).canonicalFilePath() == QFileInfo(kept).canonicalFilePath();
+    if (aside) {
+        source = kept + QStringLiteral(".restoring");
+        QFile::remove(source);
+        if (!QFile::rename(kept, source))
+            throw Error(QStringLiteral("Копію «%1» не відновлено: її не вдалося перейменувати. Базу даних не змінено.").arg(QDir::toNativeSeparators(backup)));
+    }
+    try {
+        const DatabaseRestore restored = Database::isServerUrl(location) ? restoreServerDatabase(location, source, kept)
+                                                                        : restoreDatabaseFile(location, source, kept);
+        if (aside)
+            QFile::remove(source);
+        return restored;
+    } catch (...) {
+        if (aside && !QFileInfo::exists(kept))
+            QFile::rename(source, kept);
+        throw;
+    }
 }
 
 } // namespace zevra::data

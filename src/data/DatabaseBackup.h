@@ -18,6 +18,10 @@ class Database;
 // Either way the copy is readable by its owner only, and never replaces the
 // database it is made of. Throws zevra::Error, leaving no copy behind.
 void backUpDatabase(const Database &db, const QString &target);
+// The same by location: a SQLite file is copied without opening it as a
+// Database does (a program posting in a loop would keep those statements
+// waiting), a server's database is opened.
+void backUpDatabase(const QString &location, const QString &target);
 
 // Puts the backup `backup` back into the database at `location` (a file or a
 // postgresql:// URL), keeping the database as it was first: a file as
@@ -25,5 +29,8 @@ void backUpDatabase(const Database &db, const QString &target);
 // working folder. A backup of a newer schema version is refused, the
 // database unchanged; one of an older version is upgraded by the next open.
 DatabaseRestore restoreDatabase(const QString &location, const QString &backup);
+
+// Where restoreDatabase keeps the database as it was.
+QString beforeRestoreFileName(const QString &location);
 
 } // namespace zevra::data

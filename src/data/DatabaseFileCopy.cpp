@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace zevra::data {
 
@@ -38,7 +40,7 @@ public:
             sqlite3_close(m_handle);
             throw Error(reason);
         }
-        sqlite3_busy_timeout(m_handle, Database::busyTimeoutMs);
+        sqlite3_busy_handler(m_handle, &waitBriefly, nullptr);
     }
     ~FileConnection() { sqlite3_close(m_handle); }
     FileConnection(const FileConnection &) = delete;
@@ -64,6 +66,18 @@ public:
     }
 
 private:
+    // As long as SQLite's busy timeout, but trying every millisecond rather
+    // than at SQLite's growing intervals: a program posting in a loop leaves
+    // the file unlocked only for moments between its commits, which the
+    // coarse intervals would miss until the time is up.
+    static int waitBriefly(void *, int attempt)
+    {
+        if (attempt >= Database::busyTimeoutMs)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+
     sqlite3 *m_handle = nullptr;
 };
 
@@ -176,6 +190,10 @@ void copyDatabaseFile(const QString &databaseFile, const QString &target, CopyAc
         QFile::remove(partial);
         throw copyFailed(target, error.message());
     }
+    if (!hasZevraTables(expected)) {
+        QFile::remove(partial);
+        throw copyFailed(target, QStringLiteral("у файлі «%1» немає таблиць Зеври").arg(QDir::toNativeSeparators(databaseFile)));
+    }
     const QString fault = faultOf(partial, expected);
     if (!fault.isEmpty()) {
         QFile::remove(partial);
@@ -191,9 +209,7 @@ void copyDatabaseFile(const QString &databaseFile, const QString &target, CopyAc
     }
 }
 
-QString beforeRestoreFileName(const QString &databaseFile) { return databaseFile + QStringLiteral(".before-restore"); }
-
-DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &backup)
+DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &backup, const QString &keptFile)
 {
     const QFileInfo backupFile(backup);
     if (!backupFile.exists())
@@ -223,7 +239,7 @@ DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &
                                          .arg(newestSchemaVersion()));
 
     if (QFileInfo::exists(databaseFile)) {
-        result.keptFile = beforeRestoreFileName(databaseFile);
+        result.keptFile = keptFile;
         const auto current = Database::open(databaseFile);
         copyDatabaseFile(*current, result.keptFile, CopyAccess::OwnerOnly);
     }

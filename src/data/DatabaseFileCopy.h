@@ -39,12 +39,10 @@ struct DatabaseRestore
 // same way through SQLite's online backup, so that programs that have the
 // database open read the restored pages. The backup is checked first (sound,
 // with Zevra's tables, not of a newer schema version than this program's);
-// the database as it was is then copied to FILE.before-restore (checked, its
-// owner's only), unless there is none yet. Opening the database afterwards
-// upgrades an older backup. Throws zevra::Error, the database unchanged,
-// when the backup is refused.
-DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &backup);
-
-QString beforeRestoreFileName(const QString &databaseFile);
+// the database as it was is then copied to `keptFile` (checked, its owner's
+// only), unless there is none yet. Opening the database afterwards upgrades
+// an older backup. Throws zevra::Error, the database unchanged, when the
+// backup is refused.
+DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &backup, const QString &keptFile);
 
 } // namespace zevra::data
