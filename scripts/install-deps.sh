@@ -15,6 +15,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-urw-base35 fontconfig
   poppler-utils locales
+  dpkg-dev desktop-file-utils appstream groff-base
 )
 
 missing=()

@@ -9,7 +9,7 @@ out="$root/build-package"
 "$root/scripts/install-deps.sh" >&2
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$root" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DZEVRA_BUILD_TESTS=OFF -DZEVRA_BUILD_BENCH=OFF >&2
 cmake --build "$out" -j"$(nproc)" >&2
 (cd "$out" && cpack --config CPackConfig.cmake -B "$out" >&2)
