@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QThread>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,26 @@ public:
     // The caption of ldata: the working period's text, or "Дата" while there is none.
     QString periodText() const;
 
+    // "Резервна копія…" once its file is chosen: a checked copy, or the error shown.
+    void backUpTo(const QString &file);
+
+    // The copy of the day on the day's first start (base.db.backups/, see
+    // data::DailyBackup), in a thread of its own, so that the windows work on
+    // meanwhile. A setting of this computer's user, on unless turned off
+    // ("Щоденна резервна копія"); a server's database has no folder beside it
+    // and gets none. Returns whether a copy was started.
+    bool startDailyBackup(const QDate &today);
+    bool dailyBackupEnabled() const;
+    void setDailyBackupEnabled(bool enabled);
+    // Waits for a daily copy under way, as the end of the program does.
+    void waitForDailyBackup();
+
+Q_SIGNALS:
+    // The daily copy is done: its file, or the error that stopped it (shown already).
+    void dailyBackupFinished(const QString &file, const QString &error);
+
 public Q_SLOTS:
+    void nBackupClick();
     void N7Click();
     void N8Click();
     void worksClick();
@@ -62,6 +82,7 @@ private:
     // Empty until a period has been read or stored: the label still says "Дата"
     // and the timesheet matches no date.
     std::optional<QDateTime> m_period;
+    std::unique_ptr<QThread> m_dailyBackup;
 };
 
 // The main window from its creation to the end of the program.
