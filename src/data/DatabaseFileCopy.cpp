@@ -134,6 +134,10 @@ QString faultOf(const QString &file, const QStringList &expected)
 {
     try {
         const FileConnection db(file, SQLITE_OPEN_READONLY);
+        // The check visits every index entry beside its row; with SQLite's
+        // small default cache it reads the same pages again and again (ten
+        // years of absences: 6 s instead of under 4).
+        db.values(QStringLiteral("PRAGMA cache_size = -32768"));
         const QString check = db.values(QStringLiteral("PRAGMA integrity_check")).value(0);
         if (check != u"ok")
             return QStringLiteral("SQLite не визнає копію цілою (%1)").arg(check);
