@@ -274,6 +274,57 @@ private:
     widgets::DataGrid *m_upper = nullptr;
 };
 
+// One keystroke in the find box over the timesheet's employees: every current
+// employee searched, and the move to the first match, whose absences are read.
+// The row starts at the last employee and the box holds all of the surname but
+// its last letter (not timed).
+class TimesheetFind : public TimesheetBase
+{
+public:
+    using TimesheetBase::TimesheetBase;
+    void prepare() override
+    {
+        TimesheetBase::prepare();
+        openWindow();
+        if (m_window->tNowWorks.rowCount() < 2)
+            throw Error(QStringLiteral("The benchmark database has fewer than two current employees."));
+        m_upper = grid("DBGrid1");
+        m_upper->setFocus();
+        QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+        QCoreApplication::sendEvent(m_upper, &find);
+        settle();
+        m_box = m_window->findChild<QLineEdit *>(QStringLiteral("findBox"));
+        if (!m_box || !m_box->isVisible())
+            throw Error(QStringLiteral("Ctrl+F opened no find box over the timesheet's employees."));
+        m_window->tNowWorks.moveTo(m_window->tNowWorks.rowCount() / 2);
+        m_surname = m_window->tNowWorks.fieldByName(QStringLiteral("f_rab"))->asString();
+        if (m_surname.size() < 2)
+            throw Error(QStringLiteral("The benchmark's employee has no surname to find."));
+    }
+    void before() override
+    {
+        m_window->tNowWorks.last();
+        m_box->setText(m_surname.chopped(1));
+        settle();
+    }
+    void run() override
+    {
+        const QString last = m_surname.right(1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, last);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, last);
+        QCoreApplication::sendEvent(m_box, &press);
+        QCoreApplication::sendEvent(m_box, &release);
+        settle();
+        if (m_window->tNowWorks.fieldByName(QStringLiteral("f_rab"))->asString() != m_surname)
+            throw Error(QStringLiteral("Typing in the find box did not select an employee of that surname."));
+    }
+
+private:
+    widgets::DataGrid *m_upper = nullptr;
+    QLineEdit *m_box = nullptr;
+    QString m_surname;
+};
+
 // One new absence of the selected employee, its values in the row (as typed,
 // not timed), posted; taken away again afterwards (not timed).
 class TimesheetPost : public TimesheetBase
@@ -372,6 +423,15 @@ void addWindowOperations(const Context &)
     select.target.maxMs = 16;
     select.make = maker<TimesheetSelect>();
     Operations::add(select);
+
+    OperationInfo find;
+    find.name = QStringLiteral("timesheet_find");
+    find.label = QStringLiteral("timesheet: a keystroke in the find box");
+    find.order = 65;
+    find.repetitions = 200;
+    find.target.maxMs = 16;
+    find.make = maker<TimesheetFind>();
+    Operations::add(find);
 
     OperationInfo post;
     post.name = QStringLiteral("timesheet_post");

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTest::newRow("report --timeout") << list("report chart --from 2026-01-01 --to 2026-01-31 --output x.pdf --timeout 5")
                                           << "Команда report не приймає --timeout: це параметр команди import." + help;
         QTest::newRow("no verb") << list("--demo") << "Параметр --demo діє лише з командою init." + help;
-        QTest::newRow("unknown") << list("user list --verbose") << "Невідомий параметр «--verbose»." + help;
+        QTest::newRow("unknown") << list("user list --quiet") << "Невідомий параметр «--quiet»." + help;
         QTest::newRow("flag twice") << list("init --demo --demo") << QStringLiteral("Параметр --demo задано двічі: залиште один.");
         QTest::newRow("value twice") << list("report chart --from 2026-01-01 --from=2026-02-01 --to 2026-03-01 --output x.pdf")
                                      << QStringLiteral("Параметр --from задано двічі: залиште один.");
@@ -152,6 +152,25 @@ private Q_SLOTS:
         QCOMPARE(r.out, QString());
         QCOMPARE(bytes(), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("base.db")});
+    }
+
+    // The sentence is for the clerk; the engine's words and code only when asked for.
+    void engineTextOnlyWhenVerbose()
+    {
+        QTemporaryDir dir;
+        QFile junk(dir.filePath(QStringLiteral("junk.db")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("a letter to a friend, not a database\n");
+        junk.close();
+        const QString sentence = QStringLiteral("zevra: Файл «junk.db» не є базою даних Зевра або пошкоджений.");
+        const QStringList args{QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--database"), QStringLiteral("junk.db")};
+        const ProgramRun plain = run(dir.path(), args);
+        QCOMPARE(plain.code, 1);
+        QCOMPARE(plain.err, sentence + u'\n');
+        const ProgramRun verbose = run(dir.path(), QStringList{QStringLiteral("--verbose")} + args);
+        QCOMPARE(verbose.code, 1);
+        QVERIFY2(verbose.err.startsWith(sentence + QStringLiteral("\n\n")), qPrintable(verbose.err));
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n\\n.{6,} \\(\\d+\\)\\n$")).match(verbose.err).hasMatch(), qPrintable(verbose.err));
     }
 
     void desktopWithoutDisplaySaysSo()

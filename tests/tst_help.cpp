@@ -519,7 +519,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->rowCount(), 1);
         const QModelIndex root = model->index(0, 0);
         QCOMPARE(root.data().toString(), QStringLiteral("Зміст"));
-        QCOMPARE(model->rowCount(root), 9);
+        QCOMPARE(model->rowCount(root), 11);
         QTRY_COMPARE(tree->currentIndex(), root);
 
         StandIn report(QStringLiteral("fReport"), QStringLiteral("Тип звіту"));

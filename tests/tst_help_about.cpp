@@ -34,17 +34,17 @@ private:
         bool ran = false;
         QTimer::singleShot(0, main, [&] {
             ran = true;
-            QVERIFY(fAbout);
+            QVERIFY(fAbout());
             // The offscreen platform has no window manager to activate it.
-            fAbout->activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), fAbout);
-            QCOMPARE(QApplication::activeModalWidget(), fAbout);
-            check(*fAbout);
-            if (fAbout && fAbout->isVisible())
-                fAbout->findChild<QPushButton *>(QStringLiteral("bOk"))->click();
+            fAbout()->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), fAbout());
+            QCOMPARE(QApplication::activeModalWidget(), fAbout());
+            check(*fAbout());
+            if (fAbout() && fAbout()->isVisible())
+                fAbout()->findChild<QPushButton *>(QStringLiteral("bOk"))->click();
         });
         showAbout(main);
-        return ran && fAbout == nullptr;
+        return ran && fAbout() == nullptr;
     }
 
 private Q_SLOTS:

@@ -214,8 +214,11 @@ private Q_SLOTS:
         QVERIFY2(shown.startsWith(message) || shown.contains(message), qPrintable(shown));
         QCOMPARE(messages->last().icon, QMessageBox::Critical);
         QCOMPARE(messages->last().title, QStringLiteral("Зевра та аналіз невиходів"));
-        if (action != u"letters")
-            QVERIFY2(shown.section(QStringLiteral("\n\n"), 1).size() > 5, qPrintable(shown)); // the engine's words beneath
+        if (action != u"letters") {
+            // The sentence is the box's text; the engine's words wait behind its details.
+            const QString fault = zevra::test::engineRefusalFault(messages->last(), message);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
         QCOMPARE(snapshot(), table);
         QCOMPARE(w->tReason.isEditing(), staysInEdit);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_id_nevih = 2")).toInt(), 2);

@@ -64,6 +64,22 @@ private:
         tabel.fieldByName(QStringLiteral("tabel_hour"))->setValue(8);
     }
 
+    // In the timesheet's lower grid, by keys: a new row of that date, the first reason, those hours.
+    static void typeAbsence(TfTabel &window, const QString &dateDigits, const QString &hours)
+    {
+        auto *grid = window.findChild<zevra::widgets::DataGrid *>(QStringLiteral("DBGrid2"));
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+        key(Qt::Key_Insert);
+        key(Qt::Key_Home);
+        zevra::test::typeText(dateDigits);
+        key(Qt::Key_Tab);
+        key(Qt::Key_F4);
+        QTest::keyClick(qobject_cast<zevra::widgets::LookupEditor *>(grid->cellEditor())->view(), Qt::Key_Return);
+        key(Qt::Key_Tab);
+        zevra::test::typeText(hours);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -154,6 +170,60 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 1);
     }
 
+    // Left unused while the server restarted (the wait shortened to nothing):
+    // the connection is checked before a write, and the write goes out once on
+    // a new one, with nothing said. So do a transaction and a change after it.
+    void postAfterARestartWhileIdle()
+    {
+        db->setIdleBeforeWriteCheck(std::chrono::milliseconds(0));
+        TableObject tabel(db.get());
+        tabel.setTableName(QStringLiteral("tabel"));
+        tabel.open();
+        startTypingAbsence(tabel, 4);
+        QVERIFY(server->stop());
+        QVERIFY(server->start());
+        tabel.post();
+        QCOMPARE(tabel.state(), Dataset::State::Browse);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_data = '2026-03-04'")), 1);
+
+        QVERIFY(server->stop());
+        QVERIFY(server->start());
+        {
+            Transaction transaction(*db);
+            db->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (2, 'Коваленко')"));
+            transaction.commit();
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM works")), 2);
+
+        // On a sound connection the check costs a round trip and changes nothing.
+        tabel.fieldByName(QStringLiteral("tabel_hour"))->setValue(5);
+        tabel.post();
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT sum(tabel_hour) FROM tabel")), 5);
+    }
+
+    void timesheetPostAfterARestartWhileIdle()
+    {
+        dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        db->exec(QStringLiteral("INSERT INTO data_per (Data) VALUES ('2026-12-01')"));
+        db->setIdleBeforeWriteCheck(std::chrono::milliseconds(0));
+        zevra::test::MessageLog messages;
+        TfTabel window(*db, QDate(2026, 12, 1));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        typeAbsence(window, QStringLiteral("05122026"), QStringLiteral("6"));
+
+        QVERIFY(server->stop());
+        QVERIFY(server->start());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(!window.tTabel.isEditing() || !window.tTabel.isModified());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_hour = 6 AND tabel_data = '2026-12-05'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 1);
+        window.close();
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     void transactionCutByTheStopIsNotCommitted()
     {
         {
@@ -181,22 +251,16 @@ private Q_SLOTS:
         TfTabel window(*db, QDate(2026, 12, 1));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto *grid = window.findChild<zevra::widgets::DataGrid *>(QStringLiteral("DBGrid2"));
-        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        typeAbsence(window, QStringLiteral("03122026"), QStringLiteral("7"));
         auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
-        key(Qt::Key_Insert);
-        key(Qt::Key_Home);
-        zevra::test::typeText(QStringLiteral("03122026"));
-        key(Qt::Key_Tab);
-        key(Qt::Key_F4);
-        QTest::keyClick(qobject_cast<zevra::widgets::LookupEditor *>(grid->cellEditor())->view(), Qt::Key_Return);
-        key(Qt::Key_Tab);
-        zevra::test::typeText(QStringLiteral("7"));
 
         QVERIFY(server->stop());
         key(Qt::Key_Down);
         QCOMPARE(messages.count(), 1);
         QVERIFY2(messages.last().text.startsWith(lostMessage), qPrintable(messages.last().text));
+        // The sentence alone; the server's words (English, as libpq words them) behind the details.
+        const QString fault = zevra::test::engineRefusalFault(messages.last(), lostMessage, false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(window.tTabel.isEditing());
         QCOMPARE(window.tTabel.fieldByName(QStringLiteral("tabel_hour"))->asInteger(), 7);
         QCOMPARE(window.tTabel.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date(), QDate(2026, 12, 3));

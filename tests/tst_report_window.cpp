@@ -128,14 +128,18 @@ private Q_SLOTS:
 
     void opensOnTheDefaultPeriod()
     {
-        ReportBegin = QDateTime(QDate(2001, 2, 3), QTime(0, 0));
-        ReportEnd = QDateTime(QDate(2001, 2, 4), QTime(0, 0));
         auto w = openWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Вибір типу звіту"));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("Тип звіту"));
         QCOMPARE(w->size(), QSize(887, 409));
-        QCOMPARE(ReportBegin.date(), firstOfMonth());
-        QCOMPARE(ReportEnd.date(), QDate::currentDate());
+        QCOMPARE(w->ReportBegin.date(), firstOfMonth());
+        QCOMPARE(w->ReportEnd.date(), QDate::currentDate());
+        // Opening again resets a period chosen before.
+        w->ReportBegin = QDateTime(QDate(2001, 2, 3), QTime(0, 0));
+        w->ReportEnd = QDateTime(QDate(2001, 2, 4), QTime(0, 0));
+        w->FormCreate();
+        QCOMPARE(w->ReportBegin.date(), firstOfMonth());
+        QCOMPARE(w->ReportEnd.date(), QDate::currentDate());
         QCOMPARE(child<QLabel>(w.get(), "lBeginDate")->text(), QStringLiteral("З   ") + dates::shortDate(firstOfMonth()));
         QCOMPARE(child<QLabel>(w.get(), "lEndDate")->text(), QStringLiteral("По ") + dates::shortDate(QDate::currentDate()));
         QVERIFY(child<QRadioButton>(w.get(), "rbAll")->isChecked());
@@ -194,8 +198,8 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
         QVERIFY(checked);
-        QCOMPARE(ReportBegin, QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
-        QCOMPARE(ReportEnd, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        QCOMPARE(w->ReportBegin, QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+        QCOMPARE(w->ReportEnd, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
         QCOMPARE(child<QLabel>(w.get(), "lBeginDate")->text(), QStringLiteral("З   20.03.2026"));
         QCOMPARE(child<QLabel>(w.get(), "lEndDate")->text(), QStringLiteral("По 10.03.2026"));
 
@@ -208,7 +212,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
         QCOMPARE(shown, firstOfMonth());
-        QCOMPARE(ReportBegin.date(), QDate(2026, 3, 20)); // "Ні" changes nothing
+        QCOMPARE(w->ReportBegin.date(), QDate(2026, 3, 20)); // "Ні" changes nothing
     }
 
     void periodDialogKeysAndCloseBox()
@@ -226,7 +230,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
         QVERIFY(stayedOpen);
-        QCOMPARE(ReportBegin.date(), firstOfMonth());
+        QCOMPARE(w->ReportBegin.date(), firstOfMonth());
 
         // Enter presses a button that has the focus.
         whenModal<TfPeriod>([&](TfPeriod *d) {
@@ -235,7 +239,7 @@ private Q_SLOTS:
             QTest::keyClick(child<QPushButton>(d, "bOk"), Qt::Key_Return);
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bPeriod"), Qt::LeftButton);
-        QCOMPARE(ReportEnd.date(), QDate(2030, 1, 2));
+        QCOMPARE(w->ReportEnd.date(), QDate(2030, 1, 2));
     }
 
     void timesheetForAll()
@@ -374,7 +378,7 @@ private Q_SLOTS:
     void pdfToAFolderThatIsNotThereFails()
     {
         TqrWorks1 report(t->db(), nullptr);
-        report.openFor(ReportBegin, ReportEnd);
+        report.openFor(QDateTime(firstOfMonth(), QTime(0, 0)), QDateTime(QDate::currentDate(), QTime(0, 0)));
         const QString path = t->dir() + QStringLiteral("/немає/звіт.pdf");
         QVERIFY_THROWS_EXCEPTION(zevra::Error, reports::writePdf(report, path));
         QVERIFY(!QFile::exists(path));

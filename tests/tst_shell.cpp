@@ -469,8 +469,8 @@ private Q_SLOTS:
         QTest::newRow("menu bar") << QString()
                                   << QStringList{"N7", "N8", "", "N6", "", "N9"}
                                   << QStringList{"Табель невиходів", "Звіти", "Довідники", "Параметри", "Допомога", "Кінець роботи"};
-        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "", "nBackup", "nDailyBackup"}
-                                   << QStringList{"Працівники", "Причини невиходів", "", "Резервна копія…", "Щоденна резервна копія"};
+        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "timesheetCodes", "workCalendar", "", "nBackup", "nDailyBackup"}
+                                   << QStringList{"Працівники", "Причини невиходів", "Коди табеля", "Виробничий календар", "", "Резервна копія…", "Щоденна резервна копія"};
         QTest::newRow("Допомога") << "N2" << QStringList{"nAbout", "N4", "N5"} << QStringList{"Про прграму", "", "Допомога"};
     }
 

@@ -8,6 +8,7 @@
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
+#include "data/WorkCalendarData.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -135,6 +136,8 @@ private Q_SLOTS:
     {
         TestDatabase t(false);
         makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray original = t.isPostgres() ? QByteArray() : pagesOf(t.location());
 
         const ProgramRun first = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
@@ -167,6 +170,8 @@ private Q_SLOTS:
     {
         TestDatabase t(false);
         makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
         QStringList before;
         if (t.isPostgres()) {
             before = contents(t.db().connection());
@@ -187,6 +192,41 @@ private Q_SLOTS:
         QCOMPARE(contents(db->connection()), before);
         // The upgraded database takes the clerk's work as before.
         db->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (99, 'Нова причина')"));
+    }
+
+    // The upgraded file gets the codes, the codes of the reasons whose names
+    // say them (and no others), and the calendar.
+    void upgradeAddsTheTimesheetCodesAndTheCalendar()
+    {
+        TestDatabase t(false);
+        makeVersionOne(t);
+        auto db = t.openAnother();
+        QVERIFY(db->upgradeReport().upgraded());
+        QSqlQuery codes = db->exec(QStringLiteral("SELECT count(*) FROM timesheet_code"));
+        QVERIFY(codes.next());
+        QCOMPARE(codes.value(0).toInt(), 30);
+
+        QSqlQuery mapped = db->exec(QStringLiteral("SELECT r.name_nevih, c.rc_code FROM reason r JOIN reason_code c ON c.rc_id_nevih = r.id_nevih "
+                                                   "ORDER BY r.id_nevih"));
+        QStringList pairs;
+        while (mapped.next())
+            pairs << mapped.value(0).toString() + u'=' + mapped.value(1).toString();
+        if (t.isPostgres()) {
+            QCOMPARE(pairs, QStringList{QStringLiteral("Лікарняний=ТН")});
+        } else {
+            // "Соціальна відпустка" and "Неявка з дозволу" say no code plainly: left unmapped.
+            QCOMPARE(pairs, (QStringList{QStringLiteral("Щорічна відпустка=В"), QStringLiteral("Лікарняний=ТН"),
+                                         QStringLiteral("Відрядження=ВД"), QStringLiteral("Навчальна відпустка=Н"),
+                                         QStringLiteral("Відпустка без збереження=НА"), QStringLiteral("Додаткова відпустка=Д"),
+                                         QStringLiteral("Виконання держобов'язків=ІН"), QStringLiteral("Прогул=ПР"),
+                                         QStringLiteral("Простій=П"), QStringLiteral("Донорський день=ІН")}));
+        }
+
+        const calendar::WorkCalendar calendar = data::loadWorkCalendar(*db);
+        QCOMPARE(calendar.monthNorm(2026, 1).minutes, 176 * calendar::minutesPerHour);
+        QCOMPARE(calendar.yearNorm(2019).minutes, 1993 * calendar::minutesPerHour);
+        QVERIFY(calendar.underMartialLaw(QDate(2026, 1, 1)));
+        QVERIFY(!calendar.underMartialLaw(QDate(2022, 2, 23)));
     }
 
     void newerVersionIsRefusedUntouched()
@@ -224,6 +264,8 @@ private Q_SLOTS:
         if (t.isPostgres())
             QSKIP("a server database is backed up by the server's own means");
         makeVersionOne(t);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray before = bytesOf(t.location());
         // A folder where the copy would go: no copy can be made there, so nothing is changed.
         QVERIFY(QDir().mkpath(t.location() + QStringLiteral(".v1.bak")));
@@ -239,6 +281,8 @@ private Q_SLOTS:
         for (int round = 0; round < rounds; ++round) {
             TestDatabase t(false);
             makeVersionOne(t);
+            if (QTest::currentTestFailed())
+                return;
             const QStringList arguments{QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()};
             QProcess *a = startZevra(arguments);
             QProcess *b = startZevra(arguments);
@@ -246,11 +290,23 @@ private Q_SLOTS:
             const ProgramRun second = finish(b);
             QVERIFY2(first.code == 0, qPrintable(first.err));
             QVERIFY2(second.code == 0, qPrintable(second.err));
-            const int upgraded = int(first.out.contains(QStringLiteral("оновлено з версії"))) + int(second.out.contains(QStringLiteral("оновлено з версії")));
-            QCOMPARE(upgraded, 1);
+            // Each step ran once, by one program or the other: what both say they
+            // added is every step, none twice, and the record has one row a version.
+            QStringList added;
+            for (const QString &line : (first.out + second.out).split(u'\n'))
+                if (line.startsWith(QStringLiteral("  додано: ")))
+                    added << line;
+            QStringList every;
+            for (const data::SchemaStep &step : data::schemaSteps())
+                every << QStringLiteral("  додано: ") + step.description;
+            added.sort();
+            every.sort();
+            QCOMPARE(added, every);
             auto db = t.openAnother();
             QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
             QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+            QSqlQuery twice = db->exec(QStringLiteral("SELECT version FROM schema_upgrades GROUP BY version HAVING count(*) > 1"));
+            QVERIFY(!twice.next());
         }
     }
 

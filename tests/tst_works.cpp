@@ -219,8 +219,9 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(message), qPrintable(shown));
         QCOMPARE(messages->last().icon, QMessageBox::Critical);
         if (action != u"letters" && action != u"date") {
-            // The engine's own words beneath ours.
-            QVERIFY2(shown.contains(QStringLiteral(".\n\n")) && shown.section(QStringLiteral("\n\n"), 1).size() > 5, qPrintable(shown));
+            // Our sentence is the box's text; the engine's own words wait behind its details.
+            const QString fault = zevra::test::engineRefusalFault(messages->last(), message);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
         QCOMPARE(snapshot(), table);
         QCOMPARE(w->tWorks.isEditing(), staysInEdit);

@@ -18,7 +18,8 @@ inline QString shownInput(const QString &text, int limit = 40)
 
 // The one exception type our code throws for anything a user should read.
 // The text is Ukrainian and complete; `detail` carries the engine's own words
-// (shown beneath it), never a password or other secret.
+// and code, never a password or other secret: a message box keeps them behind
+// its "Показати подробиці…", the command line prints them with --verbose.
 class Error : public std::runtime_error
 {
 public:
@@ -27,7 +28,7 @@ public:
 
     const QString &message() const { return m_message; }
     const QString &detail() const { return m_detail; }
-    // The message with the engine's text beneath it, as the error handler shows it.
+    // The message with the engine's text beneath it, for a log that keeps both.
     QString fullText() const { return m_detail.isEmpty() ? m_message : m_message + QStringLiteral("\n\n") + m_detail; }
 
 private:

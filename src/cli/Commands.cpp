@@ -20,6 +20,7 @@ QString usage()
         text += verb.usage;
     return text + QStringLiteral(
         "  zevra --help | --version\n"
+        "  --verbose                                         до повідомлення про помилку додати текст бази даних і його код\n"
         "\n"
         "База даних: --database ШЛЯХ до файлу SQLite, або postgresql://користувач@сервер:порт/база;\n"
         "те саме можна задати змінною ZEVRA_DATABASE. Пароль до сервера задають лише засобами libpq\n"
@@ -30,8 +31,11 @@ int run(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // A command line refused before it is read has no engine's text to show.
+    bool verbose = false;
     try {
         const Invocation inv = Invocation::parse(arguments);
+        verbose = inv.has(QStringLiteral("verbose"));
         if (inv.has(QStringLiteral("help"))) {
             out << usage();
             return 0;
@@ -47,14 +51,16 @@ int run(const QStringList &arguments)
                                                {QStringLiteral("import"), importCommand},
                                                {QStringLiteral("report"), reportCommand},
                                                {QStringLiteral("upgrade"), upgradeCommand},
-                                               {QStringLiteral("backup"), backupCommand}, {QStringLiteral("restore"), restoreCommand}};
+                                               {QStringLiteral("calendar"), calendarCommand},
+                                               {QStringLiteral("backup"), backupCommand},
+                                               {QStringLiteral("restore"), restoreCommand}};
         if (const Verb verb = verbs.value(inv.verb))
             return verb(inv, out);
         err << usage();
         return 2;
     } catch (const Error &error) {
         out.flush();
-        err << "zevra: " << error.fullText() << '\n';
+        err << "zevra: " << (verbose ? error.fullText() : error.message()) << '\n';
         return 1;
     } catch (const std::exception &error) {
         out.flush();

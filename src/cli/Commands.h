@@ -16,6 +16,7 @@ int userCommand(const Invocation &inv, QTextStream &out);
 int importCommand(const Invocation &inv, QTextStream &out);
 int reportCommand(const Invocation &inv, QTextStream &out);
 int upgradeCommand(const Invocation &inv, QTextStream &out);
+int calendarCommand(const Invocation &inv, QTextStream &out);
 int backupCommand(const Invocation &inv, QTextStream &out);
 int restoreCommand(const Invocation &inv, QTextStream &out);
 

@@ -11,7 +11,8 @@ using Kind = OptionSpec::Kind;
 // What every command line takes, the desktop program's included.
 const VerbSpec everyCommandLine{
     {},
-    {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag}},
+    {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag},
+     {QStringLiteral("verbose"), Kind::Flag}},
     {}};
 
 const QString helpHint = QStringLiteral(" Довідка: zevra --help");
@@ -65,6 +66,9 @@ const QList<VerbSpec> &verbSpecs()
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
                         "                                                    програми (файл SQLite спершу копіюється у ФАЙЛ.vN.bak)\n")},
+        {QStringLiteral("calendar"),
+         {{QStringLiteral("year"), Kind::Value}},
+         QStringLiteral("  zevra calendar norms --year РІК                   норми робочих днів і годин за місяцями року\n")},
         {QStringLiteral("backup"), {}, QStringLiteral("  zevra backup ФАЙЛ                                 записати перевірену копію бази даних, поки інші працюють\n")},
         {QStringLiteral("restore"), {}, QStringLiteral("  zevra restore ФАЙЛ                                повернути копію в базу даних (поточну спершу збережено\n"
                                                         "                                                    як ФАЙЛ-БАЗИ.before-restore)\n")},

@@ -66,6 +66,8 @@ bool Database::isServerUrl(const QString &location)
 Database::Database(const QString &connectionName, const QString &location, Dialect dialect)
     : m_connectionName(connectionName), m_location(location), m_dialect(dialect)
 {
+    // The connection is opened right after: fresh, not idle.
+    noteStatementDone();
 }
 
 Database::~Database()
@@ -224,7 +226,28 @@ void Database::ensureConnected() const
         throw DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."),
                             db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
     m_lost = false;
+    noteStatementDone();
     configure();
+}
+
+void Database::ensureAliveForWrite() const
+{
+    if (m_dialect.isSqlite() || m_inTransaction || m_lost)
+        return; // a file cannot go away; a transaction's link cannot be replaced; a lost one is replaced anyway
+    const bool sound = connection().isOpen() && !connection().isOpenError();
+    if (sound && m_sinceLastStatement.elapsed() < m_idleBeforeWriteCheck.count())
+        return;
+    // A server restarted meanwhile has dropped this link, which the driver learns
+    // only from the next statement: let that be one whose fate does not matter.
+    const QString probe = QStringLiteral("SELECT 1");
+    observeStatement(probe);
+    QSqlQuery query;
+    if (sound && run(query, probe, {})) {
+        noteStatementDone();
+        return;
+    }
+    m_lost = true;
+    ensureConnected();
 }
 
 void Database::setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
@@ -250,11 +273,16 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const Q
 void Database::execute(const QString &sql, const QVariantList &values, const QString &table, const Attempt &attempt) const
 {
     observeStatement(sql, values);
-    ensureConnected();
-    QSqlError failure;
-    if (attempt(failure))
-        return;
     const QString upper = sql.trimmed().left(6).toUpper();
+    const bool select = upper == u"SELECT";
+    ensureConnected();
+    if (!select)
+        ensureAliveForWrite();
+    QSqlError failure;
+    if (attempt(failure)) {
+        noteStatementDone();
+        return;
+    }
     const QString operation = upper.startsWith(u"INSERT") ? QStringLiteral("insert")
                             : upper.startsWith(u"UPDATE") ? QStringLiteral("update")
                             : upper.startsWith(u"DELETE") ? QStringLiteral("delete") : QString();
@@ -264,15 +292,17 @@ void Database::execute(const QString &sql, const QVariantList &values, const QSt
     m_lost = true;
     // Whether a write reached the server before the link broke is unknown, so
     // only a select is repeated; and nothing inside a transaction, which died with the link.
-    if (upper != u"SELECT" || m_inTransaction)
+    if (!select || m_inTransaction)
         throw error;
     try {
         ensureConnected();
     } catch (const DatabaseError &) {
         throw error;
     }
-    if (attempt(failure))
+    if (attempt(failure)) {
+        noteStatementDone();
         return;
+    }
     const DatabaseError again = translate(failure, table, operation);
     if (again.kind() == DatabaseError::Kind::Connection)
         m_lost = true;
@@ -318,12 +348,15 @@ void Database::transaction(Lock lock)
     const bool immediate = lock == Lock::Write && m_dialect.isSqlite();
     observeStatement(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     ensureConnected();
+    // A transaction opens for writes: it should not start on a dead link.
+    ensureAliveForWrite();
     QSqlQuery begin;
     if (immediate ? !run(begin, QStringLiteral("BEGIN IMMEDIATE"), {}) : !connection().transaction()) {
         const DatabaseError error = translate(immediate ? begin.lastError() : connection().lastError());
         m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
         throw error;
     }
+    noteStatementDone();
     m_inTransaction = true;
 }
 
@@ -341,6 +374,7 @@ void Database::commit()
         m_lost = m_lost || (error.kind() == DatabaseError::Kind::Connection && !m_dialect.isSqlite());
         throw error;
     }
+    noteStatementDone();
     m_inTransaction = false;
 }
 
@@ -356,55 +390,60 @@ void Database::rollback()
 DatabaseError Database::translate(const QSqlError &error, const QString &table, const QString &operation) const
 {
     using Kind = DatabaseError::Kind;
-    const QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
-    const QString code = error.nativeErrorCode();
+    QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
+    const QString code = error.nativeErrorCode().trimmed();
+    // The PostgreSQL driver appends the code in parentheses, empty ones when it has none.
+    if (const QString appended = u'(' + code + u')'; text.endsWith(appended))
+        text = text.chopped(appended.size()).trimmed();
     const QString lower = text.toLower();
+    // What the engine said, with its code, for whoever supports the clerk.
+    const QString detail = code.isEmpty() ? text : text + QStringLiteral(" (") + code + u')';
     const bool pg = !m_dialect.isSqlite();
 
     auto sized = [&](const SchemaColumn &column) {
         return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column.titleText()).arg(column.size),
-                             text, Kind::Constraint);
+                             detail, Kind::Constraint);
     };
     auto notNull = [&](const QString &tableName, const QString &column) {
         const QString c = column.toLower();
         if (c == u"tabel_id_nevih")
-            return DatabaseError(QStringLiteral("Не вказано причину невиходу."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано причину невиходу."), detail, Kind::Constraint);
         if (c == u"tabel_tab_n")
-            return DatabaseError(QStringLiteral("Не вказано працівника."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано працівника."), detail, Kind::Constraint);
         if (c == u"tab_n")
-            return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), detail, Kind::Constraint);
         if (c == u"id_nevih")
-            return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(tableName, column)), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), detail, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(tableName, column)), detail, Kind::Constraint);
     };
     auto unique = [&](const QString &tableName) {
         const QString t = tableName.toLower();
         if (t == u"works")
-            return DatabaseError(QStringLiteral("Працівник з таким табельним номером уже є: номер має бути єдиним."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Працівник з таким табельним номером уже є: номер має бути єдиним."), detail, Kind::Constraint);
         if (t == u"reason")
-            return DatabaseError(QStringLiteral("Причина невиходу з таким номером уже є: номер має бути єдиним."), text, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Такий запис уже є: значення має бути єдиним."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Причина невиходу з таким номером уже є: номер має бути єдиним."), detail, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Такий запис уже є: значення має бути єдиним."), detail, Kind::Constraint);
     };
     auto foreignKey = [&]() {
         const QString t = table.toLower();
         if (operation == u"delete" || (operation == u"update" && t != u"tabel")) {
             if (t == u"works")
-                return DatabaseError(QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі."), text, Kind::Constraint);
+                return DatabaseError(QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі."), detail, Kind::Constraint);
             if (t == u"reason")
-                return DatabaseError(QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів."), text, Kind::Constraint);
-            return DatabaseError(QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити."), text, Kind::Constraint);
+                return DatabaseError(QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів."), detail, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити."), detail, Kind::Constraint);
         }
-        return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), detail, Kind::Constraint);
     };
     auto check = [&](const QString &constraint) {
         if (constraint.contains(u"tabel_hour", Qt::CaseInsensitive)) {
             const SchemaColumn &hours = Schema::column(u"tabel", u"tabel_hour");
             return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(hours.minimum).arg(hours.maximum),
-                                 text, Kind::Constraint);
+                                 detail, Kind::Constraint);
         }
         if (const SchemaColumn *column = columnOfSizeConstraint(constraint))
             return sized(*column);
-        return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), detail, Kind::Constraint);
     };
 
     // libpq words a broken link in the user's language, so look at what the
@@ -412,7 +451,7 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     // of a server that is going away.
     if (pg && (error.type() == QSqlError::ConnectionError || !connection().isOpen() || code.startsWith(u"08")
                || code == u"57P01" || code == u"57P02" || code == u"57P03"))
-        return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
+        return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
 
     if (pg) {
         static const QRegularExpression constraintName(QStringLiteral("constraint \"([^\"]+)\""));
@@ -432,26 +471,26 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
             static const QRegularExpression limit(QStringLiteral("character varying\\((\\d+)\\)"));
             const QString most = limit.match(text).captured(1);
             if (!most.isEmpty())
-                return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), text, Kind::Constraint);
-            return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), text, Kind::Constraint);
+                return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), detail, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), detail, Kind::Constraint);
         }
         if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
-            return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), text, Kind::Constraint);
+            return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), detail, Kind::Constraint);
         if (code == u"42P01") {
             static const QRegularExpression rel(QStringLiteral("relation \"([^\"]+)\""));
-            return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(rel.match(text).captured(1)), text, Kind::Schema);
+            return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(rel.match(text).captured(1)), detail, Kind::Schema);
         }
         if (code == u"42703")
-            return DatabaseError(QStringLiteral("У базі даних немає потрібного стовпця."), text, Kind::Schema);
+            return DatabaseError(QStringLiteral("У базі даних немає потрібного стовпця."), detail, Kind::Schema);
         if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
             || lower.contains(u"no connection to the server") || (lower.contains(u"connection") && lower.contains(u"refused")))
-            return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), text, Kind::Connection);
+            return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
         if (code == u"53100")
             return DatabaseError(QStringLiteral("Зміни не записано: на сервері бази даних немає місця на диску. Повідомте адміністратора сервера."),
-                                 text, Kind::Other);
+                                 detail, Kind::Other);
         if (code == u"40001" || code == u"40P01" || code == u"55P03")
-            return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), text, Kind::Busy);
-        return DatabaseError(QStringLiteral("Помилка бази даних."), text);
+            return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), detail, Kind::Busy);
+        return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
     }
 
     // SQLite's own words carry what failed.
@@ -471,23 +510,23 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
     if (auto m = notNullRe.match(text); m.hasMatch())
         return notNull(m.captured(1), m.captured(2));
     if (lower.contains(u"datatype mismatch"))
-        return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних: потрібне ціле число."), text, Kind::Constraint);
+        return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних: потрібне ціле число."), detail, Kind::Constraint);
     if (auto m = noTableRe.match(text); m.hasMatch())
-        return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m.captured(1)), text, Kind::Schema);
+        return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m.captured(1)), detail, Kind::Schema);
     if (auto m = noColumnRe.match(text); m.hasMatch())
-        return DatabaseError(QStringLiteral("У базі даних немає стовпця «%1».").arg(m.captured(1)), text, Kind::Schema);
+        return DatabaseError(QStringLiteral("У базі даних немає стовпця «%1».").arg(m.captured(1)), detail, Kind::Schema);
     if (lower.contains(u"database is locked") || lower.contains(u"database table is locked") || lower.contains(u"busy"))
-        return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), text, Kind::Busy);
+        return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), detail, Kind::Busy);
     if (lower.contains(u"file is not a database") || lower.contains(u"malformed") || lower.contains(u"file is encrypted"))
-        return DatabaseError(QStringLiteral("Файл «%1» не є базою даних Зевра або пошкоджений.").arg(m_location), text, Kind::Connection);
+        return DatabaseError(QStringLiteral("Файл «%1» не є базою даних Зевра або пошкоджений.").arg(m_location), detail, Kind::Connection);
     if (lower.contains(u"readonly database") || lower.contains(u"read-only"))
-        return DatabaseError(QStringLiteral("Немає дозволу змінювати базу даних «%1».").arg(m_location), text, Kind::Connection);
+        return DatabaseError(QStringLiteral("Немає дозволу змінювати базу даних «%1».").arg(m_location), detail, Kind::Connection);
     if (lower.contains(u"database or disk is full"))
         return DatabaseError(QStringLiteral("Зміни не записано: на диску немає місця для бази даних «%1». Звільніть місце й повторіть дію.").arg(m_location),
-                             text, Kind::Other);
+                             detail, Kind::Other);
     if (lower.contains(u"unable to open") || lower.contains(u"disk i/o error"))
-        return DatabaseError(QStringLiteral("Не вдалося прочитати або записати файл бази даних «%1».").arg(m_location), text, Kind::Connection);
-    return DatabaseError(QStringLiteral("Помилка бази даних."), text);
+        return DatabaseError(QStringLiteral("Не вдалося прочитати або записати файл бази даних «%1».").arg(m_location), detail, Kind::Connection);
+    return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
 }
 
 } // namespace zevra::data

@@ -5,12 +5,14 @@
 #include "data/Field.h"
 #include "data/SchemaUpgrade.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -52,6 +54,13 @@ public:
     // again; a select is run once more at once on the new connection, a write
     // never is (the user's typing stays in the window to post again).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}, const QString &table = {}) const;
+
+    // A server may have been restarted while the program sat unused: before a
+    // write on a connection unused this long (or one the driver has closed), a
+    // round trip checks it, and a dead one is replaced first, without a word.
+    static constexpr std::chrono::milliseconds idleBeforeWriteCheck{30000};
+    // For tests, which cannot wait that long.
+    void setIdleBeforeWriteCheck(std::chrono::milliseconds idle) { m_idleBeforeWriteCheck = idle; }
 
     bool hasTable(const QString &name) const;
     bool hasZevraTables() const;
@@ -97,11 +106,17 @@ private:
     void execute(const QString &sql, const QVariantList &values, const QString &table, const Attempt &attempt) const;
     // Opens a lost server connection again; throws while that cannot be done.
     void ensureConnected() const;
+    // Before a write outside a transaction: a connection that may be dead is
+    // checked, and opened again if it is, while nothing has been sent.
+    void ensureAliveForWrite() const;
+    void noteStatementDone() const { m_sinceLastStatement.start(); }
 
     QString m_connectionName;
     QString m_location;
     Dialect m_dialect;
     mutable bool m_lost = false;
+    mutable QElapsedTimer m_sinceLastStatement;
+    std::chrono::milliseconds m_idleBeforeWriteCheck = idleBeforeWriteCheck;
     bool m_inTransaction = false;
     SchemaUpgradeReport m_upgradeReport;
     // Set by a Transaction guard that joined the open transaction and ended without its commit.

@@ -30,6 +30,12 @@ QString Dialect::selectColumn(const QString &column, FieldType type) const
     return column;
 }
 
+QString Dialect::ascending(const QString &column, bool nullable) const
+{
+    // PostgreSQL puts nulls last; a column that holds none keeps its index's order.
+    return nullable && !isSqlite() ? column + QStringLiteral(" NULLS FIRST") : column;
+}
+
 QVariant Dialect::dateTimeToDb(const QDateTime &value) const
 {
     if (!value.isValid())

@@ -30,6 +30,8 @@ public:
     // How a column is selected so that its value reads the same on both engines
     // (PostgreSQL timestamps come back as text "YYYY-MM-DD HH:MM:SS").
     QString selectColumn(const QString &column, FieldType type) const;
+    // An ORDER BY term that puts empty values first on both engines, as SQLite does.
+    QString ascending(const QString &column, bool nullable) const;
     // The value to bind for a date-time on this engine.
     QVariant dateTimeToDb(const QDateTime &value) const;
 

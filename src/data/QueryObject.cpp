@@ -9,6 +9,18 @@
 
 namespace zevra::data {
 
+namespace {
+
+// The text's own closing semicolon would end the statement before the order.
+QString ordered(QString sql, const QString &terms)
+{
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == u';'))
+        sql.chop(1);
+    return sql + QStringLiteral("\nORDER BY ") + terms;
+}
+
+} // namespace
+
 QueryObject::QueryObject(Database *database, QObject *parent) : Dataset(database, parent)
 {
     setReadOnly(true);
@@ -28,7 +40,9 @@ void QueryObject::setSql(const QStringList &lines)
         close();
     releaseStatement();
     m_lines = lines;
-    const ParsedSql parsed = parseParameters(lines.join(u'\n'));
+    ParsedSql parsed = parseParameters(lines.join(u'\n'));
+    if (!m_orderBy.isEmpty() && !lines.isEmpty())
+        parsed.sql = ordered(parsed.sql, m_orderBy);
     // Values already set survive a new text that keeps the name.
     QVariantList values;
     for (const QString &name : parsed.names) {
@@ -37,6 +51,12 @@ void QueryObject::setSql(const QStringList &lines)
     }
     m_parsed = parsed;
     m_values = values;
+}
+
+void QueryObject::setOrderBy(const QString &terms)
+{
+    m_orderBy = terms;
+    setSql(m_lines);
 }
 
 int QueryObject::parameterIndex(const QString &name) const

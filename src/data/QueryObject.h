@@ -24,6 +24,9 @@ public:
     void setSql(const QStringList &lines);
     void setSql(const QString &text) { setSql(QStringList{text}); }
     QStringList sql() const { return m_lines; }
+    // "a, b": the ORDER BY the text is run with, so that its rows come in the same
+    // order on both engines however the rows lie on disk. The text stays as set.
+    void setOrderBy(const QString &terms);
 
     // Throws Error if the text has no parameter of that name.
     void setParameter(const QString &name, const QVariant &value);
@@ -48,6 +51,7 @@ private:
     bool m_columnsMapped = false;
 
     QStringList m_lines;
+    QString m_orderBy;
     ParsedSql m_parsed;
     QVariantList m_values; // one per distinct name
 };

@@ -50,15 +50,64 @@ constexpr SchemaColumn zevraSchema[] = {
     {.name = "version", .type = T::Integer, .notNull = true},
 };
 
+// The timesheet codes of form П-5 and the working-time calendar (version 3).
+constexpr SchemaColumn timesheetGroup[] = {
+    {.name = "group_id", .type = T::SmallInt, .title = u"Графа", .notNull = true, .primaryKey = true},
+    {.name = "group_name", .type = T::Text, .title = u"Графа табеля"},
+};
+
+constexpr SchemaColumn timesheetCode[] = {
+    {.name = "code_letter", .type = T::Text, .size = 3, .title = u"Код", .notNull = true, .primaryKey = true},
+    {.name = "code_digit", .type = T::Text, .size = 2, .title = u"Цифровий код", .notNull = true},
+    {.name = "code_name", .type = T::Text, .size = 150, .title = u"Назва"},
+    {.name = "code_group", .type = T::SmallInt, .title = u"Графа табеля", .notNull = true, .references = "timesheet_group(group_id)"},
+};
+
+constexpr SchemaColumn reasonCode[] = {
+    {.name = "rc_id_nevih", .type = T::Integer, .title = u"Номер", .notNull = true, .primaryKey = true,
+     .references = "reason(id_nevih)", .deletedWithReferred = true},
+    {.name = "rc_code", .type = T::Text, .title = u"Код", .notNull = true, .references = "timesheet_code(code_letter)"},
+};
+
+constexpr SchemaColumn workWeek[] = {
+    {.name = "week_day", .type = T::SmallInt, .title = u"День тижня", .notNull = true, .primaryKey = true, .minimum = 1, .maximum = 7},
+    {.name = "week_hours", .type = T::Float, .title = u"Години"},
+};
+
+constexpr SchemaColumn dayKind[] = {
+    {.name = "kind_id", .type = T::SmallInt, .title = u"Вид дня", .notNull = true, .primaryKey = true},
+    {.name = "kind_name", .type = T::Text, .title = u"Вид дня"},
+};
+
+constexpr SchemaColumn specialDay[] = {
+    {.name = "special_date", .type = T::DateTime, .title = u"Дата", .notNull = true, .primaryKey = true},
+    {.name = "special_kind", .type = T::SmallInt, .title = u"Вид дня", .notNull = true, .references = "day_kind(kind_id)"},
+    {.name = "special_hours", .type = T::Float, .title = u"Години"},
+    {.name = "special_note", .type = T::Text, .size = 100, .title = u"Примітка"},
+};
+
+constexpr SchemaColumn martialLaw[] = {
+    {.name = "martial_begin", .type = T::DateTime, .title = u"Початок", .notNull = true, .primaryKey = true},
+    {.name = "martial_end", .type = T::DateTime, .title = u"Кінець"},
+};
+
 constexpr SchemaTable tables[] = {
-    {"works", false, works},
-    {"reason", false, reason},
-    {"tabel", false, tabel},
+    {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
+    {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
+    // One employee's absences by date.
+    {.name = "tabel", .isView = false, .columns = tabel, .order = "tabel_tab_N;tabel_data"},
     {"data_per", false, dataPer},
     {"users", false, users},
     {"schema_upgrades", false, schemaUpgrades, 2},
     {"zevra_schema", false, zevraSchema, 2, true},
-    {"Now_works", true, nowWorks},
+    {.name = "timesheet_group", .isView = false, .columns = timesheetGroup, .sinceVersion = 3, .order = "group_id"},
+    {.name = "timesheet_code", .isView = false, .columns = timesheetCode, .sinceVersion = 3, .order = "code_digit"},
+    {.name = "reason_code", .isView = false, .columns = reasonCode, .sinceVersion = 3, .order = "rc_id_nevih"},
+    {.name = "work_week", .isView = false, .columns = workWeek, .sinceVersion = 3, .order = "week_day"},
+    {.name = "day_kind", .isView = false, .columns = dayKind, .sinceVersion = 3, .order = "kind_id"},
+    {.name = "special_day", .isView = false, .columns = specialDay, .sinceVersion = 3, .order = "special_date"},
+    {.name = "martial_law", .isView = false, .columns = martialLaw, .sinceVersion = 3, .order = "martial_begin"},
+    {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 
 bool sameName(const char *name, QStringView other)
@@ -74,6 +123,11 @@ const SchemaColumn *SchemaTable::findColumn(QStringView column) const
         if (sameName(c.name, column))
             return &c;
     return nullptr;
+}
+
+QStringList SchemaTable::orderColumns() const
+{
+    return order ? QString::fromLatin1(order).split(u';') : QStringList();
 }
 
 const SchemaColumn &SchemaTable::column(QStringView column) const
@@ -148,6 +202,9 @@ QString columnDefinition(const SchemaTable &table, const SchemaColumn &c, bool s
                           .arg(table.nameText(), c.nameText(),
                                sqlite ? QStringLiteral("%1 IS NULL OR (typeof(%1) = 'integer' AND %2)").arg(c.nameText(), range) : range);
     }
+    if (c.references)
+        definition += QStringLiteral(" REFERENCES %1 ON UPDATE CASCADE ON DELETE %2")
+                          .arg(QLatin1String(c.references), c.deletedWithReferred ? QStringLiteral("CASCADE") : QStringLiteral("RESTRICT"));
     return definition;
 }
 

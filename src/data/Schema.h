@@ -22,6 +22,11 @@ struct SchemaColumn
     // The whole numbers a column takes, where the schema narrows its type (minimum < maximum).
     int minimum = 0;
     int maximum = 0;
+    // "table(column)" that the value must name, or null; a change of that key
+    // follows to this column, and a row referred to is not deleted unless
+    // deleting it deletes the referring row too.
+    const char *references = nullptr;
+    bool deletedWithReferred = false;
 
     QString nameText() const { return QString::fromLatin1(name); }
     // The title, or the column's own name where it has none.
@@ -41,8 +46,13 @@ struct SchemaTable
     int sinceVersion = 1;
     // Only on a server: SQLite keeps the same fact in the file's header.
     bool serverOnly = false;
+    // "a;b": the columns whose values order the rows wherever they are listed,
+    // so that every program shows them alike, whatever the engine does with a
+    // row it updates (PostgreSQL moves it to the end of the table's storage).
+    const char *order = nullptr;
 
     QString nameText() const { return QString::fromLatin1(name); }
+    QStringList orderColumns() const;
     const SchemaColumn *findColumn(QStringView column) const;
     // For code that names a column of ours: one the table lacks throws zevra::Error.
     const SchemaColumn &column(QStringView column) const;

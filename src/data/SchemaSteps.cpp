@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/WorkCalendarData.h"
 
 namespace zevra::data {
 
@@ -20,6 +21,7 @@ const std::vector<SchemaStep> &schemaSteps()
 {
     static const std::vector<SchemaStep> steps{
         {2, QStringLiteral("журнал оновлень схеми бази даних"), addUpgradeHistory},
+        {3, QStringLiteral("коди табеля П-5 і виробничий календар"), addWorkCalendar},
     };
     return steps;
 }

@@ -117,6 +117,28 @@ QString TableObject::selectList() const
     return columns.join(QStringLiteral(", "));
 }
 
+QStringList TableObject::orderTerms() const
+{
+    QStringList columns;
+    for (const QString &f : m_indexFields)
+        columns << fieldByName(f)->name();
+    if (const SchemaTable *table = Schema::findTable(m_tableName))
+        for (const QString &column : table->orderColumns())
+            if (!columns.contains(column, Qt::CaseInsensitive))
+                columns << column;
+    const Dialect &dialect = database()->dialect();
+    QStringList terms;
+    for (const QString &column : std::as_const(columns)) {
+        const SchemaColumn *known = Schema::findColumn(m_tableName, column);
+        // Qualified: on PostgreSQL a bare name would be the selected text of a date, not the date.
+        terms << dialect.ascending(m_tableName + u'.' + column, !known || !known->notNull);
+    }
+    // Rows equal in all of those follow the engine's row identity: the same for every program at one moment.
+    if (!m_isView)
+        terms << (dialect.isSqlite() ? QStringLiteral("rowid") : QStringLiteral("ctid"));
+    return terms;
+}
+
 void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
 {
     checkTableName();
@@ -143,11 +165,7 @@ void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    QStringList order;
-    for (const QString &f : m_indexFields)
-        order << fieldByName(f)->name();
-    if (!m_isView)
-        order << (database()->dialect().isSqlite() ? QStringLiteral("rowid") : QStringLiteral("ctid"));
+    const QStringList order = orderTerms();
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 

@@ -20,7 +20,9 @@ public:
     const QString &tableName() const { return m_tableName; }
     void setTableName(const QString &name) { m_tableName = name; }
 
-    // "a;b": the row order, and the fields a master link matches.
+    // "a;b": the row order, and the fields a master link matches. The table's
+    // own order (Schema) follows, so that rows equal in these are listed alike
+    // by every program on either engine.
     void setIndexFieldNames(const QString &names);
     void setMasterFields(const QString &names);
 
@@ -40,6 +42,7 @@ protected:
 private:
     void ensureFields();
     QString selectList() const;
+    QStringList orderTerms() const;
     void checkTableName() const;
     void readBack(QSqlQuery &query, Row &row) const;
     QString optimisticCondition(const Row &row, QVariantList &values) const;

@@ -3,11 +3,12 @@
 #include "help/Help.h"
 #include "ui_about.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/OpenWindow.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
 
-TfAbout *fAbout = nullptr;
+TfAbout *fAbout() { return zevra::widgets::openWindow<TfAbout>(); }
 
 TfAbout::TfAbout(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TfAbout>())
@@ -44,8 +45,6 @@ void showAbout(QWidget *mainWindow)
 {
     // Created with the main window as owner (so centred on it), shown modally, freed.
     auto dialog = std::make_unique<TfAbout>(mainWindow);
-    fAbout = dialog.get();
-    const auto forget = qScopeGuard([] { fAbout = nullptr; });
     dialog->exec();
 }
 

@@ -28,4 +28,5 @@ private:
 };
 
 // The dialog while it is open.
-extern TfAbout *fAbout;
+// The About box while it is shown, else null.
+TfAbout *fAbout();

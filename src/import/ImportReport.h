@@ -40,7 +40,6 @@ public:
     bool isStopped() const;
     const QList<Issue> &issues() const { return m_issues; }
     QList<Issue> issues(Severity severity) const;
-    const QStringList &leftOut() const { return m_leftOut; }
     qint64 read(const QString &table) const { return m_read.value(table); }
     qint64 written(const QString &table) const { return m_written.value(table); }
 

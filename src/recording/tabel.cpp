@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/GridFinder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
@@ -101,6 +102,7 @@ void TfTabel::declareData()
     ui->DBGrid1->addColumn(nowWorks.column(u"o_rab"), 122);
     ui->DBGrid1->addColumn(nowWorks.column(u"data_begin"), 115);
     ui->DBGrid1->setDataSource(&dsNowWorks);
+    zevra::widgets::GridFinder::forEmployees(ui->DBGrid1);
 
     ui->DBGrid2->addColumn(tabel.column(u"tabel_data"));
     // The reason's name stands in for its number, under the number's title.

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/GridFinder.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 
@@ -53,6 +54,7 @@ void TfWorks::declareData()
     ui->DBGrid1->addColumn(works.column(u"data_begin"), 115);
     ui->DBGrid1->addColumn(works.column(u"data_end"), 130);
     ui->DBGrid1->setDataSource(&dsWorks);
+    zevra::widgets::GridFinder::forEmployees(ui->DBGrid1);
 }
 
 void TfWorks::FormCreate()

@@ -25,6 +25,8 @@ TqrAnaliz::TqrAnaliz(zevra::data::Database &db, QObject *owner) : BandReport(own
                      QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
                      QStringLiteral("WHERE ((tabel_data>=:DateBegin) AND (tabel_data<=:DateEND))"),
                      QStringLiteral("GROUP BY reason.name_nevih")});
+    // The slices, and so their colours, follow the reasons' numbers, as the reason book lists them.
+    qReasom->setOrderBy(QStringLiteral("min(reason.id_nevih)"));
     const zevra::data::SchemaColumn &reasonName = zevra::data::Schema::column(u"reason", u"name_nevih");
     qReasom->addField(QStringLiteral("name"), reasonName.type, reasonName.size);
     qReasom->addField(QStringLiteral("Sumhour"), FieldType::Float);

@@ -43,6 +43,8 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qWorks = new zevra::data::QueryObject(&db, this);
     qWorks->setObjectName(QStringLiteral("qWorks"));
     qWorks->setSql(allWorksSql());
+    // Employees by personnel number, each one's absences by date, on either engine.
+    qWorks->setOrderBy(QStringLiteral("works.tab_N"));
     const SchemaTable &works = Schema::table(u"works");
     for (const char16_t *name : {u"tab_N", u"name_rab", u"f_rab", u"o_rab", u"data_begin", u"data_end"})
         qWorks->addField(works.column(name));
@@ -60,6 +62,7 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qReasom->addField(tabel.column(u"tabel_data"));
     qReasom->addField(Schema::column(u"reason", u"name_nevih"));
     qReasom->addField(tabel.column(u"tabel_hour"));
+    qReasom->setOrderBy(QStringLiteral("tabel.tabel_data, tabel.tabel_id_nevih, tabel.tabel_hour"));
     qReasom->setMasterSource(dsWorks);
     dataSet = qWorks;
 

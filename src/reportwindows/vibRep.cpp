@@ -15,14 +15,13 @@
 #include "reports/repWorks1.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/GridFinder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QPushButton>
 
 
-QDateTime ReportBegin;
-QDateTime ReportEnd;
 
 namespace {
 
@@ -74,6 +73,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     grid->addColumn(works.column(u"data_begin"), 115);
     grid->addColumn(works.column(u"data_end"));
     grid->setDataSource(dsWorks);
+    zevra::widgets::GridFinder::forEmployees(grid);
     const QColor info = zevra::widgets::DataGrid::infoBackground();
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Base, info);

@@ -11,11 +11,6 @@ class DataSource;
 class TableObject;
 } // namespace zevra::data
 
-// The report period, both days included: reset each time the report window
-// opens, changed by the period dialog, read by both reports.
-extern QDateTime ReportBegin;
-extern QDateTime ReportEnd;
-
 // The report window: all employees, the report period, whether the timesheet
 // covers all of them or the one selected, and the buttons of both reports.
 class TfReport : public zevra::widgets::PlainDialog
@@ -28,14 +23,16 @@ public:
     std::unique_ptr<Ui::TfReport> ui;
     zevra::data::TableObject *tWorks;
     zevra::data::DataSource *dsWorks;
+    // The report period, both days included: reset each time the window
+    // opens, changed by the period dialog, read by both reports.
+    QDateTime ReportBegin;
+    QDateTime ReportEnd;
 
     void FormCreate();
     void rbPeriodClick();
     void bPeriodClick();
     void bzvitClick();
     void bAnalizClick();
-
-protected:
 
 private:
     void showPeriod();

@@ -8,8 +8,10 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
+#include "recording/codes.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
+#include "recording/workcalendar.h"
 #include "recording/works.h"
 #include "reportwindows/vibRep.h"
 #include "shell/RegDlg.h"
@@ -53,6 +55,8 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->nAbout, &QAction::triggered, this, &TfMain::nAboutClick);
     connect(ui->N5, &QAction::triggered, this, &TfMain::N5Click);
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
+    connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
+    connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
     connect(ui->nBackup, &QAction::triggered, this, &TfMain::nBackupClick);
     connect(ui->nDailyBackup, &QAction::toggled, this, &TfMain::setDailyBackupEnabled);
 
@@ -227,6 +231,22 @@ void TfMain::N3Click()
 {
     guarded(this, [&] {
         TfReason window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::timesheetCodesClick()
+{
+    guarded(this, [&] {
+        TfCodes window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::workCalendarClick()
+{
+    guarded(this, [&] {
+        TfWorkCalendar window(database(), this);
         window.exec();
     });
 }

@@ -65,6 +65,8 @@ public Q_SLOTS:
     void N8Click();
     void worksClick();
     void N3Click();
+    void timesheetCodesClick();
+    void workCalendarClick();
     void N6Click();
     void nAboutClick();
     void N5Click();

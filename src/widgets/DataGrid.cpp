@@ -244,6 +244,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         update(current);
 }
 
+bool DataGrid::goToRow(int row) { return moveToCell(row, m_column, false); }
+
 bool DataGrid::moveToCell(int row, int column, bool keepEditing)
 {
     if (!m_dataset || !m_dataset->isActive())

@@ -76,6 +76,8 @@ public:
     bool confirmClose();
 
     // The grid's actions, as the keys run them; each shows its own refusal.
+    // Goes to a row in the current column as a click would: false if refused.
+    bool goToRow(int row);
     bool openCellEditor(bool showList = false);
     // Takes an open editor's typing into the row; false if the field refuses it.
     bool commitCellEditor();

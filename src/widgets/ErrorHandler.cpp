@@ -17,9 +17,9 @@ QString withFullStop(const QString &text)
     return text;
 }
 
-void showError(const QString &text, QWidget *parent)
+void showError(const QString &text, QWidget *parent, const QString &detail)
 {
-    MessageBoxes::show(parent, QMessageBox::Critical, withFullStop(text), QMessageBox::Ok);
+    MessageBoxes::show(parent, QMessageBox::Critical, withFullStop(text), QMessageBox::Ok, QMessageBox::NoButton, detail);
 }
 
 void showCurrentException(QWidget *parent)
@@ -29,8 +29,8 @@ void showCurrentException(QWidget *parent)
     } catch (const Abort &) {
         // Already explained to the user, or cancelled by them.
     } catch (const Error &error) {
-        // The engine's text goes beneath our own sentence, which gets the full stop.
-        showError(error.detail().isEmpty() ? error.message() : withFullStop(error.message()) + QStringLiteral("\n\n") + error.detail(), parent);
+        // The clerk reads our sentence; the engine's text, often English, is for whoever supports them.
+        showError(error.message(), parent, error.detail());
     } catch (const std::exception &error) {
         showError(QString::fromLocal8Bit(error.what()), parent);
     } catch (...) {

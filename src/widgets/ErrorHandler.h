@@ -17,7 +17,8 @@ QString withFullStop(const QString &text);
 // The one default error handler: a message box titled with the application
 // title, error icon, OK. Call it from a catch block; zevra::Abort is silent.
 void showCurrentException(QWidget *parent = nullptr);
-void showError(const QString &text, QWidget *parent = nullptr);
+// `detail`, the engine's own words, goes behind the box's "Показати подробиці…".
+void showError(const QString &text, QWidget *parent = nullptr, const QString &detail = {});
 
 // Runs an event handler's body so that no exception reaches Qt's event loop.
 // Returns false when it failed (the error has been shown).

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
+#include <QTranslator>
 
 namespace zevra::widgets {
 
@@ -15,18 +17,48 @@ MessageBoxes::Interceptor &interceptor()
     return handler;
 }
 
+// Qt names the button that opens a box's detailed text in English; the
+// program has no other translation, so it answers those two texts itself.
+class DetailsButtonTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Show Details...") == 0)
+            return QStringLiteral("Показати подробиці…");
+        if (qstrcmp(sourceText, "Hide Details...") == 0)
+            return QStringLiteral("Сховати подробиці…");
+        return {};
+    }
+};
+
+void installDetailsButtonTexts()
+{
+    static QPointer<DetailsButtonTexts> installed;
+    if (installed)
+        return;
+    installed = new DetailsButtonTexts(QCoreApplication::instance());
+    QCoreApplication::installTranslator(installed);
+}
+
 } // namespace
 
 void MessageBoxes::setInterceptor(Interceptor handler) { interceptor() = std::move(handler); }
 
 QMessageBox::StandardButton MessageBoxes::show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                                QMessageBox::StandardButtons buttons,
-                                               QMessageBox::StandardButton defaultButton)
+                                               QMessageBox::StandardButton defaultButton, const QString &detail)
 {
     if (interceptor())
-        return interceptor()(Shown{icon, applicationTitle(), text, buttons});
+        return interceptor()(Shown{icon, applicationTitle(), text, buttons, detail});
+    installDetailsButtonTexts();
     QMessageBox box(icon, applicationTitle(), text, buttons, parent);
     box.setObjectName(QStringLiteral("zevraMessage"));
+    box.setDetailedText(detail);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     if (QAbstractButton *yes = box.button(QMessageBox::Yes))

@@ -14,9 +14,12 @@ namespace zevra::widgets {
 class MessageBoxes
 {
 public:
+    // `detail` (the engine's own words, for whoever supports the clerk) waits
+    // behind the box's "Показати подробиці…"; the text stays the clerk's sentence.
     static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                             QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                            const QString &detail = {});
     // A plain message: no icon, one OK button.
     static void inform(QWidget *parent, const QString &text);
     // "Delete record?" with OK and Cancel.
@@ -31,6 +34,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QString detail;
     };
     using Interceptor = std::function<QMessageBox::StandardButton(const Shown &)>;
     static void setInterceptor(Interceptor interceptor);

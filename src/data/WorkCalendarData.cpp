@@ -1,0 +1,123 @@
+#include "data/WorkCalendarData.h"
+
+#include "calendar/StatutoryDays.h"
+#include "calendar/TimesheetCodes.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+
+namespace zevra::data {
+
+using calendar::DayKind;
+
+namespace {
+
+constexpr const char16_t *calendarTables[] = {u"timesheet_group", u"timesheet_code", u"reason_code", u"work_week",
+                                              u"day_kind", u"special_day", u"martial_law"};
+
+// The day martial law was imposed in Ukraine (Decree No. 64/2022, approved by Law No. 2102-IX).
+const QDate martialLawImposed(2022, 2, 24);
+
+QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
+
+QDate dateOf(const QVariant &stored)
+{
+    return stored.isNull() ? QDate() : QDate::fromString(stored.toString().left(10), Qt::ISODate);
+}
+
+// Apostrophes as a keyboard, Word or Access typed them.
+QString comparableName(const QString &name)
+{
+    QString text = name.trimmed().toLower();
+    for (const QChar apostrophe : {QChar(0x2019), QChar(0x02BC), QChar(0x0060)})
+        text.replace(apostrophe, u'\'');
+    return text;
+}
+
+void seedCodes(Database &db)
+{
+    for (const calendar::TimesheetGroup &group : calendar::timesheetGroups())
+        db.exec(QStringLiteral("INSERT INTO timesheet_group (group_id, group_name) VALUES (?, ?)"),
+                {group.id, QString::fromUtf16(group.name)});
+    for (const calendar::TimesheetCode &code : calendar::standardTimesheetCodes())
+        db.exec(QStringLiteral("INSERT INTO timesheet_code (code_letter, code_digit, code_name, code_group) VALUES (?, ?, ?, ?)"),
+                {QString::fromUtf16(code.letter), QString::fromUtf16(code.digit), QString::fromUtf16(code.name), code.group});
+}
+
+void seedCalendar(Database &db)
+{
+    for (int kind = calendar::firstDayKind; kind <= calendar::lastDayKind; ++kind)
+        db.exec(QStringLiteral("INSERT INTO day_kind (kind_id, kind_name) VALUES (?, ?)"), {kind, calendar::dayKindName(DayKind(kind))});
+    const calendar::WorkWeek week;
+    for (int day = 1; day <= 7; ++day)
+        db.exec(QStringLiteral("INSERT INTO work_week (week_day, week_hours) VALUES (?, ?)"),
+                {day, calendar::hoursOfMinutes(week.minutes[size_t(day - 1)])});
+    for (int year = firstSeededYear; year <= lastSeededYear; ++year)
+        for (const calendar::SpecialDay &day : calendar::seedDays(year, week))
+            db.exec(QStringLiteral("INSERT INTO special_day (special_date, special_kind, special_hours, special_note) VALUES (?, ?, ?, ?)"),
+                    {isoDate(day.date), int(day.kind), calendar::hoursOfMinutes(day.minutes), day.note});
+    db.exec(QStringLiteral("INSERT INTO martial_law (martial_begin, martial_end) VALUES (?, NULL)"), {isoDate(martialLawImposed)});
+}
+
+} // namespace
+
+void addWorkCalendar(Database &db)
+{
+    const bool sqlite = db.dialect().isSqlite();
+    for (const char16_t *table : calendarTables)
+        db.exec(Schema::createStatement(Schema::table(table), sqlite));
+    // The letter code is the key; the digit code, as unique, is the form's other name for it.
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX timesheet_code_digit ON timesheet_code (code_digit)"));
+    seedCodes(db);
+    mapKnownReasons(db);
+    seedCalendar(db);
+}
+
+int mapKnownReasons(Database &db)
+{
+    QHash<QString, QString> codeOfName;
+    for (const calendar::KnownReason &known : calendar::knownReasonNames())
+        codeOfName.insert(comparableName(QString::fromUtf16(known.reasonName)), QString::fromUtf16(known.letter));
+    QSqlQuery unmapped = db.exec(QStringLiteral("SELECT id_nevih, name_nevih FROM reason "
+                                                "WHERE id_nevih NOT IN (SELECT rc_id_nevih FROM reason_code) ORDER BY id_nevih"));
+    QList<QVariantList> rows;
+    while (unmapped.next())
+        if (const QString code = codeOfName.value(comparableName(unmapped.value(1).toString())); !code.isEmpty())
+            rows << QVariantList{unmapped.value(0), code};
+    for (const QVariantList &row : std::as_const(rows))
+        db.exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) "
+                               "SELECT ?, code_letter FROM timesheet_code WHERE code_letter = ?"),
+                row, QStringLiteral("reason_code"));
+    return int(rows.size());
+}
+
+calendar::WorkCalendar loadWorkCalendar(const Database &db)
+{
+    const Dialect &dialect = db.dialect();
+    calendar::WorkWeek week;
+    week.minutes.fill(0);
+    QSqlQuery days = db.exec(QStringLiteral("SELECT week_day, week_hours FROM work_week"));
+    while (days.next())
+        if (const int day = days.value(0).toInt(); day >= 1 && day <= 7)
+            week.minutes[size_t(day - 1)] = calendar::minutesOfHours(days.value(1).toDouble());
+
+    QList<calendar::SpecialDay> special;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, special_kind, special_hours, special_note FROM special_day")
+                                 .arg(dialect.selectColumn(QStringLiteral("special_date"), FieldType::DateTime)));
+    while (rows.next()) {
+        const int kind = rows.value(1).toInt();
+        if (kind < calendar::firstDayKind || kind > calendar::lastDayKind)
+            continue; // a kind the clerk added: not one the norms know
+        special << calendar::SpecialDay{dateOf(rows.value(0)), DayKind(kind), calendar::minutesOfHours(rows.value(2).toDouble()),
+                                        rows.value(3).toString()};
+    }
+
+    QList<calendar::DateRange> martialLaw;
+    QSqlQuery periods = db.exec(QStringLiteral("SELECT %1, %2 FROM martial_law")
+                                    .arg(dialect.selectColumn(QStringLiteral("martial_begin"), FieldType::DateTime),
+                                         dialect.selectColumn(QStringLiteral("martial_end"), FieldType::DateTime)));
+    while (periods.next())
+        martialLaw << calendar::DateRange{dateOf(periods.value(0)), dateOf(periods.value(1))};
+    return calendar::WorkCalendar(week, special, martialLaw);
+}
+
+} // namespace zevra::data

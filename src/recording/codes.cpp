@@ -1,0 +1,151 @@
+#include "recording/codes.h"
+
+#include "ui_codes.h"
+
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/PixelFont.h"
+
+using zevra::data::Dataset;
+using zevra::data::Field;
+using zevra::data::Schema;
+using zevra::widgets::DataGrid;
+using zevra::widgets::guarded;
+using zevra::widgets::pixelFont;
+
+TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
+    : GridDialog(parent), tGroups(&db, this), tCodes(&db, this), dsCodes(&tCodes, this), tReasons(&db, this),
+      tReasonCodes(&db, this), dsReasonCodes(&tReasonCodes, this), qUnmapped(&db, this), dsUnmapped(&qUnmapped, this),
+      ui(std::make_unique<Ui::TfCodes>())
+{
+    ui->setupUi(this);
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setProperty("helpKeyword", QStringLiteral("коди табеля"));
+    ui->closeButton->setAutoDefault(false);
+    connect(ui->closeButton, &QPushButton::clicked, this, &TfCodes::accept);
+
+    declareData();
+    guarded(this, [&] {
+        tGroups.open();
+        tCodes.open();
+        tReasons.open();
+        tReasonCodes.open();
+        qUnmapped.open();
+    });
+    addEditedGrid(ui->codesGrid);
+    addEditedGrid(ui->reasonCodesGrid);
+    ui->codesGrid->setFocus();
+}
+
+TfCodes::~TfCodes() = default;
+
+DataGrid *TfCodes::codesGrid() const { return ui->codesGrid; }
+DataGrid *TfCodes::reasonCodesGrid() const { return ui->reasonCodesGrid; }
+DataGrid *TfCodes::unmappedGrid() const { return ui->unmappedGrid; }
+
+void TfCodes::declareData()
+{
+    const auto &groups = Schema::table(u"timesheet_group");
+    const auto &codes = Schema::table(u"timesheet_code");
+    const auto &reason = Schema::table(u"reason");
+    const auto &reasonCode = Schema::table(u"reason_code");
+
+    tGroups.setTableName(groups.nameText());
+    tGroups.setReadOnly(true);
+    tGroups.setIndexFieldNames(QStringLiteral("group_id"));
+
+    tCodes.setTableName(codes.nameText());
+    tCodes.setIndexFieldNames(QStringLiteral("code_digit"));
+    for (const auto &column : codes.columns)
+        tCodes.addField(column);
+    tCodes.addLookupField(QStringLiteral("group_title"), 80,
+                          {QStringLiteral("code_group"), &tGroups, QStringLiteral("group_id"), QStringLiteral("group_name")});
+    tCodes.setBeforePost([this](Dataset &d) { tCodesBeforePost(d); });
+
+    tReasons.setTableName(reason.nameText());
+    tReasons.setReadOnly(true);
+    tReasonCodes.setTableName(reasonCode.nameText());
+    tReasonCodes.setIndexFieldNames(QStringLiteral("rc_id_nevih"));
+    for (const auto &column : reasonCode.columns)
+        tReasonCodes.addField(column);
+    tReasonCodes.addLookupField(QStringLiteral("reason_title"), reason.column(u"name_nevih").size,
+                                {QStringLiteral("rc_id_nevih"), &tReasons, QStringLiteral("id_nevih"), QStringLiteral("name_nevih")});
+    tReasonCodes.addLookupField(QStringLiteral("code_title"), codes.column(u"code_letter").size,
+                                {QStringLiteral("rc_code"), &tCodes, QStringLiteral("code_letter"), QStringLiteral("code_letter")});
+    tReasonCodes.setBeforePost([this](Dataset &d) { tReasonCodesBeforePost(d); });
+
+    qUnmapped.setSql(QStringLiteral("SELECT id_nevih, name_nevih FROM reason "
+                                    "WHERE id_nevih NOT IN (SELECT rc_id_nevih FROM reason_code) ORDER BY id_nevih"));
+    // The list follows the mapping as it is posted or deleted.
+    for (auto signal : {&Dataset::rowChanged, &Dataset::rowRemoved})
+        connect(&tReasonCodes, signal, this, [this] { guarded(this, [&] { qUnmapped.refresh(); }); });
+
+    ui->codesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
+    ui->codesGrid->addColumn(codes.column(u"code_letter"), 40);
+    ui->codesGrid->addColumn(codes.column(u"code_digit"), 50);
+    ui->codesGrid->addColumn(codes.column(u"code_name"), 360);
+    ui->codesGrid->addColumn(QStringLiteral("group_title"), codes.column(u"code_group").titleText(), 220);
+    ui->codesGrid->setDataSource(&dsCodes);
+
+    ui->reasonCodesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
+    ui->reasonCodesGrid->addColumn(QStringLiteral("reason_title"), reason.column(u"name_nevih").titleText(), 200);
+    ui->reasonCodesGrid->addColumn(QStringLiteral("code_title"), reasonCode.column(u"rc_code").titleText(), 60);
+    ui->reasonCodesGrid->setDataSource(&dsReasonCodes);
+
+    ui->unmappedGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
+    ui->unmappedGrid->addColumn(reason.column(u"id_nevih"), 50);
+    ui->unmappedGrid->addColumn(reason.column(u"name_nevih"), 200);
+    ui->unmappedGrid->setReadOnly(true);
+    ui->unmappedGrid->setBackgroundColor(DataGrid::infoBackground());
+    ui->unmappedGrid->setDataSource(&dsUnmapped);
+}
+
+void TfCodes::refuseTwice(Dataset &dataset, const QString &field, const QString &message)
+{
+    const Field *f = dataset.fieldByName(field);
+    const QString value = f->asString().trimmed();
+    for (int row = 0; row < dataset.rowCount(); ++row)
+        if (row != dataset.currentRow() && dataset.cellValue(row, f->index()).toString().trimmed().compare(value, Qt::CaseInsensitive) == 0) {
+            zevra::widgets::MessageBoxes::inform(this, message.arg(value));
+            throw zevra::Abort();
+        }
+}
+
+void TfCodes::tCodesBeforePost(Dataset &dataset)
+{
+    const QString letter = dataset.fieldByName(QStringLiteral("code_letter"))->asString().trimmed();
+    const QString digit = dataset.fieldByName(QStringLiteral("code_digit"))->asString().trimmed();
+    if (letter.isEmpty()) {
+        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Вкажіть літерний код."));
+        throw zevra::Abort();
+    }
+    static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+    if (!twoDigits.match(digit).hasMatch()) {
+        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Цифровий код має складатися з двох цифр, наприклад 08."));
+        throw zevra::Abort();
+    }
+    if (dataset.fieldByName(QStringLiteral("code_group"))->isNull()) {
+        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Оберіть графу табеля, у якій враховується код."));
+        throw zevra::Abort();
+    }
+    refuseTwice(dataset, QStringLiteral("code_letter"), QStringLiteral("Код «%1» уже є в довіднику: код має бути єдиним."));
+    refuseTwice(dataset, QStringLiteral("code_digit"), QStringLiteral("Цифровий код %1 уже є в довіднику: код має бути єдиним."));
+}
+
+void TfCodes::tReasonCodesBeforePost(Dataset &dataset)
+{
+    if (dataset.fieldByName(QStringLiteral("rc_id_nevih"))->isNull() || dataset.fieldByName(QStringLiteral("rc_code"))->isNull()) {
+        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Оберіть причину невиходу і її код."));
+        throw zevra::Abort();
+    }
+    const QString reason = dataset.fieldByName(QStringLiteral("reason_title"))->asString();
+    const Field *id = dataset.fieldByName(QStringLiteral("rc_id_nevih"));
+    for (int row = 0; row < dataset.rowCount(); ++row)
+        if (row != dataset.currentRow() && dataset.cellValue(row, id->index()) == id->value()) {
+            zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Причина «%1» уже має код: змініть його в її рядку.").arg(reason));
+            throw zevra::Abort();
+        }
+}

@@ -1,0 +1,139 @@
+// The windows "Коди табеля" and "Виробничий календар", driven by keys: their
+// captions, a code typed twice refused with a message, the norms of a year.
+#include "MessageLog.h"
+#include "TestDatabase.h"
+#include "Typing.h"
+
+#include "dates/DateFormat.h"
+#include "recording/codes.h"
+#include "recording/workcalendar.h"
+#include "widgets/DataGrid.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
+using zevra::test::MessageLog;
+using zevra::test::TestDatabase;
+using zevra::test::typeText;
+
+class TestCalendarWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MessageLog> messages;
+    std::unique_ptr<TestDatabase> t;
+
+    // Types a new code row at the end of the codes grid and tries to post it.
+    void typeCode(TfCodes &w, const QString &letter, const QString &digit)
+    {
+        widgets::DataGrid *grid = w.codesGrid();
+        grid->setFocus();
+        QApplication::setActiveWindow(&w);
+        w.tCodes.last();
+        grid->appendRow(true);
+        typeText(letter);
+        key(Qt::Key_Tab);
+        typeText(digit);
+        key(Qt::Key_Tab);
+        typeText(QStringLiteral("Вихідний день"));
+        key(Qt::Key_Tab);
+        grid->commitCellEditor();
+        w.tCodes.fieldByName(QStringLiteral("code_group"))->setValue(21);
+        try {
+            w.tCodes.post();
+        } catch (const zevra::Abort &) {
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        messages = std::make_unique<MessageLog>();
+        t = std::make_unique<TestDatabase>(TestDatabase::Engine::Sqlite);
+    }
+    void cleanup()
+    {
+        t.reset();
+        messages.reset();
+    }
+
+    void codesWindowRefusesACodeTypedTwice_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("digit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letter") << QStringLiteral("В") << QStringLiteral("31") << QStringLiteral("Код «В» уже є в довіднику: код має бути єдиним.");
+        QTest::newRow("digit") << QStringLiteral("ВХ") << QStringLiteral("08") << QStringLiteral("Цифровий код 08 уже є в довіднику: код має бути єдиним.");
+        QTest::newRow("one digit") << QStringLiteral("ВХ") << QStringLiteral("8") << QStringLiteral("Цифровий код має складатися з двох цифр, наприклад 08.");
+    }
+    void codesWindowRefusesACodeTypedTwice()
+    {
+        QFETCH(QString, letter);
+        QFETCH(QString, digit);
+        QFETCH(QString, message);
+        TfCodes w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Коди табеля"));
+        QCOMPARE(w.tCodes.rowCount(), 30);
+        typeCode(w, letter, digit);
+        QCOMPARE(messages->texts(), QStringList{message});
+        QVERIFY(w.tCodes.isEditing());
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM timesheet_code")).toInt(), 30);
+    }
+
+    void codesWindowTakesANewCode()
+    {
+        TfCodes w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        typeCode(w, QStringLiteral("ВХ"), QStringLiteral("31"));
+        QCOMPARE(messages->texts(), QStringList{});
+        QCOMPARE(t->scalar(QStringLiteral("SELECT code_name FROM timesheet_code WHERE code_letter = 'ВХ'")).toString(),
+                 QStringLiteral("Вихідний день"));
+    }
+
+    void unmappedReasonsAreListed()
+    {
+        t->addReason(1, QStringLiteral("Лікарняний"));
+        t->addReason(2, QStringLiteral("Неявка з дозволу"));
+        t->exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) VALUES (1, 'ТН')"));
+        TfCodes w(t->db());
+        QCOMPARE(w.tReasonCodes.rowCount(), 1);
+        QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("reason_title"))->asString(), QStringLiteral("Лікарняний"));
+        QCOMPARE(w.qUnmapped.rowCount(), 1);
+        QCOMPARE(w.qUnmapped.fieldByName(QStringLiteral("name_nevih"))->asString(), QStringLiteral("Неявка з дозволу"));
+    }
+
+    void calendarWindowShowsTheYearsNorms()
+    {
+        TfWorkCalendar w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Виробничий календар"));
+        w.setYear(2026);
+        QCOMPARE(w.monthCell(1, 1), QStringLiteral("22"));
+        QCOMPARE(w.monthCell(1, 2), QStringLiteral("176"));
+        QVERIFY2(w.monthCell(1, 3).startsWith(QStringLiteral("святкові 1")), qPrintable(w.monthCell(1, 3)));
+        QVERIFY(w.monthCell(1, 3).endsWith(QStringLiteral("(воєнний стан: не діють)")));
+        w.setYear(2019);
+        QCOMPARE(w.monthCell(5, 2), QStringLiteral("174"));
+        QVERIFY2(w.monthCell(5, 3).contains(QStringLiteral("робочі замість вихідних 11")), qPrintable(w.monthCell(5, 3)));
+        QCOMPARE(w.tSpecialDays.rowCount(), t->scalar(QStringLiteral("SELECT count(*) FROM special_day WHERE special_date LIKE '2019-%'")).toInt());
+
+        // The end of martial law, posted in its grid, brings 2026's holidays back.
+        w.setYear(2026);
+        w.tMartialLaw.first();
+        w.tMartialLaw.fieldByName(QStringLiteral("martial_end"))->setAsString(QStringLiteral("31.12.2025"));
+        w.tMartialLaw.post();
+        QCOMPARE(w.monthCell(1, 2), QStringLiteral("168"));
+    }
+};
+
+QTEST_MAIN(TestCalendarWindows)
+#include "tst_calendar_windows.moc"

@@ -1,0 +1,200 @@
+// zevra-test: both-engines
+// Finding an employee as a clerk types: the search over a dataset's rows, and
+// the find box over the grids of the timesheet and the employee book.
+#include "MessageLog.h"
+#include "TestDatabase.h"
+#include "Typing.h"
+
+#include "data/RowSearch.h"
+#include "data/TableObject.h"
+#include "dates/DateFormat.h"
+#include "recording/tabel.h"
+#include "recording/works.h"
+#include "widgets/DataGrid.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
+using zevra::test::TestDatabase;
+using zevra::widgets::DataGrid;
+
+class TestGridFind : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<zevra::test::MessageLog> messages;
+
+    // Every row of the employees and the absences, to show a search changed nothing.
+    QStringList snapshot()
+    {
+        QStringList rows;
+        for (const QString &sql : {QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab FROM works ORDER BY tab_N"),
+                                   QStringLiteral("SELECT tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour FROM tabel ORDER BY 1, 2")}) {
+            QSqlQuery q = t->db().exec(sql);
+            while (q.next())
+                rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        }
+        return rows;
+    }
+    static int currentNumber(DataGrid *grid) { return grid->model()->index(grid->dataset()->currentRow(), 0).data().toInt(); }
+    static QLineEdit *findBox(QWidget *window) { return window->findChild<QLineEdit *>(QStringLiteral("findBox")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        ZEVRA_SKIP_WITHOUT_SERVER();
+        dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        messages = std::make_unique<zevra::test::MessageLog>();
+        t = std::make_unique<TestDatabase>();
+        t->addEmployee(1, QStringLiteral("Шевченко"), QStringLiteral("Тарас"));
+        t->addEmployee(2, QStringLiteral("шевчук"), QStringLiteral("Іван"));
+        t->addEmployee(12, QStringLiteral("Д'яченко"), QStringLiteral("Олена"));
+        t->addEmployee(31, QStringLiteral("Бойко"), QStringLiteral("Шевон"));
+        t->addEmployee(120, QStringLiteral("Українка"), QStringLiteral("Леся"));
+        t->addReason(1, QStringLiteral("Лікарняний"));
+        t->addAbsence(1, QDate(2026, 12, 1), 1, 8);
+    }
+    void cleanup()
+    {
+        QVERIFY2(messages->count() == 0 || QTest::currentTestFailed(), qPrintable(messages->texts().join(u'\n')));
+        messages.reset();
+        t.reset();
+    }
+
+    void searchOrder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("a number exactly, then as a start") << QStringLiteral("1") << QList<int>{1, 12, 120};
+        QTest::newRow("a longer number") << QStringLiteral("12") << QList<int>{12, 120};
+        QTest::newRow("no such number") << QStringLiteral("7") << QList<int>{};
+        QTest::newRow("surnames first, then names") << QStringLiteral("шев") << QList<int>{1, 2, 31};
+        QTest::newRow("another letter case") << QStringLiteral("ШЕВЧУК") << QList<int>{2};
+        QTest::newRow("typewriter apostrophe") << QStringLiteral("д'я") << QList<int>{12};
+        QTest::newRow("right quotation mark") << QStringLiteral("Д’Я") << QList<int>{12};
+        QTest::newRow("letter apostrophe") << QStringLiteral("дʼяч") << QList<int>{12};
+        QTest::newRow("a name") << QStringLiteral("лес") << QList<int>{120};
+        QTest::newRow("spaces around") << QStringLiteral("  бойко ") << QList<int>{31};
+        QTest::newRow("nothing typed") << QStringLiteral("") << QList<int>{};
+        QTest::newRow("not the middle of a word") << QStringLiteral("ченко") << QList<int>{};
+    }
+    void searchOrder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, numbers);
+        data::TableObject works(&t->db());
+        works.setTableName(QStringLiteral("works"));
+        works.setIndexFieldNames(QStringLiteral("tab_N"));
+        works.open();
+        data::RowSearch search(works, QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"));
+        QList<int> found;
+        for (const int row : search.matches(typed))
+            found << works.cellValue(row, 0).toInt();
+        QCOMPARE(found, numbers);
+
+        // A row changed after the first search is found by its new name.
+        works.moveTo(works.locate(QStringLiteral("tab_N"), 120));
+        works.edit();
+        works.fieldByName(QStringLiteral("f_rab"))->setValue(QStringLiteral("Шевелюк"));
+        works.post();
+        QVERIFY(search.matches(QStringLiteral("шевел")).size() == 1);
+    }
+
+    void findBoxInTheEmployeeBook()
+    {
+        const QStringList before = snapshot();
+        TfWorks w(t->db(), nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *grid = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+        grid->setFocus();
+        QTRY_COMPARE(focus(), grid);
+
+        key(Qt::Key_F, Qt::ControlModifier);
+        QLineEdit *box = findBox(&w);
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(focus(), box);
+        QCOMPARE(box->placeholderText(), QStringLiteral("Прізвище або табельний номер"));
+
+        zevra::test::typeText(QStringLiteral("шев"));
+        QCOMPARE(currentNumber(grid), 1);
+        key(Qt::Key_F3);
+        QCOMPARE(currentNumber(grid), 2);
+        key(Qt::Key_F3);
+        QCOMPARE(currentNumber(grid), 31);
+        key(Qt::Key_F3); // round to the first again
+        QCOMPARE(currentNumber(grid), 1);
+        key(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(currentNumber(grid), 31);
+
+        // A number by its start; Esc closes the box and leaves the row.
+        box->clear();
+        zevra::test::typeText(QStringLiteral("12"));
+        QCOMPARE(currentNumber(grid), 12);
+        key(Qt::Key_Escape);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(focus(), grid);
+        QCOMPARE(currentNumber(grid), 12);
+        QVERIFY(w.isVisible());
+        QVERIFY(!grid->dataset()->isEditing());
+        w.close();
+        QCOMPARE(snapshot(), before);
+    }
+
+    void typingInTheTimesheetsSurnameColumn()
+    {
+        const QStringList before = snapshot();
+        TfTabel w(t->db(), QDate(2026, 12, 1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *upper = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+        upper->setFocus();
+        upper->setCurrentColumn(1);
+        QTRY_COMPARE(focus(), upper);
+
+        zevra::test::typeText(QStringLiteral("Укр"));
+        QLineEdit *box = findBox(&w);
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Укр"));
+        QCOMPARE(currentNumber(upper), 120);
+        key(Qt::Key_Return);
+        QCOMPARE(focus(), upper);
+        QCOMPARE(currentNumber(upper), 120);
+        QCOMPARE(snapshot(), before);
+    }
+
+    void aRowInEditMustPassItsCheckFirst()
+    {
+        // As a click on another employee: the absence in edit is posted through
+        // the date check, and a refusal keeps both grids where they were.
+        TfTabel w(t->db(), QDate(2026, 12, 1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *upper = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+        auto *lower = w.findChild<DataGrid *>(QStringLiteral("DBGrid2"));
+        QCOMPARE(currentNumber(upper), 1);
+        data::Dataset *absences = lower->dataset();
+        absences->edit();
+        absences->fieldByName(QStringLiteral("tabel_data"))->setValue(QDateTime(QDate(2026, 11, 5), QTime(0, 0)));
+
+        upper->setFocus();
+        key(Qt::Key_F, Qt::ControlModifier);
+        zevra::test::typeText(QStringLiteral("Бой"));
+        // Said once: the box closes, and the clerk mends the row.
+        QCOMPARE(messages->count(), 1);
+        QCOMPARE(messages->last().text, QStringLiteral("Введена дата не доривнює даті робочого періоду"));
+        messages->clear();
+        QVERIFY(!findBox(&w)->isVisible());
+        QCOMPARE(currentNumber(upper), 1);
+        QVERIFY(absences->isEditing());
+        absences->cancel();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT tabel_data FROM tabel")).toString().left(10), QStringLiteral("2026-12-01"));
+    }
+};
+
+QTEST_MAIN(TestGridFind)
+#include "tst_gridfind.moc"
