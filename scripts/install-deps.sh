@@ -8,14 +8,14 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6
-  qt6-l10n-tools libgl-dev
+  qt6-l10n-tools qt6-translations-l10n libgl-dev
   libsodium-dev mdbtools-dev libglib2.0-dev libsqlite3-dev
   libbenchmark-dev
   sqlite3 postgresql-15 postgresql-client-15
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-urw-base35 fontconfig
   poppler-utils locales
-  dpkg-dev desktop-file-utils appstream groff-base
+  dpkg-dev desktop-file-utils appstream groff-base lintian
 )
 
 missing=()

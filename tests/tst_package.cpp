@@ -1,8 +1,9 @@
 // The Debian package, as CPack makes it from this build: what it holds, what
-// it depends on, and that the program unpacked from it works from where it
-// lands (a database, a report, its help file, its reader). Its desktop entry
-// and AppStream data pass the freedesktop tools, and its manual page names
-// every verb and option the command line takes.
+// it depends on, and that the program dpkg installs from it into an empty root
+// works from where it lands (a database, a report, its help file, its reader);
+// dpkg removes it again without a trace, and lintian finds no error in it.
+// Its desktop entry and AppStream data pass the freedesktop tools, and its
+// manual page names every verb and option the command line takes.
 #include "ZevraProgram.h"
 
 #include "cli/Invocation.h"
@@ -10,6 +11,7 @@
 #include "help/HelpFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -61,6 +63,43 @@ private:
 
     QString unpacked(const QString &path) const { return QDir(root).filePath(path); }
 
+    // A root holding nothing but dpkg's records of a system with no package
+    // installed: what dpkg puts there is the package's alone.
+    static bool makeEmptyRoot(const QString &path)
+    {
+        const QDir admin(QDir(path).filePath(QStringLiteral("var/lib/dpkg")));
+        if (!admin.mkpath(QStringLiteral("info")) || !admin.mkpath(QStringLiteral("updates")))
+            return false;
+        for (const QString &name : {QStringLiteral("status"), QStringLiteral("available")}) {
+            QFile file(admin.filePath(name));
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+        }
+        return true;
+    }
+
+    // dpkg on that root. Its dependencies are this machine's libraries, which
+    // the empty root's records do not know of; --log keeps dpkg's log out of
+    // this machine's.
+    static ToolRun dpkgIn(const QString &path, QStringList arguments)
+    {
+        arguments = QStringList{QStringLiteral("--root=") + path, QStringLiteral("--log=/dev/null"), QStringLiteral("--force-depends"),
+                                QStringLiteral("--force-not-root")}
+                    + arguments;
+        return runTool(QStringLiteral("dpkg"), arguments);
+    }
+
+    // The paths of regular files and links under `path`, relative to it, as "/usr/..." .
+    static QStringList filesUnder(const QString &path)
+    {
+        QStringList files;
+        QDirIterator it(path, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << u'/' + QDir(path).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
     ProgramRun runUnpacked(const QStringList &arguments, const QString &directory) const
     {
         QProcess process;
@@ -89,8 +128,11 @@ private Q_SLOTS:
         QCOMPARE(debs, QStringList{QStringLiteral("zevra_" ZEVRA_VERSION "_amd64.deb")});
         package = QDir(work.path()).filePath(debs.first());
         root = QDir(work.path()).filePath(QStringLiteral("root"));
-        const ToolRun unpack = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, root});
-        QVERIFY2(unpack.ok, qPrintable(unpack.out));
+        QVERIFY(makeEmptyRoot(root));
+        const ToolRun install = dpkgIn(root, {QStringLiteral("--install"), package});
+        QVERIFY2(install.ok, qPrintable(install.out));
+        QCOMPARE(dpkgIn(root, {QStringLiteral("--status"), QStringLiteral("zevra")}).out.contains(QStringLiteral("Status: install ok installed")),
+                 true);
     }
 
     void holdsWhatTheDesktopAndManLookFor_data()
@@ -213,12 +255,43 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Зберегти як"));
     }
 
+    // What dpkg installed is exactly what the archive lists, nothing of it made elsewhere.
+    void installsWhatTheArchiveLists()
+    {
+        const ToolRun contents = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
+        QVERIFY(contents.ok);
+        QStringList listed;
+        static const QRegularExpression entry(QStringLiteral("^[-l]\\S+ .* \\.(/\\S+?)(?: -> \\S+)?$"), QRegularExpression::MultilineOption);
+        for (auto it = entry.globalMatch(contents.out); it.hasNext();)
+            listed << it.next().captured(1);
+        listed.sort();
+        QVERIFY(!listed.isEmpty());
+        QStringList installed = filesUnder(root);
+        installed.removeIf([](const QString &file) { return file.startsWith(u"/var/lib/dpkg/"); });
+        QCOMPARE(installed, listed);
+        const ToolRun owned = dpkgIn(root, {QStringLiteral("--listfiles"), QStringLiteral("zevra")});
+        for (const QString &file : std::as_const(listed))
+            QVERIFY2(owned.out.split(u'\n').contains(file), qPrintable(file));
+    }
+
+    // lintian finds no error in the package (its warnings are Debian's
+    // policy for packages of Debian's own archive, which this is not).
+    void lintianFindsNoError()
+    {
+        const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+        if (lintian.isEmpty())
+            QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
+        const ToolRun check = runTool(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error"), QStringLiteral("--no-tag-display-limit"), package});
+        QVERIFY2(check.ok, qPrintable(check.out));
+        QVERIFY2(!check.out.contains(QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)), qPrintable(check.out));
+    }
+
     // zevra(1) names every verb and option, and groff reads it without a warning.
     void manualPageNamesEveryVerbAndOption()
     {
         const QString page = textOf(sourceFile(QStringLiteral("packaging/zevra.1")));
         QVERIFY(!page.isEmpty());
-        QStringList options{QStringLiteral("database"), QStringLiteral("help"), QStringLiteral("version")};
+        QStringList options{QStringLiteral("database"), QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("verbose")};
         for (const zevra::cli::VerbSpec &verb : zevra::cli::verbSpecs()) {
             QVERIFY2(page.contains(QStringLiteral(".B zevra ") + verb.name), qPrintable(verb.name));
             QVERIFY2(page.contains(QRegularExpression(QStringLiteral("^\\.B[RI]? \"?%1\\b").arg(verb.name), QRegularExpression::MultilineOption)),
@@ -235,6 +308,16 @@ private Q_SLOTS:
         const ToolRun render = runTool(groff, {QStringLiteral("-k"), QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-ww"),
                                                QStringLiteral("-z"), sourceFile(QStringLiteral("packaging/zevra.1"))});
         QVERIFY2(render.ok && render.out.trimmed().isEmpty(), qPrintable(render.out));
+    }
+
+    // Last, as it takes the installed program away: dpkg removes every file it put there.
+    void removesWithoutATrace()
+    {
+        const ToolRun purge = dpkgIn(root, {QStringLiteral("--purge"), QStringLiteral("zevra")});
+        QVERIFY2(purge.ok, qPrintable(purge.out));
+        QStringList left = filesUnder(root);
+        left.removeIf([](const QString &file) { return file.startsWith(u"/var/lib/dpkg/"); });
+        QCOMPARE(left, QStringList());
     }
 };
 
