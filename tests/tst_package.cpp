@@ -145,6 +145,7 @@ private Q_SLOTS:
         QTest::newRow("icon") << "./usr/share/icons/hicolor/scalable/apps/zevra.svg";
         QTest::newRow("AppStream data") << "./usr/share/metainfo/zevra.metainfo.xml";
         QTest::newRow("manual page") << "./usr/share/man/man1/zevra.1.gz";
+        QTest::newRow("the reader's manual page") << "./usr/share/man/man1/zevra-mdb-reader.1.gz";
         QTest::newRow("copyright") << "./usr/share/doc/zevra/copyright";
         QTest::newRow("changelog") << "./usr/share/doc/zevra/changelog.gz";
     }
@@ -274,8 +275,7 @@ private Q_SLOTS:
             QVERIFY2(owned.out.split(u'\n').contains(file), qPrintable(file));
     }
 
-    // lintian finds no error in the package (its warnings are Debian's
-    // policy for packages of Debian's own archive, which this is not).
+    // lintian finds no error in the package, nor a warning.
     void lintianFindsNoError()
     {
         const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
@@ -283,7 +283,7 @@ private Q_SLOTS:
             QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
         const ToolRun check = runTool(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error"), QStringLiteral("--no-tag-display-limit"), package});
         QVERIFY2(check.ok, qPrintable(check.out));
-        QVERIFY2(!check.out.contains(QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)), qPrintable(check.out));
+        QVERIFY2(!check.out.contains(QRegularExpression(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)), qPrintable(check.out));
     }
 
     // zevra(1) names every verb and option, and groff reads it without a warning.
