@@ -135,8 +135,9 @@ QString faultOf(const QString &file, const QStringList &expected)
     try {
         const FileConnection db(file, SQLITE_OPEN_READONLY);
         // The check visits every index entry beside its row; with SQLite's
-        // small default cache it reads the same pages again and again (ten
-        // years of absences: 6 s instead of under 4).
+        // small default cache it reads the same pages again and again. No
+        // memory-mapped reads: the copy may be on a stick or a share, where a
+        // failing read would end the program instead of giving an error.
         db.values(QStringLiteral("PRAGMA cache_size = -32768"));
         const QString check = db.values(QStringLiteral("PRAGMA integrity_check")).value(0);
         if (check != u"ok")
