@@ -17,6 +17,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -631,6 +632,46 @@ private Q_SLOTS:
         QFile database(t->location());
         QVERIFY(database.open(QIODevice::ReadOnly));
         QCOMPARE(database.readAll(), before);
+    }
+
+    // The menu command asks for the file in a file dialog that suggests a
+    // dated name beside the database; cancelling it writes nothing.
+    void backupThroughTheFileDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("a file chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void backupThroughTheFileDialog()
+    {
+        QFETCH(bool, accept);
+        auto window = startedWindow();
+        QVERIFY(window);
+        const QString copy = QDir(t->dir()).filePath(QStringLiteral("вибрана копія.db"));
+        QString suggested;
+        const auto answer = onModal<QFileDialog>([&](QFileDialog *dialog) {
+            suggested = dialog->selectedFiles().value(0);
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            // The clerk types another name over the suggested one and saves.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(copy);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        window->findChild<QAction *>(QStringLiteral("nBackup"))->trigger();
+        QVERIFY(answer->done());
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (isPostgres())
+            QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("zevra-%1.backup").arg(today));
+        else
+            QCOMPARE(suggested, QDir(QFileInfo(t->location()).absolutePath()).filePath(QStringLiteral("base-%1.db").arg(today)));
+        QCOMPARE(QFileInfo::exists(copy), accept);
+        QCOMPARE(messages->texts().size(), accept ? 1 : 0);
+        if (accept)
+            QVERIFY2(messages->last().text.contains(QStringLiteral("перевірено")), qPrintable(messages->last().text));
     }
 
     // The day's first start copies the database in a thread of its own; the
