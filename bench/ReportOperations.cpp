@@ -1,14 +1,18 @@
-// The two reports over all employees, as the report window and `zevra report`
+// The reports over all employees, as the report window and `zevra report`
 // make them: the timesheet split into fetching, layout and drawing to PDF, and
-// whole; the analysis chart fetched and whole.
+// whole, and as a workbook; the analysis chart fetched and whole; the totals
+// by reason as PDF and as a workbook.
 #include "Operation.h"
 
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "data/Transaction.h"
+#include "export/ReportFile.h"
+#include "export/ReportTables.h"
 #include "reports/LayoutPainter.h"
 #include "reports/ReportFormat.h"
 #include "reports/PdfWriter.h"
+#include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 
@@ -27,11 +31,13 @@ enum class Span { Month, Year };
 
 QString spanText(Span span) { return span == Span::Month ? QStringLiteral("one month") : QStringLiteral("one year"); }
 
-QString scratchPdf(const Context &context, const QString &name)
+QString scratchFile(const Context &context, const QString &name, const QString &suffix)
 {
     const QString dir = context.scratchDir.isEmpty() ? QDir::tempPath() : context.scratchDir;
-    return QDir(dir).filePath(name + QStringLiteral(".pdf"));
+    return QDir(dir).filePath(name + u'.' + suffix);
 }
+
+QString scratchPdf(const Context &context, const QString &name) { return scratchFile(context, name, QStringLiteral("pdf")); }
 
 // What every timesheet operation starts from: the database and the period.
 class TimesheetReportBase : public Operation
@@ -159,6 +165,55 @@ private:
     QString m_file;
 };
 
+// The whole report as an Excel workbook, as `zevra report timesheet --output F.xlsx` makes it.
+class TimesheetXlsx : public TimesheetReportBase
+{
+public:
+    using TimesheetReportBase::TimesheetReportBase;
+    void prepare() override
+    {
+        TimesheetReportBase::prepare();
+        m_file = scratchFile(m_context, QStringLiteral("timesheet"), QStringLiteral("xlsx"));
+    }
+    void run() override
+    {
+        std::unique_ptr<TqrWorks1> report = openReport();
+        exports::writeReportFile(*report, [&] { return exports::timesheetTable(*report); }, m_file);
+    }
+    void after() override { QFile::remove(m_file); }
+
+private:
+    QString m_file;
+};
+
+// The totals by reason over the year, to a PDF or a workbook as `zevra report totals` makes them.
+class TotalsFile : public Operation
+{
+public:
+    TotalsFile(const Context &context, const QString &suffix) : m_context(context), m_suffix(suffix) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        const Context::Range range = Context::reportYear(*m_database);
+        m_begin = range.begin.startOfDay();
+        m_end = range.end.startOfDay();
+        m_file = scratchFile(m_context, QStringLiteral("totals"), m_suffix);
+    }
+    void run() override
+    {
+        reports::TotalsReport report(*m_database, m_begin, m_end);
+        exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, m_file);
+    }
+    void after() override { QFile::remove(m_file); }
+
+private:
+    const Context &m_context;
+    QString m_suffix;
+    std::unique_ptr<Database> m_database;
+    QDateTime m_begin, m_end;
+    QString m_file;
+};
+
 // ---------------------------------------------------------------------------
 class ChartBase : public Operation
 {
@@ -267,6 +322,18 @@ void addReportOperations(const Context &)
             whole.target.maxMs = 10000;
         whole.make = timesheet<TimesheetPdf>(span);
         Operations::add(whole);
+
+        if (month) {
+            OperationInfo workbook;
+            workbook.name = QStringLiteral("report_month_xlsx");
+            workbook.label = what + QStringLiteral("whole XLSX");
+            workbook.order = order + 4;
+            workbook.repetitions = 3;
+            workbook.floorRuns = 3;
+            workbook.target.maxMs = 5000;
+            workbook.make = timesheet<TimesheetXlsx>(span);
+            Operations::add(workbook);
+        }
     }
 
     OperationInfo chartFetch;
@@ -285,6 +352,18 @@ void addReportOperations(const Context &)
     chart.target.maxMs = 1000;
     chart.make = [](const Context &c) { return std::unique_ptr<Operation>(new ChartPdf(c)); };
     Operations::add(chart);
+
+    for (const char *suffix : {"pdf", "xlsx"}) {
+        OperationInfo totals;
+        totals.name = QStringLiteral("totals_year_%1").arg(QLatin1StringView(suffix));
+        totals.label = QStringLiteral("totals by reason, one year, all: whole %1").arg(QString::fromLatin1(suffix).toUpper());
+        totals.order = 130;
+        totals.repetitions = 3;
+        totals.floorRuns = 3;
+        totals.target.maxMs = 5000;
+        totals.make = [suffix](const Context &c) { return std::unique_ptr<Operation>(new TotalsFile(c, QString::fromLatin1(suffix))); };
+        Operations::add(totals);
+    }
 }
 
 } // namespace zevra::bench

@@ -167,6 +167,30 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
     }
 
+    // The clerk is in the absences' grid: Ctrl+F still finds among the employees.
+    void findFromTheAbsencesGrid()
+    {
+        const QStringList before = snapshot();
+        TfTabel w(t->db(), QDate(2026, 12, 1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *upper = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+        auto *lower = w.findChild<DataGrid *>(QStringLiteral("DBGrid2"));
+        lower->setFocus();
+        QTRY_COMPARE(focus(), lower);
+
+        key(Qt::Key_F, Qt::ControlModifier);
+        QLineEdit *box = findBox(&w);
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->parentWidget(), upper);
+        zevra::test::typeText(QStringLiteral("д’я"));
+        QCOMPARE(currentNumber(upper), 12);
+        QVERIFY(!lower->dataset()->isEditing());
+        key(Qt::Key_Escape);
+        QCOMPARE(currentNumber(upper), 12);
+        QCOMPARE(snapshot(), before);
+    }
+
     void aRowInEditMustPassItsCheckFirst()
     {
         // As a click on another employee: the absence in edit is posted through

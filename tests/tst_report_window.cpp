@@ -156,15 +156,16 @@ private Q_SLOTS:
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->columnWidth(0), 62);
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->palette().color(QPalette::Base), widgets::DataGrid::infoBackground());
 
-        // Tab order: grid, the group's radio button, bPeriod, bAnaliz, bzvit, and
-        // round to the grid (in which Tab itself moves between cells).
+        // Tab order: grid, the group's radio button, bPeriod, bAnaliz, bzvit,
+        // bTotals, and round to the grid (in which Tab itself moves between cells).
         child<QRadioButton>(w.get(), "rbAll")->setFocus();
         QStringList order;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{QStringLiteral("rbAll"), QStringLiteral("bPeriod"), QStringLiteral("bAnaliz"), QStringLiteral("bzvit")}));
+        QCOMPARE(order, (QStringList{QStringLiteral("rbAll"), QStringLiteral("bPeriod"), QStringLiteral("bAnaliz"), QStringLiteral("bzvit"),
+                                     QStringLiteral("bTotals")}));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBGrid1"));
     }
 

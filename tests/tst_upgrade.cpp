@@ -86,6 +86,17 @@ ProgramRun finish(QProcess *p)
 
 // A database as the program made them before it recorded versions: the first
 // version's script and nothing else, with a few rows.
+// "reason=code" for every reason with a timesheet code, by reason number.
+QStringList codedReasons(Database &db)
+{
+    QSqlQuery mapped = db.exec(QStringLiteral("SELECT r.name_nevih, c.rc_code FROM reason r JOIN reason_code c ON c.rc_id_nevih = r.id_nevih "
+                                              "ORDER BY r.id_nevih"));
+    QStringList pairs;
+    while (mapped.next())
+        pairs << mapped.value(0).toString() + u'=' + mapped.value(1).toString();
+    return pairs;
+}
+
 void makeVersionOne(TestDatabase &t)
 {
     if (!t.isPostgres()) {
@@ -206,11 +217,7 @@ private Q_SLOTS:
         QVERIFY(codes.next());
         QCOMPARE(codes.value(0).toInt(), 30);
 
-        QSqlQuery mapped = db->exec(QStringLiteral("SELECT r.name_nevih, c.rc_code FROM reason r JOIN reason_code c ON c.rc_id_nevih = r.id_nevih "
-                                                   "ORDER BY r.id_nevih"));
-        QStringList pairs;
-        while (mapped.next())
-            pairs << mapped.value(0).toString() + u'=' + mapped.value(1).toString();
+        const QStringList pairs = codedReasons(*db);
         if (t.isPostgres()) {
             QCOMPARE(pairs, QStringList{QStringLiteral("Лікарняний=ТН")});
         } else {
@@ -227,6 +234,19 @@ private Q_SLOTS:
         QCOMPARE(calendar.yearNorm(2019).minutes, 1993 * calendar::minutesPerHour);
         QVERIFY(calendar.underMartialLaw(QDate(2026, 1, 1)));
         QVERIFY(!calendar.underMartialLaw(QDate(2022, 2, 23)));
+    }
+
+    // A new file holds what an upgraded one does: the demo's reasons have codes.
+    void demoDatabaseHasItsReasonsCoded()
+    {
+        TestDatabase t(false);
+        const ProgramRun run = runZevra({QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--database"), t.location()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        auto db = t.openAnother();
+        const QStringList pairs = codedReasons(*db);
+        QVERIFY2(pairs.contains(QStringLiteral("Лікарняний=ТН")), qPrintable(pairs.join(u',')));
+        QVERIFY2(pairs.contains(QStringLiteral("Щорічна відпустка=В")), qPrintable(pairs.join(u',')));
+        QVERIFY(!pairs.join(u',').contains(QStringLiteral("Соціальна відпустка")));
     }
 
     void newerVersionIsRefusedUntouched()

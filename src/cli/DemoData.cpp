@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
+#include "data/WorkCalendarData.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -117,6 +118,8 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         reasonIds << id;
         weights << r.weight;
     }
+    // The demo's reasons get their timesheet codes, as an upgraded file's do.
+    data::mapKnownReasons(database);
     int totalWeight = 0;
     for (int w : std::as_const(weights))
         totalWeight += w;

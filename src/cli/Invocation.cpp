@@ -60,8 +60,9 @@ const QList<VerbSpec> &verbSpecs()
         {QStringLiteral("report"),
          {{QStringLiteral("from"), Kind::Value}, {QStringLiteral("to"), Kind::Value}, {QStringLiteral("employee"), Kind::Value},
           {QStringLiteral("output"), Kind::Value}},
-         QStringLiteral("  zevra report timesheet|chart --from Д --to Д [--employee N] --output ФАЙЛ.pdf\n"
-                        "                                                    звіт у PDF (дати у вигляді 2026-12-01)\n")},
+         QStringLiteral("  zevra report timesheet|chart|totals --from Д --to Д [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv\n"
+                        "                                                    звіт у PDF, книгу Excel або CSV за розширенням файлу\n"
+                        "                                                    (дати у вигляді 2026-12-01; totals: підсумки за причинами)\n")},
         {QStringLiteral("upgrade"),
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"

@@ -2,8 +2,10 @@
 
 #include "data/Database.h"
 #include "dates/DateFormat.h"
+#include "export/ReportFile.h"
+#include "export/ReportTables.h"
 #include "reports/ReportFormat.h"
-#include "reports/PdfWriter.h"
+#include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 
@@ -43,16 +45,18 @@ void prepareHeadlessGui()
 
 int reportCommand(const Invocation &inv, QTextStream &out)
 {
-    if (inv.words.size() != 1 || (inv.words[0] != u"timesheet" && inv.words[0] != u"chart"))
-        throw Error(QStringLiteral("Вкажіть звіт: zevra report timesheet|chart --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf"));
-    const bool timesheet = inv.words[0] == u"timesheet";
-    if (!timesheet && inv.options.contains(QStringLiteral("employee")))
+    const QStringList kinds{QStringLiteral("timesheet"), QStringLiteral("chart"), QStringLiteral("totals")};
+    if (inv.words.size() != 1 || !kinds.contains(inv.words[0]))
+        throw Error(QStringLiteral("Вкажіть звіт: zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv"));
+    const QString kind = inv.words[0];
+    if (kind == u"chart" && inv.options.contains(QStringLiteral("employee")))
         throw Error(QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
     const QDateTime begin = isoDate(inv, QStringLiteral("from"));
     const QDateTime end = isoDate(inv, QStringLiteral("to"));
     const QString output = inv.option(QStringLiteral("output"));
     if (output.isEmpty())
-        throw Error(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf"));
+        throw Error(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf|.xlsx|.csv"));
+    exports::reportFileFormat(output);
     std::optional<qint64> employee;
     if (inv.options.contains(QStringLiteral("employee"))) {
         bool ok = false;
@@ -65,24 +69,29 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
 
     auto database = data::Database::open(data::Database::defaultLocation(inv.database));
-    int pages = 0;
-    if (timesheet) {
+    exports::SavedReport saved;
+    if (kind != u"chart") {
         if (employee) {
             QSqlQuery found = database->exec(QStringLiteral("SELECT count(*) FROM works WHERE tab_N = ?"), {*employee});
             if (!found.next() || found.value(0).toLongLong() == 0)
                 throw Error(QStringLiteral("Працівника з табельним номером %1 немає в базі даних.").arg(*employee));
         }
+    }
+    if (kind == u"timesheet") {
         TqrWorks1 report(*database, nullptr);
         report.qlDate->setCaption(reports::periodLine(begin, end));
         report.openFor(begin, end, employee);
-        pages = reports::writePdf(report, output);
-    } else {
+        saved = exports::writeReportFile(report, [&] { return exports::timesheetTable(report); }, output);
+    } else if (kind == u"chart") {
         TqrAnaliz report(*database, nullptr);
         report.qlDate->setCaption(reports::periodLine(begin, end));
         report.openFor(begin, end);
-        pages = reports::writePdf(report, output);
+        saved = exports::writeReportFile(report, [&] { return exports::chartTable(report.chart()); }, output);
+    } else {
+        reports::TotalsReport report(*database, begin, end, employee);
+        saved = exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, output);
     }
-    out << QStringLiteral("Звіт записано у файл %1 (сторінок: %2).\n").arg(QDir::toNativeSeparators(output)).arg(pages);
+    out << saved.message(output) << '\n';
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "data/Transaction.h"
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
+#include "data/WorkCalendarData.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -644,6 +645,8 @@ void ImportWriter::write(Database &database, bool replace)
             }
             m_report.setWritten(table, rows(table).size());
         }
+        // As an older file's upgrade does, so that an imported file holds the same.
+        data::mapKnownReasons(database);
         transaction.commit();
     } catch (...) {
         m_report.clearWritten();

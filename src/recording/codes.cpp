@@ -85,8 +85,8 @@ void TfCodes::declareData()
 
     ui->codesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->codesGrid->addColumn(codes.column(u"code_letter"), 40);
-    ui->codesGrid->addColumn(codes.column(u"code_digit"), 50);
-    ui->codesGrid->addColumn(codes.column(u"code_name"), 360);
+    ui->codesGrid->addColumn(codes.column(u"code_digit"), 96);
+    ui->codesGrid->addColumn(codes.column(u"code_name"), 320);
     ui->codesGrid->addColumn(QStringLiteral("group_title"), codes.column(u"code_group").titleText(), 220);
     ui->codesGrid->setDataSource(&dsCodes);
 

@@ -345,15 +345,7 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
 {
     if (!pageNumbers || count < 2)
         return;
-    PlacedItem number;
-    number.name = QStringLiteral("pageNumber");
-    number.text = QStringLiteral("Сторінка %1 з %2").arg(index + 1).arg(count);
-    number.font = FontSpec{baseFont.family, 7, false};
-    number.alignment = Qt::AlignHCenter | Qt::AlignTop;
-    // In the bottom margin, clear of the last band.
-    const double top = paperSize.height() - margins.bottom() + 2.5;
-    number.rect = QRectF(margins.left(), top, paperSize.width() - margins.left() - margins.right(), 4);
-    page.extras.push_back(number);
+    page.extras.push_back(pageNumberItem(index, count, baseFont.family, paperSize, margins));
 }
 
 ReportLayout BandReport::layout()

@@ -65,7 +65,9 @@ void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky)
 void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const ReportLayout &layout)
 {
     const QPageSize size(layout.paper, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
-    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // A page size names its portrait shape: wider paper is that shape turned.
+    const auto orientation = layout.paper.width() > layout.paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    device.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
 void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double kx, double ky)

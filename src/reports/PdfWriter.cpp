@@ -1,39 +1,25 @@
 #include "reports/PdfWriter.h"
 
-#include "base/Errors.h"
 #include "reports/PrintableReport.h"
+#include "reports/SavedFile.h"
 
-#include <QDir>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace zevra::reports {
 
-namespace {
-
-Error unwritable(const QString &fileName, const QString &reason)
-{
-    return Error(QStringLiteral("Не вдалося записати файл «%1»: %2.").arg(QDir::toNativeSeparators(fileName), reason));
-}
-
-} // namespace
-
 int writePdf(PrintableReport &report, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw unwritable(fileName, file.errorString());
+    SavedFile file(fileName);
     int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         if (!report.reportTitle().isEmpty())
             writer.setTitle(report.reportTitle());
         writer.setCreator(QStringLiteral("Зевра"));
         writer.setResolution(600);
         pages = report.print(writer);
     }
-    if (!file.commit())
-        throw unwritable(fileName, file.errorString());
+    file.commit();
     return pages;
 }
 

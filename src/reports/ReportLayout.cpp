@@ -31,4 +31,17 @@ QVector<ReportLayout::BandRef> ReportLayout::bands(const QString &name) const
     return found;
 }
 
+PlacedItem pageNumberItem(int index, int count, const QString &family, const QSizeF &paper, const QMarginsF &margins)
+{
+    PlacedItem number;
+    number.name = QStringLiteral("pageNumber");
+    number.text = QStringLiteral("Сторінка %1 з %2").arg(index + 1).arg(count);
+    number.font = FontSpec{family, 7, false};
+    number.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    // In the bottom margin, clear of the last band.
+    const double top = paper.height() - margins.bottom() + 2.5;
+    number.rect = QRectF(margins.left(), top, paper.width() - margins.left() - margins.right(), 4);
+    return number;
+}
+
 } // namespace zevra::reports

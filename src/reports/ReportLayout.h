@@ -73,4 +73,7 @@ struct ReportLayout
     QVector<BandRef> bands(const QString &name = {}) const;
 };
 
+// "Сторінка N з M" in the bottom margin of a page; index from 0.
+PlacedItem pageNumberItem(int index, int count, const QString &family, const QSizeF &paper, const QMarginsF &margins);
+
 } // namespace zevra::reports

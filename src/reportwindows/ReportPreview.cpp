@@ -1,6 +1,7 @@
 #include "reportwindows/ReportPreview.h"
 
 #include "base/Errors.h"
+#include "export/ReportFile.h"
 #include "reports/PdfWriter.h"
 #include "reports/PrintableReport.h"
 #include "widgets/ErrorHandler.h"
@@ -34,18 +35,18 @@ PreviewInterceptor &interceptor()
 
 void setPreviewInterceptor(PreviewInterceptor handler) { interceptor() = std::move(handler); }
 
-void showPreview(QWidget *parent, PrintableReport &report)
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table)
 {
     if (interceptor()) {
         interceptor()(report);
         return;
     }
-    ReportPreview preview(report, parent);
+    ReportPreview preview(report, parent, std::move(table));
     preview.exec();
 }
 
-ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTable table)
+    : QDialog(parent), m_report(report), m_table(std::move(table)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("reportPreview"));
     setWindowTitle(report.reportTitle().isEmpty() ? QStringLiteral("Попередній перегляд") : report.reportTitle());
@@ -76,6 +77,10 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent)
     };
     addAction(QStringLiteral("actionPrint"), QStringLiteral("Друк…"), QKeySequence::Print, &ReportPreview::printReport);
     addAction(QStringLiteral("actionSavePdf"), QStringLiteral("Зберегти як PDF…"), QKeySequence::Save, &ReportPreview::savePdfClicked);
+    if (m_table) {
+        addAction(QStringLiteral("actionSaveExcel"), QStringLiteral("Зберегти як Excel…"), QKeySequence(), &ReportPreview::saveExcelClicked);
+        addAction(QStringLiteral("actionSaveCsv"), QStringLiteral("Зберегти як CSV…"), QKeySequence(), &ReportPreview::saveCsvClicked);
+    }
     bar->addSeparator();
     // The style's own icons: not every font has the skip-to-end glyphs.
     addAction(QStringLiteral("actionFirstPage"), QStringLiteral("Перша сторінка"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { m_preview->setCurrentPage(1); })
@@ -151,18 +156,47 @@ void ReportPreview::printReport()
 
 int ReportPreview::saveAsPdf(const QString &fileName) { return writePdf(m_report, fileName); }
 
+void ReportPreview::saveAsTable(const QString &fileName)
+{
+    if (!m_table)
+        throw Error(QStringLiteral("Цей звіт не зберігається як таблиця."));
+    exports::writeTableFile(m_table(), fileName);
+}
+
+QString ReportPreview::askFileName(const QString &caption, const QString &filter, const QString &suffix)
+{
+    QString suggested = m_report.reportTitle().isEmpty() ? QStringLiteral("Звіт") : m_report.reportTitle();
+    suggested = QDir::home().filePath(suggested + u'.' + suffix);
+    QString fileName = QFileDialog::getSaveFileName(this, caption, suggested, filter);
+    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+        fileName += u'.' + suffix;
+    return fileName;
+}
+
 void ReportPreview::savePdfClicked()
 {
     widgets::guarded(this, [&] {
-        QString suggested = m_report.reportTitle().isEmpty() ? QStringLiteral("Звіт") : m_report.reportTitle();
-        suggested = QDir::home().filePath(suggested + QStringLiteral(".pdf"));
-        QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Зберегти звіт як PDF"), suggested,
-                                                        QStringLiteral("Документи PDF (*.pdf)"));
-        if (fileName.isEmpty())
-            return;
-        if (QFileInfo(fileName).suffix().isEmpty())
-            fileName += QStringLiteral(".pdf");
-        saveAsPdf(fileName);
+        const QString fileName = askFileName(QStringLiteral("Зберегти звіт як PDF"), QStringLiteral("Документи PDF (*.pdf)"), QStringLiteral("pdf"));
+        if (!fileName.isEmpty())
+            saveAsPdf(fileName);
+    });
+}
+
+void ReportPreview::saveExcelClicked()
+{
+    widgets::guarded(this, [&] {
+        const QString fileName = askFileName(QStringLiteral("Зберегти звіт як книгу Excel"), QStringLiteral("Книги Excel (*.xlsx)"), QStringLiteral("xlsx"));
+        if (!fileName.isEmpty())
+            saveAsTable(fileName);
+    });
+}
+
+void ReportPreview::saveCsvClicked()
+{
+    widgets::guarded(this, [&] {
+        const QString fileName = askFileName(QStringLiteral("Зберегти звіт як CSV"), QStringLiteral("Таблиці CSV (*.csv)"), QStringLiteral("csv"));
+        if (!fileName.isEmpty())
+            saveAsTable(fileName);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ExportTable.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -13,14 +15,17 @@ namespace zevra::reports {
 
 class PrintableReport;
 
+// What a report shows as a table, for saving it to a spreadsheet.
+using ReportTable = std::function<exports::ExportTable()>;
+
 // The print preview of a report: its pages with zoom and page navigation,
 // printing (which builds the report again, straight to the printer) and
-// saving as PDF.
+// saving as PDF; given the report's table, saving that as Excel or CSV too.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReportPreview(PrintableReport &report, QWidget *parent = nullptr);
+    explicit ReportPreview(PrintableReport &report, QWidget *parent = nullptr, ReportTable table = {});
     ~ReportPreview() override;
 
     int pageCount() const;
@@ -29,16 +34,23 @@ public:
 
     // Writes the report, built again, to a PDF file; throws zevra::Error.
     int saveAsPdf(const QString &fileName);
+    // Writes the report's table to an .xlsx or .csv file, by its extension; throws zevra::Error.
+    void saveAsTable(const QString &fileName);
 
 public Q_SLOTS:
     void printReport();
     void savePdfClicked();
+    void saveExcelClicked();
+    void saveCsvClicked();
 
 private:
     void paintRequested(QPrinter *printer);
     void updatePageControls();
+    // The file the clerk chooses, with the suffix added when none was typed; empty when cancelled.
+    QString askFileName(const QString &caption, const QString &filter, const QString &suffix);
 
     PrintableReport &m_report;
+    ReportTable m_table;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
     QSpinBox *m_page = nullptr;
@@ -47,7 +59,7 @@ private:
 
 // Shows a report in the modal preview and returns when it closes. Tests set
 // an interceptor that takes the report in place of the window.
-void showPreview(QWidget *parent, PrintableReport &report);
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {});
 using PreviewInterceptor = std::function<void(PrintableReport &)>;
 void setPreviewInterceptor(PreviewInterceptor interceptor);
 

@@ -9,8 +9,10 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "reportwindows/Period.h"
+#include "export/ReportTables.h"
 #include "reports/ReportFormat.h"
 #include "reportwindows/ReportPreview.h"
+#include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 #include "widgets/DataGrid.h"
@@ -86,6 +88,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     connect(ui->bPeriod, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bPeriodClick(); }); });
     connect(ui->bzvit, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bzvitClick(); }); });
     connect(ui->bAnaliz, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bAnalizClick(); }); });
+    connect(ui->bTotals, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bTotalsClick(); }); });
 
     // An error while the window is made is shown, and the window opens all the same.
     zevra::widgets::guarded(this, [&] { FormCreate(); });
@@ -125,20 +128,28 @@ void TfReport::bPeriodClick()
     }
 }
 
+bool TfReport::chooseEmployee(std::optional<qint64> &employee)
+{
+    employee.reset();
+    if (!ui->rbOne->isChecked())
+        return true;
+    if (!tWorks->isActive() || tWorks->currentRow() < 0) {
+        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Виберіть працівника"));
+        return false;
+    }
+    employee = tWorks->fieldByName(QStringLiteral("tab_N"))->asInteger();
+    return true;
+}
+
 void TfReport::bzvitClick()
 {
     std::optional<qint64> employee;
-    if (ui->rbOne->isChecked()) {
-        if (!tWorks->isActive() || tWorks->currentRow() < 0) {
-            zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Виберіть працівника"));
-            return;
-        }
-        employee = tWorks->fieldByName(QStringLiteral("tab_N"))->asInteger();
-    }
+    if (!chooseEmployee(employee))
+        return;
     auto qrWorks1 = std::make_unique<TqrWorks1>(m_db, this);
     qrWorks1->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
     qrWorks1->openFor(ReportBegin, ReportEnd, employee);
-    zevra::reports::showPreview(this, *qrWorks1);
+    zevra::reports::showPreview(this, *qrWorks1, [report = qrWorks1.get()] { return zevra::exports::timesheetTable(*report); });
 }
 
 void TfReport::bAnalizClick()
@@ -146,6 +157,15 @@ void TfReport::bAnalizClick()
     auto qrAnaliz = std::make_unique<TqrAnaliz>(m_db, this);
     qrAnaliz->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
     qrAnaliz->openFor(ReportBegin, ReportEnd);
-    zevra::reports::showPreview(this, *qrAnaliz);
+    zevra::reports::showPreview(this, *qrAnaliz, [report = qrAnaliz.get()] { return zevra::exports::chartTable(report->chart()); });
+}
+
+void TfReport::bTotalsClick()
+{
+    std::optional<qint64> employee;
+    if (!chooseEmployee(employee))
+        return;
+    zevra::reports::TotalsReport report(m_db, ReportBegin, ReportEnd, employee);
+    zevra::reports::showPreview(this, report, [&report] { return zevra::exports::totalsTable(report.totals()); });
 }
 

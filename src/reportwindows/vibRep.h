@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include "widgets/PlainDialog.h"
 #include <memory>
+#include <optional>
 
 namespace Ui { class TfReport; }
 namespace zevra::data {
@@ -33,9 +34,13 @@ public:
     void bPeriodClick();
     void bzvitClick();
     void bAnalizClick();
+    void bTotalsClick();
 
 private:
     void showPeriod();
+    // The employee the reports are limited to: none for all of them. False
+    // when one is to be chosen and none is; the clerk has been told.
+    bool chooseEmployee(std::optional<qint64> &employee);
 
     zevra::data::Database &m_db;
 };

@@ -37,9 +37,11 @@ GridFinder::GridFinder(DataGrid *grid, const QString &numberField, const QString
     grid->installEventFilter(this);
     connect(m_box, &QLineEdit::textEdited, this, &GridFinder::search);
 
+    // Anywhere in the grid's window: in the timesheet the clerk is most often
+    // in the absences' grid when looking for the next employee.
     const auto bind = [&](const QKeySequence &key, auto action) {
         auto *shortcut = new QShortcut(key, grid);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     };
     bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { open(); });

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "export/ExportTable.h"
+
+#include <QByteArray>
+#include <QLocale>
+
+namespace zevra::exports {
+
+// A table as CSV (RFC 4180: fields holding the separator, a quote or a line
+// break are quoted, quotes doubled, CRLF between records), UTF-8 with a
+// byte-order mark so that a spreadsheet program reads Cyrillic right. The
+// separator is ';' where the locale writes a decimal comma (Ukrainian), else
+// ','; numbers take the locale's decimal separator and no grouping, dates
+// are ISO text.
+class CsvWriter
+{
+public:
+    explicit CsvWriter(const QLocale &locale);
+
+    QChar separator() const { return m_separator; }
+    QByteArray text(const ExportTable &table) const;
+    // Throws zevra::Error; the file appears whole or not at all.
+    void write(const ExportTable &table, const QString &fileName) const;
+
+private:
+    QString field(const QVariant &cell) const;
+    QString record(const QStringList &fields) const;
+
+    QLocale m_locale;
+    QChar m_separator;
+};
+
+} // namespace zevra::exports

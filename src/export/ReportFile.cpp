@@ -1,0 +1,58 @@
+#include "export/ReportFile.h"
+
+#include "base/Errors.h"
+#include "dates/DateFormat.h"
+#include "export/CsvWriter.h"
+#include "export/XlsxWorkbook.h"
+#include "reports/PdfWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zevra::exports {
+
+ReportFileFormat reportFileFormat(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"pdf")
+        return ReportFileFormat::Pdf;
+    if (suffix == u"xlsx")
+        return ReportFileFormat::Xlsx;
+    if (suffix == u"csv")
+        return ReportFileFormat::Csv;
+    throw Error(QStringLiteral("Звіт записується у файл .pdf, .xlsx або .csv, а «%1» має інше розширення.")
+                    .arg(shownInput(QDir::toNativeSeparators(fileName), 200)));
+}
+
+void writeTableFile(const ExportTable &table, const QString &fileName)
+{
+    switch (reportFileFormat(fileName)) {
+    case ReportFileFormat::Xlsx:
+        XlsxWorkbook::write(table, fileName);
+        return;
+    case ReportFileFormat::Csv:
+        CsvWriter(dates::appLocale()).write(table, fileName);
+        return;
+    case ReportFileFormat::Pdf:
+        break;
+    }
+    throw Error(QStringLiteral("Таблицю звіту записують у файл .xlsx або .csv, а не .pdf."));
+}
+
+QString SavedReport::message(const QString &fileName) const
+{
+    const QString what = format == ReportFileFormat::Pdf ? QStringLiteral("сторінок") : QStringLiteral("рядків");
+    return QStringLiteral("Звіт записано у файл %1 (%2: %3).").arg(QDir::toNativeSeparators(fileName), what).arg(count);
+}
+
+SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportTable()> &table, const QString &fileName)
+{
+    const ReportFileFormat format = reportFileFormat(fileName);
+    if (format == ReportFileFormat::Pdf)
+        return {format, reports::writePdf(report, fileName)};
+    const ExportTable rows = table();
+    writeTableFile(rows, fileName);
+    return {format, int(rows.rows.size())};
+}
+
+} // namespace zevra::exports

@@ -1,0 +1,197 @@
+#include "export/XlsxWorkbook.h"
+
+#include "base/Errors.h"
+#include "reports/SavedFile.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <clocale>
+#include <locale.h>
+
+namespace zevra::exports {
+
+namespace {
+
+constexpr double minimumWidth = 8;   // characters
+constexpr double maximumWidth = 60;
+constexpr double dateWidth = 11;
+
+Error bookError(lxw_error error)
+{
+    return Error(QStringLiteral("Не вдалося скласти книгу Excel: %1.").arg(QString::fromUtf8(lxw_strerror(error))));
+}
+
+void check(lxw_error error)
+{
+    if (error != LXW_NO_ERROR)
+        throw bookError(error);
+}
+
+double textWidth(const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::QDate)
+        return dateWidth;
+    return double(cell.toString().size()) + 2;
+}
+
+// libxlsxwriter prints numbers with the C library, which follows the
+// process's LC_NUMERIC: under a Ukrainian locale "0,7" would land in the
+// XML, and spreadsheet programs reject the file. The C numeric locale is
+// used on this thread while the library runs.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+    {
+        m_c = newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(LC_GLOBAL_LOCALE)));
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumericLocale()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+};
+
+} // namespace
+
+// libxlsxwriter writes the whole book only when it is closed, to a file of
+// its own naming: here a temporary folder, from which the bytes go on to the
+// chosen name through SavedFile.
+struct XlsxWorkbook::Book
+{
+    QTemporaryDir folder;
+    QString path;
+    QByteArray tmpdir;
+    lxw_workbook *workbook = nullptr;
+    lxw_format *heading = nullptr;
+    lxw_format *bold = nullptr;
+    lxw_format *date = nullptr;
+    lxw_format *boldDate = nullptr;
+
+    Book()
+    {
+        if (!folder.isValid())
+            throw Error(QStringLiteral("Не вдалося створити тимчасову теку для книги Excel: %1.").arg(folder.errorString()));
+        path = folder.filePath(QStringLiteral("book.xlsx"));
+        tmpdir = QFile::encodeName(folder.path());
+        lxw_workbook_options options{};
+        options.tmpdir = tmpdir.data();
+        workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (!workbook)
+            throw Error(QStringLiteral("Не вдалося почати книгу Excel: бракує пам'яті."));
+        heading = workbook_add_format(workbook);
+        format_set_bold(heading);
+        format_set_bottom(heading, LXW_BORDER_THIN);
+        bold = workbook_add_format(workbook);
+        format_set_bold(bold);
+        date = workbook_add_format(workbook);
+        format_set_num_format(date, "dd.mm.yyyy");
+        boldDate = workbook_add_format(workbook);
+        format_set_num_format(boldDate, "dd.mm.yyyy");
+        format_set_bold(boldDate);
+    }
+
+    ~Book()
+    {
+        if (workbook)
+            workbook_close(workbook);
+    }
+
+    void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &cell, bool total)
+    {
+        lxw_format *format = total ? bold : nullptr;
+        switch (cell.typeId()) {
+        case QMetaType::UnknownType:
+            if (format)
+                check(worksheet_write_blank(sheet, row, column, format));
+            return;
+        case QMetaType::QDate: {
+            const QDate day = cell.toDate();
+            lxw_datetime value{day.year(), day.month(), day.day(), 0, 0, 0};
+            check(worksheet_write_datetime(sheet, row, column, &value, total ? boldDate : date));
+            return;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
+            return;
+        default:
+            check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
+        }
+    }
+};
+
+XlsxWorkbook::XlsxWorkbook() : m_book(std::make_unique<Book>()) {}
+
+XlsxWorkbook::~XlsxWorkbook() = default;
+
+void XlsxWorkbook::addSheet(const ExportTable &table)
+{
+    const CNumericLocale numbers;
+    if (!m_book->workbook)
+        throw Error(QStringLiteral("Книгу Excel уже записано."));
+    lxw_worksheet *sheet = workbook_add_worksheet(m_book->workbook, table.name.isEmpty() ? nullptr : table.name.toUtf8().constData());
+    if (!sheet)
+        throw Error(QStringLiteral("Не вдалося додати аркуш «%1» до книги Excel.").arg(table.name));
+    QList<double> widths(table.headers.size(), minimumWidth);
+    for (qsizetype column = 0; column < table.headers.size(); ++column) {
+        check(worksheet_write_string(sheet, 0, lxw_col_t(column), table.headers[column].toUtf8().constData(), m_book->heading));
+        widths[column] = std::max(widths[column], textWidth(table.headers[column]));
+    }
+    lxw_row_t row = 1;
+    for (const ExportRow &line : table.rows) {
+        for (qsizetype column = 0; column < line.cells.size(); ++column) {
+            m_book->writeCell(sheet, row, lxw_col_t(column), line.cells[column], line.total);
+            if (column < widths.size())
+                widths[column] = std::max(widths[column], textWidth(line.cells[column]));
+        }
+        ++row;
+    }
+    for (qsizetype column = 0; column < widths.size(); ++column)
+        check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::min(widths[column], maximumWidth), nullptr));
+    worksheet_freeze_panes(sheet, 1, 0);
+}
+
+void XlsxWorkbook::save(const QString &fileName)
+{
+    if (!m_book->workbook)
+        throw Error(QStringLiteral("Книгу Excel уже записано."));
+    const CNumericLocale numbers;
+    const lxw_error closed = workbook_close(std::exchange(m_book->workbook, nullptr));
+    if (closed != LXW_NO_ERROR)
+        throw bookError(closed);
+    QFile made(m_book->path);
+    if (!made.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не вдалося прочитати складену книгу Excel: %1.").arg(made.errorString()));
+    reports::SavedFile file(fileName);
+    file.write(made.readAll());
+    file.commit();
+}
+
+void XlsxWorkbook::write(const ExportTable &table, const QString &fileName)
+{
+    XlsxWorkbook book;
+    book.addSheet(table);
+    book.save(fileName);
+}
+
+} // namespace zevra::exports

@@ -1,0 +1,79 @@
+#include "reports/ReasonTotals.h"
+
+#include "data/Database.h"
+#include "data/Transaction.h"
+#include "reports/ReportFormat.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace zevra::reports {
+
+namespace {
+
+// The period as the timesheet report compares it, so that both sum the same rows.
+const QString inPeriod = QStringLiteral("tabel_data >= ? AND tabel_data <= ?");
+
+} // namespace
+
+ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin, const QDateTime &end,
+                                std::optional<qint64> employee)
+{
+    data::Transaction reading(database);
+    QVariantList period{queryDate(begin), queryDate(end)};
+    const QString oneEmployee = employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString();
+    if (employee)
+        period << *employee;
+
+    ReasonTotals totals;
+    QHash<qint64, int> reasonColumn;
+    QSqlQuery reasons = database.exec(
+        QStringLiteral("SELECT id_nevih, name_nevih FROM reason WHERE id_nevih IN (SELECT tabel_id_nevih FROM tabel WHERE ")
+            + inPeriod + oneEmployee + QStringLiteral(") ORDER BY id_nevih"),
+        period);
+    while (reasons.next()) {
+        reasonColumn.insert(reasons.value(0).toLongLong(), int(totals.reasons.size()));
+        totals.reasons.push_back({reasons.value(0).toLongLong(), reasons.value(1).toString()});
+    }
+    totals.reasonTotals.fill(0, totals.reasons.size());
+
+    QHash<qint64, int> employeeRow;
+    QSqlQuery works = employee ? database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab FROM works WHERE tab_N = ?"), {*employee})
+                               : database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab FROM works ORDER BY tab_N"));
+    while (works.next()) {
+        Employee row{works.value(0).toLongLong(), works.value(1).toString(), works.value(2).toString(), works.value(3).toString(), {}, 0, 0};
+        row.hours.fill(0, totals.reasons.size());
+        employeeRow.insert(row.tabN, int(totals.employees.size()));
+        totals.employees.push_back(std::move(row));
+    }
+
+    QSqlQuery sums = database.exec(QStringLiteral("SELECT tabel_tab_N, tabel_id_nevih, sum(tabel_hour) FROM tabel WHERE ") + inPeriod
+                                       + oneEmployee + QStringLiteral(" GROUP BY tabel_tab_N, tabel_id_nevih"),
+                                   period);
+    while (sums.next()) {
+        const auto row = employeeRow.constFind(sums.value(0).toLongLong());
+        const auto column = reasonColumn.constFind(sums.value(1).toLongLong());
+        if (row == employeeRow.cend() || column == reasonColumn.cend())
+            continue;
+        const double hours = sums.value(2).toDouble();
+        totals.employees[*row].hours[*column] += hours;
+        totals.employees[*row].total += hours;
+        totals.reasonTotals[*column] += hours;
+        totals.total += hours;
+    }
+
+    QSqlQuery days = database.exec(QStringLiteral("SELECT tabel_tab_N, count(DISTINCT tabel_data) FROM tabel WHERE ") + inPeriod
+                                       + oneEmployee + QStringLiteral(" GROUP BY tabel_tab_N"),
+                                   period);
+    while (days.next()) {
+        const auto row = employeeRow.constFind(days.value(0).toLongLong());
+        if (row == employeeRow.cend())
+            continue;
+        totals.employees[*row].days = days.value(1).toInt();
+        totals.days += totals.employees[*row].days;
+    }
+    reading.commit();
+    return totals;
+}
+
+} // namespace zevra::reports

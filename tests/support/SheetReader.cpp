@@ -1,0 +1,48 @@
+#include "SheetReader.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace zevra::test {
+
+Sheet Sheet::read(const QString &fileName)
+{
+    QProcess reader;
+    // Debian's Python, where python3-openpyxl is installed.
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(ZEVRA_SOURCE_DIR "/tests/support/read_sheet.py"), fileName});
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        qFatal("read_sheet.py failed on %s: %s", qPrintable(fileName), reader.readAllStandardError().constData());
+    const QJsonObject json = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    Sheet sheet;
+    sheet.byteOrderMark = json[u"bom"].toBool();
+    sheet.delimiter = json[u"delimiter"].toString();
+    sheet.name = json[u"sheet"].toString();
+    for (const QJsonValue &row : json[u"rows"].toArray()) {
+        QList<SheetCell> cells;
+        for (const QJsonValue &c : row.toArray()) {
+            const QJsonObject cell = c.toObject();
+            SheetCell read;
+            read.bold = cell[u"b"].toBool();
+            const QString type = cell[u"t"].toString();
+            if (type == u"s") {
+                read.type = SheetCell::Type::Text;
+                read.value = cell[u"v"].toString();
+            } else if (type == u"n") {
+                read.type = SheetCell::Type::Number;
+                read.value = cell[u"v"].toDouble();
+            } else if (type == u"d") {
+                read.type = SheetCell::Type::Date;
+                read.value = QDate::fromString(cell[u"v"].toString(), Qt::ISODate);
+            }
+            cells.push_back(read);
+        }
+        sheet.rows.push_back(cells);
+    }
+    return sheet;
+}
+
+} // namespace zevra::test
