@@ -3,6 +3,7 @@
 // it back gives exactly those rows; what is refused changes nothing.
 // zevra-test: both-engines
 #include "ClientProcess.h"
+#include "RowsAsText.h"
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
 
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,15 +50,7 @@ QStringList everyRow(data::Database &db, const QString &except = QStringLiteral(
     for (const QString &table : {QStringLiteral("works"), QStringLiteral("reason"), QStringLiteral("tabel"), QStringLiteral("users")}) {
         const QString where = table == u"tabel" ? QStringLiteral(" WHERE NOT (%1)").arg(except) : QString();
         QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1%2").arg(table, where));
-        QStringList tableRows;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << q.value(i).toString();
-            tableRows << table + u':' + values.join(u'|');
-        }
-        tableRows.sort();
-        rows += tableRows;
+        rows += zevra::test::rowsAsText(q, table);
     }
     return rows;
 }
