@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian package on a fresh Debian 12, made here from Debian's own
 # packages (mmdebstrap, variant apt), with `apt-get install ./zevra_*.deb`, and
-# uses it there as a clerk would: zevra --version, zevra init --demo and a chart
-# in an empty folder, a backup, the import through the reader; the help file and
+# uses it there as a clerk would: zevra --version, zevra init --demo, a chart and
+# a workbook in an empty folder, a backup, the import through the reader; the help file and
 # Qt's Ukrainian texts where the program looks for them; then removes it.
 # Needs root (a chroot) and a Debian mirror (ZEVRA_DEBIAN_MIRROR, default
 # deb.debian.org). Usage: scripts/package-check.sh [zevra_VERSION_amd64.deb]
@@ -41,6 +41,8 @@ zevra --version
 zevra init --demo | grep -v '^Пароль'
 zevra report chart --from 2026-01-01 --to 2026-12-31 --output x.pdf
 head -c 5 x.pdf | grep -q '%PDF-'
+zevra report totals --from 2026-01-01 --to 2026-12-31 --output x.xlsx
+head -c 2 x.xlsx | grep -q PK
 zevra backup copy.db
 zevra restore copy.db
 test -f base.db.before-restore
