@@ -222,12 +222,15 @@ int main(int argc, char **argv)
         zevra::help::installHelp(app);
 
         if (!options.probe.isEmpty()) {
-            if (options.probe != u"login" && options.probe != u"timesheet")
-                throw zevra::Error(QStringLiteral("--probe takes login or timesheet"));
+            const QMap<QString, ProgramProbe::Mode> probes{{QStringLiteral("login"), ProgramProbe::Mode::Login},
+                                                           {QStringLiteral("timesheet"), ProgramProbe::Mode::Timesheet},
+                                                           {QStringLiteral("firststart"), ProgramProbe::Mode::FirstStart}};
+            if (!probes.contains(options.probe))
+                throw zevra::Error(QStringLiteral("--probe takes login, timesheet or firststart"));
             QTextStream in(stdin);
             const QString login = in.readLine();
             const QString password = in.readLine();
-            ProgramProbe probe(options.probe == u"login" ? ProgramProbe::Mode::Login : ProgramProbe::Mode::Timesheet, login, password);
+            ProgramProbe probe(probes.value(options.probe), login, password);
             return probe.run(options.context.location);
         }
 

@@ -3,6 +3,8 @@
 #include "PeakMemory.h"
 
 #include "recording/tabel.h"
+#include "shell/DesktopStart.h"
+#include "shell/FirstStart.h"
 #include "shell/RegDlg.h"
 #include "shell/main.h"
 
@@ -28,7 +30,7 @@ qint64 ProgramProbe::steadyNow()
 int ProgramProbe::run(const QString &databaseLocation)
 {
     qApp->installEventFilter(this);
-    const int code = shell::runMainWindow(databaseLocation);
+    const int code = m_mode == Mode::FirstStart ? shell::runDesktop(databaseLocation) : shell::runMainWindow(databaseLocation);
     qApp->removeEventFilter(this);
     return code;
 }
@@ -46,7 +48,15 @@ bool ProgramProbe::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Paint || !watched->isWidgetType())
         return false;
     QWidget *window = static_cast<QWidget *>(watched)->window();
-    if (m_stage == Stage::Login && qobject_cast<TfRegDlg *>(window)) {
+    if (m_stage == Stage::Login && m_mode == Mode::FirstStart) {
+        if (qobject_cast<TfFirstStart *>(window)) {
+            m_stage = Stage::Done;
+            QTimer::singleShot(0, this, [this, window] {
+                report("first_start_dialog");
+                static_cast<QDialog *>(window)->reject(); // "Вийти": nothing is made
+            });
+        }
+    } else if (m_stage == Stage::Login && qobject_cast<TfRegDlg *>(window)) {
         m_stage = Stage::Main;
         QTimer::singleShot(0, this, [this, window] { loginShown(window); });
     } else if (m_stage == Stage::Main && window == fMain()) {

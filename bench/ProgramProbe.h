@@ -16,12 +16,14 @@ namespace zevra::bench {
 //            input, then at the main window's first frame "timesheet_menu" and
 //            runs "Табель невиходів", and at the timesheet's "timesheet_shown";
 //            then closes both.
+//   firststart the desktop start (`zevra --desktop`) on a database that is not
+//            there: "first_start_dialog", then leaves it: the program ends.
 // The steady clock is the system's monotonic clock, the same in every process.
 class ProgramProbe : public QObject
 {
     Q_OBJECT
 public:
-    enum class Mode { Login, Timesheet };
+    enum class Mode { Login, Timesheet, FirstStart };
     ProgramProbe(Mode mode, const QString &login, const QString &password);
 
     // The program's whole run; returns its exit code.

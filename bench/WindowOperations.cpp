@@ -1,4 +1,5 @@
-// The windows as a clerk meets them: start-up to the login dialog and the whole
+// The windows as a clerk meets them: start-up to the login dialog (and, from the
+// desktop's menu with no database yet, to the first-start dialog) and the whole
 // program with the timesheet open (each in a process of its own, the program as
 // main() runs it), the login check, and the timesheet window: opening it,
 // selecting another employee in its upper grid, posting one absence.
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace zevra::bench {
 
@@ -117,8 +119,9 @@ public:
     {
         QProcess program;
         program.setProgram(QCoreApplication::applicationFilePath());
-        program.setArguments({QStringLiteral("--probe"), m_mode == ProgramProbe::Mode::Login ? QStringLiteral("login") : QStringLiteral("timesheet"),
-                              QStringLiteral("--database"), m_context.location});
+        // The first start is timed on a database that is not there, in a folder of its own.
+        const QString database = m_mode == ProgramProbe::Mode::FirstStart ? m_missing.filePath(QStringLiteral("base.db")) : m_context.location;
+        program.setArguments({QStringLiteral("--probe"), probeName(), QStringLiteral("--database"), database});
         program.setProcessChannelMode(QProcess::SeparateChannels);
         const qint64 started = ProgramProbe::steadyNow();
         program.start();
@@ -138,8 +141,10 @@ public:
             if (cells.size() == 3)
                 events.insert(QString::fromLatin1(cells[0]), {cells[1].toLongLong(), cells[2].toLongLong()});
         }
-        const QString from = m_mode == ProgramProbe::Mode::Login ? QString() : QStringLiteral("timesheet_menu");
-        const QString to = m_mode == ProgramProbe::Mode::Login ? QStringLiteral("login_dialog") : QStringLiteral("timesheet_shown");
+        const QString from = m_mode == ProgramProbe::Mode::Timesheet ? QStringLiteral("timesheet_menu") : QString();
+        const QString to = m_mode == ProgramProbe::Mode::Login       ? QStringLiteral("login_dialog")
+                           : m_mode == ProgramProbe::Mode::Timesheet ? QStringLiteral("timesheet_shown")
+                                                                     : QStringLiteral("first_start_dialog");
         if (!events.contains(to) || (!from.isEmpty() && !events.contains(from)))
             throw Error(QStringLiteral("The program ended before its window was drawn: %1")
                             .arg(QString::fromUtf8(program.readAllStandardError()).trimmed().right(300)));
@@ -151,8 +156,22 @@ public:
     std::optional<qint64> reportedPeakBytes() const override { return m_peak; }
 
 private:
+    QString probeName() const
+    {
+        switch (m_mode) {
+        case ProgramProbe::Mode::Login:
+            return QStringLiteral("login");
+        case ProgramProbe::Mode::Timesheet:
+            return QStringLiteral("timesheet");
+        case ProgramProbe::Mode::FirstStart:
+            break;
+        }
+        return QStringLiteral("firststart");
+    }
+
     const Context &m_context;
     ProgramProbe::Mode m_mode;
+    QTemporaryDir m_missing;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<BenchUser> m_user;
     std::optional<double> m_seconds;
@@ -386,6 +405,16 @@ void addWindowOperations(const Context &)
     startup.hasFloor = false; // the database part is the next row's
     startup.make = [](const Context &c) { return std::unique_ptr<Operation>(new ProgramRun(c, ProgramProbe::Mode::Login)); };
     Operations::add(startup);
+
+    OperationInfo firstStart;
+    firstStart.name = QStringLiteral("startup_first_start");
+    firstStart.label = QStringLiteral("desktop start to the first-start dialog, no database yet (a new process)");
+    firstStart.order = 31;
+    firstStart.repetitions = 10;
+    firstStart.target.maxMs = 300;
+    firstStart.hasFloor = false; // no database is read
+    firstStart.make = [](const Context &c) { return std::unique_ptr<Operation>(new ProgramRun(c, ProgramProbe::Mode::FirstStart)); };
+    Operations::add(firstStart);
 
     OperationInfo login;
     login.name = QStringLiteral("login_check");

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
+#include "shell/DesktopStart.h"
 #include "shell/main.h"
 #include "gui/Fonts.h"
 #include "gui/QtTranslations.h"
@@ -50,9 +51,9 @@ int main(int argc, char *argv[])
     // "Зевра та аналіз невиходів".
 
     // Qt has taken its own options (-platform, -style ...) out; what is left is ours.
-    QString databaseLocation;
+    zevra::cli::Invocation invocation;
     try {
-        databaseLocation = zevra::data::Database::defaultLocation(zevra::cli::Invocation::parse(app.arguments()).database);
+        invocation = zevra::cli::Invocation::parse(app.arguments());
     } catch (const zevra::Error &error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 2;
@@ -66,5 +67,7 @@ int main(int argc, char *argv[])
     // "ZEVRA.HLP" becomes the help file, and F1 works in every window from the first one on.
     zevra::help::installHelp(app);
 
-    return zevra::shell::runMainWindow(databaseLocation);
+    if (invocation.has(zevra::cli::desktopFlag))
+        return zevra::shell::runDesktop(invocation.database);
+    return zevra::shell::runMainWindow(zevra::data::Database::defaultLocation(invocation.database));
 }

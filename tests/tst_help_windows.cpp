@@ -14,6 +14,10 @@
 #include "recording/works.h"
 #include "reportwindows/Period.h"
 #include "reportwindows/vibRep.h"
+#include "shell/FirstLogin.h"
+#include "shell/FirstStart.h"
+#include "shell/ImportReportWindow.h"
+#include "shell/OtherDatabase.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
 #include "shell/main.h"
@@ -53,6 +57,14 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfPeriod>();
         if (name == u"fAbout")
             return std::make_unique<TfAbout>();
+        if (name == u"fFirstStart")
+            return std::make_unique<TfFirstStart>(t->location() + QStringLiteral(".new"), TfFirstStart::Reason::Missing);
+        if (name == u"fFirstLogin")
+            return std::make_unique<TfFirstLogin>();
+        if (name == u"fImportReport")
+            return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки"));
+        if (name == u"fOtherDatabase")
+            return std::make_unique<TfOtherDatabase>();
         return {};
     }
 
@@ -91,6 +103,10 @@ private Q_SLOTS:
         QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");
         QTest::newRow("about") << "fAbout" << QStringLiteral("Про програму");
         QTest::newRow("report period") << "fPeriod" << QString();
+        QTest::newRow("first start") << "fFirstStart" << QStringLiteral("Перший запуск");
+        QTest::newRow("first login") << "fFirstLogin" << QStringLiteral("Перший запуск");
+        QTest::newRow("import report") << "fImportReport" << QStringLiteral("Перший запуск");
+        QTest::newRow("other database") << "fOtherDatabase" << QStringLiteral("Перший запуск");
     }
     void f1AsksForTheWindowsTopic()
     {

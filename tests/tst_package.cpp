@@ -291,7 +291,8 @@ private Q_SLOTS:
     {
         const QString page = textOf(sourceFile(QStringLiteral("packaging/zevra.1")));
         QVERIFY(!page.isEmpty());
-        QStringList options{QStringLiteral("database"), QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("verbose")};
+        QStringList options{QStringLiteral("database"), QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("verbose"),
+                            zevra::cli::desktopFlag};
         for (const zevra::cli::VerbSpec &verb : zevra::cli::verbSpecs()) {
             QVERIFY2(page.contains(QStringLiteral(".B zevra ") + verb.name), qPrintable(verb.name));
             QVERIFY2(page.contains(QRegularExpression(QStringLiteral("^\\.B[RI]? \"?%1\\b").arg(verb.name), QRegularExpression::MultilineOption)),

@@ -15,7 +15,10 @@ QString usage()
         "Зевра: облік і аналіз невиходів працівників на роботу.\n"
         "\n"
         "Використання:\n"
-        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n");
+        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n"
+        "  zevra --desktop [--database ШЛЯХ|URL]             програма з меню робочого столу: остання відкрита база\n"
+        "                                                    або base.db у теці даних користувача; коли її немає,\n"
+        "                                                    програма пропонує створити її\n");
     for (const VerbSpec &verb : verbSpecs())
         text += verb.usage;
     return text + QStringLiteral(

@@ -1,12 +1,10 @@
 #include "auth/PasswordHash.h"
 #include "cli/Commands.h"
+#include "cli/DatabaseCreation.h"
 #include "cli/DemoData.h"
 #include "data/Database.h"
-#include "data/Transaction.h"
 
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
 
 namespace zevra::cli {
 
@@ -36,28 +34,14 @@ int initCommand(const Invocation &inv, QTextStream &out)
     size.employees = positiveNumber(inv, QStringLiteral("employees"), size.employees);
     size.absences = inv.options.contains(QStringLiteral("absences")) ? positiveNumber(inv, QStringLiteral("absences"), 1) : 0;
 
-    const QString location = data::Database::defaultLocation(inv.database);
-    const bool server = data::Database::isServerUrl(location);
-    const bool existed = server || QFileInfo::exists(location);
-    auto database = data::Database::open(location, data::Database::OpenMode::CreateFile);
     QString password;
-    try {
-        data::Transaction transaction(*database);
-        database->createSchema();
-        if (demo) {
-            writeDemoData(*database, size, QDate::currentDate());
-            password = auth::generatePassword();
-            database->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"),
-                           {QStringLiteral("admin"), auth::hashPassword(password)});
-        }
-        transaction.commit();
-    } catch (...) {
-        // A file we created ourselves goes again, so nothing half-made stays behind.
-        database.reset();
-        if (!existed)
-            QFile::remove(location);
-        throw;
-    }
+    const auto database = createDatabase(data::Database::defaultLocation(inv.database), [&](data::Database &created) {
+        if (!demo)
+            return;
+        writeDemoData(created, size, QDate::currentDate());
+        password = auth::generatePassword();
+        addUser(created, QStringLiteral("admin"), password);
+    });
     out << QStringLiteral("Базу даних створено: %1\n").arg(database->location());
     if (demo) {
         out << QStringLiteral("Додано приклад даних: %1 працівників.\n").arg(size.employees);

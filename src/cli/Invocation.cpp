@@ -8,11 +8,12 @@ namespace {
 
 using Kind = OptionSpec::Kind;
 
-// What every command line takes, the desktop program's included.
+// What every command line takes, the desktop program's included. --desktop is
+// the start from the desktop's menu, and only the desktop program takes it.
 const VerbSpec everyCommandLine{
     {},
     {{QStringLiteral("database"), Kind::Value}, {QStringLiteral("help"), Kind::Flag}, {QStringLiteral("version"), Kind::Flag},
-     {QStringLiteral("verbose"), Kind::Flag}},
+     {QStringLiteral("verbose"), Kind::Flag}, {desktopFlag, Kind::Flag}},
     {}};
 
 const QString helpHint = QStringLiteral(" Довідка: zevra --help");
@@ -143,6 +144,9 @@ Invocation Invocation::parse(const QStringList &arguments)
     for (const QString &name : std::as_const(given))
         if (!everyCommandLine.option(name) && !(verb && verb->option(name)))
             throw foreignOption(inv.verb, name);
+    if (inv.has(desktopFlag) && !inv.verb.isEmpty())
+        throw Error(QStringLiteral("Параметр --%1 діє лише без команди: він запускає програму з меню робочого столу.").arg(desktopFlag)
+                    + helpHint);
     return inv;
 }
 
@@ -152,7 +156,7 @@ bool isCommandLineInvocation(const QStringList &arguments)
         const QString &arg = arguments[i];
         if (arg == u"--database") {
             ++i;
-        } else if (arg.startsWith(u"--database=")) {
+        } else if (arg.startsWith(u"--database=") || arg == QStringLiteral("--") + desktopFlag) {
         } else if (arg.startsWith(u"--") || arg == u"-h") {
             return true;
         } else if (arg.startsWith(u'-')) {

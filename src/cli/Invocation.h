@@ -28,6 +28,10 @@ struct VerbSpec
     const OptionSpec *option(const QString &optionName) const;
 };
 
+// The flag the desktop entry starts the program with: its database is then the
+// one last opened from the desktop, and a missing one leads to the first start.
+inline const QString desktopFlag = QStringLiteral("desktop");
+
 // Every verb, in the order of the usage text.
 const QList<VerbSpec> &verbSpecs();
 const VerbSpec *findVerb(const QString &name);

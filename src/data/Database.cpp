@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,14 +49,41 @@ QString columnTitle(const QString &table, const QString &column)
 
 } // namespace
 
-QString Database::defaultLocation(const QString &commandLineValue)
+QString Database::namedLocation(const QString &commandLineValue)
 {
     if (!commandLineValue.isEmpty())
         return commandLineValue;
-    const QString fromEnvironment = qEnvironmentVariable("ZEVRA_DATABASE");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QStringLiteral("base.db");
+    return qEnvironmentVariable("ZEVRA_DATABASE");
+}
+
+QString Database::defaultLocation(const QString &commandLineValue)
+{
+    const QString named = namedLocation(commandLineValue);
+    return named.isEmpty() ? QStringLiteral("base.db") : named;
+}
+
+bool Database::holdsPassword(const QUrl &url)
+{
+    if (!url.password().isEmpty())
+        return true;
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto &item) { return item.first.compare(u"password", Qt::CaseInsensitive) == 0; });
+}
+
+QString Database::shownLocation(const QString &location)
+{
+    if (!isServerUrl(location))
+        return QDir::toNativeSeparators(location);
+    return QUrl(location).toString(QUrl::RemovePassword | QUrl::RemoveQuery);
+}
+
+void Database::checkServerAddress(const QString &location)
+{
+    const QUrl url(location);
+    if (!isServerUrl(location) || !url.isValid() || url.path().size() < 2)
+        throw DatabaseError(QStringLiteral("Адреса сервера бази даних має вигляд postgresql://користувач@сервер:порт/база."),
+                            {}, DatabaseError::Kind::Connection);
 }
 
 bool Database::isServerUrl(const QString &location)
@@ -88,17 +116,13 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
     std::unique_ptr<Database> database;
 
     if (isServerUrl(location)) {
+        checkServerAddress(location);
         const QUrl url(location);
-        if (!url.isValid() || url.path().size() < 2)
-            throw DatabaseError(QStringLiteral("Адреса сервера бази даних має вигляд postgresql://користувач@сервер:порт/база."),
-                                {}, DatabaseError::Kind::Connection);
-        if (!url.password().isEmpty())
+        if (holdsPassword(url))
             throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
                                                "у службовому файлі або в змінній PGPASSWORD."),
                                 {}, DatabaseError::Kind::Connection);
-        QUrl shown = url;
-        shown.setQuery(QString());
-        database.reset(new Database(name, shown.toString(), Dialect(Dialect::Engine::Postgres)));
+        database.reset(new Database(name, shownLocation(location), Dialect(Dialect::Engine::Postgres)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!url.host().isEmpty())
             db.setHostName(url.host());
@@ -108,13 +132,8 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
             db.setUserName(url.userName());
         db.setDatabaseName(url.path().mid(1));
         QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("application_name=zevra")};
-        for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-            if (item.first.compare(u"password", Qt::CaseInsensitive) == 0)
-                throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
-                                                   "у службовому файлі або в змінній PGPASSWORD."),
-                                    {}, DatabaseError::Kind::Connection);
+        for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
             options << item.first + u'=' + item.second;
-        }
         db.setConnectOptions(options.join(u';'));
         if (!db.open())
             throw DatabaseError(QStringLiteral("Не вдалося з'єднатися з сервером бази даних %1.").arg(database->location()),

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QUrl;
+
 namespace zevra::data {
 
 class PreparedStatement;
@@ -32,7 +34,18 @@ public:
 
     // "--database" beats ZEVRA_DATABASE, which beats base.db.
     static QString defaultLocation(const QString &commandLineValue = {});
+    // The database named by "--database" or ZEVRA_DATABASE; empty when neither names one.
+    static QString namedLocation(const QString &commandLineValue);
     static bool isServerUrl(const QString &location);
+    // A password in a server address, as user:password@ or ?password=, which
+    // would end up wherever the address is shown or kept.
+    static bool holdsPassword(const QUrl &url);
+    // `location` fit for the screen: a server address without a password or
+    // its parameters, whatever was typed.
+    static QString shownLocation(const QString &location);
+    // Throws DatabaseError unless `location` is a postgresql:// address that
+    // names a database on a server.
+    static void checkServerAddress(const QString &location);
 
     // Throws DatabaseError with a Ukrainian message that tells what to do.
     static std::unique_ptr<Database> open(const QString &location, OpenMode mode = OpenMode::Existing);

@@ -8,6 +8,10 @@ const QList<WindowKeyword> &windowKeywords()
     // always asked for it; the help file files it under that exact spelling.
     static const QList<WindowKeyword> table{
         {QStringLiteral("fMain"), QStringLiteral("Загальні відомості")},
+        {QStringLiteral("fFirstStart"), QStringLiteral("Перший запуск")},
+        {QStringLiteral("fFirstLogin"), QStringLiteral("Перший запуск")},
+        {QStringLiteral("fImportReport"), QStringLiteral("Перший запуск")},
+        {QStringLiteral("fOtherDatabase"), QStringLiteral("Перший запуск")},
         {QStringLiteral("fRegDlg"), QStringLiteral("Ввід паролю")},
         {QStringLiteral("fData"), QStringLiteral("Зміна періоду")},
         {QStringLiteral("fTabel"), QStringLiteral("Табель невиходів")},

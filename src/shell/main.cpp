@@ -14,6 +14,7 @@
 #include "recording/workcalendar.h"
 #include "recording/works.h"
 #include "reportwindows/vibRep.h"
+#include "shell/OtherDatabase.h"
 #include "shell/RegDlg.h"
 #include "widgets/WindowPlacement.h"
 #include "shell/data.h"
@@ -297,6 +298,27 @@ void TfMain::N5Click()
 {
     guarded(this, [&] {
         zevra::help::showHelpContents();
+    });
+}
+
+void TfMain::offerOtherDatabase()
+{
+    if (findChild<QAction *>(QStringLiteral("nOtherDatabase")))
+        return;
+    ui->N1->addSeparator();
+    QAction *other = ui->N1->addAction(QStringLiteral("Відкрити іншу базу даних…"));
+    other->setObjectName(QStringLiteral("nOtherDatabase"));
+    connect(other, &QAction::triggered, this, &TfMain::nOtherDatabaseClick);
+}
+
+void TfMain::nOtherDatabaseClick()
+{
+    guarded(this, [&] {
+        TfOtherDatabase dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_nextDatabase = dialog.location();
+        QCoreApplication::quit();
     });
 }
 

@@ -41,6 +41,12 @@ public:
     // The caption of ldata: the working period's text, or "Дата" while there is none.
     QString periodText() const;
 
+    // Started from the desktop: "Відкрити іншу базу даних…" in "Довідники".
+    void offerOtherDatabase();
+    // The database chosen there, to start again on (through the login) once
+    // the event loop has ended.
+    std::optional<QString> nextDatabase() const { return m_nextDatabase; }
+
     // "Резервна копія…" once its file is chosen: a checked copy, or the error shown.
     void backUpTo(const QString &file);
 
@@ -71,6 +77,7 @@ public Q_SLOTS:
     void nAboutClick();
     void N5Click();
     void N9Click();
+    void nOtherDatabaseClick();
 
 private:
     void setPeriodCaption(const QString &text);
@@ -85,6 +92,7 @@ private:
     // and the timesheet matches no date.
     std::optional<QDateTime> m_period;
     std::unique_ptr<QThread> m_dailyBackup;
+    std::optional<QString> m_nextDatabase;
 };
 
 // The main window from its creation to the end of the program.

@@ -1,5 +1,6 @@
 #include "PostgresServer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -36,7 +37,7 @@ int freeLoopbackPort()
 
 bool PostgresServer::available() { return QFileInfo(bin + QStringLiteral("initdb")).isExecutable(); }
 
-PostgresServer::PostgresServer()
+PostgresServer::PostgresServer(const QString &password)
 {
     if (!available()) {
         m_failure = QStringLiteral("PostgreSQL 15 is not installed");
@@ -51,10 +52,22 @@ PostgresServer::PostgresServer()
         }
     }
     m_port = freeLoopbackPort();
+    QStringList authentication{QStringLiteral("-A"), QStringLiteral("trust")};
+    if (!password.isEmpty()) {
+        const QString passwordFile = m_dir.filePath(QStringLiteral("superuser-password"));
+        QFile file(passwordFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(password.toUtf8() + '\n') < 0) {
+            m_failure = QStringLiteral("cannot write the superuser's password for initdb");
+            return;
+        }
+        file.close();
+        authentication = {QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=scram-sha-256"),
+                          QStringLiteral("--pwfile=") + passwordFile};
+    }
     QString output;
-    if (!run({bin + QStringLiteral("initdb"), QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-A"),
-              QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("zevra"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-              QStringLiteral("--locale=C.UTF-8")},
+    if (!run(QStringList{bin + QStringLiteral("initdb"), QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data"))} + authentication
+                 + QStringList{QStringLiteral("-U"), QStringLiteral("zevra"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                               QStringLiteral("--locale=C.UTF-8")},
              &output)) {
         m_failure = QStringLiteral("initdb failed: ") + output;
         return;

@@ -12,7 +12,9 @@ namespace zevra::test {
 class PostgresServer
 {
 public:
-    PostgresServer();
+    // With a password, connections over TCP must give it (SCRAM), as on a
+    // clerk's server; without one, every connection is trusted.
+    explicit PostgresServer(const QString &password = {});
     ~PostgresServer();
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;

@@ -1,0 +1,70 @@
+#include "shell/PgPassFile.h"
+
+#include "base/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace zevra::shell {
+
+namespace {
+
+QString escaped(QString field)
+{
+    field.replace(u'\\', QStringLiteral("\\\\"));
+    field.replace(u':', QStringLiteral("\\:"));
+    return field;
+}
+
+// The four fields a line is looked up by, as written (escapes kept).
+QString key(const QString &line)
+{
+    int fields = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\\')
+            ++i;
+        else if (line[i] == u':' && ++fields == 4)
+            return line.left(i);
+    }
+    return {};
+}
+
+} // namespace
+
+QString PgPassFile::path()
+{
+    const QString named = qEnvironmentVariable("PGPASSFILE");
+    return named.isEmpty() ? QDir::homePath() + QStringLiteral("/.pgpass") : named;
+}
+
+QString PgPassFile::line(const QUrl &url, const QString &password)
+{
+    const QString host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
+    const QString port = url.port() > 0 ? QString::number(url.port()) : QStringLiteral("*");
+    const QString user = url.userName().isEmpty() ? QStringLiteral("*") : url.userName();
+    return QStringList{escaped(host), escaped(port), escaped(url.path().mid(1)), escaped(user), escaped(password)}.join(u':');
+}
+
+void PgPassFile::store(const QUrl &url, const QString &password)
+{
+    const QString file = path();
+    const QString added = line(url, password);
+    QStringList lines;
+    if (QFile existing(file); existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw Error(QStringLiteral("Не вдалося прочитати файл паролів PostgreSQL «%1».").arg(file), existing.errorString());
+        for (const QString &kept : QString::fromUtf8(existing.readAll()).split(u'\n')) {
+            if (!kept.isEmpty() && key(kept) != key(added))
+                lines << kept;
+        }
+    }
+    lines << added;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text) || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !out.commit())
+        throw Error(QStringLiteral("Не вдалося записати пароль у файл паролів PostgreSQL «%1».").arg(file), out.errorString());
+}
+
+} // namespace zevra::shell
