@@ -1,9 +1,10 @@
 // The operations of the command line and the data layer: creating the demo
 // database, importing the legacy file, what start-up asks of the database,
-// and the backups.
+// an absence over a range of days, and the backups.
 #include "Operation.h"
 
 #include "cli/Commands.h"
+#include "data/AbsenceRangeEntry.h"
 #include "data/DailyBackup.h"
 #include "data/Database.h"
 #include "data/DatabaseBackup.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlQuery>
 
 namespace zevra::bench {
 
@@ -140,6 +142,55 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// "Невихід на кілька днів" for 50 employees over the whole working month, at
+// each day's norm on the calendar's working days: one transaction. The reason
+// is one of the benchmark's own, so that no day is skipped and after() takes
+// away exactly what run() wrote.
+class RangeEntry : public Operation
+{
+public:
+    static constexpr int employees = 50;
+
+    explicit RangeEntry(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_period = Context::workingPeriod(*m_database);
+        QSqlQuery current = m_database->exec(QStringLiteral("SELECT tab_N FROM Now_works ORDER BY tab_N"));
+        QList<int> all;
+        while (current.next())
+            all << current.value(0).toInt();
+        if (all.size() < employees)
+            throw Error(QStringLiteral("The benchmark database has fewer than %1 current employees.").arg(employees));
+        // From the middle of the book, as a department would be.
+        m_range.employees = all.mid(all.size() / 2, employees);
+        QSqlQuery next = m_database->exec(QStringLiteral("SELECT COALESCE(MAX(id_nevih), 0) + 1 FROM reason"));
+        next.next();
+        m_range.reason = next.value(0).toInt();
+        m_database->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (?, ?)"),
+                         {m_range.reason, QStringLiteral("Бенчмарк: кілька днів")});
+        m_range.first = dates::firstDayOfMonth(m_period);
+        m_range.last = dates::lastDayOfMonth(m_period);
+    }
+    void run() override
+    {
+        data::AbsenceRangeEntry entry(*m_database, m_period);
+        const QList<data::AbsenceRangeResult> results = entry.write(m_range);
+        if (results.size() != employees || results.front().written == 0)
+            throw Error(QStringLiteral("The range entry wrote nothing."));
+    }
+    // The reason stays in the run's copy of the database: the floor, replayed
+    // later by the engine's client, writes rows that refer to it.
+    void after() override { m_database->exec(QStringLiteral("DELETE FROM tabel WHERE tabel_id_nevih = ?"), {m_range.reason}); }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    QDate m_period;
+    data::AbsenceRange m_range;
+};
+
+// ---------------------------------------------------------------------------
 // zevra backup of the whole run's database into a new file: the engine's copy
 // and its check (integrity, tables, rows) before it counts as made.
 class BackUpDatabase : public Operation
@@ -225,6 +276,15 @@ void addDataOperations(const Context &context)
     open.repetitions = 20;
     open.make = maker<OpenDatabase>();
     Operations::add(open);
+
+    OperationInfo range;
+    range.name = QStringLiteral("range_entry");
+    range.label = QStringLiteral("timesheet: an absence over the working month for %1 employees").arg(RangeEntry::employees);
+    range.order = 75;
+    range.repetitions = 10;
+    range.target.maxMs = 1000;
+    range.make = maker<RangeEntry>();
+    Operations::add(range);
 
     OperationInfo backup;
     backup.name = QStringLiteral("backup");

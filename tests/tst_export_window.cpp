@@ -1,6 +1,7 @@
 // The totals by reason from the report window, and saving each report's
 // table from its preview: "Зберегти як Excel…" and "Зберегти як CSV…" beside
 // "Зберегти як PDF…", writing what the report shows.
+#include "Children.h"
 #include "MessageLog.h"
 #include "Modal.h"
 #include "SheetReader.h"
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::child;
 using zevra::test::MessageLog;
 using zevra::test::Sheet;
 using zevra::test::TestDatabase;
@@ -30,15 +32,6 @@ using zevra::test::TestDatabase;
 namespace {
 
 void clickRadio(QRadioButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
-
-template<typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s", name);
-    return found;
-}
 
 QStringList toolTexts(QWidget *preview)
 {

@@ -9,6 +9,8 @@
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
 #include "help/about.h"
+#include "recording/range.h"
+#include "recording/rangeworks.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/works.h"
@@ -47,6 +49,10 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfData>();
         if (name == u"fTabel")
             return std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
+        if (name == u"fRange")
+            return std::make_unique<TfRange>(t->db(), QDate(2026, 12, 1), 1, QStringLiteral("1 Шевченко"));
+        if (name == u"fRangeWorks")
+            return std::make_unique<TfRangeWorks>(t->db(), QList<int>{1});
         if (name == u"fWorks")
             return std::make_unique<TfWorks>(t->db());
         if (name == u"fReason")
@@ -98,6 +104,8 @@ private Q_SLOTS:
         QTest::newRow("login") << "fRegDlg" << QStringLiteral("Ввід паролю");
         QTest::newRow("working period") << "fData" << QStringLiteral("Зміна періоду");
         QTest::newRow("timesheet") << "fTabel" << QStringLiteral("Табель невиходів");
+        QTest::newRow("absence over several days") << "fRange" << QStringLiteral("невихід на кілька днів");
+        QTest::newRow("its employee list") << "fRangeWorks" << QStringLiteral("невихід на кілька днів");
         QTest::newRow("employee book") << "fWorks" << QStringLiteral("Довідник працівників");
         QTest::newRow("reason book") << "fReason" << QStringLiteral("довідник невиходів");
         QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");

@@ -1,5 +1,6 @@
 // The report window and the report period dialog, driven as a user drives
 // them; the reports they start are taken from the preview seam.
+#include "Children.h"
 #include "MessageLog.h"
 #include "TestDatabase.h"
 
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace zevra;
+using zevra::test::child;
 using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
 
@@ -58,15 +60,6 @@ struct Previewed
 
 // A radio button takes clicks on its circle and text, not on the empty rest of its box.
 void clickRadio(QRadioButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
-
-template<typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s", name);
-    return found;
-}
 
 } // namespace
 

@@ -318,18 +318,31 @@ void Dataset::post()
     m_rows[size_t(m_current)] = written;
     m_buffer = {};
     m_modified = false;
-    if (m_calcFields) {
-        m_evalRow = &m_rows[size_t(m_current)];
-        try {
-            m_calcFields(*this);
-        } catch (...) {
-            m_evalRow = nullptr;
-            throw;
-        }
-        m_evalRow = nullptr;
-    }
+    calculate(m_rows[size_t(m_current)]);
     setState(State::Browse);
     Q_EMIT rowChanged(m_current);
+}
+
+void Dataset::recalculate(int row)
+{
+    if (!m_calcFields || row < 0 || row >= int(m_rows.size()))
+        return;
+    calculate(m_rows[size_t(row)]);
+    Q_EMIT rowChanged(row);
+}
+
+void Dataset::calculate(Row &row)
+{
+    if (!m_calcFields)
+        return;
+    m_evalRow = &row;
+    try {
+        m_calcFields(*this);
+    } catch (...) {
+        m_evalRow = nullptr;
+        throw;
+    }
+    m_evalRow = nullptr;
 }
 
 void Dataset::cancel()

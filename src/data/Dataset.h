@@ -89,6 +89,9 @@ public:
     // BeforePost may throw zevra::Abort: the row stays in edit with its values.
     void setBeforePost(Handler handler) { m_beforePost = std::move(handler); }
     void setCalcFields(Handler handler) { m_calcFields = std::move(handler); }
+    // Runs the calculated fields of a fetched row again, for a value that
+    // depends on more than the row (a mark the clerk toggles), and shows it.
+    void recalculate(int row);
     void setFilterRecord(FilterHandler handler) { m_filterRecord = std::move(handler); }
     void setFiltered(bool filtered);
 
@@ -148,6 +151,8 @@ protected:
 
 private:
     void fetchAll();
+    // Runs the calculated fields on a row.
+    void calculate(Row &row);
     void setState(State state);
     void setCurrent(int row);
     void insertNewRow(bool atEnd);

@@ -36,6 +36,13 @@ QString Dialect::ascending(const QString &column, bool nullable) const
     return nullable && !isSqlite() ? column + QStringLiteral(" NULLS FIRST") : column;
 }
 
+QString Dialect::rowLock(RowLock lock) const
+{
+    if (isSqlite())
+        return {};
+    return lock == RowLock::Kept ? QStringLiteral(" FOR KEY SHARE") : QStringLiteral(" FOR NO KEY UPDATE");
+}
+
 QVariant Dialect::dateTimeToDb(const QDateTime &value) const
 {
     if (!value.isValid())

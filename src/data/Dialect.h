@@ -32,6 +32,13 @@ public:
     QString selectColumn(const QString &column, FieldType type) const;
     // An ORDER BY term that puts empty values first on both engines, as SQLite does.
     QString ascending(const QString &column, bool nullable) const;
+    // What a select inside a write transaction ends with to hold the rows it
+    // read until the commit, so that two clerks' writes that depend on them run
+    // one after the other: nothing on SQLite, whose write transaction holds the
+    // whole file. Kept rows may still be referred to, not deleted; held rows
+    // wait for the other's commit.
+    enum class RowLock { Kept, Held };
+    QString rowLock(RowLock lock) const;
     // The value to bind for a date-time on this engine.
     QVariant dateTimeToDb(const QDateTime &value) const;
 

@@ -197,6 +197,13 @@ QDate firstDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(
 
 QDate lastDayOfMonth(const QDate &date) { return QDate(date.year(), date.month(), date.daysInMonth()); }
 
+bool isInWorkingMonth(const QDate &date, const QDate &period)
+{
+    return period.isValid() && date.isValid() && firstDayOfMonth(date) == firstDayOfMonth(period);
+}
+
+QString outsideWorkingMonthMessage() { return QStringLiteral("Введена дата не доривнює даті робочого періоду"); }
+
 void pinLocalTimeZone()
 {
 #if defined(Q_OS_LINUX)

@@ -51,6 +51,12 @@ QDate parseIsoDate(const QString &text, const QString &option = {});
 QDate firstDayOfMonth(const QDate &date);
 QDate lastDayOfMonth(const QDate &date);
 
+// Whether a date lies in the working month that `period` names (only its month
+// and year matter; an invalid period admits no date).
+bool isInWorkingMonth(const QDate &date, const QDate &period);
+// The timesheet's refusal of a date outside the working month.
+QString outsideWorkingMonthMessage();
+
 // With TZ unset, glibc reads /etc/localtime again for every local date
 // conversion: a file look-up per date, most of the time a grid of thousands of
 // dates takes to fill. Naming that same file in TZ lets it read the zone once.

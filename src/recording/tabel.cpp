@@ -6,11 +6,14 @@
 #include "base/Errors.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
+#include "recording/range.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
+
+#include <QAction>
 
 using zevra::data::Dataset;
 using zevra::data::Schema;
@@ -28,7 +31,8 @@ TfTabel *fTabel() { return zevra::widgets::openWindow<TfTabel>(); }
 TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent)
     : GridDialog(parent), tNowWorks(&db, this), tReason(&db, this), tTabel(&db, this), dsNowWorks(&tNowWorks, this),
       dsTabel(&tTabel, this), ui(std::make_unique<Ui::TfTabel>()),
-      m_month(period.isValid() ? zevra::dates::firstDayOfMonth(period) : QDate())
+      m_month(period.isValid() ? zevra::dates::firstDayOfMonth(period) : QDate()),
+      m_rangeAction(new QAction(QStringLiteral("Невихід на кілька днів…"), this))
 {
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -43,6 +47,12 @@ TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent
     FormCreate();
     // A row still in edit is not lost when the window closes: the clerk is asked.
     addEditedGrid(ui->DBGrid2);
+    m_rangeAction->setObjectName(QStringLiteral("rangeAction"));
+    m_rangeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_rangeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_rangeAction, &QAction::triggered, this, [this] { guarded(this, [&] { rangeEntry(); }); });
+    ui->DBGrid2->addAction(m_rangeAction);
+    ui->DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->DBGrid2->setFocus();
 }
 
@@ -123,8 +133,7 @@ void TfTabel::FormCreate()
 // when that month is December 1899.
 bool TfTabel::isInWorkingMonth(Dataset &dataset) const
 {
-    const QDate date = dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date();
-    return m_month.isValid() && zevra::dates::firstDayOfMonth(date) == m_month;
+    return zevra::dates::isInWorkingMonth(dataset.fieldByName(QStringLiteral("tabel_data"))->asDateTime().date(), m_month);
 }
 
 bool TfTabel::tTabelFilterRecord(Dataset &dataset)
@@ -135,7 +144,24 @@ bool TfTabel::tTabelFilterRecord(Dataset &dataset)
 void TfTabel::tTabelBeforePost(Dataset &dataset)
 {
     if (!isInWorkingMonth(dataset)) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Введена дата не доривнює даті робочого періоду"));
+        zevra::widgets::MessageBoxes::inform(this, zevra::dates::outsideWorkingMonthMessage());
         throw zevra::Abort();
     }
+}
+
+void TfTabel::rangeEntry()
+{
+    // The row being typed goes in first, through the date check, so that the
+    // grid read again afterwards loses nothing.
+    if (!ui->DBGrid2->commitCellEditor())
+        return;
+    tTabel.checkBrowseMode();
+    if (!tNowWorks.isActive() || tNowWorks.isEmpty())
+        throw zevra::ValidationError(QStringLiteral("Немає працівника, для якого записати невихід."));
+    const auto text = [&](const char *field) { return tNowWorks.fieldByName(QString::fromLatin1(field))->asString(); };
+    const int employee = int(tNowWorks.fieldByName(QStringLiteral("tab_N"))->asInteger());
+    TfRange dialog(*tTabel.database(), m_month, employee,
+                   QStringLiteral("%1 %2 %3").arg(employee).arg(text("f_rab"), text("name_rab")).trimmed(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        tTabel.refresh();
 }

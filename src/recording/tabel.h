@@ -7,6 +7,8 @@
 #include <QDate>
 #include <memory>
 
+class QAction;
+
 namespace Ui {
 class TfTabel;
 }
@@ -27,6 +29,9 @@ public:
     TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent = nullptr);
     ~TfTabel() override;
 
+    // "Невихід на кілька днів…": the lower grid's context menu and Ctrl+R.
+    QAction *rangeAction() const { return m_rangeAction; }
+
     zevra::data::TableObject tNowWorks;
     zevra::data::TableObject tReason;
     zevra::data::TableObject tTabel;
@@ -39,9 +44,12 @@ private:
     bool isInWorkingMonth(zevra::data::Dataset &dataset) const;
     bool tTabelFilterRecord(zevra::data::Dataset &dataset);
     void tTabelBeforePost(zevra::data::Dataset &dataset);
+    // Ctrl+R, or the lower grid's context menu: an absence over several days.
+    void rangeEntry();
 
     std::unique_ptr<Ui::TfTabel> ui;
     QDate m_month; // the first day of the working month, or invalid
+    QAction *m_rangeAction;
 };
 
 // The open timesheet window, while there is one.

@@ -10,9 +10,12 @@
 //   open TABLE | locate FIELD VALUE | set FIELD VALUE | get FIELD | state
 //   append | edit | post | cancel | remove | refresh | rows
 //   sql STATEMENT | sleep MS | post-many TAB_N FIRST COUNT | quit
+//   begin | range TAB_N REASON FIRST LAST (ISO dates; answers the rows written) | commit
+#include "data/AbsenceRangeEntry.h"
 #include "data/Database.h"
 #include "base/Errors.h"
 #include "data/TableObject.h"
+#include "data/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -88,6 +91,7 @@ int main(int argc, char *argv[])
     answer(QStringLiteral("ready"));
 
     std::unique_ptr<TableObject> table;
+    std::unique_ptr<Transaction> held; // begun by "begin", kept open across commands until "commit"
     QTextStream in(stdin);
     in.setEncoding(QStringConverter::Utf8);
     QString line;
@@ -150,6 +154,24 @@ int main(int argc, char *argv[])
             } else if (command == u"sleep") {
                 QThread::msleep(first.toULong());
                 answer(QStringLiteral("ok"));
+            } else if (command == u"begin") {
+                held = std::make_unique<Transaction>(*db, Database::Lock::Write);
+                answer(QStringLiteral("ok"));
+            } else if (command == u"commit") {
+                if (!held)
+                    throw Error(QStringLiteral("no transaction is open"));
+                held->commit();
+                held.reset();
+                answer(QStringLiteral("ok"));
+            } else if (command == u"range") {
+                const QStringList args = rest.split(u' ');
+                const QDate from = QDate::fromString(args.value(2), Qt::ISODate);
+                AbsenceRangeEntry entry(*db, from);
+                int written = 0;
+                for (const AbsenceRangeResult &result :
+                     entry.write(AbsenceRange{{args.value(0).toInt()}, args.value(1).toInt(), from, QDate::fromString(args.value(3), Qt::ISODate)}))
+                    written += result.written;
+                answer(QStringLiteral("ok %1").arg(written));
             } else if (command == u"post-many") {
                 // Rows of one employee on consecutive days from 1 January 2000: day N is row N.
                 const int tabN = first.toInt();

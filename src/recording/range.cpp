@@ -1,0 +1,92 @@
+#include "recording/range.h"
+
+#include "ui_range.h"
+
+#include "data/AbsenceRangeEntry.h"
+#include "data/Schema.h"
+#include "dates/DateFormat.h"
+#include "recording/rangeworks.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/PixelFont.h"
+
+using zevra::data::Schema;
+using zevra::widgets::guarded;
+
+TfRange::TfRange(zevra::data::Database &db, const QDate &period, int employee, const QString &employeeName, QWidget *parent)
+    : PlainDialog(parent), tReason(&db, this), m_db(db), m_period(period), m_employee(employee), m_employeeName(employeeName),
+      ui(std::make_unique<Ui::TfRange>())
+{
+    ui->setupUi(this);
+    setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setProperty("helpKeyword", QStringLiteral("невихід на кілька днів"));
+    declareData();
+    guarded(this, [&] { tReason.open(); });
+    for (int row = 0; row < tReason.rowCount(); ++row)
+        ui->reasonBox->addItem(tReason.cellValue(row, tReason.fieldByName(QStringLiteral("name_nevih"))->index()).toString(),
+                               tReason.cellValue(row, tReason.fieldByName(QStringLiteral("id_nevih"))->index()));
+
+    // Today when it is in the working month, else the month's first day.
+    const QDate today = QDate::currentDate();
+    const QDate day = period.isValid() && zevra::dates::firstDayOfMonth(today) == zevra::dates::firstDayOfMonth(period)
+                          ? today
+                          : (period.isValid() ? zevra::dates::firstDayOfMonth(period) : QDate());
+    for (QLineEdit *edit : {ui->firstDate, ui->lastDate}) {
+        edit->setInputMask(zevra::dates::inputMask());
+        if (day.isValid())
+            edit->setText(zevra::dates::shortDate(day));
+    }
+    const zevra::data::SchemaColumn &hours = Schema::column(u"tabel", u"tabel_hour");
+    ui->hoursBox->setRange(hours.minimum, hours.maximum);
+    connect(ui->byHours, &QRadioButton::toggled, ui->hoursBox, &QWidget::setEnabled);
+    connect(ui->bYes, &QPushButton::clicked, this, [this] { guarded(this, [&] { bYesClick(); }); });
+    connect(ui->bNo, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->bSeveral, &QPushButton::clicked, this, [this] { guarded(this, [&] { bSeveralClick(); }); });
+    setEmployees({employee});
+    ui->reasonBox->setFocus();
+}
+
+TfRange::~TfRange() = default;
+
+void TfRange::declareData()
+{
+    tReason.setObjectName(QStringLiteral("tReason"));
+    tReason.setTableName(Schema::table(u"reason").nameText());
+    tReason.setReadOnly(true);
+}
+
+void TfRange::setEmployees(const QList<int> &employees)
+{
+    m_employees = employees;
+    ui->employeeName->setText(employees == QList<int>{m_employee}
+                                  ? m_employeeName
+                                  : QStringLiteral("обрано працівників: %1").arg(employees.size()));
+}
+
+zevra::data::AbsenceRange TfRange::request() const
+{
+    zevra::data::AbsenceRange range;
+    range.employees = m_employees;
+    range.reason = ui->reasonBox->currentData().toInt();
+    range.first = zevra::dates::parseMasked(ui->firstDate->displayText());
+    range.last = zevra::dates::parseMasked(ui->lastDate->displayText());
+    if (ui->byHours->isChecked())
+        range.hours = ui->hoursBox->value();
+    range.workingDaysOnly = ui->workingDaysOnly->isChecked();
+    return range;
+}
+
+void TfRange::bYesClick()
+{
+    zevra::data::AbsenceRangeEntry entry(m_db, m_period);
+    m_results = entry.write(request());
+    zevra::widgets::MessageBoxes::inform(this, zevra::data::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()));
+    accept();
+}
+
+void TfRange::bSeveralClick()
+{
+    TfRangeWorks list(m_db, m_employees, this);
+    if (list.exec() == QDialog::Accepted)
+        setEmployees(list.ticked());
+}

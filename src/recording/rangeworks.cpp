@@ -1,0 +1,111 @@
+#include "recording/rangeworks.h"
+
+#include "ui_rangeworks.h"
+
+#include "data/Schema.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/GridFinder.h"
+#include "widgets/PixelFont.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+using zevra::data::Dataset;
+using zevra::data::Schema;
+using zevra::widgets::guarded;
+
+namespace {
+
+const QString markField = QStringLiteral("mark");
+
+} // namespace
+
+TfRangeWorks::TfRangeWorks(zevra::data::Database &db, const QList<int> &ticked, QWidget *parent)
+    : PlainDialog(parent), tNowWorks(&db, this), dsNowWorks(&tNowWorks, this), ui(std::make_unique<Ui::TfRangeWorks>()),
+      m_ticked(ticked.begin(), ticked.end())
+{
+    ui->setupUi(this);
+    setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setProperty("helpKeyword", QStringLiteral("невихід на кілька днів"));
+    declareData();
+    guarded(this, [&] { tNowWorks.open(); });
+    ui->DBGrid1->installEventFilter(this);
+    ui->DBGrid1->viewport()->installEventFilter(this);
+    connect(ui->bYes, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->bNo, &QPushButton::clicked, this, &QDialog::reject);
+    showCount();
+    ui->DBGrid1->setFocus();
+}
+
+TfRangeWorks::~TfRangeWorks() = default;
+
+void TfRangeWorks::declareData()
+{
+    const zevra::data::SchemaTable &nowWorks = Schema::table(u"Now_works");
+    tNowWorks.setObjectName(QStringLiteral("tNowWorks"));
+    tNowWorks.setTableName(nowWorks.nameText());
+    tNowWorks.setReadOnly(true);
+    for (const char16_t *column : {u"tab_N", u"f_rab", u"name_rab", u"o_rab"})
+        tNowWorks.addField(nowWorks.column(column));
+    tNowWorks.addCalculatedField(markField, zevra::data::FieldType::Text, 1);
+    tNowWorks.setCalcFields([this](Dataset &d) {
+        d.fieldByName(markField)->setValue(m_ticked.contains(int(d.fieldByName(QStringLiteral("tab_N"))->asInteger()))
+                                               ? QStringLiteral("✓")
+                                               : QString());
+    });
+
+    ui->DBGrid1->addColumn(markField, QStringLiteral("Обрано"), 72);
+    ui->DBGrid1->addColumn(nowWorks.column(u"tab_N"), 62);
+    ui->DBGrid1->addColumn(nowWorks.column(u"f_rab"), 108);
+    ui->DBGrid1->addColumn(nowWorks.column(u"name_rab"), 109);
+    ui->DBGrid1->addColumn(nowWorks.column(u"o_rab"), 122);
+    ui->DBGrid1->setReadOnly(true);
+    ui->DBGrid1->setDataSource(&dsNowWorks);
+    zevra::widgets::GridFinder::forEmployees(ui->DBGrid1);
+}
+
+int TfRangeWorks::tabNOf(int row) const
+{
+    return tNowWorks.cellValue(row, tNowWorks.fieldByName(QStringLiteral("tab_N"))->index()).toInt();
+}
+
+QList<int> TfRangeWorks::ticked() const
+{
+    QList<int> numbers;
+    for (int row = 0; row < tNowWorks.rowCount(); ++row)
+        if (m_ticked.contains(tabNOf(row)))
+            numbers << tabNOf(row);
+    return numbers;
+}
+
+void TfRangeWorks::toggle(int row)
+{
+    if (row < 0 || row >= tNowWorks.rowCount())
+        return;
+    const int tabN = tabNOf(row);
+    if (!m_ticked.remove(tabN))
+        m_ticked.insert(tabN);
+    tNowWorks.recalculate(row);
+    showCount();
+}
+
+void TfRangeWorks::showCount()
+{
+    ui->countLabel->setText(QStringLiteral("Обрано працівників: %1").arg(ticked().size()));
+}
+
+bool TfRangeWorks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        guarded(this, [&] { toggle(tNowWorks.currentRow()); });
+        return true;
+    }
+    if (watched == ui->DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex index = ui->DBGrid1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index.isValid())
+            guarded(this, [&] { toggle(index.row()); });
+        return true;
+    }
+    return PlainDialog::eventFilter(watched, event);
+}
