@@ -16,6 +16,33 @@
 #include <QLocale>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler qtMessages = nullptr;
+
+// Qt ends a program whose platform plugin cannot start (a display that is not
+// there, a plugin that is missing) with a fatal message and an abort; the
+// desktop program says instead that it cannot open its windows, and exits 1.
+void platformFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (qtMessages)
+            qtMessages(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    std::fprintf(stderr,
+                 "zevra: не вдалося відкрити вікно програми: графічна система (дисплей «%s», платформа Qt «%s») не запускається.\n"
+                 "Без дисплея працюють команди, перелічені в «zevra --help».\n",
+                 qgetenv("DISPLAY").constData(), qgetenv("QT_QPA_PLATFORM").constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -24,12 +51,15 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (zevra::cli::isCommandLineInvocation(arguments)) {
+        // Qt sees the program's name only: its options (-platform) are not for the verbs,
+        // which refuse them as they refuse any word they do not know.
+        int qtArgc = 1;
         if (zevra::cli::needsGuiApplication(arguments)) {
             zevra::cli::prepareHeadlessGui();
-            QGuiApplication app(argc, argv);
+            QGuiApplication app(qtArgc, argv);
             return zevra::cli::run(arguments);
         }
-        QCoreApplication app(argc, argv);
+        QCoreApplication app(qtArgc, argv);
         return zevra::cli::run(arguments);
     }
 
@@ -44,7 +74,9 @@ int main(int argc, char *argv[])
     }
 #endif
 
+    qtMessages = qInstallMessageHandler(platformFailure);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName(QStringLiteral("zevra"));
     QApplication::setApplicationVersion(QStringLiteral(ZEVRA_VERSION));
     // The title of message boxes is zevra::widgets::applicationTitle(),

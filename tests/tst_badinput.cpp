@@ -248,7 +248,7 @@ private Q_SLOTS:
                                         << QStringLiteral("Пароль не може бути порожнім; користувача не додано.");
         QTest::newRow("employees not a number") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"),
                                                                QStringLiteral("-5")}
-                                                << QStringLiteral("--employees має бути додатним цілим числом, а не «-5».");
+                                                << QStringLiteral("--employees має бути цілим числом від 1 до 100000, а не «-5».");
     }
     void commandLine()
     {

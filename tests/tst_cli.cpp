@@ -79,7 +79,10 @@ private Q_SLOTS:
         QVERIFY(login(file, QStringLiteral("олена"), QStringLiteral("нове")));
         const ProgramRun list = run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db);
         QCOMPARE(list.out, QStringLiteral("олена\n"));
-        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("remove"), QStringLiteral("олена")} + db).code, 0);
+        // The last login goes only when forced.
+        QVERIFY(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("remove"), QStringLiteral("олена")} + db).code != 0);
+        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db).out, QStringLiteral("олена\n"));
+        QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("remove"), QStringLiteral("олена"), QStringLiteral("--force")} + db).code, 0);
         QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("list")} + db).out, QString());
         QVERIFY(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("remove"), QStringLiteral("олена")} + db).code != 0);
     }
@@ -89,9 +92,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown verb") << QStringList{QStringLiteral("frobnicate")} << QStringLiteral("Невідома команда");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--force")} << QStringLiteral("Невідомий параметр");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--forced")} << QStringLiteral("Невідомий параметр");
+        QTest::newRow("another verb's option") << QStringList{QStringLiteral("init"), QStringLiteral("--force")}
+                                               << QStringLiteral("Команда init не приймає --force: це параметр команди user.");
         QTest::newRow("no database for users") << QStringList{QStringLiteral("user"), QStringLiteral("list")} << QStringLiteral("zevra init");
-        QTest::newRow("bad count") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"), QStringLiteral("-3")} << QStringLiteral("додатним");
+        QTest::newRow("bad count") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"), QStringLiteral("-3")} << QStringLiteral("--employees має бути цілим числом від 1 до 100000, а не «-3».");
         QTest::newRow("password in URL") << QStringList{QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--database"), QStringLiteral("postgresql://u:topsecret@127.0.0.1:1/x")} << QStringLiteral("PGPASSWORD");
         QTest::newRow("missing value") << QStringList{QStringLiteral("init"), QStringLiteral("--database")} << QStringLiteral("потрібне значення");
     }

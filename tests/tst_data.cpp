@@ -373,6 +373,8 @@ private Q_SLOTS:
         t->exec(QStringLiteral("INSERT INTO users VALUES ('clerk', 'secret')"));
         QueryObject query(&t->db());
         QVERIFY(!auth::checkLogin(query, QStringLiteral("clerk"), QStringLiteral("secret")));
+        // Rows of one login, as a program before logins were unique left them.
+        t->exec(QStringLiteral("DROP INDEX users_user_name_unique"));
         t->addUser(QStringLiteral("clerk"), QStringLiteral("secret"));
         t->addUser(QStringLiteral("clerk"), QStringLiteral("secret"));
         QVERIFY(auth::checkLogin(query, QStringLiteral("clerk"), QStringLiteral("secret")));

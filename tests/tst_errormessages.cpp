@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include <new>
+
 using namespace zevra;
 
 class TestErrorMessages : public QObject
@@ -73,6 +75,14 @@ private Q_SLOTS:
         QCOMPARE(seen.text, QStringLiteral("Введіть дату."));
         QCOMPARE(seen.detail, QString());
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    // Memory running out is told in Ukrainian, not as std::bad_alloc's words.
+    void outOfMemoryIsTold()
+    {
+        const SeenBox seen = boxFor([] { throw std::bad_alloc(); });
+        QCOMPARE(seen.text, outOfMemoryText());
+        QCOMPARE(seen.detail, QString());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "reports/repWorks1.h"
 #include "reportwindows/vibRep.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ErrorHandler.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -22,6 +23,9 @@
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zevra;
 using zevra::test::child;
@@ -367,6 +371,67 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
         QCOMPARE(caption, QStringLiteral("Попередній перегляд"));
         QCOMPARE(pages, 1);
+    }
+
+    // The preview saves over an ordinary file only: the database (by another
+    // name or a link), another SQLite file, a folder or a FIFO are refused through
+    // the one error handler, and stay as they were.
+    void previewSaveRefuses_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("why");
+        // As a PDF and as the exports' workbook and CSV.
+        for (const char *format : {"pdf", "xlsx", "csv"}) {
+            QTest::addRow("%s, the open database", format) << "database" << format << "це файл бази даних SQLite";
+            QTest::addRow("%s, a link to it", format) << "link" << format << "це файл бази даних SQLite";
+            QTest::addRow("%s, a folder", format) << "folder" << format << "це тека";
+            QTest::addRow("%s, a FIFO", format) << "fifo" << format << "це не звичайний файл (пристрій, канал або сокет)";
+        }
+    }
+    void previewSaveRefuses()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, format);
+        QFETCH(QString, why);
+        if (kind != u"folder" && kind != u"fifo" && t->isPostgres())
+            QSKIP("a server database is no file");
+        reports::setPreviewInterceptor({});
+        QString output = t->dir() + QStringLiteral("/звіт.") + format;
+        if (kind == u"database")
+            QCOMPARE(::link(QFile::encodeName(t->location()).constData(), QFile::encodeName(output).constData()), 0);
+        else if (kind == u"link")
+            QVERIFY(QFile::link(t->location(), output));
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(output));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+        const QFileInfo before(output);
+        const qint64 size = before.isFile() ? before.size() : 0;
+        const int workers = t->scalar(QStringLiteral("SELECT count(*) FROM works")).toInt();
+        MessageLog log;
+        auto w = openWindow();
+        whenModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
+            widgets::guarded(p, [&] {
+                if (format == u"pdf")
+                    p->saveAsPdf(output);
+                else
+                    p->saveAsTable(output);
+            });
+            p->accept();
+        });
+        QTest::mouseClick(child<QPushButton>(w.get(), "bzvit"), Qt::LeftButton);
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("Звіт не записано у «%1»: %2. Вкажіть інший файл.").arg(output, why)});
+        const QFileInfo after(output);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isFile(), before.isFile());
+        if (after.isFile())
+            QCOMPARE(after.size(), size);
+        // The database itself, opened afresh, is whole.
+        auto again = t->openAnother();
+        QSqlQuery employees = again->exec(QStringLiteral("SELECT count(*) FROM works"));
+        QVERIFY(employees.next());
+        QCOMPARE(employees.value(0).toInt(), workers);
     }
 
     void pdfToAFolderThatIsNotThereFails()

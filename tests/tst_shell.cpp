@@ -162,6 +162,9 @@ private Q_SLOTS:
         QFETCH(QString, login);
         QFETCH(QString, password);
         QFETCH(bool, starts);
+        // Rows of one login, as a program before logins were unique left them.
+        if (users.size() > 1)
+            t->exec(QStringLiteral("DROP INDEX users_user_name_unique"));
         for (const QStringList &user : users)
             t->addUser(user[0], user[1]);
         t->setPeriod(QDate(2026, 12, 15));

@@ -19,8 +19,10 @@
 using namespace zevra;
 using zevra::data::Database;
 using zevra::data::SchemaUpgrade;
+using zevra::test::finishZevra;
 using zevra::test::ProgramRun;
 using zevra::test::runZevra;
+using zevra::test::startZevra;
 using zevra::test::TestDatabase;
 
 namespace {
@@ -56,24 +58,6 @@ QStringList contents(const QSqlDatabase &db)
         rows << zevra::test::rowsAsText(q, table);
     }
     return rows;
-}
-
-// A run of the program that another may overlap.
-QProcess *startZevra(const QStringList &arguments)
-{
-    auto *p = new QProcess;
-    p->start(zevra::test::zevraProgram(), arguments);
-    return p;
-}
-
-ProgramRun finish(QProcess *p)
-{
-    if (!p->waitForFinished(120000))
-        qFatal("zevra did not end");
-    ProgramRun run{p->exitStatus(), p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
-                                QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())};
-    delete p;
-    return run;
 }
 
 // A database as the program made them before it recorded versions: the first
@@ -150,7 +134,7 @@ private Q_SLOTS:
 
         auto db = t.openAnother();
         QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
-        QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+        QCOMPARE(upgradeRows(*db), int(data::schemaSteps().size()));
         if (!t.isPostgres()) {
             // The copy is the file as it was, page for page.
             const QString backup = t.location() + QStringLiteral(".v1.bak");
@@ -164,7 +148,7 @@ private Q_SLOTS:
         const ProgramRun second = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
         QCOMPARE(second.code, 0);
         QVERIFY2(second.out.contains(QStringLiteral("нічого не змінено")), qPrintable(second.out));
-        QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+        QCOMPARE(upgradeRows(*db), int(data::schemaSteps().size()));
         if (!t.isPostgres())
             QCOMPARE(bytesOf(t.location()), upgraded);
     }
@@ -298,8 +282,8 @@ private Q_SLOTS:
             const QStringList arguments{QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()};
             QProcess *a = startZevra(arguments);
             QProcess *b = startZevra(arguments);
-            const ProgramRun first = finish(a);
-            const ProgramRun second = finish(b);
+            const ProgramRun first = finishZevra(a);
+            const ProgramRun second = finishZevra(b);
             QVERIFY2(first.code == 0, qPrintable(first.err));
             QVERIFY2(second.code == 0, qPrintable(second.err));
             // Each step ran once, by one program or the other: what both say they
@@ -316,7 +300,7 @@ private Q_SLOTS:
             QCOMPARE(added, every);
             auto db = t.openAnother();
             QCOMPARE(SchemaUpgrade::storedVersion(*db), data::newestSchemaVersion());
-            QCOMPARE(upgradeRows(*db), data::newestSchemaVersion() - 1);
+            QCOMPARE(upgradeRows(*db), int(data::schemaSteps().size()));
             QSqlQuery twice = db->exec(QStringLiteral("SELECT version FROM schema_upgrades GROUP BY version HAVING count(*) > 1"));
             QVERIFY(!twice.next());
         }

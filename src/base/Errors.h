@@ -16,6 +16,13 @@ inline QString shownInput(const QString &text, int limit = 40)
     return text.size() > limit ? out + QChar(0x2026) : out;
 }
 
+// What the program says when memory runs out (std::bad_alloc), in the windows
+// and on the command line alike.
+inline QString outOfMemoryText()
+{
+    return QStringLiteral("Бракує пам'яті, тож дію не виконано до кінця. Закрийте інші програми або зменште обсяг даних і повторіть.");
+}
+
 // The one exception type our code throws for anything a user should read.
 // The text is Ukrainian and complete; `detail` carries the engine's own words
 // and code, never a password or other secret: a message box keeps them behind

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace zevra::cli {
 
@@ -64,6 +65,10 @@ int run(const QStringList &arguments)
     } catch (const Error &error) {
         out.flush();
         err << "zevra: " << (verbose ? error.fullText() : error.message()) << '\n';
+        return 1;
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << "zevra: " << outOfMemoryText() << '\n';
         return 1;
     } catch (const std::exception &error) {
         out.flush();

@@ -24,7 +24,8 @@ QString usage();
 
 // Whether the command line needs a GUI application (fonts, PDF drawing): the report verb.
 bool needsGuiApplication(const QStringList &arguments);
-// Without a display, lets the GUI application run on the offscreen platform.
+// Has the GUI application of the verbs run on the offscreen platform, whatever
+// the environment says; the program hands it no Qt options (-platform) either.
 void prepareHeadlessGui();
 
 } // namespace zevra::cli

@@ -1,32 +1,23 @@
 #include "cli/DatabaseCreation.h"
 
 #include "auth/PasswordHash.h"
+#include "cli/TargetDatabase.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace zevra::cli {
 
-std::unique_ptr<data::Database> createDatabase(const QString &location, const DatabaseFilling &fill)
+void createDatabase(const QString &location, const DatabaseFilling &fill)
 {
-    const bool existed = data::Database::isServerUrl(location) || QFileInfo::exists(location);
-    auto database = data::Database::open(location, data::Database::OpenMode::CreateFile);
-    try {
-        data::Transaction transaction(*database);
-        database->createSchema();
+    fillTargetDatabase(location, [&](data::Database &database) {
+        data::Transaction transaction(database);
+        database.createSchema();
         if (fill)
-            fill(*database);
+            fill(database);
         transaction.commit();
-    } catch (...) {
-        database.reset();
-        if (!existed)
-            QFile::remove(location);
-        throw;
-    }
-    return database;
+    });
 }
 
 void checkNewLogin(const QString &name, const QString &password, const QString &repeated)

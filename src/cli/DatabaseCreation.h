@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace zevra::data { class Database; }
 
@@ -12,10 +11,10 @@ namespace zevra::cli {
 using DatabaseFilling = std::function<void(data::Database &)>;
 
 // The one way a database is made, for `zevra init` and the desktop's first
-// start alike: the schema at the newest version, then `fill`, all or nothing.
-// A file made here is removed again when anything fails, so nothing half-made
-// stays behind; an existing one is left as it was. Throws zevra::Error.
-std::unique_ptr<data::Database> createDatabase(const QString &location, const DatabaseFilling &fill = {});
+// start alike: the schema at the newest version, then `fill`, all or nothing,
+// through fillTargetDatabase: a new file appears only whole, and only where
+// nothing was; an existing one is left as it was. Throws zevra::Error.
+void createDatabase(const QString &location, const DatabaseFilling &fill = {});
 
 // Refuses (ValidationError) a first login typed with an empty or too long
 // name, an empty password, or a password repeated differently.

@@ -1,12 +1,12 @@
 #include "cli/Commands.h"
 
+#include "cli/TargetDatabase.h"
 #include "data/Database.h"
 #include "import/ImportReport.h"
 #include "import/ImportWriter.h"
 #include "import/ReaderProcess.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <optional>
@@ -78,15 +78,9 @@ int importCommand(const Invocation &inv, QTextStream &out)
                     + unchanged);
     }
 
-    auto database = data::Database::open(location, data::Database::OpenMode::CreateFile);
     try {
-        writer->write(*database, replace);
+        fillTargetDatabase(location, [&](data::Database &database) { writer->write(database, replace); });
     } catch (const Error &error) {
-        // A file we created ourselves goes again, so nothing half-made stays behind.
-        const QString where = database->location();
-        database.reset();
-        if (!existed)
-            QFile::remove(where);
         throw withUnchanged(error);
     }
     out << writer->report().text();

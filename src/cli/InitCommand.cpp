@@ -10,14 +10,18 @@ namespace zevra::cli {
 
 namespace {
 
-int positiveNumber(const Invocation &inv, const QString &name, int fallback)
+// The demo data's sizes: the largest is ten times the benchmarks' ten years of an enterprise.
+constexpr int mostDemoEmployees = 100000;
+constexpr int mostDemoAbsences = 10000000;
+
+int demoCount(const Invocation &inv, const QString &name, int fallback, int most)
 {
     if (!inv.options.contains(name))
         return fallback;
     bool ok = false;
     const int value = inv.option(name).toInt(&ok);
-    if (!ok || value < 1)
-        throw Error(QStringLiteral("--%1 має бути додатним цілим числом, а не «%2».").arg(name, inv.option(name)));
+    if (!ok || value < 1 || value > most)
+        throw Error(QStringLiteral("--%1 має бути цілим числом від 1 до %2, а не «%3».").arg(name).arg(most).arg(shownInput(inv.option(name))));
     return value;
 }
 
@@ -31,18 +35,20 @@ int initCommand(const Invocation &inv, QTextStream &out)
     if (!demo && (inv.options.contains(QStringLiteral("employees")) || inv.options.contains(QStringLiteral("absences"))))
         throw Error(QStringLiteral("--employees і --absences діють лише разом із --demo."));
     DemoSize size;
-    size.employees = positiveNumber(inv, QStringLiteral("employees"), size.employees);
-    size.absences = inv.options.contains(QStringLiteral("absences")) ? positiveNumber(inv, QStringLiteral("absences"), 1) : 0;
+    size.employees = demoCount(inv, QStringLiteral("employees"), size.employees, mostDemoEmployees);
+    size.absences = demoCount(inv, QStringLiteral("absences"), size.absences, mostDemoAbsences);
 
     QString password;
-    const auto database = createDatabase(data::Database::defaultLocation(inv.database), [&](data::Database &created) {
+    const QString location = data::Database::defaultLocation(inv.database);
+    createDatabase(location, [&](data::Database &created) {
         if (!demo)
             return;
         writeDemoData(created, size, QDate::currentDate());
         password = auth::generatePassword();
         addUser(created, QStringLiteral("admin"), password);
     });
-    out << QStringLiteral("Базу даних створено: %1\n").arg(database->location());
+    // A file built apart was written under another name; the clerk knows it by this one.
+    out << QStringLiteral("Базу даних створено: %1\n").arg(data::Database::shownLocation(location));
     if (demo) {
         out << QStringLiteral("Додано приклад даних: %1 працівників.\n").arg(size.employees);
         out << QStringLiteral("Користувач: admin\nПароль: %1\n").arg(password);

@@ -51,9 +51,10 @@ const QList<VerbSpec> &verbSpecs()
          QStringLiteral("  zevra init [--demo [--employees N --absences M]]  створити базу даних; --demo додає приклад даних\n"
                         "                                                    і користувача admin, пароль якого виводиться один раз\n")},
         {QStringLiteral("user"),
-         {{QStringLiteral("password-stdin"), Kind::Flag}},
+         {{QStringLiteral("password-stdin"), Kind::Flag}, {QStringLiteral("force"), Kind::Flag}},
          QStringLiteral("  zevra user add|passwd|remove|list [ІМ'Я] [--password-stdin]\n"
-                        "                                                    керувати користувачами\n")},
+                        "                                                    керувати користувачами (останнього вилучає лише\n"
+                        "                                                    remove ІМ'Я --force)\n")},
         {QStringLiteral("import"),
          {{QStringLiteral("replace"), Kind::Flag}, {QStringLiteral("timeout"), Kind::Value}},
          QStringLiteral("  zevra import СТАРА.mdb [--replace] [--timeout С]  перенести дані зі старої бази Access у нову\n"
@@ -132,6 +133,9 @@ Invocation Invocation::parse(const QStringList &arguments)
                 inv.database = value;
             else
                 inv.options.insert(name, value);
+        } else if (arg.size() > 1 && arg.startsWith(u'-')) {
+            // Qt's own options (-platform, -style) are the desktop program's, taken by Qt before this.
+            throw Error(QStringLiteral("Невідомий параметр «%1».").arg(shownInput(arg)) + helpHint);
         } else if (inv.verb.isEmpty() && inv.words.isEmpty()) {
             if (!findVerb(arg))
                 throw Error(QStringLiteral("Невідома команда «%1».").arg(shownInput(arg)) + helpHint);

@@ -5,6 +5,7 @@
 #include "export/ReportFile.h"
 #include "export/ReportTables.h"
 #include "reports/ReportFormat.h"
+#include "reports/OutputFile.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
+#include <limits>
 
 namespace zevra::cli {
 
@@ -37,10 +39,10 @@ bool needsGuiApplication(const QStringList &arguments)
 
 void prepareHeadlessGui()
 {
-    // Fonts and PDF drawing need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Fonts and PDF drawing need a GUI application, never a display: whatever
+    // display or platform the environment names (none there, a missing
+    // plugin), the verbs draw on the offscreen platform.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 int reportCommand(const Invocation &inv, QTextStream &out)
@@ -53,6 +55,9 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         throw Error(QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
     const QDateTime begin = isoDate(inv, QStringLiteral("from"));
     const QDateTime end = isoDate(inv, QStringLiteral("to"));
+    if (begin > end)
+        throw Error(QStringLiteral("Дата після --from (%1) пізніша за дату після --to (%2): період має починатися не пізніше, ніж закінчується.")
+                        .arg(inv.option(QStringLiteral("from")), inv.option(QStringLiteral("to"))));
     const QString output = inv.option(QStringLiteral("output"));
     if (output.isEmpty())
         throw Error(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf|.xlsx|.csv"));
@@ -69,8 +74,15 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
 
     auto database = data::Database::open(data::Database::defaultLocation(inv.database));
+    const QString databaseFile = database->dialect().isSqlite() ? database->location() : QString();
+    // The output is looked at before the report is drawn, and again as it is written.
+    reports::checkOutputFile(output, databaseFile);
     exports::SavedReport saved;
     if (kind != u"chart") {
+        // A number PostgreSQL's integer column cannot hold is no employee there, as on SQLite.
+        if (employee && databaseFile.isEmpty()
+            && (*employee < std::numeric_limits<qint32>::min() || *employee > std::numeric_limits<qint32>::max()))
+            throw Error(QStringLiteral("Працівника з табельним номером %1 немає в базі даних.").arg(*employee));
         if (employee) {
             QSqlQuery found = database->exec(QStringLiteral("SELECT count(*) FROM works WHERE tab_N = ?"), {*employee});
             if (!found.next() || found.value(0).toLongLong() == 0)

@@ -8,15 +8,43 @@ namespace zevra::cli {
 
 namespace {
 
+// A password is kept whole or refused: NUL would end it early in a C string.
+QString withoutNul(const QString &password)
+{
+    if (password.contains(QChar(u'\0')))
+        throw Error(QStringLiteral("Пароль містить символ NUL, тож його не прийнято; нічого не змінено."));
+    return password;
+}
+
 QString askPassword(const Invocation &inv)
 {
     if (inv.has(QStringLiteral("password-stdin")))
-        return readLine({}, false);
-    const QString first = readLine(QStringLiteral("Пароль: "), true);
+        return withoutNul(readLine({}, false));
+    const QString first = withoutNul(readLine(QStringLiteral("Пароль: "), true));
     const QString second = readLine(QStringLiteral("Ще раз: "), true);
     if (first != second)
         throw Error(QStringLiteral("Паролі не збігаються; нічого не змінено."));
     return first;
+}
+
+// A login the clerk can type into the login dialog and read in a list.
+void checkLoginName(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        throw Error(QStringLiteral("Ім'я користувача не може бути порожнім або з самих пропусків."));
+    // A byte sequence that is no UTF-8 arrives as U+FFFD.
+    if (name.contains(QChar(QChar::ReplacementCharacter)))
+        throw Error(QStringLiteral("Ім'я користувача не є правильним текстом UTF-8."));
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph
+            || c.category() == QChar::Other_Format)
+            throw Error(QStringLiteral("Ім'я користувача містить розрив рядка або інший керівний символ."));
+}
+
+int countAllUsers(data::Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT count(*) FROM users"));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 int countUsers(data::Database &db, const QString &name)
@@ -34,10 +62,12 @@ int userCommand(const Invocation &inv, QTextStream &out)
     const bool needsName = action == u"add" || action == u"passwd" || action == u"remove";
     if (!needsName && action != u"list")
         throw Error(QStringLiteral("Вкажіть дію: zevra user add|passwd|remove|list [ІМ'Я]."));
-    if (needsName && name.isEmpty())
+    if (needsName && inv.words.size() < 2)
         throw Error(QStringLiteral("Вкажіть ім'я користувача: zevra user %1 ІМ'Я.").arg(action));
     if (inv.words.size() > (needsName ? 2 : 1))
         throw Error(QStringLiteral("Зайві слова: «%1».").arg(inv.words.mid(needsName ? 2 : 1).join(u' ')));
+    if (needsName)
+        checkLoginName(name);
     const int longest = data::Schema::column(u"users", u"user_name").size;
     if (name.toUcs4().size() > longest) // characters, as the database counts them
         throw Error(QStringLiteral("Ім'я користувача задовге: щонайбільше %1 знаків.").arg(longest));
@@ -56,7 +86,14 @@ int userCommand(const Invocation &inv, QTextStream &out)
         const QString password = askPassword(inv);
         if (password.isEmpty())
             throw Error(QStringLiteral("Пароль не може бути порожнім; користувача не додано."));
-        db->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {name, auth::hashPassword(password)});
+        try {
+            db->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {name, auth::hashPassword(password)}, QStringLiteral("users"));
+        } catch (const DatabaseError &error) {
+            // Another `zevra user add` of the same login got there first.
+            if (error.kind() == DatabaseError::Kind::Constraint && countUsers(*db, name) > 0)
+                throw Error(QStringLiteral("Користувач «%1» уже є. Змінити пароль: zevra user passwd %1").arg(name));
+            throw;
+        }
         out << QStringLiteral("Користувача «%1» додано.\n").arg(name);
         return 0;
     }
@@ -69,6 +106,10 @@ int userCommand(const Invocation &inv, QTextStream &out)
         db->exec(QStringLiteral("UPDATE users SET user_pasw = ? WHERE user_name = ?"), {auth::hashPassword(password), name});
         out << QStringLiteral("Пароль користувача «%1» змінено.\n").arg(name);
     } else {
+        if (countAllUsers(*db) <= existing && !inv.has(QStringLiteral("force")))
+            throw Error(QStringLiteral("«%1» — останній користувач: без нього ніхто не ввійде в програму. Спершу додайте іншого "
+                                       "(zevra user add ІМ'Я) або, якщо так і треба, повторіть команду з --force. Нічого не змінено.")
+                            .arg(name));
         db->exec(QStringLiteral("DELETE FROM users WHERE user_name = ?"), {name});
         out << QStringLiteral("Користувача «%1» вилучено.\n").arg(name);
     }

@@ -47,7 +47,7 @@ QString DailyBackup::make(const QDate &today) const
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QString file = fileFor(today);
-    copyDatabaseFile(m_databaseFile, file, CopyAccess::OwnerOnly);
+    copyDatabaseFile(m_databaseFile, file);
     QStringList all = copies();
     while (all.size() > kept)
         QFile::remove(all.takeFirst());

@@ -3,6 +3,7 @@
 #include "data/SqlScript.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
+#include "data/ServerOptions.h"
 
 #include <QAtomicInt>
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
@@ -38,6 +42,33 @@ const SchemaColumn *columnOfSizeConstraint(const QString &constraint)
                 && constraint.compare(Schema::sizeConstraint(table, column), Qt::CaseInsensitive) == 0)
                 return &column;
     return nullptr;
+}
+
+const SchemaColumn *columnOfRangeConstraint(const QString &constraint)
+{
+    for (const SchemaTable &table : Schema::all())
+        for (const SchemaColumn &column : table.columns)
+            // sql/ names the first version's checks by the column, later tables' by table and column.
+            if (column.hasRange() && !table.isView
+                && (constraint.compare(table.nameText() + u'_' + column.nameText() + QStringLiteral("_range"), Qt::CaseInsensitive) == 0
+                    || constraint.compare(column.nameText() + QStringLiteral("_range"), Qt::CaseInsensitive) == 0))
+                return &column;
+    return nullptr;
+}
+
+// The one column of a table whose numbers the schema narrows, or null: what a
+// number past PostgreSQL's smallint there was meant for.
+const SchemaColumn *rangedColumnOf(const QString &table)
+{
+    const SchemaTable *known = Schema::findTable(table);
+    const SchemaColumn *found = nullptr;
+    for (const SchemaColumn &column : known ? known->columns : std::span<const SchemaColumn>())
+        if (column.hasRange()) {
+            if (found)
+                return nullptr;
+            found = &column;
+        }
+    return found;
 }
 
 // What the clerk calls a column: the grids' titles.
@@ -119,9 +150,7 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
         checkServerAddress(location);
         const QUrl url(location);
         if (holdsPassword(url))
-            throw DatabaseError(QStringLiteral("Пароль в адресі бази даних не приймається. Вкажіть його у файлі паролів PostgreSQL (~/.pgpass), "
-                                               "у службовому файлі або в змінній PGPASSWORD."),
-                                {}, DatabaseError::Kind::Connection);
+            throw DatabaseError(passwordRefusal(), {}, DatabaseError::Kind::Connection);
         database.reset(new Database(name, shownLocation(location), Dialect(Dialect::Engine::Postgres)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!url.host().isEmpty())
@@ -130,11 +159,8 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
             db.setPort(url.port());
         if (!url.userName().isEmpty())
             db.setUserName(url.userName());
-        db.setDatabaseName(url.path().mid(1));
-        QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("application_name=zevra")};
-        for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-            options << item.first + u'=' + item.second;
-        db.setConnectOptions(options.join(u';'));
+        db.setDatabaseName(serverDatabaseName(url));
+        db.setConnectOptions(serverConnectOptions(url));
         if (!db.open())
             throw DatabaseError(QStringLiteral("Не вдалося з'єднатися з сервером бази даних %1.").arg(database->location()),
                                 db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
@@ -142,6 +168,10 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
         const QFileInfo file(location);
         if (file.isDir())
             throw DatabaseError(QStringLiteral("«%1» — це тека, а не файл бази даних.").arg(location), {}, DatabaseError::Kind::Connection);
+        // SQLite would wait on a FIFO for ever, and write into a device.
+        if (file.exists() && !file.isFile())
+            throw DatabaseError(QStringLiteral("«%1» не є звичайним файлом, тож не може бути файлом бази даних.").arg(location), {},
+                                DatabaseError::Kind::Connection);
         if (!file.exists()) {
             if (mode == OpenMode::Existing) {
                 // The enterprise's old Access file beside it means this is the first start after the old program.
@@ -161,6 +191,11 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
                                         .arg(location, file.absolutePath()),
                                     {}, DatabaseError::Kind::Connection);
             }
+            // The file holds the password hashes: its owner's alone, whatever the
+            // umask (SQLite would follow it). A file made meanwhile is left as it is.
+            const int fd = ::open(QFile::encodeName(location).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                ::close(fd);
         } else {
             if (!file.isReadable())
                 throw DatabaseError(QStringLiteral("Немає дозволу читати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);
@@ -454,12 +489,19 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         }
         return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), detail, Kind::Constraint);
     };
-    auto check = [&](const QString &constraint) {
-        if (constraint.contains(u"tabel_hour", Qt::CaseInsensitive)) {
-            const SchemaColumn &hours = Schema::column(u"tabel", u"tabel_hour");
-            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(hours.minimum).arg(hours.maximum),
+    auto ranged = [&](const SchemaColumn &column) {
+        if (&column == &Schema::column(u"tabel", u"tabel_hour"))
+            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(column.minimum).arg(column.maximum),
                                  detail, Kind::Constraint);
-        }
+        return DatabaseError(QStringLiteral("Значення поля «%1» має бути цілим числом від %2 до %3.")
+                                 .arg(column.titleText())
+                                 .arg(column.minimum)
+                                 .arg(column.maximum),
+                             detail, Kind::Constraint);
+    };
+    auto check = [&](const QString &constraint) {
+        if (const SchemaColumn *column = columnOfRangeConstraint(constraint))
+            return ranged(*column);
         if (const SchemaColumn *column = columnOfSizeConstraint(constraint))
             return sized(*column);
         return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), detail, Kind::Constraint);
@@ -493,6 +535,10 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
                 return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), detail, Kind::Constraint);
             return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), detail, Kind::Constraint);
         }
+        // A number beyond what a narrowed column's smallint holds: told as SQLite's range check tells it.
+        if (code == u"22003" && lower.contains(u"smallint"))
+            if (const SchemaColumn *column = rangedColumnOf(table))
+                return ranged(*column);
         if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
             return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), detail, Kind::Constraint);
         if (code == u"42P01") {
@@ -504,6 +550,8 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
             || lower.contains(u"no connection to the server") || (lower.contains(u"connection") && lower.contains(u"refused")))
             return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
+        if (code == u"53200")
+            return DatabaseError(outOfMemoryText(), detail, Kind::Other);
         if (code == u"53100")
             return DatabaseError(QStringLiteral("Зміни не записано: на сервері бази даних немає місця на диску. Повідомте адміністратора сервера."),
                                  detail, Kind::Other);
@@ -512,6 +560,9 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
         return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
     }
 
+    // SQLITE_NOMEM: the program's own memory, told as a std::bad_alloc is.
+    if (code == u"7")
+        return DatabaseError(outOfMemoryText(), detail, Kind::Other);
     // SQLite's own words carry what failed.
     static const QRegularExpression uniqueRe(QStringLiteral("UNIQUE constraint failed: (\\w+)\\.(\\w+)"));
     static const QRegularExpression checkRe(QStringLiteral("CHECK constraint failed: (\\w+)"));

@@ -191,7 +191,7 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
 void backUpDatabase(const Database &db, const QString &target)
 {
     if (db.dialect().isSqlite())
-        copyDatabaseFile(db, target, CopyAccess::OwnerOnly);
+        copyDatabaseFile(db, target);
     else
         dumpServerDatabase(db, target);
 }
@@ -207,7 +207,7 @@ void backUpDatabase(const QString &location, const QString &target)
         throw Error(QStringLiteral("Файл бази даних «%1» не знайдено в теці «%2».").arg(location, file.absolutePath()));
     if (!file.isFile())
         throw Error(QStringLiteral("«%1» — це не файл бази даних.").arg(location));
-    copyDatabaseFile(location, target, CopyAccess::OwnerOnly);
+    copyDatabaseFile(location, target);
 }
 
 QString beforeRestoreFileName(const QString &location)

@@ -169,47 +169,53 @@ void createEmpty(const QString &file, QFile::Permissions permissions)
 
 } // namespace
 
-void copyDatabaseFile(const Database &db, const QString &target, CopyAccess access)
+void copyDatabaseFile(const Database &db, const QString &target)
 {
     if (!db.dialect().isSqlite())
         throw copyFailed(target, QStringLiteral("база даних не є файлом SQLite"));
-    copyDatabaseFile(db.location(), target, access);
+    copyDatabaseFile(db.location(), target);
 }
 
-void copyDatabaseFile(const QString &databaseFile, const QString &target, CopyAccess access)
+void copyDatabaseFile(const QString &databaseFile, const QString &target)
 {
     if (sameFile(databaseFile, target))
         throw copyFailed(target, QStringLiteral("це сам файл бази даних, його не буде перезаписано"));
 
     // Built under another name, so that a copy cut short never takes the name.
     const QString partial = target + QStringLiteral(".part");
+    // Its journal goes with it: left alone, it would roll the next copy back.
+    const auto removePartial = [&] {
+        QFile::remove(partial + QStringLiteral("-journal"));
+        QFile::remove(partial);
+    };
+    removePartial();
     QStringList expected;
     try {
-        createEmpty(partial, access == CopyAccess::OwnerOnly ? QFile::ReadOwner | QFile::WriteOwner
-                                                             : QFileInfo(databaseFile).permissions());
+        // The copy holds the password hashes: its owner's alone, whoever may read the database.
+        createEmpty(partial, QFile::ReadOwner | QFile::WriteOwner);
         const FileConnection source(databaseFile, SQLITE_OPEN_READONLY);
         const FileConnection copy(partial, SQLITE_OPEN_READWRITE);
         copy.values(QStringLiteral("PRAGMA synchronous = FULL"));
         expected = backUp(source, copy);
     } catch (const Error &error) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, error.message());
     }
     if (!hasZevraTables(expected)) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, QStringLiteral("у файлі «%1» немає таблиць Зеври").arg(QDir::toNativeSeparators(databaseFile)));
     }
     const QString fault = faultOf(partial, expected);
     if (!fault.isEmpty()) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, fault);
     }
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, QStringLiteral("наявний файл з цим ім'ям не вдалося замінити"));
     }
     if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
+        removePartial();
         throw copyFailed(target, QStringLiteral("копію не вдалося перейменувати"));
     }
 }
@@ -246,7 +252,7 @@ DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &
     if (QFileInfo::exists(databaseFile)) {
         result.keptFile = keptFile;
         const auto current = Database::open(databaseFile);
-        copyDatabaseFile(*current, result.keptFile, CopyAccess::OwnerOnly);
+        copyDatabaseFile(*current, result.keptFile);
     }
     QStringList written;
     try {

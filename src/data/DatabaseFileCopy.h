@@ -6,10 +6,6 @@ namespace zevra::data {
 
 class Database;
 
-// Who may read a copy: the upgrade's copy beside the database keeps the
-// database file's permissions; a backup, which may travel, only its owner.
-enum class CopyAccess { LikeDatabase, OwnerOnly };
-
 // Copies an open SQLite database whole to the file `target` (replacing it, but
 // never the database itself), page for page through SQLite's online backup,
 // then proves the copy: SQLite finds it sound, and it holds the same tables
@@ -17,16 +13,17 @@ enum class CopyAccess { LikeDatabase, OwnerOnly };
 // held when it was read. The copy is one moment of the database: the reading
 // connection holds a shared lock from the first count to the last page, so
 // that other programs' writes wait (no longer than the busy timeout) and
-// none lands halfway. The copy is on disk before this returns.
+// none lands halfway. The copy is on disk before this returns, readable and
+// writable by its owner only (it holds the password hashes).
 //
 // The file is not read directly: a second descriptor of it closed in this
 // process would drop the locks SQLite holds on it (POSIX record locks belong
 // to the process), and another program could then write under us.
 // Throws zevra::Error, leaving no copy behind.
-void copyDatabaseFile(const Database &db, const QString &target, CopyAccess access = CopyAccess::LikeDatabase);
+void copyDatabaseFile(const Database &db, const QString &target);
 // The same by the database file's name alone, for a thread of its own: it
 // opens only connections of its own.
-void copyDatabaseFile(const QString &databaseFile, const QString &target, CopyAccess access);
+void copyDatabaseFile(const QString &databaseFile, const QString &target);
 
 // What putting a backup back did.
 struct DatabaseRestore

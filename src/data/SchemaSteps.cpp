@@ -15,6 +15,27 @@ void addUpgradeHistory(Database &db)
     db.exec(Schema::createStatement(Schema::table(u"schema_upgrades"), db.dialect().isSqlite()));
 }
 
+// Version 5: a login names one user, so that two `zevra user add` at once
+// cannot make two. Rows an older program left under one login are each some
+// clerk's way in, and which password should stay is not ours to choose: the
+// step then changes nothing and names them, so that whoever keeps the
+// database leaves one row each and opens it again.
+void makeLoginsUnique(Database &db)
+{
+    QSqlQuery repeated = db.exec(QStringLiteral("SELECT user_name, count(*) FROM users WHERE user_name IS NOT NULL "
+                                                "GROUP BY user_name HAVING count(*) > 1 ORDER BY user_name"));
+    QStringList logins;
+    while (repeated.next())
+        logins << QStringLiteral("«%1» (%2)").arg(shownInput(repeated.value(0).toString())).arg(repeated.value(1).toInt());
+    if (!logins.isEmpty())
+        throw DatabaseError(QStringLiteral("у таблиці users кілька рядків одного логіна: %1. Зевра не вибирає, чий пароль лишити: "
+                                           "залиште по одному рядку кожного з цих логінів засобами бази даних (sqlite3, psql) і "
+                                           "відкрийте базу даних знову. Цей крок нічого в ній не змінив.")
+                                .arg(logins.join(QStringLiteral(", "))),
+                            {}, DatabaseError::Kind::Schema);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX users_user_name_unique ON users (user_name)"));
+}
+
 } // namespace
 
 const std::vector<SchemaStep> &schemaSteps()
@@ -22,6 +43,7 @@ const std::vector<SchemaStep> &schemaSteps()
     static const std::vector<SchemaStep> steps{
         {2, QStringLiteral("журнал оновлень схеми бази даних"), addUpgradeHistory},
         {3, QStringLiteral("коди табеля П-5 і виробничий календар"), addWorkCalendar},
+        {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
     };
     return steps;
 }

@@ -60,12 +60,14 @@ void applyStep(Database &db, const SchemaStep &step)
     writeVersion(db, step.toVersion);
 }
 
-const SchemaStep &stepTo(int version)
+// Versions are numbered as the steps were planned, so one may be missing from
+// this program's list: a database of any version goes on to the first step above it.
+const SchemaStep &stepAfter(int version)
 {
     for (const SchemaStep &step : schemaSteps())
-        if (step.toVersion == version)
+        if (step.toVersion > version)
             return step;
-    throw Error(QStringLiteral("У програмі немає кроку оновлення схеми до версії %1.").arg(version));
+    throw Error(QStringLiteral("У програмі немає кроку оновлення схеми після версії %1.").arg(version));
 }
 
 // One step at a time among all programs. On SQLite the step's transaction
@@ -172,7 +174,7 @@ SchemaUpgradeReport SchemaUpgrade::bringUpToDate(Database &db)
             report.backupFile = backupFileName(db.location(), version);
             copyDatabaseFile(db, report.backupFile);
         }
-        const SchemaStep &step = stepTo(version + 1);
+        const SchemaStep &step = stepAfter(version);
         try {
             applyStep(db, step);
             lock.commit();

@@ -1,6 +1,7 @@
 #include "reports/SavedFile.h"
 
 #include "base/Errors.h"
+#include "reports/OutputFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,8 @@ QString reasonFor(const QString &fileName, const QFileDevice &file)
 
 SavedFile::SavedFile(const QString &fileName) : m_fileName(fileName), m_file(fileName)
 {
+    // Renaming over a database, a device or a FIFO would lose what it is.
+    checkOutputFile(fileName);
     if (QFileInfo(fileName).isDir() || !m_file.open(QIODevice::WriteOnly))
         fail();
 }

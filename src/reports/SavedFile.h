@@ -9,6 +9,7 @@ namespace zevra::reports {
 // it, renamed over the name only once all of them are on the disk. A failure
 // throws zevra::Error saying why in the clerk's words (no such folder, no
 // permission, no room on the disk) and leaves no file of that name behind.
+// Only an ordinary file is replaced: checkOutputFile refuses the rest.
 class SavedFile
 {
 public:

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <new>
+
 namespace zevra::widgets {
 
 QString applicationTitle() { return QStringLiteral("Зевра та аналіз невиходів"); }
@@ -31,6 +33,8 @@ void showCurrentException(QWidget *parent)
     } catch (const Error &error) {
         // The clerk reads our sentence; the engine's text, often English, is for whoever supports them.
         showError(error.message(), parent, error.detail());
+    } catch (const std::bad_alloc &) {
+        showError(outOfMemoryText(), parent);
     } catch (const std::exception &error) {
         showError(QString::fromLocal8Bit(error.what()), parent);
     } catch (...) {

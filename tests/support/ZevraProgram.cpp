@@ -1,5 +1,8 @@
 #include "ZevraProgram.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace zevra::test {
@@ -41,6 +44,39 @@ ProgramRun runZevra(const QStringList &arguments, const ProgramStart &start)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+QProcess *startZevra(const QStringList &arguments, const QString &workingDirectory)
+{
+    auto *process = new QProcess;
+    if (!workingDirectory.isEmpty())
+        process->setWorkingDirectory(workingDirectory);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ZEVRA_DATABASE"));
+    process->setProcessEnvironment(environment);
+    process->start(zevraProgram(), arguments);
+    return process;
+}
+
+ProgramRun finishZevra(QProcess *process)
+{
+    if (!process->waitForFinished(120000))
+        qFatal("zevra did not end");
+    ProgramRun run;
+    run.status = process->exitStatus();
+    run.code = run.status == QProcess::NormalExit ? process->exitCode() : -1;
+    run.out = QString::fromUtf8(process->readAllStandardOutput());
+    run.err = QString::fromUtf8(process->readAllStandardError());
+    delete process;
+    return run;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
 } // namespace zevra::test

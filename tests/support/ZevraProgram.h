@@ -37,4 +37,14 @@ struct ProgramStart
 // test run: no assertion can be trusted after it.
 ProgramRun runZevra(const QStringList &arguments, const ProgramStart &start = {});
 
+// A run that others may overlap: started here (ZEVRA_DATABASE not passed on,
+// in `workingDirectory` unless empty), ended and deleted by finishZevra, which
+// ends the test run as runZevra does if the program does not end.
+QProcess *startZevra(const QStringList &arguments, const QString &workingDirectory = {});
+ProgramRun finishZevra(QProcess *process);
+
+// The SHA-256 of a regular file's bytes; empty for anything else (reading a
+// FIFO would wait for a writer) or a file that cannot be read.
+QByteArray fileHash(const QString &path);
+
 } // namespace zevra::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace zevra::data {
+
+class Database;
+
+// Creates the SQLite database `location`, which must not exist yet: `fill`
+// writes it (schema and rows, in transactions of its own) while it is a file
+// of another name in the same folder, readable by its owner only; once it is
+// whole and closed it takes the name `location`, and only if nothing has taken
+// that name meanwhile. Two programs creating one file at once: one wins, the
+// other says the database already exists and leaves the winner's alone. A
+// failure removes the unfinished file and its journal, never anything else.
+void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill);
+
+// A journal without its database, which would roll any database later put at
+// that path back into nothing: refused with a message that says so.
+void refuseOrphanJournal(const QString &location);
+
+} // namespace zevra::data
