@@ -8,7 +8,7 @@
 #include "shell/DesktopStart.h"
 #include "shell/main.h"
 #include "gui/Fonts.h"
-#include "gui/QtTranslations.h"
+#include "widgets/QtTranslations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
 
     // Widgets that format dates themselves (the calendar) follow the same locale as our texts.
     QLocale::setDefault(zevra::dates::appLocale());
-    zevra::gui::installQtTranslations(zevra::dates::appLocale());
+    zevra::widgets::installQtTranslations(app, zevra::dates::appLocale());
     zevra::gui::installFontSubstitutions();
 
     // "ZEVRA.HLP" becomes the help file, and F1 works in every window from the first one on.

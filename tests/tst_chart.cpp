@@ -4,6 +4,8 @@
 #include "reports/PieChartGeometry.h"
 #include "reports/ReportFormat.h"
 
+#include "PieClearance.h"
+
 #include <QtTest>
 
 using namespace zevra::reports;
@@ -156,9 +158,29 @@ private Q_SLOTS:
         }
     }
 
-    void marksOfThinSlicesDoNotOverlap_data()
+    // Whatever the reasons, no mark covers the pie or another mark, and the
+    // pie fills the room they leave.
+    void marksClearOfThePieAndEachOther_data()
     {
         QTest::addColumn<Rows>("rows");
+        const QStringList names{QStringLiteral("Щорічна відпустка"), QStringLiteral("Лікарняний"), QStringLiteral("Відрядження"),
+                                QStringLiteral("Навчальна відпустка"), QStringLiteral("Відпустка без збереження"),
+                                QStringLiteral("Додаткова відпустка"), QStringLiteral("Соціальна відпустка"),
+                                QStringLiteral("Виконання держобов'язків"), QStringLiteral("Неявка з дозволу"),
+                                QStringLiteral("Прогул"), QStringLiteral("Простій"), QStringLiteral("Донорський день")};
+        auto reasons = [&](int count) {
+            Rows rows;
+            for (int i = 0; i < count; ++i)
+                rows.push_back({i < names.size() ? names[i] : QStringLiteral("Причина невиходу %1").arg(i), double(8 * (count - i) + i % 3)});
+            return rows;
+        };
+        QTest::newRow("one reason") << reasons(1);
+        QTest::newRow("two reasons") << reasons(2);
+        QTest::newRow("twelve reasons") << reasons(12);
+        QTest::newRow("seventeen reasons") << reasons(17);
+        QTest::newRow("one slice of 95 %") << Rows{{names[0], 95}, {names[4], 5}};
+        QTest::newRow("one slice of 95 % among small ones")
+            << Rows{{names[0], 950}, {names[4], 10}, {names[7], 10}, {names[1], 10}, {names[9], 10}, {names[2], 10}};
         Rows thinRun{{QStringLiteral("Щорічна відпустка"), 2000}};
         for (int i = 0; i < 10; ++i)
             thinRun.push_back({QStringLiteral("Причина номер %1").arg(i), 5});
@@ -173,18 +195,29 @@ private Q_SLOTS:
         for (int i = 0; i < 24; ++i)
             many.push_back({QStringLiteral("Відпустка без збереження %1").arg(i), double(1 + i % 3)});
         QTest::newRow("twenty-four long names") << many;
+        QTest::newRow("no hours at all") << Rows{{names[0], 0}, {names[1], 0}};
     }
-    void marksOfThinSlicesDoNotOverlap()
+    void marksClearOfThePieAndEachOther()
     {
         QFETCH(Rows, rows);
         PieChart chart;
         chart.setRows(rows, uk);
         const PieChartGeometry g = PieChartGeometry::compute(chart);
         QCOMPARE(g.marks.size(), rows.size());
-        for (int i = 0; i < g.marks.size(); ++i)
-            for (int j = i + 1; j < g.marks.size(); ++j)
-                QVERIFY2(!g.marks[i].rect.intersects(g.marks[j].rect),
-                         qPrintable(g.marks[i].text + QStringLiteral(" / ") + g.marks[j].text));
+        const QStringList conflicts = zevra::test::pieChartConflicts(g);
+        QVERIFY2(conflicts.isEmpty(), qPrintable(conflicts.join(QStringLiteral("; "))));
+        // The pie reaches across the room the marks leave, or from the title to the foot of the canvas.
+        const QRectF pie = g.pieBounds();
+        double left = pie.left();
+        double right = pie.right();
+        for (const auto &m : g.marks) {
+            left = std::min(left, m.rect.left());
+            right = std::max(right, m.rect.right());
+        }
+        const double room = g.legendFrame.left() - 2 - 1;
+        const double height = g.canvas.height() - 8 - (g.titleRect.bottom() + 4);
+        QVERIFY2(right - left > 0.9 * room || pie.height() > 0.9 * height,
+                 qPrintable(QStringLiteral("%1 of %2 px across, %3 of %4 px high").arg(right - left).arg(room).arg(pie.height()).arg(height)));
     }
 };
 

@@ -1,7 +1,10 @@
 // zevra-test: both-engines
 // The analysis report from a real database: the hours of the period summed by
 // reason name, its title band, and the chart's box on the page.
+#include "PieClearance.h"
 #include "TestDatabase.h"
+
+#include "cli/DemoData.h"
 
 #include "data/QueryObject.h"
 #include "dates/DateFormat.h"
@@ -136,6 +139,27 @@ private Q_SLOTS:
         QCOMPARE(chart.slices.size(), 17);
         QCOMPARE(chart.slices[16].color, chart.slices[0].color);
         QVERIFY(chart.slices[15].color != chart.slices[0].color);
+    }
+
+    // The demo database's November 2026, the chart a clerk sees first: no mark
+    // over the pie or another mark, and the pie across most of the chart.
+    void demoMonthLeavesThePieClear()
+    {
+        TestDatabase demo;
+        demo.db().transaction();
+        cli::writeDemoData(demo.db(), {}, QDate(2026, 12, 22));
+        demo.db().commit();
+        TqrAnaliz report(demo.db(), nullptr);
+        report.openFor(day(2026, 11, 1), day(2026, 11, 30));
+        const reports::PieChart chart = report.chart();
+        QCOMPARE(chart.slices.size(), 9);
+        QVERIFY(chart.markTexts().contains(QStringLiteral("Відпустка без збереження 10,96 %")));
+        QVERIFY(chart.markTexts().contains(QStringLiteral("Виконання держобов'язків 2,74 %")));
+        const auto g = reports::PieChartGeometry::compute(chart);
+        const QStringList conflicts = test::pieChartConflicts(g);
+        QVERIFY2(conflicts.isEmpty(), qPrintable(conflicts.join(QStringLiteral("; "))));
+        QVERIFY(g.pieBounds().width() > g.canvas.width() / 2);
+        QVERIFY(g.pieBounds().height() > g.canvas.height() / 2);
     }
 
     void brokenQueryIsAnError()

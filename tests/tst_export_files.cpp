@@ -16,7 +16,10 @@
 #include "reports/ReportFormat.h"
 #include "reports/TotalsReport.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QtTest>
 #include <unistd.h>
 
@@ -252,6 +255,67 @@ private Q_SLOTS:
         QCOMPARE(numbers.first(), QStringLiteral("1"));
         QCOMPARE(numbers[99], QStringLiteral("100"));
         QCOMPARE(numbers.last(), QString()); // the total row
+    }
+
+    // A heading or a name wider than its cell wraps onto more lines in the
+    // cell's own face and size, never squeezed nor over the next cell; the
+    // headings and the rows grow to hold them, and the pages still hold the rows.
+    void totalsTextsWrapInTheirCells_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<int>("reasonLines");  // 1: exactly one line; more: at least so many
+        QTest::addColumn<int>("surnameLines");
+        QTest::newRow("all fit") << QStringLiteral("Прогул") << QStringLiteral("Шевченко") << 1 << 1;
+        QTest::newRow("two-word reason") << QStringLiteral("Відпустка без збереження") << QStringLiteral("Шевченко") << 2 << 1;
+        QTest::newRow("apostrophe") << QStringLiteral("Виконання держобов'язків") << QStringLiteral("Шевченко") << 2 << 1;
+        QTest::newRow("three lines of reason")
+            << QStringLiteral("Відпустка у зв'язку з навчанням без збереження") << QStringLiteral("Шевченко") << 3 << 1;
+        QTest::newRow("long double surname") << QStringLiteral("Прогул") << QStringLiteral("Кириленко-Максименко-Остапенко") << 1 << 2;
+    }
+    void totalsTextsWrapInTheirCells()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, surname);
+        QFETCH(int, reasonLines);
+        QFETCH(int, surnameLines);
+        ReasonTotals totals = sampleTotals(2, 60);
+        totals.reasons[1].name = reason;
+        totals.employees[0].surname = surname;
+        const ReportLayout layout = TotalsReport::layoutOf(totals, QString());
+        const double mmPerPixel = 25.4 / QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+        QStringList numbers;
+        for (const auto &page : layout.pages) {
+            double below = 0;
+            for (const auto &band : page.bands) {
+                QVERIFY2(band.rect.top() >= below - 1e-6, qPrintable(band.name));
+                below = band.rect.bottom();
+                QVERIFY(band.rect.bottom() <= layout.paper.height() - layout.margins.bottom() + 0.01);
+                for (const auto &item : band.items) {
+                    if (item.kind != reports::PlacedItem::Kind::Text)
+                        continue;
+                    QCOMPARE(item.font.pointSize, band.name == u"title" ? item.font.pointSize : 9.0);
+                    const QFontMetricsF metrics(item.font.font());
+                    const QStringList lines = item.lines.isEmpty() ? QStringList{item.text} : item.lines;
+                    // Broken between words, or inside a word too long for the cell.
+                    QCOMPARE(lines.join(QString()).remove(u' '), QString(item.text).remove(u' '));
+                    for (const QString &line : lines)
+                        QVERIFY2(metrics.horizontalAdvance(line) * mmPerPixel <= item.rect.width() + 0.01, qPrintable(line));
+                    QVERIFY2(item.rect.bottom() <= band.rect.bottom() + 1e-6, qPrintable(item.text));
+                    QVERIFY2(lines.size() * metrics.height() * mmPerPixel <= item.rect.height() + 1e-6, qPrintable(item.text));
+                    // One line where it fits, else at least as many as it has parts.
+                    auto expect = [&](const QString &text, int count) {
+                        if (item.text == text)
+                            QVERIFY2(count == 1 ? lines.size() == 1 : lines.size() >= count, qPrintable(lines.join(u'|')));
+                    };
+                    expect(reason, reasonLines);
+                    expect(surname, surnameLines);
+                }
+            }
+            numbers << columnOnPage(page, QStringLiteral("tabN"));
+        }
+        QCOMPARE(numbers.size(), 61);
+        QCOMPARE(numbers.first(), QStringLiteral("1"));
     }
 
     void failedWriteLeavesNoFile_data()

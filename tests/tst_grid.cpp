@@ -483,7 +483,7 @@ private Q_SLOTS:
         QTest::newRow("hours above 24") << 2 << QStringLiteral("25") << QStringLiteral("ціле число від 0 до 24");
         QTest::newRow("negative hours") << 2 << QStringLiteral("-1") << QStringLiteral("ціле число від 0 до 24");
         QTest::newRow("fractional hours") << 2 << QStringLiteral("2,5") << QStringLiteral("ціле число від 0 до 24");
-        QTest::newRow("letters") << 2 << QStringLiteral("вісім") << QStringLiteral("ціле число від 0 до 24");
+        QTest::newRow("letters among the digits") << 2 << QStringLiteral("2вісім5") << QStringLiteral("ціле число від 0 до 24");
     }
     void refusedValuesStayInEdit()
     {

@@ -102,6 +102,22 @@ private Q_SLOTS:
         t.reset();
     }
 
+    // A whole-number cell takes no letters at the keyboard, nor pasted text
+    // that holds them; it is typed at the right, where numbers show.
+    void numbersTakeNoLetters()
+    {
+        MessageLog messages;
+        typeInto(0, QStringLiteral("1a2бі3"));
+        QVERIFY(editor());
+        QCOMPARE(editor()->text(), QStringLiteral("123"));
+        QCOMPARE(editor()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        editor()->insert(QStringLiteral("4x"));
+        QCOMPARE(editor()->text(), QStringLiteral("123"));
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM works WHERE tab_N = 123")).toInt(), 1);
+    }
+
     void refusedCells_data()
     {
         QTest::addColumn<int>("column");
@@ -120,7 +136,7 @@ private Q_SLOTS:
             QTest::newRow(c + "half-typed") << column << QStringLiteral("1203") << QStringLiteral("неповна дата");
         }
         const QString notANumber = QStringLiteral("потрібне ціле число");
-        QTest::newRow("number: letters") << 0 << QStringLiteral("abc") << notANumber;
+        QTest::newRow("number: letters among the digits") << 0 << QStringLiteral("1аб,5") << notANumber;
         QTest::newRow("number: fraction") << 0 << QStringLiteral("1.5") << notANumber;
         QTest::newRow("number: beyond 32 bits") << 0 << QStringLiteral("99999999999") << notANumber;
         QTest::newRow("number: 80,000 digits") << 0 << QString(80000, u'9') << notANumber;

@@ -80,16 +80,31 @@ private Q_SLOTS:
     {
         QRect placed;
         QVERIFY(withDialog([&](TfAbout &dialog) { placed = dialog.geometry(); }));
-        // Centred to the pixel, give or take the halving of odd sizes and the frame.
-        const QPoint offset = placed.center() - main->geometry().center();
-        QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
+        // Centred on the main window as drawn, to the pixel (give or take the halving of odd sizes).
+        const QPoint offset = placed.center() - main->frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
         // Elsewhere on the screen, it follows the main window.
         main->move(300, 200);
         QVERIFY(withDialog([&](TfAbout &dialog) { placed = dialog.geometry(); }));
-        const QPoint moved = placed.center() - main->geometry().center();
-        QVERIFY2(qAbs(moved.x()) <= 4 && qAbs(moved.y()) <= 4,
+        const QPoint moved = placed.center() - main->frameGeometry().center();
+        QVERIFY2(qAbs(moved.x()) <= 1 && qAbs(moved.y()) <= 1,
                  qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
+    }
+
+    // Without the desktop's border, a line of its own keeps it apart from the main window.
+    void hasAOnePixelFrame()
+    {
+        QVERIFY(withDialog([](TfAbout &dialog) {
+            const QImage look = dialog.grab().toImage();
+            const QColor line = dialog.palette().color(QPalette::Dark);
+            const QColor face = dialog.palette().color(QPalette::Window);
+            QVERIFY(line != face);
+            for (const QPoint &edge : {QPoint(0, 0), QPoint(look.width() - 1, look.height() / 2), QPoint(look.width() / 2, 0),
+                                       QPoint(look.width() / 2, look.height() - 1), QPoint(0, look.height() - 1)})
+                QCOMPARE(look.pixelColor(edge).rgb(), line.rgb());
+            QCOMPARE(look.pixelColor(2, look.height() / 2).rgb(), face.rgb());
+        }));
     }
 
     // "Ok" has the focus; Enter, Return or Space closes, Esc does not.

@@ -24,6 +24,8 @@
 #include "shell/data.h"
 #include "shell/main.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 #include <functional>
 
@@ -134,6 +136,43 @@ private Q_SLOTS:
             QCOMPARE(HelpRequests::instance().last().kind, HelpRequest::Kind::Keyword);
             QCOMPARE(HelpRequests::instance().last().keyword, keyword);
         }
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last().text));
+        HelpViewer::dispose();
+    }
+
+    // The viewer has the desktop's font whoever opens it: its tabs and
+    // contents are not cut to the opener's large font nor shrunk to its small one.
+    void viewerKeepsTheDesktopsFont_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("login, 20 px") << "fRegDlg";
+        QTest::newRow("about") << "fAbout";
+        QTest::newRow("report period") << "fPeriod";
+        QTest::newRow("working period") << "fData";
+        QTest::newRow("timesheet") << "fTabel";
+        QTest::newRow("first start") << "fFirstStart";
+    }
+    void viewerKeepsTheDesktopsFont()
+    {
+        QFETCH(QString, window);
+        std::unique_ptr<QWidget> w = make(window);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(QApplication::activeModalWidget(), w.get());
+        HelpRequests::instance().submit({HelpRequest::Kind::Contents, QStringLiteral("Zevra.hlp"), {}});
+        HelpViewer *viewer = HelpViewer::current();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->parentWidget(), w.get());
+        const QFont desktop = QApplication::font();
+        for (const QWidget *part : viewer->findChildren<QWidget *>()) {
+            QVERIFY2(part->font().family() == desktop.family(), qPrintable(QString::fromLatin1(part->metaObject()->className()) + u' ' + part->objectName()));
+            QCOMPARE(part->font().pointSizeF(), desktop.pointSizeF());
+            QCOMPARE(part->font().pixelSize(), desktop.pixelSize());
+        }
+        const QTabBar *tabs = viewer->findChild<QTabWidget *>()->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->tabRect(i).width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), qPrintable(tabs->tabText(i)));
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last().text));
         HelpViewer::dispose();
     }

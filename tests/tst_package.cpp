@@ -7,8 +7,8 @@
 #include "ZevraProgram.h"
 
 #include "cli/Invocation.h"
-#include "gui/QtTranslations.h"
 #include "help/HelpFile.h"
+#include "widgets/QtTranslations.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -250,8 +250,7 @@ private Q_SLOTS:
     // Qt's own buttons speak the program's language, from the catalogues the package depends on.
     void qtsOwnTextsAreTranslated()
     {
-        const QStringList loaded = zevra::gui::installQtTranslations(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
-        QVERIFY2(loaded.size() == 2, qPrintable(loaded.join(u' ')));
+        QVERIFY(zevra::widgets::installQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Ukrainian, QLocale::Ukraine)));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Скасувати"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Зберегти як"));
     }

@@ -206,7 +206,7 @@ private Q_SLOTS:
             staysInEdit = false;
             shownCount = 2; // the question first
         } else {
-            type(QStringLiteral("x"));
+            type(QStringLiteral("x1.5"));
             key(Qt::Key_Down);
         }
         QCOMPARE(messages->count(), shownCount);

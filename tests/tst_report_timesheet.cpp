@@ -8,6 +8,9 @@
 #include "reports/ReportFormat.h"
 #include "reports/repWorks1.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 using namespace zevra;
@@ -217,6 +220,58 @@ private Q_SLOTS:
         const QVector<EmployeeBlock> found = blocks(build(day(2026, 12, 1), day(2026, 12, 31)));
         QCOMPARE(found[0].rows.size(), 1);
         QCOMPARE(found[0].total, QStringLiteral("8"));
+    }
+
+    // A reason wider than its column wraps between words onto more lines in
+    // the column's own face and size, and its band grows to hold them; one
+    // that fits stays on its line. Nothing is condensed.
+    void longReasonsWrapInTheirColumn_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("lines"); // empty: one line
+        QTest::newRow("fits") << QStringLiteral("Лікарняний") << QStringList();
+        QTest::newRow("just fits") << QStringLiteral("Щорічна відпустка") << QStringList();
+        QTest::newRow("two words") << QStringLiteral("Додаткова відпустка") << QStringList{"Додаткова", "відпустка"};
+        QTest::newRow("three words") << QStringLiteral("Відпустка без збереження") << QStringList{"Відпустка без", "збереження"};
+        QTest::newRow("apostrophe") << QStringLiteral("Виконання держобов'язків") << QStringList{"Виконання", "держобов'язків"};
+        // Broken inside the word where the face says: "*" stands for that.
+        QTest::newRow("one word wider than the column") << QStringLiteral("Держобов'язкивиконання") << QStringList{"*"};
+    }
+    void longReasonsWrapInTheirColumn()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QStringList, lines);
+        t->addEmployee(1, QStringLiteral("Шевченко"));
+        t->addReason(3, reason);
+        t->addAbsence(1, QDate(2026, 12, 1), 3, 8);
+        const ReportLayout layout = build(day(2026, 12, 1), day(2026, 12, 31));
+        const auto &row = *layout.bands(QStringLiteral("QRSubDetail1"))[0].band;
+        const reports::PlacedItem *name = row.item(QStringLiteral("QRDBText6"));
+        QCOMPARE(name->text, reason);
+        QVERIFY(name->font == (reports::FontSpec{QStringLiteral("Arial"), 10, false}));
+        QCOMPARE(name->rect.width(), 29.90);
+        if (lines.isEmpty()) {
+            QVERIFY(name->lines.size() <= 1);
+            QCOMPARE(row.rect.height(), 6.09);
+            return;
+        }
+        if (lines == QStringList{"*"}) {
+            QCOMPARE(name->lines.size(), 2);
+            QCOMPARE(name->lines.join(QString()), reason);
+        } else {
+            QCOMPARE(name->lines, lines);
+        }
+        const QFontMetricsF metrics(name->font.font());
+        const double mmPerPixel = 25.4 / QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+        for (const QString &line : name->lines)
+            QVERIFY2(metrics.horizontalAdvance(line) * mmPerPixel <= name->rect.width(), qPrintable(line));
+        const double pitch = metrics.height() * mmPerPixel;
+        QVERIFY(qAbs(row.rect.height() - (6.09 + (name->lines.size() - 1) * pitch)) < 1e-6);
+        QVERIFY(name->rect.bottom() <= row.rect.bottom());
+        // The row's other texts keep their line; the footer follows the taller row.
+        QCOMPARE(row.item(QStringLiteral("QRDBText7"))->rect.top(), row.rect.top() + 0.79);
+        const auto &footer = *layout.bands(QStringLiteral("GroupFooterBand1"))[0].band;
+        QVERIFY(qAbs(footer.rect.top() - row.rect.bottom()) < 1e-6);
     }
 
     // Band heights and every text's place, in millimetres from the band's corner.

@@ -504,6 +504,77 @@ private Q_SLOTS:
             QVERIFY(actions[1]->isSeparator());
     }
 
+    // Each window opened from the menu stands where its part says: on the
+    // main window's middle, or on the desktop's, wherever the main window is.
+    void windowsCentredWhereTheyOpen_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("onMainWindow"); // else on the desktop
+        QTest::newRow("timesheet") << "N7" << true;
+        QTest::newRow("employee book") << "works" << true;
+        QTest::newRow("timesheet codes") << "timesheetCodes" << true;
+        QTest::newRow("working-time calendar") << "workCalendar" << true;
+        QTest::newRow("reason book") << "N3" << false;
+        QTest::newRow("report window") << "N8" << false;
+        QTest::newRow("working period") << "N6" << false;
+    }
+    void windowsCentredWhereTheyOpen()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, onMainWindow);
+        const std::unique_ptr<TfMain> window = startedWindow();
+        QVERIFY(window);
+        window->move(40, 30);
+        QRect placed;
+        const auto answer = onModal<QDialog>([&](QDialog *dialog) {
+            placed = dialog->frameGeometry();
+            dialog->reject();
+        });
+        window->findChild<QAction *>(action)->trigger();
+        QVERIFY(!placed.isNull());
+        const QPoint centre = onMainWindow ? window->frameGeometry().center() : window->screen()->availableGeometry().center();
+        const QPoint offset = placed.center() - centre;
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        QCOMPARE(messages->count(), 0);
+    }
+
+    // Alt and the arrow keys move along the menu bar, and the item they stand
+    // on shows in the highlight colour before any drop-down opens.
+    void menuBarShowsTheKeyboardsItem_data()
+    {
+        QTest::addColumn<int>("rights");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Alt alone") << 0 << "Табель невиходів";
+        QTest::newRow("one right") << 1 << "Звіти";
+        QTest::newRow("a menu with a drop-down") << 2 << "Довідники";
+        QTest::newRow("the last") << 5 << "Кінець роботи";
+        QTest::newRow("round to the first") << 6 << "Табель невиходів";
+    }
+    void menuBarShowsTheKeyboardsItem()
+    {
+        QFETCH(int, rights);
+        QFETCH(QString, item);
+        TfMain window(t->location());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenuBar *bar = window.menuBar();
+        QTest::keyClick(&window, Qt::Key_Alt, Qt::AltModifier);
+        for (int i = 0; i < rights; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QAction *active = bar->activeAction();
+        QVERIFY(active);
+        QCOMPARE(active->text(), item);
+        QVERIFY(!QApplication::activePopupWidget());
+        const QImage look = bar->grab().toImage();
+        const QRect cell = bar->actionGeometry(active);
+        const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+        QCOMPARE(look.pixelColor(cell.left() + 2, cell.center().y()), highlight);
+        for (QAction *other : bar->actions())
+            if (other != active)
+                QVERIFY2(look.pixelColor(bar->actionGeometry(other).left() + 2, cell.center().y()) != highlight, qPrintable(other->text()));
+    }
+
     void mainWindowLook()
     {
         TfMain window(t->location());

@@ -281,6 +281,72 @@ private Q_SLOTS:
         QCOMPARE(cell(lower(), 0, 0), dates::shortDate(QDate(2026, 11, 30)));
     }
 
+    // One employee's absences by date, whatever order they were stored in; a
+    // row just posted stays where it was typed until the grid is read again.
+    void absencesInDateOrder()
+    {
+        for (const int day : {27, 17, 13, 10})
+            t->addAbsence(2, dec(day), 1, 8);
+        open();
+        selectEmployee(1); // Коваленко
+        auto dates = [&] {
+            QStringList shown;
+            for (int r = 0; r < rows(lower()); ++r)
+                shown << cell(lower(), r, 0).left(2);
+            return shown.join(u' ');
+        };
+        QCOMPARE(dates(), QStringLiteral("03 10 13 17 27"));
+        lower()->setFocus();
+        key(Qt::Key_End, Qt::ControlModifier);
+        enterRow(digits(dec(5)), 0, QStringLiteral("8"));
+        key(Qt::Key_Up);
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2 AND tabel_data = '2026-12-05'")), 1);
+        QCOMPARE(dates(), QStringLiteral("03 10 13 17 05 27")); // inserted above the last row, and left there
+        selectEmployee(0);
+        selectEmployee(1);
+        QCOMPARE(dates(), QStringLiteral("03 05 10 13 17 27"));
+        QCOMPARE(messages->count(), 0);
+    }
+
+    // The grid where typing goes shows its current cell in the active
+    // highlight, the other grid in a colour of its own.
+    void focusShowsWhichGrid()
+    {
+        open();
+        auto currentCellColour = [](DataGrid *grid) {
+            const QRect cell = grid->visualRect(grid->currentIndex());
+            return grid->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2));
+        };
+        // The style may shade its highlight a little.
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30;
+        };
+        const QColor active = lower()->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor inactive = lower()->palette().color(QPalette::Inactive, QPalette::Highlight);
+        QVERIFY(!near(active, inactive));
+        QVERIFY(near(currentCellColour(lower()), active));
+        QVERIFY(near(currentCellColour(upper()), inactive));
+        selectEmployee(1);
+        QCOMPARE(focus(), upper());
+        QVERIFY(near(currentCellColour(upper()), active));
+        QVERIFY(near(currentCellColour(lower()), inactive));
+    }
+
+    // The hours take no letters at the keyboard, and are typed at the right,
+    // where they show.
+    void hoursTakeNoLetters()
+    {
+        open();
+        enterRow(digits(dec(7)), 0, QStringLiteral("xг8abc"));
+        auto *hours = qobject_cast<QLineEdit *>(lower()->cellEditor());
+        QVERIFY(hours);
+        QCOMPARE(hours->text(), QStringLiteral("8"));
+        QCOMPARE(hours->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        key(Qt::Key_Down);
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1 AND tabel_data = '2026-12-07' AND tabel_hour = 8")), 1);
+        QCOMPARE(messages->count(), 0);
+    }
+
     void undatedAbsencesBelongToTheZeroPeriod()
     {
         t->exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (1, NULL, 1, 2)"));

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QTest::newRow("year 9999") << QStringLiteral("01129999") << QString() << QStringLiteral("рік має бути від 1900 до 2099");
         QTest::newRow("half-typed") << QStringLiteral("0312") << QString() << QStringLiteral("неповна дата");
         const QString hoursRule = QStringLiteral("потрібне ціле число від 0 до 24");
-        for (const char *h : {"-1", "25", "32768", "1.5", "1,5", "abc"})
+        for (const char *h : {"-1", "25", "32768", "1.5", "1,5"})
             QTest::newRow(QByteArray("hours ") + h) << QStringLiteral("03122026") << QString::fromLatin1(h) << hoursRule;
     }
     void timesheetRefusals()

@@ -207,7 +207,7 @@ private Q_SLOTS:
             key(Qt::Key_Delete, Qt::ControlModifier);
             staysInEdit = false;
         } else if (action == u"letters") {
-            type(QStringLiteral("abc"));
+            type(QStringLiteral("abc1.5"));
             key(Qt::Key_Tab);
         } else {
             key(Qt::Key_End);

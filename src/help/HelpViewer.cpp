@@ -32,6 +32,16 @@ QPointer<HelpViewer> &openViewer()
     return viewer;
 }
 
+QString desktopFontStyleSheet()
+{
+    const QFont desktop = QApplication::font();
+    const QString size = desktop.pixelSize() > 0 ? QStringLiteral("%1px").arg(desktop.pixelSize())
+                                                  : QStringLiteral("%1pt").arg(desktop.pointSizeF());
+    return QStringLiteral("QWidget { font-family: \"%1\"; font-size: %2; font-weight: %3; font-style: %4; }")
+        .arg(desktop.family(), size, QString::number(desktop.weight()),
+             desktop.italic() ? QStringLiteral("italic") : QStringLiteral("normal"));
+}
+
 QUrl withoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
 
 QString missingFileText(const QString &name)
@@ -50,6 +60,11 @@ HelpViewer::HelpViewer(const QString &helpFilePath, QWidget *parent)
       m_collectionDir(QDir::tempPath() + QStringLiteral("/zevra-help-XXXXXX"))
 {
     ui->setupUi(this);
+    // The viewer reads in the desktop's font, not in that of whichever window
+    // asked for help (the login's 20 px, the dialogs' 11 px). Those windows
+    // give their fonts in style sheets, which reach every window they own,
+    // so the viewer's own sheet names the desktop's font for all of it.
+    setStyleSheet(desktopFontStyleSheet());
     // The help window never keeps the program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
     ui->splitter->setStretchFactor(0, 0);

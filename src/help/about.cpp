@@ -4,9 +4,10 @@
 #include "ui_about.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QKeyEvent>
-#include <QScopeGuard>
+#include <QPainter>
 
 TfAbout *fAbout() { return zevra::widgets::openWindow<TfAbout>(); }
 
@@ -39,12 +40,24 @@ void TfAbout::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TfAbout::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // No title bar and no border of the desktop's: a line of the style's
+    // shadow keeps the box apart from the window under it.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 namespace zevra::help {
 
 void showAbout(QWidget *mainWindow)
 {
-    // Created with the main window as owner (so centred on it), shown modally, freed.
+    // Created with the main window as owner and centred on it, shown modally, freed.
     auto dialog = std::make_unique<TfAbout>(mainWindow);
+    if (mainWindow)
+        zevra::widgets::centreOn(dialog.get(), mainWindow);
     dialog->exec();
 }
 

@@ -22,11 +22,11 @@ private Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TfAbout> ui;
 };
 
-// The dialog while it is open.
 // The About box while it is shown, else null.
 TfAbout *fAbout();

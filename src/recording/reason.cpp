@@ -8,8 +8,7 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
-
-#include <QScreen>
+#include "widgets/WindowPlacement.h"
 
 using zevra::widgets::DataGrid;
 using zevra::widgets::guarded;
@@ -58,12 +57,10 @@ void TfReason::FormCreate()
     guarded(this, [&] { tReason.open(); });
 }
 
-void TfReason::showEvent(QShowEvent *event)
+void TfReason::place()
 {
     // Centred on the desktop, not on the window that opened it.
-    GridDialog::showEvent(event);
-    if (QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
+    zevra::widgets::centreOnScreen(this);
 }
 
 void TfReason::Button1Click()

@@ -27,7 +27,7 @@ public:
     zevra::data::DataSource dsReason;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void place() override;
 
 private Q_SLOTS:
     void Button1Click();

@@ -81,7 +81,7 @@ void TfTabel::declareData()
     const zevra::data::SchemaColumn &hours = tabel.column(u"tabel_hour");
     tTabel.setObjectName(QStringLiteral("tTabel"));
     tTabel.setTableName(tabel.nameText());
-    tTabel.setIndexFieldNames(QStringLiteral("tabel_tab_N"));
+    tTabel.setIndexFieldNames(QStringLiteral("tabel_tab_N;tabel_data"));
     tTabel.setMasterSource(&dsNowWorks);
     tTabel.setMasterFields(QStringLiteral("tab_N"));
     tTabel.addField(tabel.column(u"tabel_tab_N"));

@@ -6,13 +6,12 @@
 #include "data/Field.h"
 #include "data/Transaction.h"
 #include "reports/ReportFormat.h"
+#include "reports/TextMeasure.h"
 #include "gui/Fonts.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
-#include <QScreen>
+#include <algorithm>
 #include <optional>
 
 namespace zevra::reports {
@@ -91,11 +90,6 @@ ReportItem *Band::item(const QString &name) const
     return nullptr;
 }
 
-size_t qHash(const FontSpec &fontSpec, size_t seed = 0)
-{
-    return qHashMulti(seed, fontSpec.family, fontSpec.pointSize, fontSpec.bold);
-}
-
 // Walks the data once and places the bands page by page.
 class LayoutBuilder
 {
@@ -109,8 +103,6 @@ public:
             for (const auto &item : band->items())
                 if (item->kind() == ReportItem::Kind::Expression)
                     prepareExpression(*item);
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            m_dpi = screen->logicalDotsPerInchY();
     }
 
     void newPage()
@@ -124,18 +116,28 @@ public:
         constexpr double slack = 1e-6;
         if (m_layout.pages.isEmpty())
             newPage();
-        // A band that does not fit goes whole to the next page, unless it
-        // already stands at the top of one (then no page would hold it).
-        if (m_y + band.height() > m_area.bottom() + slack && m_y > m_area.top() + slack)
-            newPage();
+        // Laid out from the band's top first: a text wrapped onto more lines
+        // makes the band taller, and the height decides the page.
         PlacedBand placed;
         placed.name = band.name();
         placed.kind = band.kind();
-        placed.rect = QRectF(m_area.left(), m_y, m_area.width(), band.height());
         placed.items.reserve(int(band.items().size()) + (band.frameBottom ? 1 : 0));
-        const QPointF origin = placed.rect.topLeft();
-        for (const auto &item : band.items())
-            placed.items.push_back(resolve(*item, origin));
+        const QPointF origin(m_area.left(), 0);
+        QVector<double> grown;
+        for (const auto &item : band.items()) {
+            grown << 0;
+            placed.items.push_back(resolve(*item, origin, grown.back()));
+        }
+        const double height = band.height() + stretch(placed.items, grown);
+        // A band that does not fit goes whole to the next page, unless it
+        // already stands at the top of one (then no page would hold it).
+        if (m_y + height > m_area.bottom() + slack && m_y > m_area.top() + slack)
+            newPage();
+        placed.rect = QRectF(m_area.left(), m_y, m_area.width(), height);
+        for (PlacedItem &item : placed.items) {
+            item.rect.translate(0, m_y);
+            item.line.translate(0, m_y);
+        }
         if (band.frameBottom) {
             PlacedItem frame;
             frame.kind = PlacedItem::Kind::Line;
@@ -146,7 +148,7 @@ public:
             placed.items.push_back(frame);
         }
         m_layout.pages.back().bands.push_back(std::move(placed));
-        m_y += band.height();
+        m_y += height;
 
         // Sums count the band that just printed; a printed sum starts again.
         for (ReportItem *sum : m_sums)
@@ -204,23 +206,28 @@ private:
         return {};
     }
 
-    double textWidth(const FontSpec &fontSpec, const QString &text)
+    // How much taller the band grows for its wrapped texts; what lies below
+    // a wrapped text moves down with it.
+    static double stretch(QVector<PlacedItem> &items, const QVector<double> &grownBy)
     {
-        auto it = m_metrics.find(fontSpec);
-        if (it == m_metrics.end())
-            it = m_metrics.insert(fontSpec, std::make_shared<QFontMetricsF>(fontSpec.font()));
-        return (*it)->horizontalAdvance(text) * 25.4 / m_dpi;
+        double growth = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const double grown = grownBy[i];
+            if (grown <= 0)
+                continue;
+            const double designedBottom = items[i].rect.bottom() - grown;
+            for (qsizetype j = 0; j < items.size(); ++j)
+                if (j != i && items[j].rect.top() >= designedBottom - 1e-9) {
+                    items[j].rect.translate(0, grown);
+                    items[j].line.translate(0, grown);
+                }
+            growth = std::max(growth, grown);
+        }
+        return growth;
     }
 
-    double lineHeight(const FontSpec &fontSpec)
-    {
-        auto it = m_metrics.find(fontSpec);
-        if (it == m_metrics.end())
-            it = m_metrics.insert(fontSpec, std::make_shared<QFontMetricsF>(fontSpec.font()));
-        return (*it)->height() * 25.4 / m_dpi;
-    }
-
-    PlacedItem resolve(const ReportItem &item, const QPointF &origin)
+    // A report item where it prints; `grown`, how much taller a wrapped text made its box.
+    PlacedItem resolve(const ReportItem &item, const QPointF &origin, double &grown)
     {
         PlacedItem placed;
         placed.name = item.name();
@@ -236,12 +243,12 @@ private:
         placed.font = item.font;
         placed.alignment = item.alignment;
         placed.fit = !item.autoSize;
-        QRectF box = item.rect.translated(origin);
-        if (box.height() <= 0)
-            box.setHeight(lineHeight(item.font));
+        placed.rect = item.rect.translated(origin);
+        grown = m_measure.wrapInBox(placed);
+        QRectF box = placed.rect;
         if (item.autoSize) {
             // One line as wide as the text, anchored where the alignment says.
-            const double width = textWidth(item.font, placed.text);
+            const double width = m_measure.width(item.font, placed.text);
             if (item.alignment & Qt::AlignHCenter)
                 box = QRectF(box.center().x() - width / 2, box.top(), width, box.height());
             else if (item.alignment & Qt::AlignRight)
@@ -257,10 +264,9 @@ private:
     ReportLayout m_layout;
     QRectF m_area;
     double m_y = 0;
-    double m_dpi = 96;
     std::vector<ReportItem *> m_sums;
     QHash<const ReportItem *, data::Dataset *> m_sumSets;
-    QHash<FontSpec, std::shared_ptr<QFontMetricsF>> m_metrics;
+    TextMeasure m_measure;
 };
 
 BandReport::BandReport(QObject *parent) : QObject(parent)

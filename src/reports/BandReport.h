@@ -37,7 +37,8 @@ public:
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft;
     // Autosized texts are as wide as their text; fixed ones keep their box
-    // and squeeze a wider text into it, so that nothing is cut or overprinted.
+    // and wrap a wider text onto more lines, the band growing to hold them,
+    // so that nothing is cut, overprinted or condensed.
     bool autoSize = true;
 
     // Label

@@ -36,16 +36,11 @@ void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky)
         painter.setPen(Qt::black);
         const int flags = int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
         const QRectF box = toDevice(item.rect, kx, ky);
-        if (item.fit) {
-            const double width = painter.fontMetrics().horizontalAdvance(item.text);
-            if (width > box.width() && box.width() > 0) {
-                painter.save();
-                painter.translate(box.left(), box.top());
-                painter.scale(box.width() / width, 1);
-                painter.drawText(QRectF(0, 0, width, box.height()), flags, item.text);
-                painter.restore();
-                break;
-            }
+        if (item.lines.size() > 1) {
+            const double pitch = item.linePitch * ky;
+            for (qsizetype i = 0; i < item.lines.size(); ++i)
+                painter.drawText(QRectF(box.left(), box.top() + i * pitch, box.width(), pitch), flags, item.lines[i]);
+            break;
         }
         painter.drawText(box, flags, item.text);
         break;

@@ -12,8 +12,8 @@ namespace zevra::reports {
 
 // Where everything of a pie chart goes on its canvas (705 × 505 px unless
 // told): title, the pie's ellipse and depth, each mark with the line that
-// joins it to its slice, the legend. Marks are moved apart so that none
-// covers another.
+// joins it to its slice, the legend. No mark covers the pie or another
+// mark, and the pie is as large as the marks and the legend leave room for.
 struct PieChartGeometry
 {
     struct Mark
@@ -49,6 +49,9 @@ struct PieChartGeometry
     QVector<LegendLine> legend;
 
     static PieChartGeometry compute(const PieChart &chart, const QSizeF &canvas = QSizeF(705, 505));
+
+    // The box of the whole pie, its side included.
+    QRectF pieBounds() const;
 
     // A point of the top face's rim at an angle (degrees, counter-clockwise from three o'clock).
     QPointF rimPoint(double degrees, bool bottom = false) const;

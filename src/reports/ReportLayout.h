@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -31,9 +32,12 @@ struct PlacedItem
     QString text;
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft;
-    // A fixed box squeezes a wider text to its width rather than let it run
-    // into the next column; an autosized one is as wide as its text.
+    // A fixed box keeps a wider text to its width by wrapping it onto more
+    // lines (the band grows), never by a narrower face; an autosized box is
+    // as wide as its text.
     bool fit = false;
+    QStringList lines;           // Text wrapped in its box, one entry a line; empty: one line
+    double linePitch = 0;        // Text, mm from one line to the next
     QLineF line;                 // Line
     double penWidth = 0.26;      // Line, mm
     std::shared_ptr<const BoxPainter> painter; // Box

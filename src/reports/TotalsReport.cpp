@@ -2,6 +2,9 @@
 
 #include "data/Schema.h"
 #include "reports/ReportFormat.h"
+#include "reports/TextMeasure.h"
+
+#include <algorithm>
 
 namespace zevra::reports {
 
@@ -103,7 +106,9 @@ RowTexts totalTexts(const ReasonTotals &totals)
     return texts;
 }
 
-PlacedItem textItem(const QString &name, const QString &text, const QRectF &rect, const FontSpec &font, Qt::Alignment alignment)
+// A text in its fixed box; one too wide for it wraps onto more lines there.
+PlacedItem textItem(TextMeasure &measure, const QString &name, const QString &text, const QRectF &rect, const FontSpec &font,
+                    Qt::Alignment alignment)
 {
     PlacedItem item;
     item.name = name;
@@ -112,6 +117,7 @@ PlacedItem textItem(const QString &name, const QString &text, const QRectF &rect
     item.font = font;
     item.alignment = alignment;
     item.fit = true;
+    measure.wrapInBox(item);
     return item;
 }
 
@@ -124,32 +130,44 @@ PlacedItem lineItem(const QString &name, double left, double right, double y)
     return item;
 }
 
-PlacedBand rowBand(const QString &name, BandKind kind, const QList<Column> &columns, const RowTexts &texts, double left, double top,
-                   double height, const FontSpec &font)
+// A row of cells, taller than `height` where a cell's text wraps.
+PlacedBand rowBand(TextMeasure &measure, const QString &name, BandKind kind, const QList<Column> &columns, const RowTexts &texts,
+                   double left, double top, double height, const FontSpec &font)
 {
     PlacedBand band;
     band.name = name;
     band.kind = kind;
-    band.rect = QRectF(left, top, widthOf(columns), height);
+    double grown = 0;
     double x = left;
     for (const Column &c : columns) {
         const QRectF box(x + padding, top + textTop, c.width - 2 * padding, height - textTop);
-        band.items.push_back(textItem(c.name, texts.value(c.name), box, font, c.number ? Qt::AlignRight : Qt::AlignLeft));
+        band.items.push_back(textItem(measure, c.name, texts.value(c.name), box, font, c.number ? Qt::AlignRight : Qt::AlignLeft));
+        grown = std::max(grown, band.items.back().rect.height() - box.height());
         x += c.width;
     }
+    band.rect = QRectF(left, top, widthOf(columns), height + grown);
     return band;
 }
 
-PlacedBand titleBand(const QString &periodLine, const QRectF &area)
+void moveDown(PlacedBand &band, double by)
+{
+    band.rect.translate(0, by);
+    for (PlacedItem &item : band.items) {
+        item.rect.translate(0, by);
+        item.line.translate(0, by);
+    }
+}
+
+PlacedBand titleBand(TextMeasure &measure, const QString &periodLine, const QRectF &area)
 {
     PlacedBand band;
     band.name = QStringLiteral("title");
     band.kind = BandKind::Title;
     band.rect = QRectF(area.left(), area.top(), area.width(), titleHeight);
-    band.items.push_back(textItem(QStringLiteral("caption"), QStringLiteral("Підсумки невиходів за причинами"),
+    band.items.push_back(textItem(measure, QStringLiteral("caption"), QStringLiteral("Підсумки невиходів за причинами"),
                                   QRectF(area.left(), area.top() + 2, area.width(), 8), FontSpec{QStringLiteral("Book Antiqua"), 16, true},
                                   Qt::AlignHCenter));
-    band.items.push_back(textItem(QStringLiteral("period"), periodLine, QRectF(area.left(), area.top() + 10, area.width(), 6),
+    band.items.push_back(textItem(measure, QStringLiteral("period"), periodLine, QRectF(area.left(), area.top() + 10, area.width(), 6),
                                   FontSpec{QStringLiteral("Book Antiqua"), 12, true}, Qt::AlignHCenter));
     return band;
 }
@@ -183,40 +201,69 @@ ReportLayout TotalsReport::layoutOf(const ReasonTotals &totals, const QString &p
     result.margins = pageMargins;
     const QRectF area = result.bandArea();
     const QList<QList<Column>> groups = columnGroups(totals, area.width());
-    const double rowsTop = area.top() + titleHeight + headingHeight;
-    const int rowsPerPage = std::max(1, int((area.bottom() - rowsTop) / rowHeight));
+    TextMeasure measure;
 
-    // The employees and, last, the total row, cut into pages down the rows;
-    // each cut printed once per column group.
+    // Each column group's headings, all as tall as the tallest, so that every
+    // page's rows start at the same height.
+    QList<PlacedBand> headings;
+    double headingsHeight = headingHeight;
+    for (const QList<Column> &columns : groups) {
+        RowTexts texts;
+        for (const Column &c : columns)
+            texts.insert(c.name, c.heading);
+        headings << rowBand(measure, QStringLiteral("heading"), BandKind::GroupHeader, columns, texts, area.left(),
+                            area.top() + titleHeight, headingHeight, boldFont);
+        headingsHeight = std::max(headingsHeight, headings.back().rect.height());
+    }
+    const double rowsTop = area.top() + titleHeight + headingsHeight;
+
+    // Every row in every column group, laid out from the rows' top; a name
+    // that wraps makes its row taller in every group alike.
     const qsizetype rowCount = totals.employees.size() + 1;
-    for (qsizetype first = 0; first < rowCount; first += rowsPerPage) {
-        const qsizetype last = std::min(rowCount, first + rowsPerPage);
-        for (const QList<Column> &columns : groups) {
+    QList<QList<PlacedBand>> rows(groups.size());
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        for (qsizetype row = 0; row < rowCount; ++row) {
+            if (row < totals.employees.size()) {
+                rows[g] << rowBand(measure, QStringLiteral("employee"), BandKind::Detail, groups[g],
+                                   employeeTexts(totals, totals.employees[row]), area.left(), 0, rowHeight, cellFont);
+            } else {
+                PlacedBand total = rowBand(measure, QStringLiteral("total"), BandKind::GroupFooter, groups[g], totalTexts(totals),
+                                           area.left(), 0, rowHeight, boldFont);
+                total.items.push_back(lineItem(QStringLiteral("totalLine"), area.left(), area.left() + widthOf(groups[g]), 0.3));
+                rows[g] << total;
+            }
+        }
+    auto rowHeightAt = [&](qsizetype row) {
+        double height = 0;
+        for (const QList<PlacedBand> &group : rows)
+            height = std::max(height, group[row].rect.height());
+        return height;
+    };
+
+    // The rows cut into pages down the rows; each cut printed once per column group.
+    for (qsizetype first = 0; first < rowCount;) {
+        qsizetype last = first;
+        for (double y = rowsTop; last < rowCount && (last == first || y + rowHeightAt(last) <= area.bottom() + 1e-6); ++last)
+            y += rowHeightAt(last);
+        for (qsizetype g = 0; g < groups.size(); ++g) {
             LayoutPage page;
-            page.bands.push_back(titleBand(periodLine, area));
-            RowTexts headings;
-            for (const Column &c : columns)
-                headings.insert(c.name, c.heading);
-            const double right = area.left() + widthOf(columns);
-            double y = area.top() + titleHeight;
-            PlacedBand heading = rowBand(QStringLiteral("heading"), BandKind::GroupHeader, columns, headings, area.left(), y, headingHeight, boldFont);
-            heading.items.push_back(lineItem(QStringLiteral("headingLine"), area.left(), right, y + headingHeight - 0.5));
+            page.bands.push_back(titleBand(measure, periodLine, area));
+            PlacedBand heading = headings[g];
+            heading.rect.setHeight(headingsHeight);
+            heading.items.push_back(lineItem(QStringLiteral("headingLine"), area.left(), area.left() + widthOf(groups[g]),
+                                             heading.rect.bottom() - 0.5));
             page.bands.push_back(heading);
-            y += headingHeight;
+            double y = rowsTop;
             for (qsizetype row = first; row < last; ++row) {
-                if (row < totals.employees.size()) {
-                    page.bands.push_back(rowBand(QStringLiteral("employee"), BandKind::Detail, columns,
-                                                 employeeTexts(totals, totals.employees[row]), area.left(), y, rowHeight, cellFont));
-                } else {
-                    PlacedBand total = rowBand(QStringLiteral("total"), BandKind::GroupFooter, columns, totalTexts(totals), area.left(), y,
-                                               rowHeight, boldFont);
-                    total.items.push_back(lineItem(QStringLiteral("totalLine"), area.left(), right, y + 0.3));
-                    page.bands.push_back(total);
-                }
-                y += rowHeight;
+                PlacedBand band = rows[g][row];
+                moveDown(band, y);
+                band.rect.setHeight(rowHeightAt(row));
+                page.bands.push_back(band);
+                y += rowHeightAt(row);
             }
             result.pages.push_back(page);
         }
+        first = last;
     }
     for (int i = 0; i < result.pageCount(); ++i)
         if (result.pageCount() > 1)

@@ -2,7 +2,7 @@
 
 #include "ui_Period.h"
 
-#include "dates/DateFormat.h"
+#include "widgets/CalendarLook.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
@@ -21,10 +21,8 @@ TfPeriod::TfPeriod(QWidget *parent) : PlainDialog(parent), ui(std::make_unique<U
     setFont(base);
     ui->Label1->setFont(heading);
     ui->Label2->setFont(heading);
-    for (QCalendarWidget *calendar : {ui->MonthCalendar1, ui->MonthCalendar2}) {
-        calendar->setLocale(zevra::dates::appLocale());
-        calendar->setFirstDayOfWeek(zevra::dates::appLocale().firstDayOfWeek());
-    }
+    for (QCalendarWidget *calendar : {ui->MonthCalendar1, ui->MonthCalendar2})
+        zevra::widgets::setUpCalendar(calendar);
     connect(ui->bOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->bCancel, &QPushButton::clicked, this, &QDialog::reject);
     zevra::widgets::guarded(this, [&] { FormCreate(); });

@@ -10,16 +10,20 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zevra::reports {
 
@@ -83,10 +87,10 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     }
     bar->addSeparator();
     // The style's own icons: not every font has the skip-to-end glyphs.
-    addAction(QStringLiteral("actionFirstPage"), QStringLiteral("Перша сторінка"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { m_preview->setCurrentPage(1); })
+    addAction(QStringLiteral("actionFirstPage"), QStringLiteral("Перша сторінка"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(1); })
         ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
     addAction(QStringLiteral("actionPreviousPage"), QStringLiteral("◀"), QKeySequence(Qt::Key_PageUp),
-              [this] { m_preview->setCurrentPage(qMax(1, m_preview->currentPage() - 1)); });
+              [this] { showPage(m_preview->currentPage() - 1); });
     m_page = new QSpinBox(bar);
     m_page->setObjectName(QStringLiteral("pageNumber"));
     m_page->setMinimum(1);
@@ -96,30 +100,56 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
     bar->addWidget(m_pageTotal);
     addAction(QStringLiteral("actionNextPage"), QStringLiteral("▶"), QKeySequence(Qt::Key_PageDown),
-              [this] { m_preview->setCurrentPage(qMin(m_preview->pageCount(), m_preview->currentPage() + 1)); });
+              [this] { showPage(m_preview->currentPage() + 1); });
     addAction(QStringLiteral("actionLastPage"), QStringLiteral("Остання сторінка"), QKeySequence(Qt::CTRL | Qt::Key_End),
-              [this] { m_preview->setCurrentPage(m_preview->pageCount()); })
+              [this] { showPage(m_preview->pageCount()); })
         ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
     bar->addSeparator();
-    addAction(QStringLiteral("actionZoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [this] { m_preview->zoomIn(); });
-    addAction(QStringLiteral("actionZoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [this] { m_preview->zoomOut(); });
-    addAction(QStringLiteral("actionFitPage"), QStringLiteral("Уся сторінка"), QKeySequence(), [this] { m_preview->fitInView(); });
-    addAction(QStringLiteral("actionFitWidth"), QStringLiteral("За шириною"), QKeySequence(), [this] { m_preview->fitToWidth(); });
+    auto addZoomAction = [&](const QString &name, const QString &text, const QKeySequence &key, auto zoom) {
+        addAction(name, text, key, [this, zoom] {
+            zoom(*m_preview);
+            zoomChanged();
+        });
+    };
+    addZoomAction(QStringLiteral("actionZoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [](QPrintPreviewWidget &p) { p.zoomIn(); });
+    addZoomAction(QStringLiteral("actionZoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [](QPrintPreviewWidget &p) { p.zoomOut(); });
+    addZoomAction(QStringLiteral("actionFitPage"), QStringLiteral("Уся сторінка"), QKeySequence(), [](QPrintPreviewWidget &p) { p.fitInView(); });
+    addZoomAction(QStringLiteral("actionFitWidth"), QStringLiteral("За шириною"), QKeySequence(), [](QPrintPreviewWidget &p) { p.fitToWidth(); });
     bar->addSeparator();
     addAction(QStringLiteral("actionClose"), QStringLiteral("Закрити"), QKeySequence(), &QDialog::accept);
 
-    connect(m_page, &QSpinBox::valueChanged, this, [this](int page) { m_preview->setCurrentPage(page); });
+    connect(m_page, &QSpinBox::valueChanged, this, &ReportPreview::showPage);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintRequested);
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageControls);
-    m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    // A page's width at a readable size, but never taller than the screen it opens on.
-    QSize size(900, 1000);
+    // Qt tells of a new page only when scrolling finds one; a page it was sent
+    // to (which it scrolls to itself) goes unreported, so the counter follows
+    // the view's scrolling as well, whatever moved it.
+    if (QGraphicsView *view = pagesView())
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageControls);
+    m_preview->fitToWidth();
+    zoomChanged();
+    // The counter takes Ctrl+Home and Ctrl+End from its own text: with the
+    // focus there after a typed number, they still go to the first and last page.
+    m_page->installEventFilter(this);
+    // A page's width at a readable size, and every button of the bar in view,
+    // but never larger than the screen it opens on.
+    QSize size(std::max(900, bar->sizeHint().width()), 1000);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
 }
 
 ReportPreview::~ReportPreview() = default;
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))
+            return true; // not accepted: the shortcut goes ahead
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 int ReportPreview::pageCount() const { return m_preview->pageCount(); }
 
@@ -129,6 +159,24 @@ void ReportPreview::paintRequested(QPrinter *printer)
 {
     // Called from inside Qt's painting of the preview or of the print job.
     widgets::guarded(this, [&] { m_report.print(*printer); });
+}
+
+QGraphicsView *ReportPreview::pagesView() const { return m_preview->findChild<QGraphicsView *>(); }
+
+void ReportPreview::showPage(int page)
+{
+    m_preview->setCurrentPage(std::clamp(page, 1, qMax(1, m_preview->pageCount())));
+    updatePageControls();
+}
+
+void ReportPreview::zoomChanged()
+{
+    // A whole page leaves nothing to scroll to within it; the wheel and the
+    // keys still turn the pages.
+    if (QGraphicsView *view = pagesView())
+        view->setVerticalScrollBarPolicy(m_preview->zoomMode() == QPrintPreviewWidget::FitInView ? Qt::ScrollBarAlwaysOff
+                                                                                                 : Qt::ScrollBarAsNeeded);
+    updatePageControls();
 }
 
 void ReportPreview::updatePageControls()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QGraphicsView;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -43,9 +44,17 @@ public Q_SLOTS:
     void saveExcelClicked();
     void saveCsvClicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void paintRequested(QPrinter *printer);
+    // Every way of turning the pages ends here or in a scroll of the view,
+    // so that the counter always names the page shown.
+    void showPage(int page);
+    void zoomChanged();
     void updatePageControls();
+    QGraphicsView *pagesView() const;
     // The file the clerk chooses, with the suffix added when none was typed; empty when cancelled.
     QString askFileName(const QString &caption, const QString &filter, const QString &suffix);
 

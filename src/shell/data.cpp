@@ -3,7 +3,9 @@
 #include "ui_data.h"
 
 #include "dates/DateFormat.h"
+#include "widgets/CalendarLook.h"
 #include "widgets/OpenWindow.h"
+#include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QKeyEvent>
@@ -15,9 +17,9 @@ TfData::TfData(QWidget *parent) : PlainDialog(parent), ui(std::make_unique<Ui::T
 {
     ui->setupUi(this);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     // Month names and the first day of the week are the user's, like every date text.
-    ui->MonthCalendar1->setLocale(zevra::dates::appLocale());
-    ui->MonthCalendar1->setFirstDayOfWeek(zevra::dates::appLocale().firstDayOfWeek());
+    zevra::widgets::setUpCalendar(ui->MonthCalendar1);
     zevra::widgets::centreOnScreen(this);
 }
 

@@ -42,6 +42,7 @@ DataGrid::DataGrid(QWidget *parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setAutoScroll(false);
+    markCurrentCellWithoutFocus();
 
     QHeaderView *titles = horizontalHeader();
     titles->setFont(titleFont());
@@ -870,6 +871,24 @@ void DataGrid::changeEvent(QEvent *event)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
         applyColumnWidths();
     }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        markCurrentCellWithoutFocus();
+}
+
+void DataGrid::markCurrentCellWithoutFocus()
+{
+    // Qt paints the current cell of a view without the focus in the palette's
+    // inactive colours; where the style makes those the same as the active
+    // ones (Fusion), two grids of a window would look alike, so the cell takes
+    // the style's colour for a selection out of use.
+    QPalette colours = palette();
+    const QColor active = colours.color(QPalette::Active, QPalette::Highlight);
+    if (colours.color(QPalette::Inactive, QPalette::Highlight) != active)
+        return;
+    const QColor disabled = colours.color(QPalette::Disabled, QPalette::Highlight);
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, disabled != active ? disabled : colours.color(QPalette::Active, QPalette::Dark));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
 }
 
 } // namespace zevra::widgets

@@ -99,6 +99,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void markCurrentCellWithoutFocus();
     friend class GridDelegate;
     // From the delegate.
     void editorCreated(QWidget *editor, const QModelIndex &index);

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QValidator>
+#include <algorithm>
 
 namespace zevra::widgets {
 
@@ -58,6 +59,20 @@ private:
     int m_limit;
 };
 
+// A number cell takes no letters at the keyboard, nor pasted text with them.
+// Signs, separators and digits go in, so that a fraction, a negative or too
+// large a number still meets the field's own message when the row is taken.
+class NoLetters : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        return std::any_of(input.cbegin(), input.cend(), [](QChar c) { return c.isLetter(); }) ? Invalid : Acceptable;
+    }
+};
+
 } // namespace
 
 GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -80,6 +95,10 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             line->setInputMask(dates::inputMask());
         else if (field->type() == data::FieldType::Text && field->size() > 0)
             line->setValidator(new CharacterLimit(field->size(), line));
+        else if (field->type() == data::FieldType::Integer || field->type() == data::FieldType::SmallInt)
+            line->setValidator(new NoLetters(line));
+        // Typed where it shows: a number at the right.
+        line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
         connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->editorTyped(); });
         editor = line;
     }

@@ -1,6 +1,7 @@
 #include "widgets/GridDialog.h"
 
 #include "widgets/DataGrid.h"
+#include "widgets/WindowPlacement.h"
 
 namespace zevra::widgets {
 
@@ -14,6 +15,20 @@ void GridDialog::done(int result)
         if (grid && !grid->confirmClose())
             return;
     QDialog::done(result);
+}
+
+void GridDialog::setVisible(bool visible)
+{
+    // Placed before the window exists on the desktop: moved, Qt leaves it there.
+    if (visible && !isVisible())
+        place();
+    PlainDialog::setVisible(visible);
+}
+
+void GridDialog::place()
+{
+    if (parentWidget())
+        centreOn(this, parentWidget()->window());
 }
 
 } // namespace zevra::widgets

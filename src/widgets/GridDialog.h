@@ -21,8 +21,16 @@ public:
 
     void addEditedGrid(DataGrid *grid);
 
+    void setVisible(bool visible) override;
+
 public Q_SLOTS:
     void done(int result) override;
+
+protected:
+    // Where the window appears, chosen as it is about to show: centred on the
+    // window that opened it as the desktop draws both, title bar and border
+    // included (Qt's own centring leaves the frame out).
+    virtual void place();
 
 private:
     QList<QPointer<DataGrid>> m_grids;

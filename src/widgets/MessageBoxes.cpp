@@ -65,8 +65,9 @@ QMessageBox::StandardButton MessageBoxes::show(QWidget *parent, QMessageBox::Ico
         yes->setText(QStringLiteral("Так"));
     if (QAbstractButton *no = box.button(QMessageBox::No))
         no->setText(QStringLiteral("Ні"));
-    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel); cancel && (buttons & QMessageBox::Yes))
-        cancel->setText(QStringLiteral("Скасувати"));
+    // Beside OK the texts stay in the English of the question they answer ("Delete record?").
+    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(buttons & QMessageBox::Yes ? QStringLiteral("Скасувати") : QStringLiteral("Cancel"));
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("OK"));
     return QMessageBox::StandardButton(box.exec());

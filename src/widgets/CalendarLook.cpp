@@ -1,0 +1,22 @@
+#include "widgets/CalendarLook.h"
+
+#include "dates/DateFormat.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QTextCharFormat>
+
+namespace zevra::widgets {
+
+void setUpCalendar(QCalendarWidget *calendar)
+{
+    calendar->setLocale(dates::appLocale());
+    calendar->setFirstDayOfWeek(dates::appLocale().firstDayOfWeek());
+    // Merged into the day's own look: a weekend keeps its colour.
+    QTextCharFormat today;
+    today.setFontWeight(QFont::Bold);
+    today.setFontUnderline(true);
+    calendar->setDateTextFormat(QDate::currentDate(), today);
+}
+
+} // namespace zevra::widgets
