@@ -43,4 +43,10 @@ Context::Range Context::reportYear(data::Database &database)
     return {month.begin.addMonths(-11), month.end};
 }
 
+Context::Range Context::reportDecade(data::Database &database)
+{
+    const Range month = reportMonth(database);
+    return {month.begin.addMonths(-119), month.end.addMonths(1)};
+}
+
 } // namespace zevra::bench

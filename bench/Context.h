@@ -33,6 +33,8 @@ public:
     struct Range { QDate begin, end; };
     static Range reportMonth(data::Database &database);
     static Range reportYear(data::Database &database);
+    // The ten years that end with the report month: the whole of the demo data.
+    static Range reportDecade(data::Database &database);
 };
 
 } // namespace zevra::bench

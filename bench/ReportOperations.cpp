@@ -27,9 +27,17 @@ using data::Database;
 
 namespace {
 
-enum class Span { Month, Year };
+enum class Span { Month, Year, Decade };
 
-QString spanText(Span span) { return span == Span::Month ? QStringLiteral("one month") : QStringLiteral("one year"); }
+QString spanText(Span span)
+{
+    switch (span) {
+    case Span::Month: return QStringLiteral("one month");
+    case Span::Year: return QStringLiteral("one year");
+    case Span::Decade: break;
+    }
+    return QStringLiteral("ten years");
+}
 
 QString scratchFile(const Context &context, const QString &name, const QString &suffix)
 {
@@ -47,7 +55,9 @@ public:
     void prepare() override
     {
         m_database = m_context.open();
-        const Context::Range range = m_span == Span::Month ? Context::reportMonth(*m_database) : Context::reportYear(*m_database);
+        const Context::Range range = m_span == Span::Month  ? Context::reportMonth(*m_database)
+                                     : m_span == Span::Year ? Context::reportYear(*m_database)
+                                                            : Context::reportDecade(*m_database);
         m_begin = range.begin.startOfDay();
         m_end = range.end.startOfDay();
     }
@@ -131,7 +141,7 @@ public:
             writer.setTitle(QStringLiteral("Табель невиходів"));
             writer.setCreator(QStringLiteral("Зевра"));
             writer.setResolution(600);
-            reports::LayoutPainter::setUpDevice(writer, m_layout);
+            reports::LayoutPainter::setUpDevice(writer, m_layout.paper);
             reports::LayoutPainter::paint(writer, m_layout);
         }
         if (!file.commit())
@@ -335,6 +345,17 @@ void addReportOperations(const Context &)
             Operations::add(workbook);
         }
     }
+
+    // Memory that does not grow with the pages: they wait in a file, not in memory.
+    OperationInfo decade;
+    decade.name = QStringLiteral("report_decade_pdf");
+    decade.label = QStringLiteral("timesheet report, ten years, all: whole PDF");
+    decade.order = 115;
+    decade.repetitions = 1;
+    decade.hasFloor = false;
+    decade.target.maxPeakMb = 400;
+    decade.make = timesheet<TimesheetPdf>(Span::Decade);
+    Operations::add(decade);
 
     OperationInfo chartFetch;
     chartFetch.name = QStringLiteral("chart_year_fetch");

@@ -11,6 +11,11 @@
 #include "data/Database.h"
 #include "base/Errors.h"
 #include "recording/tabel.h"
+#include "recording/works.h"
+#include "reportwindows/vibRep.h"
+#include "reports/ReportFormat.h"
+#include "reports/repWorks1.h"
+#include "reportwindows/ReportPreview.h"
 #include "shell/RegDlg.h"
 #include "widgets/DataGrid.h"
 
@@ -209,6 +214,68 @@ private:
     std::unique_ptr<Database> m_database;
     std::unique_ptr<BenchUser> m_user;
     std::unique_ptr<TfRegDlg> m_dialog;
+};
+
+// "Звіт" in the report window, for a month of all employees: the queries
+// opened, the preview created and its first frame drawn on the first page,
+// while the other pages are still to be laid out.
+class PreviewFirstPage : public Operation
+{
+public:
+    explicit PreviewFirstPage(const Context &context) : m_context(context) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        const Context::Range month = Context::reportMonth(*m_database);
+        m_begin = month.begin.startOfDay();
+        m_end = month.end.startOfDay();
+    }
+    void run() override
+    {
+        m_report = std::make_unique<TqrWorks1>(*m_database, nullptr);
+        m_report->qlDate->setCaption(reports::periodLine(m_begin, m_end));
+        m_report->openFor(m_begin, m_end);
+        m_preview = std::make_unique<reports::ReportPreview>(*m_report);
+        showAndDraw(*m_preview);
+    }
+    void after() override
+    {
+        m_preview.reset();
+        m_report.reset();
+        settle();
+    }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    QDateTime m_begin, m_end;
+    std::unique_ptr<TqrWorks1> m_report;
+    std::unique_ptr<reports::ReportPreview> m_preview;
+};
+
+// A window over every employee, from its creation to its first frame: the
+// employee book, and the report window with its list of employees.
+template<class Window>
+class WindowOpen : public Operation
+{
+public:
+    explicit WindowOpen(const Context &context) : m_context(context) {}
+    void prepare() override { m_database = m_context.open(); }
+    void run() override
+    {
+        m_window = std::make_unique<Window>(*m_database, nullptr);
+        showAndDraw(*m_window);
+    }
+    void after() override
+    {
+        m_window.reset();
+        settle();
+    }
+
+private:
+    const Context &m_context;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Window> m_window;
 };
 
 // ---------------------------------------------------------------------------
@@ -432,6 +499,32 @@ void addWindowOperations(const Context &)
     open.target.maxMs = 300;
     open.make = maker<TimesheetOpen>();
     Operations::add(open);
+
+    // The windows over every employee.
+    const struct { const char *name, *label; int order; std::function<std::unique_ptr<Operation>(const Context &)> make; } lists[] = {
+        {"works_open", "employee book: open the window", 51, maker<WindowOpen<TfWorks>>()},
+        {"report_window_open", "report window: open with its list of employees", 52, maker<WindowOpen<TfReport>>()},
+    };
+    for (const auto &list : lists) {
+        OperationInfo info;
+        info.name = QString::fromLatin1(list.name);
+        info.label = QString::fromLatin1(list.label);
+        info.order = list.order;
+        info.repetitions = 10;
+        info.target.maxMs = 300;
+        info.make = list.make;
+        Operations::add(info);
+    }
+
+    OperationInfo preview;
+    preview.name = QStringLiteral("preview_first_page");
+    preview.label = QStringLiteral("preview: first page on screen (one month, all)");
+    preview.order = 99;
+    preview.repetitions = 5;
+    preview.hasFloor = false;
+    preview.target.maxMs = 300;
+    preview.make = maker<PreviewFirstPage>();
+    Operations::add(preview);
 
     OperationInfo program;
     program.name = QStringLiteral("program_timesheet");

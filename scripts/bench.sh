@@ -46,6 +46,10 @@ done
 # repeated inside one replay so that the client's own start-up does not drown it.
 floor_runs_scale=1
 short_repeat=50
+# Floors of more statements than this are sampled (see below).
+sample_above=20000
+sample_keep=10000
+sample_head=100
 data="$root/bench-data"
 if ((smoke)); then
   employees=200
@@ -248,17 +252,45 @@ if [ -f "$floors/manifest.tsv" ]; then
         && [ "$(stat -c %s "$sql")" -lt 100000 ]; then
       repeat=$short_repeat
     fi
-    {
+    # A script of very many statements (the report's query per employee, at
+    # 100,000 employees) is sampled: its first statements whole, then one in
+    # `step`; the sample's time past the head, times `step`, stands for the rest.
+    statements=$(grep -c ';$' "$sql" || true)
+    step=1
+    # Only reads are sampled: a script that builds a database needs every statement.
+    if [ "$kind" = same ] && ((statements > sample_above)); then
+      step=$(((statements + sample_keep - 1) / sample_keep))
+      repeat=1
+    fi
+    make_replay() { # SCRIPT-FILTER: the replayed script, the recorded one through a filter
       cat "$floors/setup.sql"
       [ "$engine" = postgresql ] && echo '\timing on'
-      for ((i = 0; i < repeat; i++)); do cat "$sql"; done
-    } >"$replayed"
-    if [ "$kind" = fresh ]; then
-      t=$(timed "$runs" fresh "$replayed")
+      for ((i = 0; i < repeat; i++)); do "$@" <"$sql"; done
+    }
+    floor_of() { # SCRIPT: the median replay of that script
+      if [ "$kind" = fresh ]; then
+        timed "$runs" fresh "$1"
+      else
+        # On PostgreSQL a replayed row gets another ctid than the recorded one, so
+        # the recorded clean-up misses it; the run's database goes at the end.
+        timed "$runs" "$run" "$1" "$floors/$name.cleanup.sql"
+      fi
+    }
+    if ((step > 1)); then
+      make_replay awk -v head="$sample_head" 'BEGIN { RS = ";\n"; ORS = ";\n" } NR <= head' >"$replayed.head"
+      make_replay awk -v head="$sample_head" -v step="$step" \
+        'BEGIN { RS = ";\n"; ORS = ";\n" } NR <= head || (NR - head) % step == 0' >"$replayed"
+      th=$(floor_of "$replayed.head")
+      ts=$(floor_of "$replayed")
+      if [ "$th" = failed ] || [ "$ts" = failed ]; then
+        t=failed
+      else
+        t=$((th + (ts > th ? ts - th : 0) * step))
+      fi
+      echo "  $name: $statements statements, sampled one in $step past the first $sample_head" >&2
     else
-      # On PostgreSQL a replayed row gets another ctid than the recorded one, so
-      # the recorded clean-up misses it; the run's database goes at the end.
-      t=$(timed "$runs" "$run" "$replayed" "$floors/$name.cleanup.sql")
+      make_replay cat >"$replayed"
+      t=$(floor_of "$replayed")
     fi
     if [ "$t" = failed ]; then
       echo "  the floor of $name failed: see $floors/floors.log" >&2

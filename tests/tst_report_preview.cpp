@@ -191,7 +191,7 @@ private Q_SLOTS:
     void wholePageHasNoScrollBar()
     {
         trigger("actionFitPage");
-        QCOMPARE(preview->previewWidget()->zoomMode(), QPrintPreviewWidget::FitInView);
+        QCOMPARE(preview->previewWidget()->zoomMode(), reports::PageView::Zoom::FitPage);
         QVERIFY(!view()->verticalScrollBar()->isVisible());
         trigger("actionLastPage");
         expectCounter(preview->pageCount());

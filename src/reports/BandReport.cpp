@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 namespace zevra::reports {
@@ -105,16 +106,20 @@ public:
                     prepareExpression(*item);
     }
 
+    // Closes the page being filled, which the run then hands out, and starts another.
     void newPage()
     {
-        m_layout.pages.push_back({});
+        if (m_open)
+            m_finished.push_back(std::move(m_page));
+        m_page = {};
+        m_open = true;
         m_y = m_area.top();
     }
 
     void place(const Band &band)
     {
         constexpr double slack = 1e-6;
-        if (m_layout.pages.isEmpty())
+        if (!m_open)
             newPage();
         // Laid out from the band's top first: a text wrapped onto more lines
         // makes the band taller, and the height decides the page.
@@ -147,7 +152,7 @@ public:
             frame.penWidth = band.framePenWidth;
             placed.items.push_back(frame);
         }
-        m_layout.pages.back().bands.push_back(std::move(placed));
+        m_page.bands.push_back(std::move(placed));
         m_y += height;
 
         // Sums count the band that just printed; a printed sum starts again.
@@ -159,7 +164,20 @@ public:
                 item->m_value = 0;
     }
 
-    ReportLayout take() { return std::move(m_layout); }
+    // The pages finished so far, oldest first; with `last`, the open one too.
+    std::optional<LayoutPage> takePage(bool last)
+    {
+        if (last && m_open) {
+            m_finished.push_back(std::move(m_page));
+            m_open = false;
+        }
+        if (m_finished.empty())
+            return std::nullopt;
+        LayoutPage page = std::move(m_finished.front());
+        m_finished.pop_front();
+        return page;
+    }
+    bool hasFinishedPage() const { return !m_finished.empty(); }
 
 private:
     void prepareExpression(ReportItem &item)
@@ -262,6 +280,9 @@ private:
 
     BandReport &m_report;
     ReportLayout m_layout;
+    LayoutPage m_page;
+    bool m_open = false;
+    std::deque<LayoutPage> m_finished;
     QRectF m_area;
     double m_y = 0;
     std::vector<ReportItem *> m_sums;
@@ -354,70 +375,105 @@ void BandReport::finishPage(LayoutPage &page, int index, int count)
     page.extras.push_back(pageNumberItem(index, count, baseFont.family, paperSize, margins));
 }
 
-ReportLayout BandReport::layout()
+// The report's data walked a driving row at a time: the title, then each row's
+// detail band with its sub-details, until a page is finished.
+class BandLayoutRun : public LayoutRun
 {
-    gui::installFontSubstitutions();
-    // One read transaction: every query of the report sees the same data.
-    std::optional<data::Transaction> reading;
-    if (database)
-        reading.emplace(*database);
-    if (m_dataUsed)
-        reopenData();
-    m_dataUsed = true;
-    ReportLayout result = buildLayout();
-    if (reading)
-        reading->commit();
-    return result;
-}
+public:
+    explicit BandLayoutRun(BandReport &report) : m_report(report)
+    {
+        gui::installFontSubstitutions();
+        paper = report.paperSize;
+        margins = report.margins;
+        // One read transaction: every query of the report sees the same data.
+        // It stays open while the run goes on and ends with the last page.
+        if (report.database)
+            m_reading.emplace(*report.database);
+        if (report.m_dataUsed)
+            report.reopenData();
+        report.m_dataUsed = true;
+        m_builder.emplace(report, report.allBands());
+    }
 
-ReportLayout BandReport::buildLayout()
-{
-    LayoutBuilder builder(*this, allBands());
-    builder.newPage();
-    if (m_title)
-        builder.place(*m_title);
+    std::optional<LayoutPage> nextPage() override
+    {
+        while (!m_builder->hasFinishedPage() && m_step != Step::Done)
+            step();
+        return m_builder->takePage(m_step == Step::Done);
+    }
 
-    auto printSubDetails = [&] {
-        for (const auto &sub : m_subDetails) {
-            if (sub->header)
-                builder.place(*sub->header);
-            data::Dataset *set = sub->dataSet;
-            const bool rows = set && set->isActive() && !set->isEmpty();
+    void finishPage(LayoutPage &page, int index, int count) const override { m_report.finishPage(page, index, count); }
+
+private:
+    enum class Step { Title, FirstRow, Rows, Done };
+
+    void step()
+    {
+        data::Dataset *set = m_report.dataSet;
+        const bool rows = set && set->isActive() && !set->isEmpty();
+        switch (m_step) {
+        case Step::Title:
+            m_builder->newPage();
+            if (m_report.m_title)
+                m_builder->place(*m_report.m_title);
+            m_step = m_report.m_detail ? Step::FirstRow : Step::Done;
+            break;
+        case Step::FirstRow:
             if (rows) {
                 set->first();
-                while (!set->eof()) {
-                    builder.place(*sub->band);
-                    set->next();
-                }
-            } else if (sub->printIfEmpty) {
-                builder.place(*sub->band);
+                m_step = Step::Rows;
+            } else {
+                if (m_report.printIfEmpty)
+                    placeRow();
+                m_step = Step::Done;
             }
-            if (sub->footer)
-                builder.place(*sub->footer);
+            break;
+        case Step::Rows:
+            if (set->eof()) {
+                m_step = Step::Done;
+                break;
+            }
+            placeRow();
+            set->next();
+            break;
+        case Step::Done:
+            break;
         }
-    };
-
-    if (m_detail) {
-        data::Dataset *set = dataSet;
-        const bool rows = set && set->isActive() && !set->isEmpty();
-        if (rows) {
-            set->first();
-            while (!set->eof()) {
-                builder.place(*m_detail);
-                printSubDetails();
-                set->next();
-            }
-        } else if (printIfEmpty) {
-            builder.place(*m_detail);
-            printSubDetails();
+        if (m_step == Step::Done && m_reading) {
+            m_reading->commit();
+            m_reading.reset();
         }
     }
 
-    ReportLayout result = builder.take();
-    const int count = result.pageCount();
-    for (int i = 0; i < count; ++i)
-        finishPage(result.pages[i], i, count);
-    return result;
-}
+    void placeRow()
+    {
+        m_builder->place(*m_report.m_detail);
+        for (const auto &sub : m_report.m_subDetails) {
+            if (sub->header)
+                m_builder->place(*sub->header);
+            data::Dataset *set = sub->dataSet;
+            if (set && set->isActive() && !set->isEmpty()) {
+                set->first();
+                while (!set->eof()) {
+                    m_builder->place(*sub->band);
+                    set->next();
+                }
+            } else if (sub->printIfEmpty) {
+                m_builder->place(*sub->band);
+            }
+            if (sub->footer)
+                m_builder->place(*sub->footer);
+        }
+    }
+
+    BandReport &m_report;
+    std::optional<data::Transaction> m_reading;
+    std::optional<LayoutBuilder> m_builder;
+    Step m_step = Step::Title;
+};
+
+std::unique_ptr<LayoutRun> BandReport::startLayout() { return std::make_unique<BandLayoutRun>(*this); }
+
+ReportLayout BandReport::layout() { return startLayout()->takeAll(); }
 
 } // namespace zevra::reports

@@ -152,6 +152,8 @@ public:
     // Walks the data and places every band; the first call uses the data as
     // it was opened, later ones read it again first.
     ReportLayout layout() override;
+    // The same, a page at a time: the read transaction lasts as long as the run.
+    std::unique_ptr<LayoutRun> startLayout() override;
 
 protected:
     // Reads the report's data again: closes the driving dataset and the
@@ -161,8 +163,8 @@ protected:
     virtual void finishPage(LayoutPage &page, int index, int count);
 
 private:
+    friend class BandLayoutRun;
     std::vector<Band *> allBands() const;
-    ReportLayout buildLayout();
 
     std::unique_ptr<Band> m_title;
     std::unique_ptr<Band> m_detail;

@@ -1,7 +1,9 @@
 #include "reports/LayoutPainter.h"
 
 #include "base/Errors.h"
+#include "reports/PageSpool.h"
 #include "reports/PrintableReport.h"
+#include "reports/TextShapes.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -16,35 +18,66 @@ QRectF toDevice(const QRectF &mm, double kx, double ky)
     return QRectF(mm.left() * kx, mm.top() * ky, mm.width() * kx, mm.height() * ky);
 }
 
-void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky)
+void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky)
 {
-    switch (item.kind) {
-    case PlacedItem::Kind::Line: {
+    const double width = std::max(item.penWidth * ky, 1.0);
+    // The same pen for every line of a width, and for the texts: each change
+    // of it is written into the page again.
+    if (painter.pen().widthF() != width || painter.pen().color() != Qt::black || painter.pen().capStyle() != Qt::FlatCap) {
         QPen pen(Qt::black);
-        pen.setWidthF(std::max(item.penWidth * ky, 1.0));
+        pen.setWidthF(width);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
-        painter.drawLine(QLineF(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky));
-        break;
     }
-    case PlacedItem::Kind::Text: {
-        if (item.text.isEmpty())
-            break;
+    painter.drawLine(QLineF(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky));
+}
+
+// One line of text at the top of its box, as drawText lays it out, from glyphs shaped once.
+void drawShaped(QPainter &painter, TextShapes &shapes, const FontSpec &font, const QRectF &box, Qt::Alignment alignment,
+                const QString &text)
+{
+    const TextShapes::Shaped &shaped = shapes.shaped(font, text);
+    double x = box.left();
+    if (alignment & Qt::AlignRight)
+        x = box.right() - shaped.width;
+    else if (alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - shaped.width) / 2;
+    for (const QGlyphRun &run : shaped.runs)
+        painter.drawGlyphRun(QPointF(x, box.top()), run);
+}
+
+void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+{
+    if (item.text.isEmpty())
+        return;
+    if (painter.pen().color() != Qt::black)
+        painter.setPen(Qt::black);
+    const QRectF box = toDevice(item.rect, kx, ky);
+    const double pitch = item.linePitch * ky;
+    const qsizetype count = item.lines.size() > 1 ? item.lines.size() : 1;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &text = item.lines.size() > 1 ? item.lines[i] : item.text;
+        const QRectF lineBox = count > 1 ? QRectF(box.left(), box.top() + i * pitch, box.width(), pitch) : box;
+        if (shapes) {
+            drawShaped(painter, *shapes, item.font, lineBox, item.alignment, text);
+            continue;
+        }
         const QFont font = item.font.font();
         if (painter.font() != font)
             painter.setFont(font);
-        painter.setPen(Qt::black);
-        const int flags = int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-        const QRectF box = toDevice(item.rect, kx, ky);
-        if (item.lines.size() > 1) {
-            const double pitch = item.linePitch * ky;
-            for (qsizetype i = 0; i < item.lines.size(); ++i)
-                painter.drawText(QRectF(box.left(), box.top() + i * pitch, box.width(), pitch), flags, item.lines[i]);
-            break;
-        }
-        painter.drawText(box, flags, item.text);
-        break;
+        painter.drawText(lineBox, int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
     }
+}
+
+void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+{
+    switch (item.kind) {
+    case PlacedItem::Kind::Line:
+        drawLine(painter, item, kx, ky);
+        break;
+    case PlacedItem::Kind::Text:
+        drawText(painter, item, kx, ky, shapes);
+        break;
     case PlacedItem::Kind::Box:
         if (item.painter) {
             painter.save();
@@ -57,49 +90,128 @@ void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky)
 
 } // namespace
 
-void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const ReportLayout &layout)
+void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const QSizeF &paper)
 {
-    const QPageSize size(layout.paper, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
+    const QPageSize size(paper, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
     // A page size names its portrait shape: wider paper is that shape turned.
-    const auto orientation = layout.paper.width() > layout.paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const auto orientation = paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
     device.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double kx, double ky)
+void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double kx, double ky, TextShapes *shapes)
 {
     for (const PlacedBand &band : page.bands)
         for (const PlacedItem &item : band.items)
-            paintItem(painter, item, kx, ky);
+            paintItem(painter, item, kx, ky, shapes);
     for (const PlacedItem &item : page.extras)
-        paintItem(painter, item, kx, ky);
+        paintItem(painter, item, kx, ky, shapes);
 }
+
+namespace {
+
+// A whole layout handed out page by page, each page already finished.
+class WholeLayoutRun : public LayoutRun
+{
+public:
+    explicit WholeLayoutRun(ReportLayout layout) : m_layout(std::move(layout))
+    {
+        paper = m_layout.paper;
+        margins = m_layout.margins;
+    }
+    std::optional<LayoutPage> nextPage() override
+    {
+        if (m_next >= m_layout.pageCount())
+            return std::nullopt;
+        return std::move(m_layout.pages[m_next++]);
+    }
+    void finishPage(LayoutPage &, int, int) const override {}
+
+private:
+    ReportLayout m_layout;
+    int m_next = 0;
+};
+
+class DevicePainter
+{
+public:
+    explicit DevicePainter(QPagedPaintDevice &device) : m_device(device), m_shapes(&device)
+    {
+        if (!m_painter.begin(&device))
+            throw Error(QStringLiteral("Не вдалося почати друк звіту: пристрій друку недоступний."));
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+    }
+    ~DevicePainter()
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+    void paint(const LayoutPage &page)
+    {
+        if (m_pages > 0 && !m_device.newPage()) {
+            m_painter.end();
+            throw Error(QStringLiteral("Не вдалося почати нову сторінку звіту."));
+        }
+        ++m_pages;
+        LayoutPainter::paintPage(m_painter, page, m_device.logicalDpiX() / 25.4, m_device.logicalDpiY() / 25.4, &m_shapes);
+    }
+    void end()
+    {
+        if (!m_painter.end())
+            throw Error(QStringLiteral("Не вдалося завершити друк звіту."));
+    }
+
+private:
+    QPagedPaintDevice &m_device;
+    QPainter m_painter;
+    TextShapes m_shapes;
+    int m_pages = 0;
+};
+
+void report(const PrintProgress &progress, int done, int total)
+{
+    if (progress && !progress(done, total))
+        throw Abort();
+}
+
+} // namespace
 
 void LayoutPainter::paint(QPagedPaintDevice &device, const ReportLayout &layout)
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw Error(QStringLiteral("Не вдалося почати друк звіту: пристрій друку недоступний."));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const double kx = device.logicalDpiX() / 25.4;
-    const double ky = device.logicalDpiY() / 25.4;
-    for (int i = 0; i < layout.pageCount(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
-            throw Error(QStringLiteral("Не вдалося почати нову сторінку звіту."));
-        }
-        paintPage(painter, layout.pages[i], kx, ky);
-    }
-    if (!painter.end())
-        throw Error(QStringLiteral("Не вдалося завершити друк звіту."));
+    DevicePainter painter(device);
+    for (const LayoutPage &page : layout.pages)
+        painter.paint(page);
+    painter.end();
 }
 
-int PrintableReport::print(QPagedPaintDevice &device)
+int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress)
 {
-    const ReportLayout l = layout();
-    LayoutPainter::setUpDevice(device, l);
-    LayoutPainter::paint(device, l);
-    return l.pageCount();
+    // The page count goes on every page, so all pages are laid out before the
+    // first is drawn; they wait in a file, not in memory.
+    PageSpool spool;
+    while (std::optional<LayoutPage> page = run.nextPage()) {
+        spool.append(*page);
+        report(progress, spool.count(), 0);
+    }
+    const int count = spool.count();
+    setUpDevice(device, run.paper);
+    DevicePainter painter(device);
+    for (int i = 0; i < count; ++i) {
+        LayoutPage page = spool.page(i);
+        run.finishPage(page, i, count);
+        painter.paint(page);
+        report(progress, i + 1, count);
+    }
+    painter.end();
+    return count;
+}
+
+std::unique_ptr<LayoutRun> PrintableReport::startLayout() { return std::make_unique<WholeLayoutRun>(layout()); }
+
+int PrintableReport::print(QPagedPaintDevice &device, const PrintProgress &progress)
+{
+    const std::unique_ptr<LayoutRun> run = startLayout();
+    return LayoutPainter::paint(device, *run, progress);
 }
 
 } // namespace zevra::reports

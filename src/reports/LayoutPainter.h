@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/LayoutRun.h"
+#include "reports/PrintableReport.h"
 #include "reports/ReportLayout.h"
 
 class QPagedPaintDevice;
@@ -7,16 +9,22 @@ class QPainter;
 
 namespace zevra::reports {
 
+class TextShapes;
+
 // Draws a computed layout: millimetres become the device's pixels, fonts keep
 // their sizes in points.
 class LayoutPainter
 {
 public:
     // A4 portrait (or the layout's paper), the origin at the paper's corner.
-    static void setUpDevice(QPagedPaintDevice &device, const ReportLayout &layout);
+    static void setUpDevice(QPagedPaintDevice &device, const QSizeF &paper);
     // Every page, starting a new device page between them.
     static void paint(QPagedPaintDevice &device, const ReportLayout &layout);
-    static void paintPage(QPainter &painter, const LayoutPage &page, double dotsPerMmX, double dotsPerMmY);
+    // Every page of a run, set up for its paper; returns the number of pages.
+    static int paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress);
+    // With `shapes`, texts are drawn from glyphs shaped once for the device.
+    static void paintPage(QPainter &painter, const LayoutPage &page, double dotsPerMmX, double dotsPerMmY,
+                          TextShapes *shapes = nullptr);
 };
 
 } // namespace zevra::reports

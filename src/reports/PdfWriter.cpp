@@ -7,7 +7,7 @@
 
 namespace zevra::reports {
 
-int writePdf(PrintableReport &report, const QString &fileName)
+int writePdf(PrintableReport &report, const QString &fileName, const PrintProgress &progress)
 {
     SavedFile file(fileName);
     int pages = 0;
@@ -17,7 +17,7 @@ int writePdf(PrintableReport &report, const QString &fileName)
             writer.setTitle(report.reportTitle());
         writer.setCreator(QStringLiteral("Зевра"));
         writer.setResolution(600);
-        pages = report.print(writer);
+        pages = report.print(writer, progress);
     }
     file.commit();
     return pages;

@@ -13,4 +13,6 @@ QFont FontSpec::font() const
     return f;
 }
 
+size_t qHash(const FontSpec &spec, size_t seed) { return qHashMulti(seed, spec.family, spec.pointSize, spec.bold); }
+
 } // namespace zevra::reports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHashFunctions>
 #include <QString>
 
 namespace zevra::reports {
@@ -15,5 +16,7 @@ struct FontSpec
     QFont font() const;
     friend bool operator==(const FontSpec &, const FontSpec &) = default;
 };
+
+size_t qHash(const FontSpec &spec, size_t seed = 0);
 
 } // namespace zevra::reports

@@ -9,11 +9,6 @@
 
 namespace zevra::reports {
 
-size_t qHash(const FontSpec &fontSpec, size_t seed = 0)
-{
-    return qHashMulti(seed, fontSpec.family, fontSpec.pointSize, fontSpec.bold);
-}
-
 TextMeasure::TextMeasure()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -30,7 +25,23 @@ const QFontMetricsF &TextMeasure::metrics(const FontSpec &font)
     return **it;
 }
 
-double TextMeasure::width(const FontSpec &font, const QString &text) { return metrics(font).horizontalAdvance(text) * 25.4 / m_dpi; }
+// Measured once per face and text: dates, hours, codes and headings come back
+// on every band and page, and measuring means shaping.
+double TextMeasure::width(const FontSpec &font, const QString &text)
+{
+    QHash<QString, double> &widths = m_widths[font];
+    if (auto known = widths.constFind(text); known != widths.constEnd())
+        return *known;
+    if (m_measured >= keptWidths) {
+        for (auto &face : m_widths)
+            face.clear();
+        m_measured = 0;
+    }
+    ++m_measured;
+    const double mm = metrics(font).horizontalAdvance(text) * 25.4 / m_dpi;
+    m_widths[font].insert(text, mm);
+    return mm;
+}
 
 double TextMeasure::lineHeight(const FontSpec &font) { return metrics(font).height() * 25.4 / m_dpi; }
 

@@ -35,6 +35,10 @@ private:
 
     double m_dpi = 96;
     QHash<FontSpec, std::shared_ptr<QFontMetricsF>> m_metrics;
+    // Names are new on every band: past this many texts the widths start again.
+    static constexpr qsizetype keptWidths = 20000;
+    QHash<FontSpec, QHash<QString, double>> m_widths;
+    qsizetype m_measured = 0;
 };
 
 } // namespace zevra::reports

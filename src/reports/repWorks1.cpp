@@ -54,9 +54,9 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
 
     qReasom = new zevra::data::QueryObject(&db, this);
     qReasom->setObjectName(QStringLiteral("qReasom"));
-    qReasom->setSql({QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
-                     QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
-                     QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
+    const QStringList absences{QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
+                               QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih")};
+    qReasom->setSql(absences + QStringList{QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
     const SchemaTable &tabel = Schema::table(u"tabel");
     qReasom->addField(tabel.column(u"tabel_tab_N"));
     qReasom->addField(tabel.column(u"tabel_data"));
@@ -64,6 +64,12 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qReasom->addField(tabel.column(u"tabel_hour"));
     qReasom->setOrderBy(QStringLiteral("tabel.tabel_data, tabel.tabel_id_nevih, tabel.tabel_hour"));
     qReasom->setMasterSource(dsWorks);
+    // On a server the employees' absences are read a few hundred employees at a
+    // time: one round trip per employee is most of a month's report there. The
+    // embedded file answers one employee's query from its index at once.
+    if (!db.dialect().isSqlite())
+        qReasom->setBlockSql(absences + QStringList{QStringLiteral("WHERE ((tabel_tab_N BETWEEN :KeyFirst AND :KeyLast) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND))")},
+                             QStringLiteral("tab_N"), QStringLiteral("tabel_tab_N"), 500);
     dataSet = qWorks;
 
     TitleBand1 = setTitleBand(QStringLiteral("TitleBand1"), 17.73);

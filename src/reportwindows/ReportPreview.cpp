@@ -2,6 +2,8 @@
 
 #include "base/Errors.h"
 #include "export/ReportFile.h"
+#include "reports/LayoutPainter.h"
+#include "reports/PageSpool.h"
 #include "reports/PdfWriter.h"
 #include "reports/PrintableReport.h"
 #include "widgets/ErrorHandler.h"
@@ -10,12 +12,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsView>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
@@ -35,9 +41,21 @@ PreviewInterceptor &interceptor()
     return handler;
 }
 
+// Short enough that scrolling and zooming stay smooth while pages are added.
+std::chrono::milliseconds &layoutSlice()
+{
+    static std::chrono::milliseconds slice{30};
+    return slice;
+}
+
+// What the screen shows of a millimetre at the preview's scale 1, as the layout measured it.
+constexpr double screenDotsPerMm = 96 / 25.4;
+
 } // namespace
 
 void setPreviewInterceptor(PreviewInterceptor handler) { interceptor() = std::move(handler); }
+
+void ReportPreview::setLayoutSlice(std::chrono::milliseconds slice) { layoutSlice() = slice; }
 
 void showPreview(QWidget *parent, PrintableReport &report, ReportTable table)
 {
@@ -50,16 +68,13 @@ void showPreview(QWidget *parent, PrintableReport &report, ReportTable table)
 }
 
 ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTable table)
-    : QDialog(parent), m_report(report), m_table(std::move(table)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QDialog(parent), m_report(report), m_table(std::move(table)), m_run(report.startLayout()),
+      m_spool(std::make_unique<PageSpool>())
 {
     setObjectName(QStringLiteral("reportPreview"));
     setWindowTitle(report.reportTitle().isEmpty() ? QStringLiteral("Попередній перегляд") : report.reportTitle());
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
-    m_printer->setDocName(report.reportTitle());
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageOrientation(QPageLayout::Portrait);
-    m_printer->setFullPage(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +82,7 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("previewToolBar"));
     layout->addWidget(bar);
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview = new PageView(m_run->paper, [this](QPainter &painter, int index) { paintPage(painter, index); }, this);
     m_preview->setObjectName(QStringLiteral("previewPages"));
     layout->addWidget(m_preview, 1);
 
@@ -111,22 +126,20 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
             zoomChanged();
         });
     };
-    addZoomAction(QStringLiteral("actionZoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [](QPrintPreviewWidget &p) { p.zoomIn(); });
-    addZoomAction(QStringLiteral("actionZoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [](QPrintPreviewWidget &p) { p.zoomOut(); });
-    addZoomAction(QStringLiteral("actionFitPage"), QStringLiteral("Уся сторінка"), QKeySequence(), [](QPrintPreviewWidget &p) { p.fitInView(); });
-    addZoomAction(QStringLiteral("actionFitWidth"), QStringLiteral("За шириною"), QKeySequence(), [](QPrintPreviewWidget &p) { p.fitToWidth(); });
+    addZoomAction(QStringLiteral("actionZoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [](PageView &p) { p.zoomIn(); });
+    addZoomAction(QStringLiteral("actionZoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [](PageView &p) { p.zoomOut(); });
+    addZoomAction(QStringLiteral("actionFitPage"), QStringLiteral("Уся сторінка"), QKeySequence(), [](PageView &p) { p.fitInView(); });
+    addZoomAction(QStringLiteral("actionFitWidth"), QStringLiteral("За шириною"), QKeySequence(), [](PageView &p) { p.fitToWidth(); });
     bar->addSeparator();
     addAction(QStringLiteral("actionClose"), QStringLiteral("Закрити"), QKeySequence(), &QDialog::accept);
 
     connect(m_page, &QSpinBox::valueChanged, this, &ReportPreview::showPage);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintRequested);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageControls);
-    // Qt tells of a new page only when scrolling finds one; a page it was sent
-    // to (which it scrolls to itself) goes unreported, so the counter follows
-    // the view's scrolling as well, whatever moved it.
-    if (QGraphicsView *view = pagesView())
-        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageControls);
-    m_preview->fitToWidth();
+    connect(m_preview, &PageView::currentPageChanged, this, &ReportPreview::updatePageControls);
+    m_more = new QTimer(this);
+    m_more->setInterval(0);
+    connect(m_more, &QTimer::timeout, this, [this] { widgets::guarded(this, [&] { layOutSlice(layoutSlice()); }); });
+    // The first page before the window shows; the rest while the clerk reads it.
+    layOutSlice(layoutSlice());
     zoomChanged();
     // The counter takes Ctrl+Home and Ctrl+End from its own text: with the
     // focus there after a typed number, they still go to the first and last page.
@@ -151,17 +164,68 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-int ReportPreview::pageCount() const { return m_preview->pageCount(); }
+int ReportPreview::pageCount() const { return m_spool->count(); }
 
 int ReportPreview::currentPage() const { return m_preview->currentPage(); }
 
-void ReportPreview::paintRequested(QPrinter *printer)
+void ReportPreview::layOutSlice(std::chrono::milliseconds slice)
 {
-    // Called from inside Qt's painting of the preview or of the print job.
-    widgets::guarded(this, [&] { m_report.print(*printer); });
+    if (m_complete)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        do {
+            std::optional<LayoutPage> page = m_run->nextPage();
+            if (!page) {
+                m_complete = true;
+                break;
+            }
+            m_spool->append(*page);
+            m_preview->addPage();
+        } while (clock.elapsed() < slice.count());
+    } catch (...) {
+        // A refusal ends the preview's layout where it stands; what was laid out stays readable.
+        m_complete = true;
+        m_more->stop();
+        updatePageControls();
+        throw;
+    }
+    if (m_complete) {
+        m_more->stop();
+        // The pages' own numbers ("Сторінка N з M") appear now that M is known.
+        m_shown.clear();
+        m_preview->repaintPages();
+    } else {
+        m_more->start();
+    }
+    updatePageControls();
 }
 
-QGraphicsView *ReportPreview::pagesView() const { return m_preview->findChild<QGraphicsView *>(); }
+void ReportPreview::layOutRemainingPages()
+{
+    while (!m_complete)
+        layOutSlice(std::chrono::milliseconds(1000));
+}
+
+LayoutPage ReportPreview::page(int index)
+{
+    LayoutPage page = m_spool->page(index);
+    if (m_complete)
+        m_run->finishPage(page, index, m_spool->count());
+    return page;
+}
+
+void ReportPreview::paintPage(QPainter &painter, int index)
+{
+    LayoutPage *shown = m_shown.object(index);
+    if (!shown) {
+        shown = new LayoutPage(page(index));
+        m_shown.insert(index, shown);
+    }
+    painter.scale(1 / screenDotsPerMm, 1 / screenDotsPerMm);
+    LayoutPainter::paintPage(painter, *shown, screenDotsPerMm, screenDotsPerMm);
+}
 
 void ReportPreview::showPage(int page)
 {
@@ -169,22 +233,15 @@ void ReportPreview::showPage(int page)
     updatePageControls();
 }
 
-void ReportPreview::zoomChanged()
-{
-    // A whole page leaves nothing to scroll to within it; the wheel and the
-    // keys still turn the pages.
-    if (QGraphicsView *view = pagesView())
-        view->setVerticalScrollBarPolicy(m_preview->zoomMode() == QPrintPreviewWidget::FitInView ? Qt::ScrollBarAlwaysOff
-                                                                                                 : Qt::ScrollBarAsNeeded);
-    updatePageControls();
-}
+void ReportPreview::zoomChanged() { updatePageControls(); }
 
 void ReportPreview::updatePageControls()
 {
     const QSignalBlocker block(m_page);
     m_page->setMaximum(qMax(1, m_preview->pageCount()));
     m_page->setValue(m_preview->currentPage());
-    m_pageTotal->setText(QStringLiteral(" з %1 ").arg(m_preview->pageCount()));
+    m_pageTotal->setText(m_complete ? QStringLiteral(" з %1 ").arg(m_preview->pageCount())
+                                    : QStringLiteral(" з %1… ").arg(m_preview->pageCount()));
 }
 
 void ReportPreview::printReport()
@@ -198,11 +255,55 @@ void ReportPreview::printReport()
         dialog.setWindowTitle(QStringLiteral("Друк"));
         if (dialog.exec() != QDialog::Accepted)
             return;
-        m_report.print(printer);
+        try {
+            withProgress(QStringLiteral("Друк звіту…"), [&](const PrintProgress &progress) { return m_report.print(printer, progress); });
+        } catch (const Abort &) {
+            printer.abort();
+            throw;
+        }
     });
 }
 
-int ReportPreview::saveAsPdf(const QString &fileName) { return writePdf(m_report, fileName); }
+int ReportPreview::saveAsPdf(const QString &fileName)
+{
+    return withProgress(QStringLiteral("Збереження звіту в PDF…"),
+                        [&](const PrintProgress &progress) { return writePdf(m_report, fileName, progress); });
+}
+
+int ReportPreview::withProgress(const QString &label, const std::function<int(const PrintProgress &)> &work)
+{
+    QProgressDialog dialog(label, QStringLiteral("Скасувати"), 0, 0, this);
+    dialog.setObjectName(QStringLiteral("printProgress"));
+    dialog.setWindowTitle(windowTitle());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const PrintProgress progress = [&](int done, int total) {
+        if (total == 0) {
+            dialog.setLabelText(QStringLiteral("%1\nСторінок підготовлено: %2").arg(label).arg(done));
+        } else {
+            dialog.setMaximum(total);
+            dialog.setValue(done);
+            dialog.setLabelText(QStringLiteral("%1\nСторінка %2 з %3").arg(label).arg(done).arg(total));
+        }
+        // The dialog answers its button between pages, without slowing them.
+        if (sinceEvents.elapsed() >= 15 || done == 1) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !dialog.wasCanceled();
+    };
+    // The preview's own pages come first: both read the report's data.
+    while (!m_complete) {
+        layOutSlice(std::chrono::milliseconds(15));
+        if (!progress(pageCount(), 0))
+            throw Abort();
+    }
+    return work(progress);
+}
 
 void ReportPreview::saveAsTable(const QString &fileName)
 {

@@ -2,19 +2,24 @@
 
 #include "export/ExportTable.h"
 
+#include "reports/PrintableReport.h"
+#include "reportwindows/PageView.h"
+
+#include <QCache>
 #include <QDialog>
+#include <chrono>
 #include <functional>
 #include <memory>
 
-class QGraphicsView;
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
+class QPainter;
 class QSpinBox;
+class QTimer;
 
 namespace zevra::reports {
 
-class PrintableReport;
+class LayoutRun;
+class PageSpool;
 
 // What a report shows as a table, for saving it to a spreadsheet.
 using ReportTable = std::function<exports::ExportTable()>;
@@ -22,6 +27,8 @@ using ReportTable = std::function<exports::ExportTable()>;
 // The print preview of a report: its pages with zoom and page navigation,
 // printing (which builds the report again, straight to the printer) and
 // saving as PDF; given the report's table, saving that as Excel or CSV too.
+// It opens on the first page laid out and lays out the rest between the
+// clerk's actions, the count growing ("з 120…") until it is final.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -29,11 +36,21 @@ public:
     explicit ReportPreview(PrintableReport &report, QWidget *parent = nullptr, ReportTable table = {});
     ~ReportPreview() override;
 
+    // The pages laid out so far.
     int pageCount() const;
     int currentPage() const;
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    bool allPagesLaidOut() const { return m_complete; }
+    // Lays out the pages still to come, at once.
+    void layOutRemainingPages();
+    PageView *previewWidget() const { return m_preview; }
+    // Page `index` (from 0) as the preview draws it.
+    LayoutPage page(int index);
+    // How long the preview lays out pages before it lets the clerk act again;
+    // tests take one page at a time.
+    static void setLayoutSlice(std::chrono::milliseconds slice);
 
-    // Writes the report, built again, to a PDF file; throws zevra::Error.
+    // Writes the report, built again, to a PDF file, with a progress bar and
+    // "Скасувати"; throws zevra::Error, or zevra::Abort when cancelled (no file then).
     int saveAsPdf(const QString &fileName);
     // Writes the report's table to an .xlsx or .csv file, by its extension; throws zevra::Error.
     void saveAsTable(const QString &fileName);
@@ -48,20 +65,27 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void paintRequested(QPrinter *printer);
+    // Lays out pages until the slice of time is over (at least one page).
+    void layOutSlice(std::chrono::milliseconds slice);
+    void paintPage(QPainter &painter, int index);
+    // Runs a print or a save with a progress bar whose "Скасувати" stops it.
+    int withProgress(const QString &label, const std::function<int(const PrintProgress &)> &work);
     // Every way of turning the pages ends here or in a scroll of the view,
     // so that the counter always names the page shown.
     void showPage(int page);
     void zoomChanged();
     void updatePageControls();
-    QGraphicsView *pagesView() const;
     // The file the clerk chooses, with the suffix added when none was typed; empty when cancelled.
     QString askFileName(const QString &caption, const QString &filter, const QString &suffix);
 
     PrintableReport &m_report;
     ReportTable m_table;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_preview = nullptr;
+    std::unique_ptr<LayoutRun> m_run;
+    bool m_complete = false;
+    std::unique_ptr<PageSpool> m_spool;
+    QCache<int, LayoutPage> m_shown{16};
+    QTimer *m_more = nullptr;
+    PageView *m_preview = nullptr;
     QSpinBox *m_page = nullptr;
     QLabel *m_pageTotal = nullptr;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "reports/ReportFonts.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QPaintDevice;
+
+namespace zevra::reports {
+
+// The fonts and the shaped texts of one paint device, kept while its pages are
+// drawn: a report repeats its faces on every item and its headings, dates,
+// codes and hours on every page, and shaping them again for each is most of
+// what drawing a page costs.
+class TextShapes
+{
+public:
+    // A text laid out on one line at the device's resolution, its glyphs
+    // placed from the line's top left corner.
+    struct Shaped
+    {
+        QList<QGlyphRun> runs;
+        double width = 0;
+    };
+
+    explicit TextShapes(QPaintDevice *device) : m_device(device) {}
+
+    const QFont &font(const FontSpec &spec);
+    const Shaped &shaped(const FontSpec &spec, const QString &text);
+
+private:
+    struct Face
+    {
+        QFont font;
+        QHash<QString, Shaped> texts;
+    };
+    Face &face(const FontSpec &spec);
+
+    QPaintDevice *m_device;
+    QHash<FontSpec, Face> m_faces;
+    qsizetype m_texts = 0;
+};
+
+} // namespace zevra::reports

@@ -1,0 +1,212 @@
+// zevra-test: both-engines
+// A report laid out page by page shows and prints exactly what its whole
+// layout holds: the preview that opens on its first page and grows, the PDF
+// whose pages wait in a file until the count is known; a cancelled save
+// leaves no file.
+#include "Modal.h"
+#include "TestDatabase.h"
+
+#include "base/Errors.h"
+#include "dates/DateFormat.h"
+#include "reports/LayoutPainter.h"
+#include "reports/PdfWriter.h"
+#include "reports/TotalsReport.h"
+#include "reports/rAnaliz.h"
+#include "reports/repWorks1.h"
+#include "reportwindows/ReportPreview.h"
+
+#include <QLabel>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::test::TestDatabase;
+
+namespace {
+
+const QDateTime from(QDate(2026, 3, 1), QTime(0, 0));
+const QDateTime to(QDate(2026, 3, 31), QTime(0, 0));
+
+// Everything a page shows, in drawing order: each text with its place and
+// face, each line, each box.
+QStringList pageTexts(const reports::LayoutPage &page)
+{
+    QStringList out;
+    auto add = [&](const reports::PlacedItem &item) {
+        const QRectF r = item.rect;
+        out << QStringLiteral("%1|%2|%3|%4 %5 %6 %7|%8 %9|%10")
+                   .arg(int(item.kind))
+                   .arg(item.name, item.lines.isEmpty() ? item.text : item.lines.join(u'\n'))
+                   .arg(r.x(), 0, 'f', 4).arg(r.y(), 0, 'f', 4).arg(r.width(), 0, 'f', 4).arg(r.height(), 0, 'f', 4)
+                   .arg(item.font.family).arg(item.font.pointSize)
+                   .arg(item.painter ? QStringLiteral("box") : QString());
+    };
+    for (const reports::PlacedBand &band : page.bands) {
+        out << QStringLiteral("band %1 %2").arg(band.name).arg(band.rect.y(), 0, 'f', 4);
+        for (const reports::PlacedItem &item : band.items)
+            add(item);
+    }
+    for (const reports::PlacedItem &item : page.extras)
+        add(item);
+    return out;
+}
+
+// The text of each page of a PDF, as a reader extracts it.
+QStringList pdfPages(const QString &file)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!text.waitForFinished(60000) || text.exitCode() != 0)
+        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(text.readAllStandardError())};
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class TestReportStream : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+
+    std::unique_ptr<reports::PrintableReport> makeReport(const QString &kind)
+    {
+        if (kind == u"timesheet") {
+            auto report = std::make_unique<TqrWorks1>(t->db(), nullptr);
+            report->openFor(from, to);
+            return report;
+        }
+        if (kind == u"chart") {
+            auto report = std::make_unique<TqrAnaliz>(t->db(), nullptr);
+            report->openFor(from, to);
+            return report;
+        }
+        return std::make_unique<reports::TotalsReport>(t->db(), from, to);
+    }
+
+    void reports_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("timesheet") << QStringLiteral("timesheet");
+        QTest::newRow("chart") << QStringLiteral("chart");
+        QTest::newRow("totals") << QStringLiteral("totals");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)); }
+
+    void init()
+    {
+        ZEVRA_SKIP_WITHOUT_SERVER();
+        t = std::make_unique<TestDatabase>();
+        t->addReason(1, QStringLiteral("Відпустка"));
+        t->addReason(2, QStringLiteral("Лікарняний по догляду дит"));
+        // Enough employees for several pages, a reason long enough to wrap.
+        for (int n = 1; n <= 60; ++n) {
+            t->addEmployee(n, n == 7 ? QStringLiteral("Костянтинополь") : QStringLiteral("Працівник%1").arg(n));
+            for (int d = 1; d <= n % 4; ++d)
+                t->addAbsence(n, QDate(2026, 3, d * 5), 1 + d % 2, 8);
+        }
+    }
+    void cleanup()
+    {
+        reports::ReportPreview::setLayoutSlice(std::chrono::milliseconds(30));
+        t.reset();
+    }
+
+    // A page at a time, the count shown as growing until the last one.
+    void previewShowsTheWholeLayoutsPages_data() { reports_data(); }
+    void previewShowsTheWholeLayoutsPages()
+    {
+        QFETCH(QString, kind);
+        const reports::ReportLayout whole = makeReport(kind)->layout();
+        const auto report = makeReport(kind);
+        reports::ReportPreview::setLayoutSlice(std::chrono::milliseconds(0));
+        reports::ReportPreview preview(*report);
+        auto *total = preview.findChild<QLabel *>(QStringLiteral("pageTotal"));
+        if (whole.pageCount() > 1) {
+            QCOMPARE(preview.pageCount(), 1);
+            QVERIFY(!preview.allPagesLaidOut());
+            QCOMPARE(total->text().trimmed(), QStringLiteral("з 1…"));
+        }
+        QTRY_VERIFY(preview.allPagesLaidOut());
+        QCOMPARE(total->text().trimmed(), QStringLiteral("з %1").arg(whole.pageCount()));
+        QCOMPARE(preview.pageCount(), whole.pageCount());
+        for (int i = 0; i < whole.pageCount(); ++i)
+            QCOMPARE(pageTexts(preview.page(i)), pageTexts(whole.pages[i]));
+    }
+
+    // The PDF drawn from pages kept in a file, against one drawn from the whole layout.
+    void pdfHoldsTheWholeLayoutsPages_data() { reports_data(); }
+    void pdfHoldsTheWholeLayoutsPages()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
+        const QString wholeFile = dir.filePath(QStringLiteral("whole.pdf"));
+        const reports::ReportLayout whole = makeReport(kind)->layout();
+        {
+            QPdfWriter writer(wholeFile);
+            writer.setResolution(600);
+            reports::LayoutPainter::setUpDevice(writer, whole.paper);
+            reports::LayoutPainter::paint(writer, whole);
+        }
+        QList<std::pair<int, int>> steps;
+        const int pages = reports::writePdf(*makeReport(kind), streamed, [&](int done, int count) {
+            steps << std::pair{done, count};
+            return true;
+        });
+        QCOMPARE(pages, whole.pageCount());
+        const QStringList expected = pdfPages(wholeFile);
+        QCOMPARE(expected.size(), whole.pageCount());
+        QCOMPARE(pdfPages(streamed), expected);
+        // Told of every page laid out, then of every page drawn.
+        QCOMPARE(steps.size(), 2 * pages);
+        QCOMPARE(steps.first(), std::pair(1, 0));
+        QCOMPARE(steps.last(), std::pair(pages, pages));
+    }
+
+    // "Скасувати" under the progress bar: no file, nor a temporary one beside it.
+    void cancelledSaveLeavesNoFile()
+    {
+        const auto report = makeReport(QStringLiteral("timesheet"));
+        reports::ReportPreview preview(*report);
+        preview.layOutRemainingPages();
+        QVERIFY(preview.pageCount() > 2);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Звіт.pdf"));
+        bool pressed = false;
+        QTimer press;
+        press.setInterval(0);
+        connect(&press, &QTimer::timeout, [&] {
+            auto *progress = preview.findChild<QProgressDialog *>(QStringLiteral("printProgress"));
+            if (!progress)
+                return;
+            for (QPushButton *button : progress->findChildren<QPushButton *>())
+                if (button->text() == u"Скасувати") {
+                    button->click();
+                    pressed = true;
+                    press.stop();
+                }
+        });
+        press.start();
+        QVERIFY_THROWS_EXCEPTION(zevra::Abort, preview.saveAsPdf(file));
+        QVERIFY(pressed);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // A save not cancelled still writes the file whole.
+        QCOMPARE(preview.saveAsPdf(file), preview.pageCount());
+        QVERIFY(QFile::exists(file));
+    }
+};
+
+QTEST_MAIN(TestReportStream)
+#include "tst_report_stream.moc"
