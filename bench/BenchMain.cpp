@@ -109,6 +109,14 @@ int writeFloors(const Options &options)
     for (const OperationInfo &info : Operations::all()) {
         if (!info.hasFloor || !selected(options, info))
             continue;
+        if (info.floorScript) {
+            QFile script(dir.filePath(info.name + QStringLiteral(".sql")));
+            if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw zevra::Error(QStringLiteral("Cannot write %1").arg(script.fileName()));
+            script.write(info.floorScript(options.context).toUtf8());
+            manifest.write(QStringLiteral("%1\tonce\t%2\n").arg(info.name).arg(info.floorRuns).toUtf8());
+            continue;
+        }
         try {
             std::unique_ptr<Operation> op = info.make(options.context);
             op->prepare();

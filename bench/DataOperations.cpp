@@ -1,13 +1,17 @@
 // The operations of the command line and the data layer: creating the demo
-// database, importing the legacy file, and what start-up asks of the database.
+// database, importing the legacy file, what start-up asks of the database,
+// an absence over a range of days, and the backups.
 #include "Operation.h"
 
 #include "cli/Commands.h"
 #include "data/AbsenceRangeEntry.h"
+#include "data/DailyBackup.h"
 #include "data/Database.h"
+#include "data/DatabaseBackup.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +74,8 @@ protected:
         else
             cli::importCommand(inv, out);
     }
+
+    const QString &target() const { return m_target; }
 
     const Context &m_context;
 
@@ -184,6 +190,53 @@ private:
     data::AbsenceRange m_range;
 };
 
+// ---------------------------------------------------------------------------
+// zevra backup of the whole run's database into a new file: the engine's copy
+// and its check (integrity, tables, rows) before it counts as made.
+class BackUpDatabase : public Operation
+{
+public:
+    explicit BackUpDatabase(const Context &context) : m_context(context) {}
+    void prepare() override { m_target = scratchFile(m_context, QStringLiteral("backup.copy")); }
+    void run() override { data::backUpDatabase(m_context.location, m_target); }
+    void after() override { QFile::remove(m_target); }
+
+    // What the engine's own client does for the same: sqlite3's .backup.
+    static QString floorScript(const Context &context)
+    {
+        return QStringLiteral(".backup '%1'\n").arg(scratchFile(context, QStringLiteral("floor-backup.copy")));
+    }
+
+private:
+    static QString scratchFile(const Context &context, const QString &name)
+    {
+        return QDir(context.scratchDir.isEmpty() ? QDir::tempPath() : context.scratchDir).filePath(name);
+    }
+
+    const Context &m_context;
+    QString m_target;
+};
+
+// The desktop program's daily copy of a database as `zevra init --demo` makes
+// it, on a start that finds none of the day.
+class DailyCopyOfDemo : public FreshDatabase
+{
+public:
+    explicit DailyCopyOfDemo(const Context &context) : FreshDatabase(context) {}
+    void prepare() override
+    {
+        FreshDatabase::prepare();
+        FreshDatabase::before();
+        zevra({QStringLiteral("init"), QStringLiteral("--demo")});
+    }
+    void before() override { clearCopies(); }
+    void run() override { data::DailyBackup(target()).make(QDate::currentDate()); }
+    void after() override { clearCopies(); }
+
+private:
+    void clearCopies() { QDir(data::DailyBackup(target()).folder()).removeRecursively(); }
+};
+
 template<class T>
 std::function<std::unique_ptr<Operation>(const Context &)> maker()
 {
@@ -232,6 +285,32 @@ void addDataOperations(const Context &context)
     range.target.maxMs = 1000;
     range.make = maker<RangeEntry>();
     Operations::add(range);
+
+    OperationInfo backup;
+    backup.name = QStringLiteral("backup");
+    backup.label = QStringLiteral("zevra backup of the whole database, checked");
+    backup.order = 130;
+    backup.repetitions = 3;
+    backup.floorRuns = 3;
+    backup.make = maker<BackUpDatabase>();
+    // pg_dump's statements are its own; on a file the floor is sqlite3's .backup.
+    if (context.isServer())
+        backup.hasFloor = false;
+    else
+        backup.floorScript = &BackUpDatabase::floorScript;
+    Operations::add(backup);
+
+    OperationInfo daily;
+    daily.name = QStringLiteral("daily_backup");
+    daily.label = QStringLiteral("daily copy of the demo database (zevra init --demo)");
+    daily.order = 131;
+    daily.repetitions = 10;
+    daily.target.maxMs = 1000;
+    daily.hasFloor = false;
+    daily.make = maker<DailyCopyOfDemo>();
+    // The daily copy is of a SQLite file only.
+    if (!context.isServer())
+        Operations::add(daily);
 }
 
 } // namespace zevra::bench

@@ -48,6 +48,10 @@ struct OperationInfo
     bool hasFloor = true;  // false: it sends no SQL worth a floor
     bool createsDatabase = false; // its floor runs on a new, empty database
     int floorRuns = 7;
+    // For an operation whose work is not SQL of ours (a copy through the
+    // engine's backup): the client's own commands doing the same, replayed as
+    // they stand, once per floor run.
+    std::function<QString(const Context &)> floorScript;
     std::function<std::unique_ptr<Operation>(const Context &)> make;
 };
 

@@ -246,7 +246,8 @@ if [ -f "$floors/manifest.tsv" ]; then
     replayed="$floors/$name.replay.sql"
     repeat=1
     # A short sqlite3 script with nothing to put back is repeated within one
-    # replay, so that the client's start-up does not drown it.
+    # replay, so that the client's start-up does not drown it; a client's own
+    # command ("once": a whole copy of the database) is long enough as it is.
     if [ "$engine" = sqlite ] && [ "$kind" = same ] && [ ! -s "$floors/$name.cleanup.sql" ] \
         && [ "$(stat -c %s "$sql")" -lt 100000 ]; then
       repeat=$short_repeat

@@ -16,6 +16,7 @@ packages=(
   fonts-liberation2 fonts-urw-base35 fontconfig
   poppler-utils locales python3-openpyxl
   xvfb xauth
+  dpkg-dev desktop-file-utils appstream groff-base lintian
 )
 
 missing=()

@@ -11,6 +11,7 @@
 
 #include "auth/LoginCheck.h"
 #include "auth/PasswordHash.h"
+#include "data/DailyBackup.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "data/TableObject.h"
@@ -199,6 +200,9 @@ class TestBadFiles : public QObject
     Q_OBJECT
 
 private:
+    // The user's settings (the daily copy's) in a folder of the test's.
+    QTemporaryDir settingsHome;
+
     static bool anotherUserAvailable() { return ::geteuid() != 0 || ::getpwnam("nobody"); }
 
     // The client's answers to `commands`, run by a user whom permissions bind:
@@ -229,6 +233,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(settingsHome.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path()));
+    }
+
     void refusedAndUntouched_data()
     {
         QTest::addColumn<Damage>("kind");
@@ -342,6 +352,13 @@ private Q_SLOTS:
         QVERIFY2(messages.last().text.startsWith(message), qPrintable(messages.last().text));
         if (step == Step::Tabel)
             QCOMPARE(timesheetMessages, 1);
+        // A program that started makes the day's copy beside the file: in a
+        // folder of its own, that one copy, and nothing else beside the file.
+        const zevra::data::DailyBackup daily(path);
+        if (step == Step::Tabel) {
+            QCOMPARE(daily.copies(), QStringList{daily.fileFor(QDate::currentDate())});
+            QVERIFY(QDir(daily.folder()).removeRecursively());
+        }
         QVERIFY2(Snapshot::of(path) == before, "the program changed the file");
     }
 

@@ -11,6 +11,7 @@
 #include "auth/PasswordHash.h"
 #include "cli/DatabaseCreation.h"
 #include "cli/Invocation.h"
+#include "data/DailyBackup.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
@@ -836,6 +837,11 @@ def edit(table, columns, values):
         QCOMPARE(logins, 2);
         QCOMPARE(seenOn, second);
         QCOMPARE(DesktopDatabase::remembered(), second);
+        // Each database's first start of the day made its daily copy.
+        for (const QString &database : {first, second}) {
+            const data::DailyBackup daily(database);
+            QCOMPARE(daily.copies(), QStringList{daily.fileFor(QDate::currentDate())});
+        }
     }
 
     // --- The plain start keeps its error ------------------------------------

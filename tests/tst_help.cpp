@@ -519,7 +519,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->rowCount(), 1);
         const QModelIndex root = model->index(0, 0);
         QCOMPARE(root.data().toString(), QStringLiteral("Зміст"));
-        QCOMPARE(model->rowCount(root), 15);
+        QCOMPARE(model->rowCount(root), 16);
         QTRY_COMPARE(tree->currentIndex(), root);
 
         StandIn report(QStringLiteral("fReport"), QStringLiteral("Тип звіту"));
@@ -543,6 +543,7 @@ private Q_SLOTS:
         QTest::newRow("the timesheet's message") << QStringLiteral("доривнює") << QStringLiteral("tabel.html");
         QTest::newRow("the chart") << QStringLiteral("легенда") << QStringLiteral("diahrama.html");
         QTest::newRow("dismissal") << QStringLiteral("звільнення") << QStringLiteral("pratsivnyky.html");
+        QTest::newRow("putting a backup back") << QStringLiteral("повернути") << QStringLiteral("rezervni-kopii.html");
     }
     void searchFindsUkrainianWords()
     {

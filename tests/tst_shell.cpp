@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 #include "Typing.h"
 
+#include "data/DailyBackup.h"
 #include "dates/DateFormat.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
@@ -17,12 +18,15 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -57,6 +61,7 @@ class TestShell : public QObject
 private:
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageLog> messages;
+    QTemporaryDir settingsHome;
 
     bool isPostgres() const { return TestDatabase::engineFromEnvironment() == TestDatabase::Engine::Postgres; }
 
@@ -84,7 +89,13 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { gui::installFontSubstitutions(); }
+    void initTestCase()
+    {
+        gui::installFontSubstitutions();
+        // The user's settings (the daily backup's) go to a folder of the test's, not the user's.
+        QVERIFY(settingsHome.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path()));
+    }
 
     void init()
     {
@@ -448,9 +459,9 @@ private Q_SLOTS:
         QTest::newRow("menu bar") << QString()
                                   << QStringList{"N7", "N8", "", "N6", "", "N9"}
                                   << QStringList{"Табель невиходів", "Звіти", "Довідники", "Параметри", "Допомога", "Кінець роботи"};
-        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "timesheetCodes", "workCalendar", "enterpriseDetails", "N10", "nJournal", "nCloseMonth"}
+        QTest::newRow("Довідники") << "N1" << QStringList{"works", "N3", "timesheetCodes", "workCalendar", "enterpriseDetails", "N10", "nJournal", "nCloseMonth", "", "nBackup", "nDailyBackup"}
                                    << QStringList{"Працівники", "Причини невиходів", "Коди табеля", "Виробничий календар",
-                                                  "Реквізити підприємства", "", "Журнал змін", "Закрити місяць…"};
+                                                  "Реквізити підприємства", "", "Журнал змін", "Закрити місяць…", "", "Резервна копія…", "Щоденна резервна копія"};
         QTest::newRow("Допомога") << "N2" << QStringList{"nAbout", "N4", "N5"} << QStringList{"Про прграму", "", "Допомога"};
     }
 
@@ -658,6 +669,120 @@ private Q_SLOTS:
         // Qt names the foundry where two of them ship the family: "P052 [UKWN]".
         const QString got = QFontInfo(font).family();
         QVERIFY2(got == rendered || got.startsWith(rendered + QStringLiteral(" [")), qPrintable(got));
+    }
+
+    // --- Backups -------------------------------------------------------------
+
+    // "Резервна копія…" writes a checked copy that only its owner may read, and
+    // says where; a copy onto the database itself is refused.
+    void backupFromTheMenu()
+    {
+        auto window = startedWindow();
+        QVERIFY(window);
+        t->addEmployee(5, QStringLiteral("Коваль"));
+        const QString copy = QDir(t->dir()).filePath(QStringLiteral("копія.backup"));
+        window->backUpTo(copy);
+        QCOMPARE(messages->texts().size(), 1);
+        QVERIFY2(messages->last().text.contains(copy), qPrintable(messages->last().text));
+        QVERIFY(QFileInfo(copy).size() > 0);
+        QCOMPARE(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        if (isPostgres())
+            return;
+        const QByteArray before = [&] { QFile f(t->location()); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        window->backUpTo(t->location());
+        QCOMPARE(messages->texts().size(), 2);
+        QCOMPARE(messages->last().icon, QMessageBox::Critical);
+        QFile database(t->location());
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QCOMPARE(database.readAll(), before);
+    }
+
+    // The menu command asks for the file in a file dialog that suggests a
+    // dated name beside the database; cancelling it writes nothing.
+    void backupThroughTheFileDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("a file chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void backupThroughTheFileDialog()
+    {
+        QFETCH(bool, accept);
+        auto window = startedWindow();
+        QVERIFY(window);
+        const QString copy = QDir(t->dir()).filePath(QStringLiteral("вибрана копія.db"));
+        QString suggested;
+        const auto answer = onModal<QFileDialog>([&](QFileDialog *dialog) {
+            suggested = dialog->selectedFiles().value(0);
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            // The clerk types another name over the suggested one and saves.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(copy);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        window->findChild<QAction *>(QStringLiteral("nBackup"))->trigger();
+        QVERIFY(answer->done());
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (isPostgres())
+            QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("zevra-%1.backup").arg(today));
+        else
+            QCOMPARE(suggested, QDir(QFileInfo(t->location()).absolutePath()).filePath(QStringLiteral("base-%1.db").arg(today)));
+        QCOMPARE(QFileInfo::exists(copy), accept);
+        QCOMPARE(messages->texts().size(), accept ? 1 : 0);
+        if (accept)
+            QVERIFY2(messages->last().text.contains(QStringLiteral("перевірено")), qPrintable(messages->last().text));
+    }
+
+    // The day's first start copies the database in a thread of its own; the
+    // next start that day finds the copy there. A server's database gets none.
+    void dailyBackupOncePerDay()
+    {
+        auto window = startedWindow();
+        QVERIFY(window);
+        window->setDailyBackupEnabled(true);
+        const QDate day(2026, 12, 22);
+        if (isPostgres()) {
+            QVERIFY(!window->startDailyBackup(day));
+            QVERIFY(!window->findChild<QAction *>(QStringLiteral("nDailyBackup"))->isEnabled());
+            return;
+        }
+        QSignalSpy finished(window.get(), &TfMain::dailyBackupFinished);
+        QVERIFY(window->startDailyBackup(day));
+        QVERIFY(finished.wait(30000));
+        const QString file = finished.first().at(0).toString();
+        QCOMPARE(finished.first().at(1).toString(), QString());
+        QCOMPARE(file, data::DailyBackup(t->location()).fileFor(day));
+        QVERIFY(QFileInfo(file).isFile());
+        QVERIFY(messages->texts().isEmpty());
+        QVERIFY(!window->startDailyBackup(day));
+        QVERIFY(window->startDailyBackup(day.addDays(1)));
+        window->waitForDailyBackup();
+    }
+
+    // The setting is the user's, kept between starts; turned off, no copy is made.
+    void dailyBackupCanBeTurnedOff()
+    {
+        if (isPostgres())
+            QSKIP("daily copies are of a SQLite file");
+        {
+            auto window = startedWindow();
+            QVERIFY(window);
+            auto *setting = window->findChild<QAction *>(QStringLiteral("nDailyBackup"));
+            setting->setChecked(true);
+            setting->trigger();
+            QVERIFY(!window->dailyBackupEnabled());
+        }
+        TfMain again(t->location());
+        const auto login = onModal<TfRegDlg>([](TfRegDlg *) { logIn(QStringLiteral("admin"), QStringLiteral("secret")); });
+        QCOMPARE(again.FormCreate(), TfMain::StartUp::Ready);
+        QVERIFY(!again.findChild<QAction *>(QStringLiteral("nDailyBackup"))->isChecked());
+        QVERIFY(!again.startDailyBackup(QDate(2026, 12, 23)));
+        QVERIFY(!QFileInfo::exists(data::DailyBackup(t->location()).folder()));
+        again.setDailyBackupEnabled(true);
     }
 };
 

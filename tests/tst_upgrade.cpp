@@ -1,6 +1,7 @@
 // Schema versions: an older database is upgraded step by step and keeps every
 // row; a newer one is refused untouched; two programs upgrade one database once.
 // zevra-test: both-engines
+#include "RowsAsText.h"
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
 
@@ -13,7 +14,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
-#include <QSqlRecord>
 #include <QtTest>
 
 using namespace zevra;
@@ -55,15 +55,7 @@ QStringList contents(const QSqlDatabase &db)
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
             return {};
-        QStringList tableRows;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << q.value(i).toString();
-            tableRows << table + u':' + values.join(u'|');
-        }
-        tableRows.sort();
-        rows << tableRows;
+        rows << zevra::test::rowsAsText(q, table);
     }
     return rows;
 }

@@ -61,7 +61,9 @@ int run(const QStringList &arguments)
                                                {QStringLiteral("upgrade"), upgradeCommand},
                                                {QStringLiteral("calendar"), calendarCommand},
                                                {QStringLiteral("month"), monthCommand},
-                                               {QStringLiteral("log"), logCommand}};
+                                               {QStringLiteral("log"), logCommand},
+                                               {QStringLiteral("backup"), backupCommand},
+                                               {QStringLiteral("restore"), restoreCommand}};
         if (const Verb verb = verbs.value(inv.verb))
             return verb(inv, out);
         err << usage();

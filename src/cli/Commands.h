@@ -19,6 +19,8 @@ int upgradeCommand(const Invocation &inv, QTextStream &out);
 int calendarCommand(const Invocation &inv, QTextStream &out);
 int monthCommand(const Invocation &inv, QTextStream &out);
 int logCommand(const Invocation &inv, QTextStream &out);
+int backupCommand(const Invocation &inv, QTextStream &out);
+int restoreCommand(const Invocation &inv, QTextStream &out);
 
 QString usage();
 

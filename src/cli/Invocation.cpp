@@ -84,6 +84,9 @@ const QList<VerbSpec> &verbSpecs()
           {QStringLiteral("employee"), Kind::Value}, {QStringLiteral("output"), Kind::Value}},
          QStringLiteral("  zevra log [--from Д --to Д] [--login Л] [--employee N] [--output ФАЙЛ.csv]\n"
                         "                                                    журнал змін, новіші першими\n")},
+        {QStringLiteral("backup"), {}, QStringLiteral("  zevra backup ФАЙЛ                                 записати перевірену копію бази даних, поки інші працюють\n")},
+        {QStringLiteral("restore"), {}, QStringLiteral("  zevra restore ФАЙЛ                                повернути копію в базу даних (поточну спершу збережено\n"
+                                                        "                                                    як ФАЙЛ-БАЗИ.before-restore)\n")},
     };
     return verbs;
 }

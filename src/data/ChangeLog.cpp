@@ -223,6 +223,14 @@ void ChangeLog::createTables(Database &db)
             installTriggers(db, audited);
 }
 
+QStringList ChangeLog::serverFunctions()
+{
+    QStringList functions{QStringLiteral("zevra_refuse_closed_month()")};
+    for (const AuditedTable &audited : auditedTables())
+        functions << QStringLiteral("zevra_log_%1()").arg(audited.nameText());
+    return functions;
+}
+
 void ChangeLog::installTriggers(Database &db, const AuditedTable &table)
 {
     if (db.dialect().isSqlite())

@@ -55,6 +55,9 @@ public:
     static void createTables(Database &db);
     // The server's triggers that log one table (PostgreSQL; SQLite's are per connection).
     static void installTriggers(Database &db, const AuditedTable &table);
+    // The functions those triggers and the closed months' rule run on the
+    // server, as DROP takes them: a restore replaces them with the backup's.
+    static QStringList serverFunctions();
 
     // For each new or renewed connection: its login, and on SQLite its logging triggers.
     static void prepareConnection(const Database &db);

@@ -5,6 +5,7 @@
 #include "shell/main.h"
 
 #include <QApplication>
+#include <QDate>
 #include <optional>
 
 namespace zevra::shell {
@@ -48,6 +49,7 @@ int runDesktop(const QString &commandLineDatabase)
         if (started == TfMain::StartUp::LoginFailed)
             return 0;
         window.show();
+        window.startDailyBackup(QDate::currentDate());
         const int code = QApplication::exec();
         if (!window.nextDatabase())
             return code;

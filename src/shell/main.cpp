@@ -3,7 +3,9 @@
 #include "ui_main.h"
 
 #include "data/ClosedMonths.h"
+#include "data/DailyBackup.h"
 #include "data/Database.h"
+#include "data/DatabaseBackup.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
@@ -24,10 +26,22 @@
 #include "widgets/OpenWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 
 TfMain *fMain() { return zevra::widgets::openWindow<TfMain>(); }
 
 using zevra::widgets::guarded;
+
+namespace {
+
+const QString dailyBackupSetting = QStringLiteral("backup/daily");
+
+QSettings userSettings() { return QSettings(QStringLiteral("zevra"), QStringLiteral("zevra")); }
+
+} // namespace
 
 TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfMain>()), m_location(databaseLocation)
@@ -51,11 +65,13 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
     connect(ui->nJournal, &QAction::triggered, this, &TfMain::nJournalClick);
     connect(ui->nCloseMonth, &QAction::triggered, this, &TfMain::nCloseMonthClick);
+    connect(ui->nBackup, &QAction::triggered, this, &TfMain::nBackupClick);
+    connect(ui->nDailyBackup, &QAction::toggled, this, &TfMain::setDailyBackupEnabled);
 
     zevra::widgets::centreOnScreen(this);
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain() { waitForDailyBackup(); }
 
 TfMain::StartUp TfMain::FormCreate()
 {
@@ -79,6 +95,12 @@ TfMain::StartUp TfMain::FormCreate()
         dialog.exec();
         if (!dialog.LoginOk())
             return StartUp::LoginFailed;
+    }
+
+    {
+        const QSignalBlocker quiet(ui->nDailyBackup);
+        ui->nDailyBackup->setEnabled(ADOConnection1->dialect().isSqlite());
+        ui->nDailyBackup->setChecked(dailyBackupEnabled());
     }
 
     // A period that cannot be read leaves "Дата" and the zero date: the
@@ -112,6 +134,81 @@ void TfMain::setPeriodCaption(const QString &text)
 {
     ui->ldata->setText(text);
     ui->ldata->adjustSize();
+}
+
+void TfMain::nBackupClick()
+{
+    guarded(this, [&] {
+        const QFileInfo location(database().location());
+        const bool file = database().dialect().isSqlite();
+        const QString suggested = QStringLiteral("%1-%2.%3")
+                                      .arg(file ? location.completeBaseName() : QStringLiteral("zevra"),
+                                           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                           file ? location.suffix() : QStringLiteral("backup"));
+        const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Резервна копія бази даних"),
+                                                            QDir(file ? location.absolutePath() : QDir::homePath()).filePath(suggested),
+                                                            QStringLiteral("Резервні копії (*.db *.backup);;Усі файли (*)"));
+        if (!chosen.isEmpty())
+            backUpTo(chosen);
+    });
+}
+
+void TfMain::backUpTo(const QString &file)
+{
+    guarded(this, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            zevra::data::backUpDatabase(database(), file);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Резервну копію бази даних записано у файл «%1» і перевірено.")
+                                                       .arg(QDir::toNativeSeparators(file)));
+    });
+}
+
+bool TfMain::dailyBackupEnabled() const { return userSettings().value(dailyBackupSetting, true).toBool(); }
+
+void TfMain::setDailyBackupEnabled(bool enabled)
+{
+    userSettings().setValue(dailyBackupSetting, enabled);
+    const QSignalBlocker quiet(ui->nDailyBackup);
+    ui->nDailyBackup->setChecked(enabled);
+}
+
+bool TfMain::startDailyBackup(const QDate &today)
+{
+    if (!ADOConnection1 || !ADOConnection1->dialect().isSqlite() || !dailyBackupEnabled() || m_dailyBackup)
+        return false;
+    const zevra::data::DailyBackup daily(ADOConnection1->location());
+    if (!daily.isDue(today))
+        return false;
+    auto outcome = std::make_shared<std::pair<QString, QString>>();
+    m_dailyBackup.reset(QThread::create([daily, today, outcome] {
+        try {
+            outcome->first = daily.make(today);
+        } catch (const zevra::Error &error) {
+            outcome->second = error.message();
+        }
+    }));
+    connect(m_dailyBackup.get(), &QThread::finished, this, [this, outcome] {
+        // Emitted as the thread's last act: let it end before it goes.
+        m_dailyBackup->wait();
+        m_dailyBackup.reset();
+        if (!outcome->second.isEmpty())
+            zevra::widgets::showError(QStringLiteral("Щоденну резервну копію не зроблено: %1").arg(outcome->second), this);
+        emit dailyBackupFinished(outcome->first, outcome->second);
+    });
+    m_dailyBackup->start(QThread::LowPriority);
+    return true;
+}
+
+void TfMain::waitForDailyBackup()
+{
+    if (m_dailyBackup)
+        m_dailyBackup->wait();
 }
 
 void TfMain::N7Click()
@@ -290,6 +387,7 @@ int runMainWindow(const QString &databaseLocation)
         break;
     }
     window.show();
+    window.startDailyBackup(QDate::currentDate());
     return QApplication::exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QThread>
 #include <memory>
 #include <optional>
 
@@ -46,7 +47,26 @@ public:
     // the event loop has ended.
     std::optional<QString> nextDatabase() const { return m_nextDatabase; }
 
+    // "Резервна копія…" once its file is chosen: a checked copy, or the error shown.
+    void backUpTo(const QString &file);
+
+    // The copy of the day on the day's first start (base.db.backups/, see
+    // data::DailyBackup), in a thread of its own, so that the windows work on
+    // meanwhile. A setting of this computer's user, on unless turned off
+    // ("Щоденна резервна копія"); a server's database has no folder beside it
+    // and gets none. Returns whether a copy was started.
+    bool startDailyBackup(const QDate &today);
+    bool dailyBackupEnabled() const;
+    void setDailyBackupEnabled(bool enabled);
+    // Waits for a daily copy under way, as the end of the program does.
+    void waitForDailyBackup();
+
+Q_SIGNALS:
+    // The daily copy is done: its file, or the error that stopped it (shown already).
+    void dailyBackupFinished(const QString &file, const QString &error);
+
 public Q_SLOTS:
+    void nBackupClick();
     void N7Click();
     void N8Click();
     void worksClick();
@@ -74,6 +94,7 @@ private:
     // Empty until a period has been read or stored: the label still says "Дата"
     // and the timesheet matches no date.
     std::optional<QDateTime> m_period;
+    std::unique_ptr<QThread> m_dailyBackup;
     std::optional<QString> m_nextDatabase;
 };
 
