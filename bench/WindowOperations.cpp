@@ -308,6 +308,17 @@ protected:
             throw Error(QStringLiteral("The timesheet has no grid %1.").arg(QLatin1String(name)));
         return grid;
     }
+    // The window open with the focus in its employees' grid, which has to
+    // hold two employees at least to move between.
+    widgets::DataGrid *openOnEmployees()
+    {
+        openWindow();
+        if (m_window->tNowWorks.rowCount() < 2)
+            throw Error(QStringLiteral("The benchmark database has fewer than two current employees."));
+        widgets::DataGrid *upper = grid("DBGrid1");
+        upper->setFocus();
+        return upper;
+    }
 
     const Context &m_context;
     std::unique_ptr<Database> m_database;
@@ -332,11 +343,7 @@ public:
     void prepare() override
     {
         TimesheetBase::prepare();
-        openWindow();
-        if (m_window->tNowWorks.rowCount() < 2)
-            throw Error(QStringLiteral("The benchmark database has fewer than two current employees."));
-        m_upper = grid("DBGrid1");
-        m_upper->setFocus();
+        m_upper = openOnEmployees();
         settle();
     }
     void before() override
@@ -371,11 +378,7 @@ public:
     void prepare() override
     {
         TimesheetBase::prepare();
-        openWindow();
-        if (m_window->tNowWorks.rowCount() < 2)
-            throw Error(QStringLiteral("The benchmark database has fewer than two current employees."));
-        m_upper = grid("DBGrid1");
-        m_upper->setFocus();
+        m_upper = openOnEmployees();
         QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
         QCoreApplication::sendEvent(m_upper, &find);
         settle();

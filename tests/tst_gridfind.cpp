@@ -77,6 +77,7 @@ private Q_SLOTS:
         QTest::newRow("typewriter apostrophe") << QStringLiteral("д'я") << QList<int>{12};
         QTest::newRow("right quotation mark") << QStringLiteral("Д’Я") << QList<int>{12};
         QTest::newRow("letter apostrophe") << QStringLiteral("дʼяч") << QList<int>{12};
+        QTest::newRow("backtick") << QStringLiteral("д`я") << QList<int>{12};
         QTest::newRow("a name") << QStringLiteral("лес") << QList<int>{120};
         QTest::newRow("spaces around") << QStringLiteral("  бойко ") << QList<int>{31};
         QTest::newRow("nothing typed") << QStringLiteral("") << QList<int>{};

@@ -29,11 +29,14 @@ int RowSearch::fieldIndex(const QString &name) const
     return -1;
 }
 
+bool RowSearch::isApostrophe(QChar c) { return c == u'\'' || c == QChar(0x2019) || c == QChar(0x02BC) || c == QChar(0x0060); }
+
 QString RowSearch::searchKey(const QString &text)
 {
     QString key = text.trimmed().toCaseFolded();
-    // The typewriter apostrophe, the right quotation mark and the letter apostrophe.
-    key.replace(QChar(0x2019), u'\'').replace(QChar(0x02BC), u'\'');
+    for (QChar &c : key)
+        if (isApostrophe(c))
+            c = u'\'';
     return key;
 }
 

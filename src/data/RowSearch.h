@@ -26,8 +26,11 @@ public:
     // The matching rows in the order a clerk visits them.
     QList<int> matches(const QString &typed) const;
 
-    // Text as the search compares it.
+    // Text as the search compares it: case folded, every apostrophe one.
     static QString searchKey(const QString &text);
+    // The typewriter apostrophe, the right quotation mark, the letter apostrophe
+    // and the backtick: the forms a keyboard, Word or Access typed.
+    static bool isApostrophe(QChar c);
 
 private:
     struct Keys

@@ -3,6 +3,7 @@
 #include "calendar/StatutoryDays.h"
 #include "calendar/TimesheetCodes.h"
 #include "data/Database.h"
+#include "data/RowSearch.h"
 #include "data/Schema.h"
 
 namespace zevra::data {
@@ -22,15 +23,6 @@ QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
 QDate dateOf(const QVariant &stored)
 {
     return stored.isNull() ? QDate() : QDate::fromString(stored.toString().left(10), Qt::ISODate);
-}
-
-// Apostrophes as a keyboard, Word or Access typed them.
-QString comparableName(const QString &name)
-{
-    QString text = name.trimmed().toLower();
-    for (const QChar apostrophe : {QChar(0x2019), QChar(0x02BC), QChar(0x0060)})
-        text.replace(apostrophe, u'\'');
-    return text;
 }
 
 void seedCodes(Database &db)
@@ -76,12 +68,12 @@ int mapKnownReasons(Database &db)
 {
     QHash<QString, QString> codeOfName;
     for (const calendar::KnownReason &known : calendar::knownReasonNames())
-        codeOfName.insert(comparableName(QString::fromUtf16(known.reasonName)), QString::fromUtf16(known.letter));
+        codeOfName.insert(RowSearch::searchKey(QString::fromUtf16(known.reasonName)), QString::fromUtf16(known.letter));
     QSqlQuery unmapped = db.exec(QStringLiteral("SELECT id_nevih, name_nevih FROM reason "
                                                 "WHERE id_nevih NOT IN (SELECT rc_id_nevih FROM reason_code) ORDER BY id_nevih"));
     QList<QVariantList> rows;
     while (unmapped.next())
-        if (const QString code = codeOfName.value(comparableName(unmapped.value(1).toString())); !code.isEmpty())
+        if (const QString code = codeOfName.value(RowSearch::searchKey(unmapped.value(1).toString())); !code.isEmpty())
             rows << QVariantList{unmapped.value(0), code};
     for (const QVariantList &row : std::as_const(rows))
         db.exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) "

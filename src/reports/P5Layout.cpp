@@ -74,25 +74,13 @@ QString hoursOf(int minutes) { return formatSum(calendar::hoursOfMinutes(minutes
 PlacedItem text(const QString &name, const QString &value, const QRectF &rect, const FontSpec &font,
                 Qt::Alignment alignment = Qt::AlignLeft)
 {
-    PlacedItem item;
-    item.name = name;
-    item.text = value;
-    item.rect = rect;
-    item.font = font;
-    item.alignment = alignment;
-    item.fit = true;
-    return item;
+    return fittedText(name, value, rect, font, alignment);
 }
 
 PlacedItem line(double x1, double y1, double x2, double y2, double width = 0.2)
 {
     static const QString name = QStringLiteral("rule");
-    PlacedItem item;
-    item.kind = PlacedItem::Kind::Line;
-    item.name = name;
-    item.line = QLineF(x1, y1, x2, y2);
-    item.penWidth = width;
-    return item;
+    return placedLine(name, QLineF(x1, y1, x2, y2), width);
 }
 
 // Where the table's columns lie across the page.

@@ -13,6 +13,6 @@ QFont FontSpec::font() const
     return f;
 }
 
-size_t qHash(const FontSpec &spec, size_t seed) { return qHashMulti(seed, spec.family, spec.pointSize, spec.bold); }
+size_t qHash(const FontSpec &font, size_t seed) { return qHashMulti(seed, font.family, font.pointSize, font.bold); }
 
 } // namespace zevra::reports

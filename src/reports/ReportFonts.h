@@ -17,6 +17,6 @@ struct FontSpec
     friend bool operator==(const FontSpec &, const FontSpec &) = default;
 };
 
-size_t qHash(const FontSpec &spec, size_t seed = 0);
+size_t qHash(const FontSpec &font, size_t seed = 0);
 
 } // namespace zevra::reports

@@ -31,6 +31,28 @@ QVector<ReportLayout::BandRef> ReportLayout::bands(const QString &name) const
     return found;
 }
 
+PlacedItem fittedText(const QString &name, const QString &text, const QRectF &rect, const FontSpec &font, Qt::Alignment alignment)
+{
+    PlacedItem item;
+    item.name = name;
+    item.text = text;
+    item.rect = rect;
+    item.font = font;
+    item.alignment = alignment;
+    item.fit = true;
+    return item;
+}
+
+PlacedItem placedLine(const QString &name, const QLineF &line, double penWidth)
+{
+    PlacedItem item;
+    item.kind = PlacedItem::Kind::Line;
+    item.name = name;
+    item.line = line;
+    item.penWidth = penWidth;
+    return item;
+}
+
 PlacedItem pageNumberItem(int index, int count, const QString &family, const QSizeF &paper, const QMarginsF &margins)
 {
     PlacedItem number;

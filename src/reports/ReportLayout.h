@@ -77,6 +77,12 @@ struct ReportLayout
     QVector<BandRef> bands(const QString &name = {}) const;
 };
 
+// A text in its fixed box (fit: it wraps there when too wide).
+PlacedItem fittedText(const QString &name, const QString &text, const QRectF &rect, const FontSpec &font,
+                      Qt::Alignment alignment = Qt::AlignLeft);
+// A line; the pen's width in mm, the item's default unless given.
+PlacedItem placedLine(const QString &name, const QLineF &line, double penWidth = PlacedItem{}.penWidth);
+
 // "Сторінка N з M" in the bottom margin of a page; index from 0.
 PlacedItem pageNumberItem(int index, int count, const QString &family, const QSizeF &paper, const QMarginsF &margins);
 

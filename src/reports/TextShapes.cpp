@@ -10,22 +10,22 @@ namespace {
 constexpr qsizetype keptTexts = 20000;
 } // namespace
 
-TextShapes::Face &TextShapes::face(const FontSpec &spec)
+TextShapes::Face &TextShapes::face(const FontSpec &wanted)
 {
-    auto it = m_faces.find(spec);
+    auto it = m_faces.find(wanted);
     if (it == m_faces.end()) {
         Face face;
-        face.font = QFont(spec.font(), m_device);
-        it = m_faces.insert(spec, std::move(face));
+        face.font = QFont(wanted.font(), m_device);
+        it = m_faces.insert(wanted, std::move(face));
     }
     return *it;
 }
 
-const QFont &TextShapes::font(const FontSpec &spec) { return face(spec).font; }
+const QFont &TextShapes::font(const FontSpec &wanted) { return face(wanted).font; }
 
-const TextShapes::Shaped &TextShapes::shaped(const FontSpec &spec, const QString &text)
+const TextShapes::Shaped &TextShapes::shaped(const FontSpec &wanted, const QString &text)
 {
-    Face &f = face(spec);
+    Face &f = face(wanted);
     auto it = f.texts.find(text);
     if (it != f.texts.end())
         return *it;

@@ -29,8 +29,8 @@ public:
 
     explicit TextShapes(QPaintDevice *device) : m_device(device) {}
 
-    const QFont &font(const FontSpec &spec);
-    const Shaped &shaped(const FontSpec &spec, const QString &text);
+    const QFont &font(const FontSpec &wanted);
+    const Shaped &shaped(const FontSpec &wanted, const QString &text);
 
 private:
     struct Face
@@ -38,7 +38,7 @@ private:
         QFont font;
         QHash<QString, Shaped> texts;
     };
-    Face &face(const FontSpec &spec);
+    Face &face(const FontSpec &wanted);
 
     QPaintDevice *m_device;
     QHash<FontSpec, Face> m_faces;

@@ -110,25 +110,12 @@ RowTexts totalTexts(const ReasonTotals &totals)
 PlacedItem textItem(TextMeasure &measure, const QString &name, const QString &text, const QRectF &rect, const FontSpec &font,
                     Qt::Alignment alignment)
 {
-    PlacedItem item;
-    item.name = name;
-    item.text = text;
-    item.rect = rect;
-    item.font = font;
-    item.alignment = alignment;
-    item.fit = true;
+    PlacedItem item = fittedText(name, text, rect, font, alignment);
     measure.wrapInBox(item);
     return item;
 }
 
-PlacedItem lineItem(const QString &name, double left, double right, double y)
-{
-    PlacedItem item;
-    item.kind = PlacedItem::Kind::Line;
-    item.name = name;
-    item.line = QLineF(left, y, right, y);
-    return item;
-}
+PlacedItem lineItem(const QString &name, double left, double right, double y) { return placedLine(name, QLineF(left, y, right, y)); }
 
 // A row of cells, taller than `height` where a cell's text wraps.
 PlacedBand rowBand(TextMeasure &measure, const QString &name, BandKind kind, const QList<Column> &columns, const RowTexts &texts,

@@ -133,7 +133,7 @@ bool GridFinder::startsSearchFromGrid(const QKeyEvent *key) const
     if (!m_grid->isReadOnly() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const QString text = key->text();
-    if (text.size() != 1 || !(text.at(0).isLetter() || text.at(0) == u'\'' || text.at(0) == QChar(0x2019) || text.at(0) == QChar(0x02BC)))
+    if (text.size() != 1 || !(text.at(0).isLetter() || data::RowSearch::isApostrophe(text.at(0))))
         return false;
     const data::Field *field = m_grid->fieldAt(m_grid->currentColumn());
     return field && field->name().compare(m_surnameField, Qt::CaseInsensitive) == 0;
