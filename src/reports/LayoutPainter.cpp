@@ -1,6 +1,7 @@
 #include "reports/LayoutPainter.h"
 
 #include "base/Errors.h"
+#include "reports/DrawingBatch.h"
 #include "reports/PageSpool.h"
 #include "reports/PrintableReport.h"
 #include "reports/TextShapes.h"
@@ -18,9 +19,14 @@ QRectF toDevice(const QRectF &mm, double kx, double ky)
     return QRectF(mm.left() * kx, mm.top() * ky, mm.width() * kx, mm.height() * ky);
 }
 
-void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky)
+void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky, DrawingBatch *batch)
 {
     const double width = std::max(item.penWidth * ky, 1.0);
+    const QLineF line(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky);
+    if (batch) {
+        batch->addLine(line, width);
+        return;
+    }
     // The same pen for every line of a width, and for the texts: each change
     // of it is written into the page again.
     if (painter.pen().widthF() != width || painter.pen().color() != Qt::black || painter.pen().capStyle() != Qt::FlatCap) {
@@ -29,11 +35,11 @@ void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky)
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
     }
-    painter.drawLine(QLineF(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky));
+    painter.drawLine(line);
 }
 
 // One line of text at the top of its box, as drawText lays it out, from glyphs shaped once.
-void drawShaped(QPainter &painter, TextShapes &shapes, const FontSpec &font, const QRectF &box, Qt::Alignment alignment,
+void drawShaped(DrawingBatch &batch, TextShapes &shapes, const FontSpec &font, const QRectF &box, Qt::Alignment alignment,
                 const QString &text)
 {
     const TextShapes::Shaped &shaped = shapes.shaped(font, text);
@@ -43,14 +49,15 @@ void drawShaped(QPainter &painter, TextShapes &shapes, const FontSpec &font, con
     else if (alignment & Qt::AlignHCenter)
         x = box.left() + (box.width() - shaped.width) / 2;
     for (const QGlyphRun &run : shaped.runs)
-        painter.drawGlyphRun(QPointF(x, box.top()), run);
+        batch.addGlyphs(QPointF(x, box.top()), run);
 }
 
-void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+// Texts go to the batch from their shapes (both or neither given), else straight to the painter.
+void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes, DrawingBatch *batch)
 {
     if (item.text.isEmpty())
         return;
-    if (painter.pen().color() != Qt::black)
+    if (!batch && painter.pen().color() != Qt::black)
         painter.setPen(Qt::black);
     const QRectF box = toDevice(item.rect, kx, ky);
     const double pitch = item.linePitch * ky;
@@ -59,7 +66,7 @@ void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, T
         const QString &text = item.lines.size() > 1 ? item.lines[i] : item.text;
         const QRectF lineBox = count > 1 ? QRectF(box.left(), box.top() + i * pitch, box.width(), pitch) : box;
         if (shapes) {
-            drawShaped(painter, *shapes, item.font, lineBox, item.alignment, text);
+            drawShaped(*batch, *shapes, item.font, lineBox, item.alignment, text);
             continue;
         }
         const QFont font = item.font.font();
@@ -69,17 +76,20 @@ void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, T
     }
 }
 
-void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes, DrawingBatch *batch)
 {
     switch (item.kind) {
     case PlacedItem::Kind::Line:
-        drawLine(painter, item, kx, ky);
+        drawLine(painter, item, kx, ky, batch);
         break;
     case PlacedItem::Kind::Text:
-        drawText(painter, item, kx, ky, shapes);
+        drawText(painter, item, kx, ky, shapes, batch);
         break;
     case PlacedItem::Kind::Box:
         if (item.painter) {
+            // What was gathered goes first, so that the box draws over it as it did alone.
+            if (batch)
+                batch->flush(painter);
             painter.save();
             (*item.painter)(painter, toDevice(item.rect, kx, ky));
             painter.restore();
@@ -100,11 +110,15 @@ void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const QSizeF &paper)
 
 void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double kx, double ky, TextShapes *shapes)
 {
+    DrawingBatch gathered;
+    DrawingBatch *batch = shapes ? &gathered : nullptr;
     for (const PlacedBand &band : page.bands)
         for (const PlacedItem &item : band.items)
-            paintItem(painter, item, kx, ky, shapes);
+            paintItem(painter, item, kx, ky, shapes, batch);
     for (const PlacedItem &item : page.extras)
-        paintItem(painter, item, kx, ky, shapes);
+        paintItem(painter, item, kx, ky, shapes, batch);
+    if (batch)
+        batch->flush(painter);
 }
 
 namespace {
