@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "reports/DrawingBatch.h"
+#include "reports/FreedMemory.h"
 #include "reports/PageSpool.h"
 #include "reports/PrintableReport.h"
 #include "reports/TextShapes.h"
@@ -208,6 +209,7 @@ int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintP
         report(progress, spool.count(), 0);
     }
     const int count = spool.count();
+    keepFreedMemoryForPages();
     setUpDevice(device, run.paper);
     DevicePainter painter(device);
     for (int i = 0; i < count; ++i) {
