@@ -11,6 +11,10 @@ namespace zevra::reports {
 
 namespace {
 
+// A text's length that stands for no text at all (a null string), kept apart from an empty one;
+// so is a name's number.
+constexpr quint32 nullText = 0xFFFFFFFF;
+
 [[noreturn]] void unreadable()
 {
     throw Error(QStringLiteral("Не вдалося прочитати сторінки звіту з тимчасового файлу."));
@@ -32,6 +36,10 @@ public:
     void put(const QLineF &l) { put(std::array{l.x1(), l.y1(), l.x2(), l.y2()}); }
     void put(const QString &text)
     {
+        if (text.isNull()) {
+            put(nullText);
+            return;
+        }
         put(quint32(text.size()));
         m_bytes.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
     }
@@ -65,6 +73,8 @@ public:
     QString text()
     {
         const auto size = take<quint32>();
+        if (size == nullText)
+            return {};
         return QString(reinterpret_cast<const QChar *>(bytes(size * sizeof(QChar))), qsizetype(size));
     }
     quint32 count(std::size_t smallestEach)
@@ -102,6 +112,8 @@ void PageSpool::fail()
 
 quint32 PageSpool::nameId(const QString &name)
 {
+    if (name.isNull())
+        return nullText;
     auto it = m_nameIds.constFind(name);
     if (it != m_nameIds.constEnd())
         return *it;
