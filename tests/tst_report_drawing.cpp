@@ -2,6 +2,8 @@
 // What the PDF writer is given reaches the page where the layout put it: each
 // text of every page, in its own face, inside its box, none lost, whether the
 // page's glyphs go to the writer one text at a time or gathered by face.
+// Pages that cannot be kept for drawing (no room for their file) stop the
+// save with the message that says so, and leave no file.
 #include "PdfWords.h"
 #include "TestDatabase.h"
 
@@ -13,6 +15,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace zevra;
 using zevra::test::PdfWord;
@@ -65,6 +69,31 @@ void checkText(const QList<PdfWord> &words, int page, const reports::PlacedItem 
             QVERIFY2(std::abs(shown.first().box.left() - line.left()) < tolerance, qPrintable(where));
     }
 }
+
+// No file this process writes may grow past `bytes` while it lives: the disk
+// as good as full. A write past it fails (EFBIG) instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -146,6 +175,35 @@ private Q_SLOTS:
                 check(item);
         }
         QVERIFY(texts > 0);
+    }
+
+    // The pages are written into their file apart from the layout; a write refused there still ends the save.
+    void pagesWithoutRoomStopTheSave_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("no room for a page") << 1024;
+        QTest::newRow("room for the first page only") << 20 * 1024;
+    }
+    void pagesWithoutRoomStopTheSave()
+    {
+        QFETCH(int, room);
+        const auto report = makeReport(QStringLiteral("timesheet"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("звіт.pdf"));
+        QString message;
+        {
+            const FileSizeLimit full{rlim_t(room)};
+            QVERIFY(full.isSet());
+            try {
+                reports::writePdf(*report, pdf);
+            } catch (const Error &e) {
+                message = e.message();
+            }
+        }
+        QCOMPARE(message, QStringLiteral("Не вдалося записати сторінки звіту в тимчасовий файл: перевірте місце на диску."));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // With room again the same report is written whole.
+        QCOMPARE(reports::writePdf(*report, pdf), makeReport(QStringLiteral("timesheet"))->layout().pageCount());
     }
 };
 

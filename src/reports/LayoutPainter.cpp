@@ -5,6 +5,7 @@
 #include "reports/FreedMemory.h"
 #include "reports/PageSpool.h"
 #include "reports/PrintableReport.h"
+#include "reports/SpoolingThread.h"
 #include "reports/TextShapes.h"
 
 #include <QPageLayout>
@@ -204,9 +205,14 @@ int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintP
     // The page count goes on every page, so all pages are laid out before the
     // first is drawn; they wait in a file, not in memory.
     PageSpool spool;
-    while (std::optional<LayoutPage> page = run.nextPage()) {
-        spool.append(*page);
-        report(progress, spool.count(), 0);
+    {
+        SpoolingThread spooling(spool);
+        int laidOut = 0;
+        while (std::optional<LayoutPage> page = run.nextPage()) {
+            spooling.push(std::move(*page));
+            report(progress, ++laidOut, 0);
+        }
+        spooling.finish();
     }
     const int count = spool.count();
     keepFreedMemoryForPages();
