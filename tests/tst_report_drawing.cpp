@@ -127,11 +127,13 @@ private Q_SLOTS:
         t = std::make_unique<TestDatabase>();
         t->addReason(1, QStringLiteral("Відпустка"));
         t->addReason(2, QStringLiteral("Лікарняний по догляду дит"));
-        // Several pages; names in Cyrillic and Latin, one long enough to
-        // wrap, and hours that repeat from band to band.
+        // Several pages; names in Cyrillic and Latin, a long one, a reason
+        // long enough to wrap, and hours that repeat from band to band.
         for (int n = 1; n <= 45; ++n) {
+            // A character the report's face lacks comes from another font.
             const QString name = n == 7    ? QStringLiteral("Костянтинополь")
                                  : n == 11 ? QStringLiteral("Smith")
+                                 : n == 13 ? QStringLiteral("Сніговик ☃")
                                            : QStringLiteral("Працівник%1").arg(n);
             t->addEmployee(n, name);
             for (int d = 1; d <= n % 4; ++d)

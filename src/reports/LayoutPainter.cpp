@@ -171,6 +171,7 @@ public:
         ++m_pages;
         LayoutPainter::paintPage(m_painter, page, m_device.logicalDpiX() / 25.4, m_device.logicalDpiY() / 25.4, &m_shapes);
     }
+    void adoptShapes(ShapingAhead::Store shaped) { m_shapes.adopt(std::move(shaped)); }
     void end()
     {
         if (!m_painter.end())
@@ -204,20 +205,20 @@ int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintP
 {
     // The page count goes on every page, so all pages are laid out before the
     // first is drawn; they wait in a file, not in memory.
+    // Meanwhile another thread keeps them and shapes their texts for the device.
     PageSpool spool;
-    {
-        SpoolingThread spooling(spool);
-        int laidOut = 0;
-        while (std::optional<LayoutPage> page = run.nextPage()) {
-            spooling.push(std::move(*page));
-            report(progress, ++laidOut, 0);
-        }
-        spooling.finish();
+    setUpDevice(device, run.paper);
+    SpoolingThread spooling(spool, device.logicalDpiX(), device.logicalDpiY());
+    int laidOut = 0;
+    while (std::optional<LayoutPage> page = run.nextPage()) {
+        spooling.push(std::move(*page));
+        report(progress, ++laidOut, 0);
     }
+    spooling.finish();
     const int count = spool.count();
     keepFreedMemoryForPages();
-    setUpDevice(device, run.paper);
     DevicePainter painter(device);
+    painter.adoptShapes(spooling.takeShaped());
     for (int i = 0; i < count; ++i) {
         LayoutPage page = spool.page(i);
         run.finishPage(page, i, count);

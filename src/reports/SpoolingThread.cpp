@@ -2,9 +2,14 @@
 
 #include "reports/PageSpool.h"
 
+#include <optional>
+
 namespace zevra::reports {
 
-SpoolingThread::SpoolingThread(PageSpool &spool) : m_spool(spool), m_thread([this] { run(); }) {}
+SpoolingThread::SpoolingThread(PageSpool &spool, int dpiX, int dpiY)
+    : m_spool(spool), m_dpiX(dpiX), m_dpiY(dpiY), m_thread([this] { run(); })
+{
+}
 
 SpoolingThread::~SpoolingThread()
 {
@@ -51,19 +56,28 @@ void SpoolingThread::finish()
 
 void SpoolingThread::run()
 {
+    // Made and ended here: its fonts belong to this thread.
+    std::optional<ShapingAhead> shaping;
+    if (m_dpiX > 0 && m_dpiY > 0)
+        shaping.emplace(m_dpiX, m_dpiY);
     for (;;) {
         LayoutPage page;
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return !m_waiting.empty() || m_closed; });
-            if (m_waiting.empty())
+            if (m_waiting.empty()) {
+                if (shaping)
+                    m_shaped = shaping->takeStore();
                 return;
+            }
             page = std::move(m_waiting.front());
             m_waiting.pop_front();
         }
         m_changed.notify_all();
         try {
             m_spool.append(page);
+            if (shaping)
+                shaping->shapePage(page);
         } catch (...) {
             {
                 const std::lock_guard lock(m_mutex);
