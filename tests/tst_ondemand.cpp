@@ -221,6 +221,10 @@ private Q_SLOTS:
         works->moveTo(10);
         t->openAnother()->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (800, 'Інший')"));
         atEnd ? works->append() : works->insert();
+        // The grid asking for more while the clerk types puts no rows after a new last row.
+        works->fetchMore();
+        QCOMPARE(works->currentRow(), atEnd ? works->rowCount() - 1 : 10);
+        QCOMPARE(works->rowCount(), employees + 2);
         newEmployee(*works, number, QStringLiteral("Новенька"));
         QCOMPARE(currentNumber(*works), number);
         works->last();
@@ -333,6 +337,42 @@ private Q_SLOTS:
         works->last();
         QCOMPARE(model.rowCount(), employees);
         QVERIFY(!model.canFetchMore({}));
+    }
+
+    // The grid's own keys fetch what they move to: at the last fetched row
+    // Down and Tab go on to the next employee rather than begin a new one.
+    // (The grid is not shown, so the view's own fetching as it scrolls does
+    // not stand in for the keys'.)
+    void gridKeysFetchWhatTheyMoveTo_data()
+    {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("number");
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << 6;
+        QTest::newRow("Tab in the last column") << int(Qt::Key_Tab) << int(Qt::NoModifier) << 6;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << 0;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << employees;
+    }
+    void gridKeysFetchWhatTheyMoveTo()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, modifiers);
+        QFETCH(int, number);
+        auto works = table(QStringLiteral("works"), 5);
+        data::DataSource source(works.get());
+        DataGrid grid;
+        grid.resize(1600, 300); // every column in sight: no scrolling sideways, which fetches too
+        grid.setDataSource(&source);
+        works->open();
+        QVERIFY(grid.goToRow(4));
+        if (pressed == Qt::Key_Tab)
+            QTest::keyClick(&grid, Qt::Key_End);
+        QTest::keyClick(&grid, Qt::Key(pressed), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(works->state(), Dataset::State::Browse);
+        QVERIFY(works->currentRow() > 4);
+        QCOMPARE(currentNumber(*works), number ? number : works->currentRow() + 1);
+        QCOMPARE(fetchedNumbers(*works), range(1, works->rowCount()));
+        QCOMPARE(messages->count(), 0);
     }
 
     // The three windows: a page on opening; the find box finds an employee
