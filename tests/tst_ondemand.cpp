@@ -8,7 +8,9 @@
 #include "TestDatabase.h"
 #include "Typing.h"
 
+#include "base/Errors.h"
 #include "data/DataSource.h"
+#include "data/RowSearch.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "recording/tabel.h"
@@ -337,6 +339,55 @@ private Q_SLOTS:
         works->last();
         QCOMPARE(model.rowCount(), employees);
         QVERIFY(!model.canFetchMore({}));
+    }
+
+    // A page the database fails to give (here the view is gone a moment)
+    // is told once, keeps the rows fetched, and is read again in full later.
+    void aFailedPageLosesNoRow_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("the grid asks for more") << QStringLiteral("grid");
+        QTest::newRow("Ctrl+End, the rest") << QStringLiteral("rest");
+        QTest::newRow("the find box's search") << QStringLiteral("search");
+    }
+    void aFailedPageLosesNoRow()
+    {
+        QFETCH(QString, operation);
+        const QList<int> whole = allNumbers(QStringLiteral("Now_works"));
+        const QString definition = t->isPostgres()
+            ? QStringLiteral("CREATE VIEW Now_works AS ") + t->scalar(QStringLiteral("SELECT pg_get_viewdef('now_works')")).toString()
+            : t->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Now_works'")).toString();
+        QVERIFY(!definition.isEmpty());
+
+        auto employed = table(QStringLiteral("Now_works"), 100);
+        data::DataSource source(employed.get());
+        DataGrid grid;
+        grid.setDataSource(&source);
+        employed->open();
+        employed->fetchMore();
+        const auto other = t->openAnother();
+        other->exec(QStringLiteral("DROP VIEW Now_works"));
+        if (operation == QStringLiteral("grid"))
+            grid.model()->fetchMore({});
+        else if (operation == QStringLiteral("rest"))
+            QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        else
+            QVERIFY_THROWS_EXCEPTION(zevra::Error, data::RowSearch(*employed, QStringLiteral("tab_N"), QStringLiteral("f_rab"),
+                                                                   QStringLiteral("name_rab")).matches(QStringLiteral("явор")));
+        QCOMPARE(messages->count(), operation == QStringLiteral("search") ? 0 : 1);
+        messages->clear();
+        QCOMPARE(fetchedNumbers(*employed), whole.mid(0, 200));
+        QCOMPARE(employed->currentRow(), 0);
+        QVERIFY(employed->canFetchMore());
+        // The view asks at every scroll: it is told once, not at each.
+        QVERIFY(!grid.model()->canFetchMore({}) || operation != QStringLiteral("grid"));
+
+        other->exec(definition);
+        employed->fetchMore();
+        QCOMPARE(fetchedNumbers(*employed), whole.mid(0, 300));
+        QVERIFY(grid.model()->canFetchMore({}));
+        employed->last();
+        QCOMPARE(fetchedNumbers(*employed), whole);
     }
 
     // The grid's own keys fetch what they move to: at the last fetched row

@@ -287,8 +287,12 @@ bool DataGrid::tabToCell(bool forward, bool editing)
     if (columns == 0 || rows == 0 || row < 0)
         return false;
     if (forward) {
-        if (m_column + 1 >= columns && row + 1 >= rows && fetchRowsThrough(row + 1))
-            return tabToCell(forward, editing);
+        if (m_column + 1 >= columns && row + 1 >= rows) {
+            if (!fetchRowsThrough(row + 1))
+                return true;
+            if (m_dataset->rowCount() > rows)
+                return tabToCell(forward, editing);
+        }
         if (m_column + 1 < columns)
             moveToCell(row, m_column + 1, editing);
         else if (row + 1 < rows)
@@ -313,13 +317,10 @@ bool DataGrid::tabToCell(bool forward, bool editing)
 bool DataGrid::fetchRowsThrough(int row)
 {
     if (!m_dataset->canFetchMore() || row < m_dataset->rowCount())
-        return false;
-    const int before = m_dataset->rowCount();
+        return true;
     if (row == std::numeric_limits<int>::max())
-        guarded(this, [&] { m_dataset->fetchRest(); });
-    else
-        guarded(this, [&] { m_dataset->fetchUntil(row + 1); });
-    return m_dataset->rowCount() > before;
+        return guarded(this, [&] { m_dataset->fetchRest(); });
+    return guarded(this, [&] { m_dataset->fetchUntil(row + 1); });
 }
 
 bool DataGrid::canAppendAfterLast() const
@@ -348,12 +349,13 @@ bool DataGrid::handleNavigationKey(QKeyEvent *event, bool editing)
     const int row = m_dataset->currentRow();
     // Rows fetched on demand: a key that goes past the fetched ones fetches
     // what it goes to first (Ctrl+End: all), as scrolling does.
-    if (event->key() == Qt::Key_Down)
-        fetchRowsThrough(row + 1);
-    else if (event->key() == Qt::Key_PageDown)
-        fetchRowsThrough(row + pageRows());
-    else if (event->key() == Qt::Key_End && ctrl)
-        fetchRowsThrough(std::numeric_limits<int>::max());
+    // A fetch that failed has said why: the row stays.
+    if (event->key() == Qt::Key_Down && !fetchRowsThrough(row + 1))
+        return true;
+    if (event->key() == Qt::Key_PageDown && !fetchRowsThrough(row + pageRows()))
+        return true;
+    if (event->key() == Qt::Key_End && ctrl && !fetchRowsThrough(std::numeric_limits<int>::max()))
+        return true;
     const int rows = m_dataset->rowCount();
     const int last = rows - 1;
     switch (event->key()) {

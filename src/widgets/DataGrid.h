@@ -123,8 +123,8 @@ private:
     void applyColumnWidths();
     int defaultColumnWidth(int column) const;
     int pageRows() const;
-    // Fetches the dataset's rows on demand up to `row` (INT_MAX: all); true
-    // when rows were added.
+    // Fetches the dataset's rows on demand up to `row` (INT_MAX: all); false
+    // when the fetch failed (and the message said why).
     bool fetchRowsThrough(int row);
     bool canAppendAfterLast() const;
 

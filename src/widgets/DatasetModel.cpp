@@ -93,7 +93,10 @@ void DatasetModel::connectDataset()
         indicatorMoved();
     });
     m_connections << connect(d, &Dataset::rowsAboutToBeAppended, this, [this](int first, int last) { beginInsertRows({}, first, last); });
-    m_connections << connect(d, &Dataset::rowsAppended, this, [this](int, int) { endInsertRows(); });
+    m_connections << connect(d, &Dataset::rowsAppended, this, [this](int, int) {
+        m_fetchFailed = false;
+        endInsertRows();
+    });
     m_connections << connect(d, &Dataset::rowRemoved, this, [this](int row) {
         beginRemoveRows({}, row, row);
         if (m_indicatorRow > row)
@@ -121,6 +124,7 @@ void DatasetModel::disconnectDataset()
 void DatasetModel::datasetReset()
 {
     beginResetModel();
+    m_fetchFailed = false;
     resolveFields();
     m_indicatorRow = m_dataset ? m_dataset->currentRow() : -1;
     endResetModel();
@@ -300,13 +304,15 @@ QString DatasetModel::displayText(int row, int column) const
 
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_dataset && m_dataset->canFetchMore();
+    return !parent.isValid() && m_dataset && m_dataset->canFetchMore() && !m_fetchFailed;
 }
 
 void DatasetModel::fetchMore(const QModelIndex &parent)
 {
+    // The view asks again at every scroll: a failure is told once, and the
+    // view asks no more until rows come by another way (a key, a refresh).
     if (canFetchMore(parent))
-        guarded(qobject_cast<QWidget *>(QObject::parent()), [&] { m_dataset->fetchMore(); });
+        m_fetchFailed = !guarded(qobject_cast<QWidget *>(QObject::parent()), [&] { m_dataset->fetchMore(); });
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const

@@ -95,6 +95,7 @@ private:
     QList<QMetaObject::Connection> m_lookupConnections;
     int m_indicatorRow = -1;
     bool m_readOnly = false;
+    bool m_fetchFailed = false;
 };
 
 } // namespace zevra::widgets
