@@ -533,25 +533,22 @@ void addWindowOperations(const Context &)
         Operations::add(info);
     }
 
-    OperationInfo preview;
-    preview.name = QStringLiteral("preview_first_page");
-    preview.label = QStringLiteral("preview: first page on screen (one month, all)");
-    preview.order = 99;
-    preview.repetitions = 5;
-    preview.hasFloor = false;
-    preview.target.maxMs = 300;
-    preview.make = [](const Context &c) { return std::unique_ptr<Operation>(new PreviewFirstPage(c, timesheetOfMonth)); };
-    Operations::add(preview);
-
-    OperationInfo p5Preview;
-    p5Preview.name = QStringLiteral("p5_preview_first_page");
-    p5Preview.label = QStringLiteral("preview: first page of form П-5 on screen (one month, all)");
-    p5Preview.order = 141;
-    p5Preview.repetitions = 5;
-    p5Preview.hasFloor = false;
-    p5Preview.target.maxMs = 300;
-    p5Preview.make = [](const Context &c) { return std::unique_ptr<Operation>(new PreviewFirstPage(c, p5OfMonth)); };
-    Operations::add(p5Preview);
+    // The preview's first page of each report that lays out page by page.
+    const struct { const char *name; QString label; int order; PreviewFirstPage::MakeReport report; } previews[] = {
+        {"preview_first_page", QStringLiteral("preview: first page on screen (one month, all)"), 99, timesheetOfMonth},
+        {"p5_preview_first_page", QStringLiteral("preview: first page of form П-5 on screen (one month, all)"), 141, p5OfMonth},
+    };
+    for (const auto &preview : previews) {
+        OperationInfo info;
+        info.name = QString::fromLatin1(preview.name);
+        info.label = preview.label;
+        info.order = preview.order;
+        info.repetitions = 5;
+        info.hasFloor = false;
+        info.target.maxMs = 300;
+        info.make = [report = preview.report](const Context &c) { return std::unique_ptr<Operation>(new PreviewFirstPage(c, report)); };
+        Operations::add(info);
+    }
 
     OperationInfo program;
     program.name = QStringLiteral("program_timesheet");

@@ -102,57 +102,14 @@ QList<P5Timesheet::Employee> P5Reader::nextBlock()
     QList<P5Timesheet::Employee> block;
     if (m_done)
         return block;
-    QVariantList values{afterMonth(m_form.first), isoDate(m_form.first)};
-    QString narrowing;
-    if (m_employee) {
-        narrowing = QStringLiteral(" AND tab_N = ?");
-        values << *m_employee;
-    }
-    if (m_lastTabN) {
-        narrowing += QStringLiteral(" AND tab_N > ?");
-        values << *m_lastTabN;
-    }
-    struct Person
-    {
-        P5Timesheet::Employee row;
-        calendar::DateRange employment;
-        QList<Absence> absences;
-    };
-    QList<Person> people;
-    QHash<qint64, qsizetype> personOf;
-    QSqlQuery works = m_database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works WHERE %3%4 ORDER BY tab_N LIMIT %5")
-                                          .arg(selectDate(m_database, QStringLiteral("data_begin")), selectDate(m_database, QStringLiteral("data_end")),
-                                               employedInMonth, narrowing)
-                                          .arg(blockEmployees),
-                                      values);
-    while (works.next()) {
-        Person p;
-        p.row.number = m_numbered + int(people.size()) + 1;
-        p.row.tabN = works.value(0).toLongLong();
-        p.row.name = surnameAndInitials(works.value(1).toString(), works.value(2).toString(), works.value(3).toString());
-        p.employment = {dateOf(works.value(4)), dateOf(works.value(5))};
-        personOf.insert(p.row.tabN, people.size());
-        people.push_back(std::move(p));
-    }
+    QList<Person> people = readPeople();
     if (people.isEmpty()) {
         finish();
         return block;
     }
     m_numbered += int(people.size());
     m_lastTabN = people.back().row.tabN;
-
-    // One statement for the block's absences, split here by employee.
-    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel "
-                                                    "WHERE tabel_tab_N BETWEEN ? AND ? AND tabel_data >= ? AND tabel_data < ?")
-                                         .arg(selectDate(m_database, QStringLiteral("tabel_data"))),
-                                     {people.front().row.tabN, people.back().row.tabN, isoDate(m_form.first), afterMonth(m_form.first)});
-    while (rows.next()) {
-        const auto person = personOf.constFind(rows.value(0).toLongLong());
-        if (person == personOf.cend())
-            continue;
-        people[*person].absences.push_back({dateOf(rows.value(1)), rows.value(2).toLongLong(), calendar::minutesOfHours(rows.value(3).toDouble())});
-    }
-
+    readAbsences(people);
     block.reserve(people.size());
     for (Person &p : people) {
         // By day, and on a day by the reasons' numbers, whatever order the engine returned.
@@ -165,6 +122,54 @@ QList<P5Timesheet::Employee> P5Reader::nextBlock()
     if (m_employee || people.size() < blockEmployees)
         finish();
     return block;
+}
+
+// The next employees employed in the month, by personnel number after the last block's.
+QList<P5Reader::Person> P5Reader::readPeople()
+{
+    QVariantList values{afterMonth(m_form.first), isoDate(m_form.first)};
+    QString narrowing;
+    if (m_employee) {
+        narrowing = QStringLiteral(" AND tab_N = ?");
+        values << *m_employee;
+    }
+    if (m_lastTabN) {
+        narrowing += QStringLiteral(" AND tab_N > ?");
+        values << *m_lastTabN;
+    }
+    QList<Person> people;
+    QSqlQuery works = m_database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works WHERE %3%4 ORDER BY tab_N LIMIT %5")
+                                          .arg(selectDate(m_database, QStringLiteral("data_begin")), selectDate(m_database, QStringLiteral("data_end")),
+                                               employedInMonth, narrowing)
+                                          .arg(blockEmployees),
+                                      values);
+    while (works.next()) {
+        Person p;
+        p.row.number = m_numbered + int(people.size()) + 1;
+        p.row.tabN = works.value(0).toLongLong();
+        p.row.name = surnameAndInitials(works.value(1).toString(), works.value(2).toString(), works.value(3).toString());
+        p.employment = {dateOf(works.value(4)), dateOf(works.value(5))};
+        people.push_back(std::move(p));
+    }
+    return people;
+}
+
+// The block's absences of the month by one statement, split here by employee.
+void P5Reader::readAbsences(QList<Person> &people)
+{
+    QHash<qint64, qsizetype> personOf;
+    for (qsizetype i = 0; i < people.size(); ++i)
+        personOf.insert(people[i].row.tabN, i);
+    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel "
+                                                    "WHERE tabel_tab_N BETWEEN ? AND ? AND tabel_data >= ? AND tabel_data < ?")
+                                         .arg(selectDate(m_database, QStringLiteral("tabel_data"))),
+                                     {people.front().row.tabN, people.back().row.tabN, isoDate(m_form.first), afterMonth(m_form.first)});
+    while (rows.next()) {
+        const auto person = personOf.constFind(rows.value(0).toLongLong());
+        if (person == personOf.cend())
+            continue; // not employed in the month
+        people[*person].absences.push_back({dateOf(rows.value(1)), rows.value(2).toLongLong(), calendar::minutesOfHours(rows.value(3).toDouble())});
+    }
 }
 
 void P5Reader::finish()

@@ -64,7 +64,16 @@ private:
         int minutes = 0;
     };
 
+    struct Person
+    {
+        P5Timesheet::Employee row;
+        calendar::DateRange employment;
+        QList<Absence> absences;
+    };
+
     void readHeader();
+    QList<Person> readPeople();
+    void readAbsences(QList<Person> &people);
     void reckon(P5Timesheet::Employee &employee, const calendar::DateRange &employment, const QList<Absence> &absences);
     int columnOf(int group) const;
     void finish();
