@@ -123,9 +123,14 @@ private Q_SLOTS:
         t = std::make_unique<TestDatabase>();
         t->addReason(1, QStringLiteral("Відпустка"));
         t->addReason(2, QStringLiteral("Лікарняний по догляду дит"));
+        // Reasons enough that the totals' columns take two pages across.
+        for (int r = 3; r <= 14; ++r)
+            t->addReason(r, QStringLiteral("Причина %1").arg(r));
         // Enough employees for several pages, a reason long enough to wrap.
         for (int n = 1; n <= 60; ++n) {
             t->addEmployee(n, n == 7 ? QStringLiteral("Костянтинополь") : QStringLiteral("Працівник%1").arg(n));
+            if (n <= 14)
+                t->addAbsence(n, QDate(2026, 3, 28), n, 2);
             for (int d = 1; d <= n % 4; ++d)
                 t->addAbsence(n, QDate(2026, 3, d * 5), 1 + d % 2, 8);
         }
