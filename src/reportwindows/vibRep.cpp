@@ -182,10 +182,10 @@ void TfReport::bP5Click()
     if (!chooseEmployee(employee))
         return;
     zevra::reports::P5Report report(m_db, ReportBegin.date().year(), ReportBegin.date().month(), employee);
-    const zevra::reports::P5Timesheet &form = report.timesheet();
-    if (!form.unmappedReasons.isEmpty())
+    const QStringList unmapped = report.unmappedReasons();
+    if (!unmapped.isEmpty())
         zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning,
-                                           zevra::reports::p5::unmappedWarning.arg(form.unmappedReasons.join(QStringLiteral(", "))),
+                                           zevra::reports::p5::unmappedWarning.arg(unmapped.join(QStringLiteral(", "))),
                                            QMessageBox::Ok);
     zevra::reports::showPreview(this, report, {}, [&report](const QString &fileName) {
         zevra::exports::XlsxWorkbook::write(zevra::exports::p5Sheet(report.timesheet()), fileName);
