@@ -349,6 +349,7 @@ private Q_SLOTS:
         QTest::newRow("the grid asks for more") << QStringLiteral("grid");
         QTest::newRow("Ctrl+End, the rest") << QStringLiteral("rest");
         QTest::newRow("the find box's search") << QStringLiteral("search");
+        QTest::newRow("reading again") << QStringLiteral("refresh");
     }
     void aFailedPageLosesNoRow()
     {
@@ -371,20 +372,28 @@ private Q_SLOTS:
             grid.model()->fetchMore({});
         else if (operation == QStringLiteral("rest"))
             QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        else if (operation == QStringLiteral("refresh"))
+            QVERIFY_THROWS_EXCEPTION(zevra::Error, employed->refresh());
         else
             QVERIFY_THROWS_EXCEPTION(zevra::Error, data::RowSearch(*employed, QStringLiteral("tab_N"), QStringLiteral("f_rab"),
                                                                    QStringLiteral("name_rab")).matches(QStringLiteral("явор")));
-        QCOMPARE(messages->count(), operation == QStringLiteral("search") ? 0 : 1);
+        const bool thrown = operation == QStringLiteral("search") || operation == QStringLiteral("refresh");
+        QCOMPARE(messages->count(), thrown ? 0 : 1);
         messages->clear();
-        QCOMPARE(fetchedNumbers(*employed), whole.mid(0, 200));
-        QCOMPARE(employed->currentRow(), 0);
+        // Reading again found nothing to read: what it read (nothing) is what the grid shows.
+        const int kept = operation == QStringLiteral("refresh") ? 0 : 200;
+        QCOMPARE(fetchedNumbers(*employed), whole.mid(0, kept));
+        QCOMPARE(grid.model()->rowCount(), kept);
+        QCOMPARE(employed->currentRow(), kept ? 0 : -1);
         QVERIFY(employed->canFetchMore());
         // The view asks at every scroll: it is told once, not at each.
         QVERIFY(!grid.model()->canFetchMore({}) || operation != QStringLiteral("grid"));
 
         other->exec(definition);
         employed->fetchMore();
-        QCOMPARE(fetchedNumbers(*employed), whole.mid(0, 300));
+        QCOMPARE(fetchedNumbers(*employed), whole.mid(0, kept + 100));
+        QCOMPARE(grid.model()->rowCount(), kept + 100);
+        QCOMPARE(employed->currentRow(), 0);
         QVERIFY(grid.model()->canFetchMore({}));
         employed->last();
         QCOMPARE(fetchedNumbers(*employed), whole);

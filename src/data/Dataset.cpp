@@ -126,7 +126,16 @@ void Dataset::fetchAll()
     m_pageAfter = {};
     m_allFetched = true;
     if (m_pageSize > 0) {
-        const int read = fetchPage(m_pageAfter, m_pageSize, acceptInto(m_rows));
+        int read = -1;
+        try {
+            read = fetchPage(m_pageAfter, m_pageSize, acceptInto(m_rows));
+        } catch (...) {
+            // The rows read before the failure stay, and the next page starts after
+            // the last of them; without any, from the first row again.
+            m_allFetched = pageKeyField() < 0;
+            m_pageAfter = m_allFetched ? QVariant() : lastFetchedKey();
+            throw;
+        }
         if (read >= 0) {
             m_allFetched = read < m_pageSize;
             // The filter may refuse a whole page: an empty grid would offer no row to scroll to.
@@ -155,8 +164,15 @@ void Dataset::readPages(int limit, qint64 wanted, bool announce)
         if (announce)
             Q_EMIT rowsAboutToBeAppended(first, last);
         m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        if (announce)
-            Q_EMIT rowsAppended(first, last);
+        if (!announce)
+            continue;
+        Q_EMIT rowsAppended(first, last);
+        // The first rows of a dataset that had none (its first read failed): the first is current.
+        if (m_current < 0) {
+            m_eof = false;
+            setCurrent(0);
+            notifyDetailsAfterScroll();
+        }
     }
 }
 
@@ -172,6 +188,12 @@ void Dataset::fetchUntil(int rows)
 void Dataset::fetchRest() { readPages(0, std::numeric_limits<int>::max(), true); }
 
 int Dataset::fetchPage(QVariant &, int, const std::function<void(Fetched &&)> &) { return -1; }
+
+QVariant Dataset::lastFetchedKey() const
+{
+    const int key = int(dataFieldIndexes().indexOf(pageKeyField()));
+    return m_rows.empty() || key < 0 ? QVariant() : m_rows.back().original.value(key);
+}
 
 void Dataset::open()
 {
@@ -219,12 +241,23 @@ void Dataset::refresh()
         return;
     checkBrowseMode();
     const int keep = m_current;
-    fetchAll();
-    // Fetched on demand: up to the row that was current, so that it stays current.
-    if (keep >= int(m_rows.size()))
-        readPages(qMax(m_pageSize, keep + 1 - int(m_rows.size())), keep + 1 - qint64(m_rows.size()), false);
-    m_current = m_rows.empty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1);
-    m_eof = m_rows.empty();
+    const auto settle = [&] {
+        m_current = m_rows.empty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1);
+        m_eof = m_rows.empty();
+    };
+    try {
+        fetchAll();
+        // Fetched on demand: up to the row that was current, so that it stays current.
+        if (keep >= int(m_rows.size()))
+            readPages(qMax(m_pageSize, keep + 1 - int(m_rows.size())), keep + 1 - qint64(m_rows.size()), false);
+    } catch (...) {
+        // A read that failed half-way leaves the rows it read: the views show those.
+        settle();
+        Q_EMIT rowsReset();
+        Q_EMIT currentRowChanged(m_current);
+        throw;
+    }
+    settle();
     Q_EMIT rowsReset();
     Q_EMIT currentRowChanged(m_current);
     notifyDetailsAfterScroll();

@@ -188,6 +188,8 @@ private:
     // until `wanted` more rows are accepted (the filter may refuse a whole
     // page) or none is left; `announce` tells the rows' watchers.
     void readPages(int limit, qint64 wanted, bool announce);
+    // The key of the last row fetched as read, where rows are read by pages.
+    QVariant lastFetchedKey() const;
     // Runs the calculated fields on a row.
     void calculate(Row &row);
     void setState(State state);
