@@ -61,6 +61,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     tWorks->setObjectName(QStringLiteral("tWorks"));
     tWorks->setTableName(works.nameText());
     tWorks->setReadOnly(true);
+    tWorks->setPageSize(zevra::data::Dataset::gridPage);
     for (const char16_t *name : {u"tab_N", u"name_rab", u"f_rab", u"o_rab", u"data_begin", u"data_end"}) {
         const zevra::data::SchemaColumn &column = works.column(name);
         tWorks->addField(column)->setDisplayLabel(column.titleText());
