@@ -13,6 +13,7 @@
 #include "recording/tabel.h"
 #include "recording/works.h"
 #include "reportwindows/vibRep.h"
+#include "reports/P5Report.h"
 #include "reports/ReportFormat.h"
 #include "reports/repWorks1.h"
 #include "reportwindows/ReportPreview.h"
@@ -218,23 +219,21 @@ private:
 
 // "Звіт" in the report window, for a month of all employees: the queries
 // opened, the preview created and its first frame drawn on the first page,
-// while the other pages are still to be laid out.
+// while the other pages are still to be laid out. The same for the timesheet
+// report and for form П-5.
 class PreviewFirstPage : public Operation
 {
 public:
-    explicit PreviewFirstPage(const Context &context) : m_context(context) {}
+    using MakeReport = std::function<std::unique_ptr<reports::PrintableReport>(Database &, const Context::Range &)>;
+    PreviewFirstPage(const Context &context, MakeReport make) : m_context(context), m_make(std::move(make)) {}
     void prepare() override
     {
         m_database = m_context.open();
-        const Context::Range month = Context::reportMonth(*m_database);
-        m_begin = month.begin.startOfDay();
-        m_end = month.end.startOfDay();
+        m_month = Context::reportMonth(*m_database);
     }
     void run() override
     {
-        m_report = std::make_unique<TqrWorks1>(*m_database, nullptr);
-        m_report->qlDate->setCaption(reports::periodLine(m_begin, m_end));
-        m_report->openFor(m_begin, m_end);
+        m_report = m_make(*m_database, m_month);
         m_preview = std::make_unique<reports::ReportPreview>(*m_report);
         showAndDraw(*m_preview);
     }
@@ -247,11 +246,26 @@ public:
 
 private:
     const Context &m_context;
+    MakeReport m_make;
     std::unique_ptr<Database> m_database;
-    QDateTime m_begin, m_end;
-    std::unique_ptr<TqrWorks1> m_report;
+    Context::Range m_month;
+    std::unique_ptr<reports::PrintableReport> m_report;
     std::unique_ptr<reports::ReportPreview> m_preview;
 };
+
+std::unique_ptr<reports::PrintableReport> timesheetOfMonth(Database &database, const Context::Range &month)
+{
+    auto report = std::make_unique<TqrWorks1>(database, nullptr);
+    const QDateTime begin = month.begin.startOfDay(), end = month.end.startOfDay();
+    report->qlDate->setCaption(reports::periodLine(begin, end));
+    report->openFor(begin, end);
+    return report;
+}
+
+std::unique_ptr<reports::PrintableReport> p5OfMonth(Database &database, const Context::Range &month)
+{
+    return std::make_unique<reports::P5Report>(database, month.begin.year(), month.begin.month());
+}
 
 // A window over every employee, from its creation to its first frame: the
 // employee book, and the report window with its list of employees.
@@ -519,15 +533,22 @@ void addWindowOperations(const Context &)
         Operations::add(info);
     }
 
-    OperationInfo preview;
-    preview.name = QStringLiteral("preview_first_page");
-    preview.label = QStringLiteral("preview: first page on screen (one month, all)");
-    preview.order = 99;
-    preview.repetitions = 5;
-    preview.hasFloor = false;
-    preview.target.maxMs = 300;
-    preview.make = maker<PreviewFirstPage>();
-    Operations::add(preview);
+    // The preview's first page of each report that lays out page by page.
+    const struct { const char *name; QString label; int order; PreviewFirstPage::MakeReport report; } previews[] = {
+        {"preview_first_page", QStringLiteral("preview: first page on screen (one month, all)"), 99, timesheetOfMonth},
+        {"p5_preview_first_page", QStringLiteral("preview: first page of form П-5 on screen (one month, all)"), 141, p5OfMonth},
+    };
+    for (const auto &preview : previews) {
+        OperationInfo info;
+        info.name = QString::fromLatin1(preview.name);
+        info.label = preview.label;
+        info.order = preview.order;
+        info.repetitions = 5;
+        info.hasFloor = false;
+        info.target.maxMs = 300;
+        info.make = [report = preview.report](const Context &c) { return std::unique_ptr<Operation>(new PreviewFirstPage(c, report)); };
+        Operations::add(info);
+    }
 
     OperationInfo program;
     program.name = QStringLiteral("program_timesheet");

@@ -19,12 +19,14 @@
 #include "dates/DateFormat.h"
 #include "export/P5Sheet.h"
 #include "reports/P5Layout.h"
+#include "reports/P5Reader.h"
 #include "reports/P5Report.h"
 #include "reports/P5Timesheet.h"
 #include "reports/PdfWriter.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace zevra;
@@ -190,6 +192,171 @@ private Q_SLOTS:
         QCOMPARE(one.employees[0].tabN, 20);
         QCOMPARE(one.employees[0].number, 1);
         QVERIFY(one.unmappedReasons.isEmpty());
+    }
+
+    // The warning before the preview asks the database apart from the form:
+    // it names what the form's last page lists, no more (an absence outside
+    // the employment is not on the form) and no less.
+    void unmappedWarningListsWhatTheFormLists_data()
+    {
+        QTest::addColumn<QList<int>>("absences"); // employee, day of March, in fours: of reason 5, 8 hours
+        QTest::addColumn<int>("employee");        // 0: all
+        QTest::addColumn<QStringList>("expected");
+        const QString three = unmappedReason + QStringLiteral(" (№ 3)");
+        const QString five = QStringLiteral("Прогул (№ 5)");
+        QTest::newRow("all, only the fixture's") << QList<int>{} << 0 << QStringList{three};
+        QTest::newRow("after a dismissal, before a hire, not employed in the month")
+            << QList<int>{30, 20, 20, 10, 40, 5} << 0 << QStringList{three};
+        QTest::newRow("on a day of the employment") << QList<int>{30, 20, 20, 10, 20, 20} << 0 << QStringList{three, five};
+        QTest::newRow("one employee without") << QList<int>{20, 20} << 10 << QStringList{three};
+        QTest::newRow("one employee with it only") << QList<int>{20, 20} << 20 << QStringList{five};
+        QTest::newRow("one employee, all mapped") << QList<int>{20, 20} << 5 << QStringList{};
+    }
+    void unmappedWarningListsWhatTheFormLists()
+    {
+        QFETCH(QList<int>, absences);
+        QFETCH(int, employee);
+        QFETCH(QStringList, expected);
+        t->addReason(5, QStringLiteral("Прогул"));
+        for (qsizetype i = 0; i + 1 < absences.size(); i += 2)
+            t->addAbsence(absences[i], QDate(2019, 3, absences[i + 1]), 5, 8);
+        const std::optional<qint64> one = employee ? std::optional<qint64>(employee) : std::nullopt;
+        QCOMPARE(march(one).unmappedReasons, expected);
+        QCOMPARE(reports::P5Report(t->db(), 2019, 3, one).unmappedReasons(), expected);
+    }
+
+    // More employees than are read at once: every one employed in the month
+    // once, numbered on across the blocks, each reckoned as when read alone,
+    // and the pages laid out as they are read the same as laid out whole.
+    void blocksOfEmployees()
+    {
+        TestDatabase demo;
+        {
+            data::Transaction writing(demo.db());
+            cli::writeDemoData(demo.db(), cli::DemoSize{1300, 20000}, QDate(2026, 12, 31));
+            writing.commit();
+        }
+        const data::Dialect &dialect = demo.db().dialect();
+        auto dateOf = [](const QVariant &v) { return v.isNull() ? QDate() : QDate::fromString(v.toString().left(10), Qt::ISODate); };
+        QList<qint64> employed;
+        QHash<qint64, calendar::DateRange> employment;
+        for (QSqlQuery q = demo.db().exec(QStringLiteral("SELECT tab_N, %1, %2 FROM works ORDER BY tab_N")
+                                              .arg(dialect.selectColumn(QStringLiteral("data_begin"), data::FieldType::DateTime),
+                                                   dialect.selectColumn(QStringLiteral("data_end"), data::FieldType::DateTime)));
+             q.next();) {
+            const calendar::DateRange range{dateOf(q.value(1)), dateOf(q.value(2))};
+            if ((range.first.isNull() || range.first <= QDate(2026, 12, 31)) && (range.last.isNull() || range.last >= QDate(2026, 12, 1))) {
+                employed << q.value(0).toLongLong();
+                employment.insert(q.value(0).toLongLong(), range);
+            }
+        }
+        const int block = reports::P5Reader::blockEmployees;
+        QVERIFY2(employed.size() > 2 * block, qPrintable(QString::number(employed.size())));
+        const QList<int> edges{0, block - 1, block, block + 1, 2 * block - 1, 2 * block, int(employed.size()) - 1};
+
+        // An absence of its own on a day of December for each employee at a block's edge.
+        const QVariant reason = demo.scalar(QStringLiteral("SELECT min(rc_id_nevih) FROM reason_code"));
+        const QString code = demo.scalar(QStringLiteral("SELECT rc_code FROM reason_code WHERE rc_id_nevih = ?"), {reason}).toString();
+        QVERIFY(!code.isEmpty());
+        QHash<qint64, QDate> edgeDay;
+        for (const int i : edges) {
+            const qint64 tabN = employed[i];
+            const QDate first = employment[tabN].first;
+            const QDate day = first.isValid() && first > QDate(2026, 12, 1) ? first : QDate(2026, 12, 1);
+            demo.exec(QStringLiteral("DELETE FROM tabel WHERE tabel_tab_N = ? AND tabel_data >= ? AND tabel_data < ?"),
+                      {tabN, day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)});
+            demo.addAbsence(int(tabN), day, reason.toInt(), 8);
+            edgeDay.insert(tabN, day);
+        }
+        // The month's absences on the days of each one's employment, counted apart from the form.
+        int absences = 0;
+        for (QSqlQuery q = demo.db().exec(QStringLiteral("SELECT tabel_tab_N, %1 FROM tabel WHERE tabel_data >= ? AND tabel_data < ?")
+                                              .arg(dialect.selectColumn(QStringLiteral("tabel_data"), data::FieldType::DateTime)),
+                                          {QStringLiteral("2026-12-01"), QStringLiteral("2027-01-01")});
+             q.next();)
+            if (employment.contains(q.value(0).toLongLong()) && employment[q.value(0).toLongLong()].contains(dateOf(q.value(1))))
+                ++absences;
+
+        const P5Timesheet form = P5Timesheet::read(demo.db(), 2026, 12);
+        QList<qint64> read;
+        for (qsizetype i = 0; i < form.employees.size(); ++i) {
+            read << form.employees[i].tabN;
+            QCOMPARE(form.employees[i].number, int(i) + 1);
+        }
+        QCOMPARE(read, employed);
+        int entries = 0;
+        for (const P5Timesheet::Employee &e : form.employees)
+            for (const P5Timesheet::Day &day : e.days)
+                for (const P5Timesheet::Entry &entry : day.entries)
+                    entries += entry.code != QStringLiteral("Р");
+        QCOMPARE(entries, absences);
+        for (const int i : edges) {
+            const P5Timesheet::Employee &e = form.employees[i];
+            const P5Timesheet::Day &own = e.days[size_t(edgeDay[e.tabN].day() - 1)];
+            QVERIFY2(own.codeText().startsWith(code) && own.hoursText().startsWith(u'8'), qPrintable(own.codeText() + u' ' + own.hoursText()));
+            const P5Timesheet alone = P5Timesheet::read(demo.db(), 2026, 12, e.tabN);
+            QCOMPARE(alone.employees.size(), 1);
+            const P5Timesheet::Employee &a = alone.employees[0];
+            for (int d = 0; d < 31; ++d) {
+                QCOMPARE(e.days[size_t(d)].codeText(), a.days[size_t(d)].codeText());
+                QCOMPARE(e.days[size_t(d)].hoursText(), a.days[size_t(d)].hoursText());
+            }
+            QCOMPARE(e.worked, a.worked);
+            QCOMPARE(e.absences, a.absences);
+            QCOMPARE(e.normMinutes, a.normMinutes);
+        }
+
+        const reports::ReportLayout whole = P5Layout::of(form);
+        const reports::ReportLayout streamed = reports::P5Report(demo.db(), 2026, 12).layout();
+        QCOMPARE(streamed.pageCount(), whole.pageCount());
+        for (int p = 0; p < whole.pageCount(); ++p) {
+            QCOMPARE(streamed.pages[p].bands.size(), whole.pages[p].bands.size());
+            for (qsizetype b = 0; b < whole.pages[p].bands.size(); ++b) {
+                const reports::PlacedBand &w = whole.pages[p].bands[b];
+                const reports::PlacedBand &s = streamed.pages[p].bands[b];
+                QCOMPARE(s.name, w.name);
+                QCOMPARE(s.rect, w.rect);
+                QCOMPARE(s.items.size(), w.items.size());
+                for (qsizetype i = 0; i < w.items.size(); ++i) {
+                    QCOMPARE(s.items[i].name, w.items[i].name);
+                    QCOMPARE(s.items[i].text, w.items[i].text);
+                }
+            }
+            QCOMPARE(streamed.pages[p].extras.back().text, whole.pages[p].extras.back().text);
+        }
+    }
+
+    // A change another user commits while the form is being laid out reaches
+    // none of its later pages: the whole form is one snapshot. (SQLite's
+    // reader keeps a writer out until the last page instead.)
+    void laterPagesSeeTheFirstPagesData()
+    {
+        if (!t->isPostgres())
+            QSKIP("SQLite's read lock keeps the other writer waiting");
+        for (int n = 100; n < 100 + reports::P5Reader::blockEmployees + 20; ++n)
+            t->addEmployee(n, QStringLiteral("Працівник"), QStringLiteral("Іван"), QStringLiteral("Петрович"), QDate(2018, 1, 1));
+        const qint64 last = 100 + reports::P5Reader::blockEmployees + 19;
+        reports::P5Report report(t->db(), 2019, 3);
+        const std::unique_ptr<reports::LayoutRun> run = report.startLayout();
+        QVERIFY(run->nextPage());
+        {
+            const std::unique_ptr<data::Database> other = t->openAnother();
+            other->exec(QStringLiteral("UPDATE works SET f_rab = 'Змінений' WHERE tab_N = ?"), {last});
+            other->exec(QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (?, ?, 1, 8)"),
+                        {last, QStringLiteral("2019-03-05")});
+        }
+        QString name, code;
+        while (std::optional<reports::LayoutPage> page = run->nextPage())
+            for (const reports::PlacedBand &band : page->bands)
+                if (band.name == u"employee" && band.text(QStringLiteral("tabN")) == QString::number(last)) {
+                    name = band.text(QStringLiteral("name"));
+                    code = band.text(P5Layout::codeItem(5));
+                }
+        QCOMPARE(name, QStringLiteral("Працівник І. П."));
+        QCOMPARE(code, QStringLiteral("Р"));
+        // Read again, the form has the change.
+        const P5Timesheet now = march(last);
+        QCOMPARE(now.employees[0].name, QStringLiteral("Змінений І. П."));
     }
 
     void dayCells_data()

@@ -2,13 +2,16 @@
 // A report laid out page by page shows and prints exactly what its whole
 // layout holds: the preview that opens on its first page and grows, the PDF
 // whose pages wait in a file until the count is known; a cancelled save
-// leaves no file.
+// leaves no file. The same for form П-5, read a block of employees at a time.
 #include "Modal.h"
 #include "TestDatabase.h"
 
 #include "base/Errors.h"
 #include "dates/DateFormat.h"
 #include "reports/LayoutPainter.h"
+#include "reports/P5Layout.h"
+#include "reports/P5Report.h"
+#include "reports/P5Timesheet.h"
 #include "reports/PdfWriter.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
@@ -89,7 +92,17 @@ class TestReportStream : public QObject
             report->openFor(from, to);
             return report;
         }
+        if (kind == u"p5")
+            return std::make_unique<reports::P5Report>(t->db(), from.date().year(), from.date().month());
         return std::make_unique<reports::TotalsReport>(t->db(), from, to);
+    }
+
+    // The present whole-layout path: for form П-5 the month read whole and laid out at once.
+    reports::ReportLayout wholeLayout(const QString &kind)
+    {
+        if (kind == u"p5")
+            return reports::P5Layout::of(reports::P5Timesheet::read(t->db(), from.date().year(), from.date().month()));
+        return makeReport(kind)->layout();
     }
 
     void reports_data()
@@ -98,6 +111,7 @@ class TestReportStream : public QObject
         QTest::newRow("timesheet") << QStringLiteral("timesheet");
         QTest::newRow("chart") << QStringLiteral("chart");
         QTest::newRow("totals") << QStringLiteral("totals");
+        QTest::newRow("form П-5") << QStringLiteral("p5");
     }
 
 private Q_SLOTS:
@@ -109,9 +123,14 @@ private Q_SLOTS:
         t = std::make_unique<TestDatabase>();
         t->addReason(1, QStringLiteral("Відпустка"));
         t->addReason(2, QStringLiteral("Лікарняний по догляду дит"));
+        // Reasons enough that the totals' columns take two pages across.
+        for (int r = 3; r <= 14; ++r)
+            t->addReason(r, QStringLiteral("Причина %1").arg(r));
         // Enough employees for several pages, a reason long enough to wrap.
         for (int n = 1; n <= 60; ++n) {
             t->addEmployee(n, n == 7 ? QStringLiteral("Костянтинополь") : QStringLiteral("Працівник%1").arg(n));
+            if (n <= 14)
+                t->addAbsence(n, QDate(2026, 3, 28), n, 2);
             for (int d = 1; d <= n % 4; ++d)
                 t->addAbsence(n, QDate(2026, 3, d * 5), 1 + d % 2, 8);
         }
@@ -127,7 +146,7 @@ private Q_SLOTS:
     void previewShowsTheWholeLayoutsPages()
     {
         QFETCH(QString, kind);
-        const reports::ReportLayout whole = makeReport(kind)->layout();
+        const reports::ReportLayout whole = wholeLayout(kind);
         const auto report = makeReport(kind);
         reports::ReportPreview::setLayoutSlice(std::chrono::milliseconds(0));
         reports::ReportPreview preview(*report);
@@ -152,7 +171,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
         const QString wholeFile = dir.filePath(QStringLiteral("whole.pdf"));
-        const reports::ReportLayout whole = makeReport(kind)->layout();
+        const reports::ReportLayout whole = wholeLayout(kind);
         {
             QPdfWriter writer(wholeFile);
             writer.setResolution(600);
@@ -175,9 +194,16 @@ private Q_SLOTS:
     }
 
     // "Скасувати" under the progress bar: no file, nor a temporary one beside it.
+    void cancelledSaveLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("timesheet") << QStringLiteral("timesheet");
+        QTest::newRow("form П-5") << QStringLiteral("p5");
+    }
     void cancelledSaveLeavesNoFile()
     {
-        const auto report = makeReport(QStringLiteral("timesheet"));
+        QFETCH(QString, kind);
+        const auto report = makeReport(kind);
         reports::ReportPreview preview(*report);
         preview.layOutRemainingPages();
         QVERIFY(preview.pageCount() > 2);

@@ -134,9 +134,9 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         saved = exports::writeReportFile(report, [&] { return exports::chartTable(report.chart()); }, output);
     } else if (p5) {
         reports::P5Report report(*database, month.year(), month.month(), employee);
-        const reports::P5Timesheet &form = report.timesheet();
-        if (!form.unmappedReasons.isEmpty())
-            warn(reports::p5::unmappedWarning.arg(form.unmappedReasons.join(QStringLiteral(", "))));
+        const QStringList unmapped = report.unmappedReasons();
+        if (!unmapped.isEmpty())
+            warn(reports::p5::unmappedWarning.arg(unmapped.join(QStringLiteral(", "))));
         saved = exports::writeP5File(report, output);
     } else {
         reports::TotalsReport report(*database, begin, end, employee);

@@ -4,6 +4,8 @@
 #include "base/Errors.h"
 #include "data/Schema.h"
 
+#include <limits>
+
 namespace zevra::data {
 
 Dataset::Dataset(Database *database, QObject *parent) : QObject(parent), m_database(database) {}
@@ -97,10 +99,9 @@ void Dataset::storeRaw(Row &row, const QVector<QVariant> &raw) const
         row.values[data[i]] = m_fields[size_t(data[i])]->fromDatabase(raw[i]);
 }
 
-void Dataset::fetchAll()
+std::function<void(Dataset::Fetched &&)> Dataset::acceptInto(std::vector<Row> &rows)
 {
-    m_rows.clear();
-    fetch([this](Fetched &&fetched) {
+    return [this, &rows](Fetched &&fetched) {
         Row row;
         row.rowId = std::move(fetched.rowId);
         storeRaw(row, fetched.raw);
@@ -111,12 +112,87 @@ void Dataset::fetchAll()
             const bool accepted = !m_filtered || !m_filterRecord || m_filterRecord(*this);
             m_evalRow = nullptr;
             if (accepted)
-                m_rows.push_back(std::move(row));
+                rows.push_back(std::move(row));
         } catch (...) {
             m_evalRow = nullptr;
             throw;
         }
-    });
+    };
+}
+
+void Dataset::fetchAll()
+{
+    m_rows.clear();
+    m_pageAfter = {};
+    m_allFetched = true;
+    if (m_pageSize > 0) {
+        int read = -1;
+        try {
+            read = fetchPage(m_pageAfter, m_pageSize, acceptInto(m_rows));
+        } catch (...) {
+            // The rows read before the failure stay, and the next page starts after
+            // the last of them; without any, from the first row again.
+            m_allFetched = pageKeyField() < 0;
+            m_pageAfter = m_allFetched ? QVariant() : lastFetchedKey();
+            throw;
+        }
+        if (read >= 0) {
+            m_allFetched = read < m_pageSize;
+            // The filter may refuse a whole page: an empty grid would offer no row to scroll to.
+            if (m_rows.empty())
+                readPages(m_pageSize, 1, false);
+            return;
+        }
+    }
+    fetch(acceptInto(m_rows));
+}
+
+void Dataset::readPages(int limit, qint64 wanted, bool announce)
+{
+    const qint64 target = qint64(m_rows.size()) + wanted;
+    while (!m_allFetched && qint64(m_rows.size()) < target) {
+        std::vector<Row> rows;
+        // The key moves on only with a page read whole: a read that fails loses no row.
+        QVariant after = m_pageAfter;
+        const int read = fetchPage(after, limit, acceptInto(rows));
+        m_pageAfter = after;
+        m_allFetched = read < 0 || limit == 0 || read < limit;
+        if (rows.empty())
+            continue;
+        const int first = int(m_rows.size());
+        const int last = first + int(rows.size()) - 1;
+        if (announce)
+            Q_EMIT rowsAboutToBeAppended(first, last);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        if (!announce)
+            continue;
+        Q_EMIT rowsAppended(first, last);
+        // The first rows of a dataset that had none (its first read failed): the first is current.
+        if (m_current < 0) {
+            m_eof = false;
+            setCurrent(0);
+            notifyDetailsAfterScroll();
+        }
+    }
+}
+
+void Dataset::fetchMore() { readPages(m_pageSize, 1, true); }
+
+void Dataset::fetchUntil(int rows)
+{
+    if (!canFetchMore() || rowCount() >= rows)
+        return;
+    readPages(qMax(m_pageSize, rows - rowCount()), rows - rowCount(), true);
+}
+
+void Dataset::fetchRest() { readPages(0, std::numeric_limits<int>::max(), true); }
+
+int Dataset::fetchPage(QVariant &, int, const std::function<void(Fetched &&)> &) { return -1; }
+
+QVariant Dataset::lastFetchedKey() const
+{
+    const int key = int(dataFieldIndexes().indexOf(pageKeyField()));
+    return m_rows.empty() || key < 0 ? QVariant() : m_rows.back().original.value(key);
 }
 
 void Dataset::open()
@@ -146,6 +222,8 @@ void Dataset::close()
     if (!isActive())
         return;
     m_rows.clear();
+    m_allFetched = true;
+    m_pageAfter = {};
     m_buffer = {};
     m_state = State::Inactive;
     m_current = -1;
@@ -163,9 +241,23 @@ void Dataset::refresh()
         return;
     checkBrowseMode();
     const int keep = m_current;
-    fetchAll();
-    m_current = m_rows.empty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1);
-    m_eof = m_rows.empty();
+    const auto settle = [&] {
+        m_current = m_rows.empty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1);
+        m_eof = m_rows.empty();
+    };
+    try {
+        fetchAll();
+        // Fetched on demand: up to the row that was current, so that it stays current.
+        if (keep >= int(m_rows.size()))
+            readPages(qMax(m_pageSize, keep + 1 - int(m_rows.size())), keep + 1 - qint64(m_rows.size()), false);
+    } catch (...) {
+        // A read that failed half-way leaves the rows it read: the views show those.
+        settle();
+        Q_EMIT rowsReset();
+        Q_EMIT currentRowChanged(m_current);
+        throw;
+    }
+    settle();
     Q_EMIT rowsReset();
     Q_EMIT currentRowChanged(m_current);
     notifyDetailsAfterScroll();
@@ -234,12 +326,15 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    fetchRest();
     moveTo(int(m_rows.size()) - 1);
     m_eof = m_rows.empty();
 }
 
 void Dataset::next()
 {
+    if (m_current + 1 >= int(m_rows.size()))
+        fetchMore();
     if (m_current + 1 >= int(m_rows.size())) {
         checkBrowseMode();
         m_eof = true;
@@ -278,6 +373,9 @@ void Dataset::insertNewRow(bool atEnd)
 {
     requireModifiable();
     checkBrowseMode();
+    // A new row's key may lie beyond the fetched rows: were they fetched after
+    // it, the row would come again in a later page.
+    fetchRest();
     notifyDetailsBeforeScroll();
     const int position = (atEnd || m_current < 0) ? int(m_rows.size()) : m_current;
     Row row;
@@ -312,6 +410,9 @@ void Dataset::post()
     }
     if (m_beforePost)
         m_beforePost(*this);
+    // A key moved beyond the fetched rows would come again in a later page.
+    if (const int key = pageKeyField(); key >= 0 && m_changed.value(key))
+        fetchRest();
     Row written = m_buffer;
     writeRow(written, m_changed);
     written.isNew = false;
@@ -453,12 +554,20 @@ int Dataset::locate(const QString &fieldName, const QVariant &value) const
     if (!f)
         return -1;
     const QVariant wanted = f->fromDatabase(value);
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        const QVariant v = cellValue(i, f->index());
-        if (!v.isNull() && v == wanted)
-            return i;
-    }
-    return -1;
+    const auto find = [&](int from) {
+        for (int i = from; i < int(m_rows.size()); ++i) {
+            const QVariant v = cellValue(i, f->index());
+            if (!v.isNull() && v == wanted)
+                return i;
+        }
+        return -1;
+    };
+    if (const int found = find(0); found >= 0 || !canFetchMore())
+        return found;
+    // Fetching the rows not fetched yet changes none that a caller has seen.
+    const int fetched = int(m_rows.size());
+    const_cast<Dataset *>(this)->fetchRest();
+    return find(fetched);
 }
 
 void Dataset::setMasterSource(DataSource *master)

@@ -18,7 +18,9 @@ struct SchemaColumn;
 // A set of rows fetched from the database when it opens (a static cursor),
 // with a current row, an edit state and field objects: the base of table
 // and query objects. Writes go through the subclass, one statement per post
-// or delete.
+// or delete. With a page size it fetches on demand: a page on open, the next
+// page read by its order's key when asked (fetchMore), the rest whenever an
+// operation needs every row (last, locate, a new row, a moved key).
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,22 @@ public:
     // Fetches the rows again, keeping the current row where it can.
     void refresh();
 
+    // Rows fetched a page at a time (0: all on open). Only a dataset whose
+    // order is a unique key reads by pages; any other ignores it.
+    void setPageSize(int rows) { m_pageSize = qMax(0, rows); }
+    // The page a grid of thousands fetches: some screenfuls, one quick query.
+    static constexpr int gridPage = 256;
+    int pageSize() const { return m_pageSize; }
+    // Whether rows after the fetched ones may still be in the database.
+    bool canFetchMore() const { return isActive() && !m_allFetched; }
+    // The next page (at least one row, unless none is left).
+    void fetchMore();
+    // Fetches pages until `rows` rows are fetched or none is left.
+    void fetchUntil(int rows);
+    // Fetches every row not fetched yet, in one statement.
+    void fetchRest();
+
+    // The rows fetched so far (all of them unless canFetchMore()).
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     int currentRow() const { return m_current; }
@@ -99,7 +117,8 @@ public:
 
     // The values of any row, the edit buffer for the row in edit.
     QVariant cellValue(int row, int fieldIndex) const;
-    // Index of the first row whose field equals value, or -1.
+    // Index of the first row whose field equals value, or -1; rows not
+    // fetched yet are fetched when the fetched ones hold none.
     int locate(const QString &fieldName, const QVariant &value) const;
 
     // Master-detail: the master's current row decides what this dataset holds.
@@ -119,6 +138,9 @@ Q_SIGNALS:
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
+    // Rows fetched on demand, added after the last: announced, then there.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
 
 protected:
     struct Row
@@ -137,6 +159,14 @@ protected:
     };
     // Runs the select and reports rows through `sink`; may create default fields.
     virtual void fetch(const std::function<void(Fetched &&)> &sink) = 0;
+    // The rows after `after` (null: from the first) in the order, at most
+    // `limit` of them (0: all), through `sink`; `after` becomes the key of the
+    // last row read. Returns how many rows were read, or -1 where the order is
+    // not by a unique key (the dataset then fetches all at once).
+    virtual int fetchPage(QVariant &after, int limit, const std::function<void(Fetched &&)> &sink);
+    // The field whose values a write must keep in the order (a page is read by
+    // them), or -1 where the dataset is not read by pages.
+    virtual int pageKeyField() const { return -1; }
     // Writes a new or changed row (updating rowId and original), or deletes one.
     virtual void writeRow(Row &row, const QVector<bool> &changed);
     virtual void deleteRow(const Row &row);
@@ -153,6 +183,13 @@ protected:
 
 private:
     void fetchAll();
+    std::function<void(Fetched &&)> acceptInto(std::vector<Row> &rows);
+    // Reads pages of `limit` rows (0: the rest) after the last fetched row
+    // until `wanted` more rows are accepted (the filter may refuse a whole
+    // page) or none is left; `announce` tells the rows' watchers.
+    void readPages(int limit, qint64 wanted, bool announce);
+    // The key of the last row fetched as read, where rows are read by pages.
+    QVariant lastFetchedKey() const;
     // Runs the calculated fields on a row.
     void calculate(Row &row);
     void setState(State state);
@@ -173,6 +210,9 @@ private:
     bool m_modified = false;
     bool m_readOnly = false;
     bool m_filtered = false;
+    int m_pageSize = 0;
+    bool m_allFetched = true;
+    QVariant m_pageAfter;
     Handler m_beforePost;
     Handler m_beforeDelete;
     Handler m_calcFields;

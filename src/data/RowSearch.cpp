@@ -11,7 +11,8 @@ RowSearch::RowSearch(Dataset &dataset, const QString &numberField, const QString
     const auto stale = [this] { m_stale = true; };
     m_watch << QObject::connect(&dataset, &Dataset::opened, stale) << QObject::connect(&dataset, &Dataset::closed, stale)
             << QObject::connect(&dataset, &Dataset::rowsReset, stale) << QObject::connect(&dataset, &Dataset::rowChanged, stale)
-            << QObject::connect(&dataset, &Dataset::rowInserted, stale) << QObject::connect(&dataset, &Dataset::rowRemoved, stale);
+            << QObject::connect(&dataset, &Dataset::rowInserted, stale) << QObject::connect(&dataset, &Dataset::rowRemoved, stale)
+            << QObject::connect(&dataset, &Dataset::rowsAppended, stale);
 }
 
 RowSearch::~RowSearch()
@@ -42,6 +43,8 @@ QString RowSearch::searchKey(const QString &text)
 
 void RowSearch::readKeys() const
 {
+    // A search looks at every employee: those not fetched yet come first, once.
+    m_dataset.fetchRest();
     m_keys.clear();
     m_keys.reserve(size_t(m_dataset.rowCount()));
     for (int row = 0; row < m_dataset.rowCount(); ++row)
@@ -55,7 +58,7 @@ QList<int> RowSearch::matches(const QString &typed) const
     const QString key = searchKey(typed);
     if (key.isEmpty())
         return {};
-    if (m_stale || int(m_keys.size()) != m_dataset.rowCount())
+    if (m_stale || int(m_keys.size()) != m_dataset.rowCount() || m_dataset.canFetchMore())
         readKeys();
     bool isNumber = true;
     for (const QChar c : key)

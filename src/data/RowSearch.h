@@ -9,7 +9,8 @@ namespace zevra::data {
 
 class Dataset;
 
-// Finds employees among a dataset's fetched rows as a clerk types: digits by
+// Finds employees among a dataset's rows as a clerk types (a dataset fetched
+// on demand fetches the rest at the first search): digits by
 // the personnel number (exactly first, then as its start), text by the start
 // of the surname, then by the start of the name, without regard to letter
 // case and with the apostrophes ' ’ ʼ taken as one. The rows are read into

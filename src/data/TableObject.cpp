@@ -117,7 +117,7 @@ QString TableObject::selectList() const
     return columns.join(QStringLiteral(", "));
 }
 
-QStringList TableObject::orderTerms() const
+QStringList TableObject::orderColumns() const
 {
     QStringList columns;
     for (const QString &f : m_indexFields)
@@ -126,9 +126,14 @@ QStringList TableObject::orderTerms() const
         for (const QString &column : table->orderColumns())
             if (!columns.contains(column, Qt::CaseInsensitive))
                 columns << column;
+    return columns;
+}
+
+QStringList TableObject::orderTerms() const
+{
     const Dialect &dialect = database()->dialect();
     QStringList terms;
-    for (const QString &column : std::as_const(columns)) {
+    for (const QString &column : orderColumns()) {
         const SchemaColumn *known = Schema::findColumn(m_tableName, column);
         // Qualified: on PostgreSQL a bare name would be the selected text of a date, not the date.
         terms << dialect.ascending(m_tableName + u'.' + column, !known || !known->notNull);
@@ -139,21 +144,36 @@ QStringList TableObject::orderTerms() const
     return terms;
 }
 
-void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
+int TableObject::pageKeyField() const
 {
-    checkTableName();
-    ensureFields();
+    // A page starts after the last row read, by the value of the order's first
+    // column: that is sound only where the column is the table's one key, unique
+    // and never null (no two rows tie, none sorts apart as a null). A date is
+    // read as text on PostgreSQL and would compare as text: not a key for this.
+    const SchemaTable *table = Schema::findTable(m_tableName);
+    const QStringList columns = orderColumns();
+    if (!table || columns.isEmpty())
+        return -1;
+    int keys = 0;
+    for (const SchemaColumn &column : table->columns)
+        keys += column.primaryKey ? 1 : 0;
+    const SchemaColumn *first = table->findColumn(columns.first());
+    if (keys != 1 || !first || !first->primaryKey || !first->notNull || first->type == FieldType::DateTime)
+        return -1;
+    const Field *key = findField(columns.first());
+    return key && key->kind() == Field::Kind::Data ? key->index() : -1;
+}
 
-    QStringList conditions;
-    QVariantList values;
+bool TableObject::selectConditions(QStringList &conditions, QVariantList &values) const
+{
     if (masterSource() && !m_masterFields.isEmpty()) {
         Dataset *master = masterSource()->dataset();
         if (!master || !master->isActive() || master->currentRow() < 0)
-            return; // no master row: no detail rows
+            return false; // no master row: no detail rows
         for (int i = 0; i < m_masterFields.size() && i < m_indexFields.size(); ++i) {
             const QVariant v = master->fieldByName(m_masterFields[i])->value();
             if (v.isNull())
-                return;
+                return false;
             conditions << fieldByName(m_indexFields[i])->name() + QStringLiteral(" = ?");
             values << v;
         }
@@ -162,16 +182,18 @@ void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
         conditions << u'(' + m_serverFilter + u')';
         values << m_serverFilterValues;
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    const QStringList order = orderTerms();
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return true;
+}
 
+int TableObject::readRows(const QString &sql, const QVariantList &values, const std::function<void(Fetched &&)> &sink,
+                          QVariant *lastKey)
+{
     QSqlQuery query = database()->exec(sql, values, m_tableName);
     const int offset = m_isView ? 0 : 1;
-    const int count = int(dataFieldIndexes().size());
+    const QVector<int> data = dataFieldIndexes();
+    const int count = int(data.size());
+    const int key = lastKey ? int(data.indexOf(pageKeyField())) : -1;
+    int read = 0;
     while (query.next()) {
         Fetched row;
         if (!m_isView)
@@ -179,11 +201,63 @@ void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
         row.raw.reserve(count);
         for (int i = 0; i < count; ++i)
             row.raw << query.value(offset + i);
+        if (key >= 0)
+            *lastKey = row.raw.at(key);
+        ++read;
         sink(std::move(row));
     }
     // A read that fails half-way (a damaged file, a lost server) is no end of the rows.
     if (query.lastError().isValid())
         throw database()->translate(query.lastError(), m_tableName);
+    // Stepped to its end and let go: no read statement stays open between the clerk's events.
+    query.finish();
+    return read;
+}
+
+QString TableObject::selectStatement(const QStringList &conditions) const
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QStringList order = orderTerms();
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return sql;
+}
+
+void TableObject::fetch(const std::function<void(Fetched &&)> &sink)
+{
+    checkTableName();
+    ensureFields();
+
+    QStringList conditions;
+    QVariantList values;
+    if (!selectConditions(conditions, values))
+        return;
+    readRows(selectStatement(conditions), values, sink, nullptr);
+}
+
+int TableObject::fetchPage(QVariant &after, int limit, const std::function<void(Fetched &&)> &sink)
+{
+    checkTableName();
+    ensureFields();
+    const int key = pageKeyField();
+    if (key < 0)
+        return -1;
+    QStringList conditions;
+    QVariantList values;
+    if (!selectConditions(conditions, values))
+        return 0;
+    // By the key, never by an offset: rows other clerks add or delete meanwhile
+    // neither shift a page nor bring a row twice.
+    if (!after.isNull()) {
+        conditions << m_tableName + u'.' + field(key)->name() + QStringLiteral(" > ?");
+        values << after;
+    }
+    QString sql = selectStatement(conditions);
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return readRows(sql, values, sink, &after);
 }
 
 void TableObject::initNewRow(Row &row)

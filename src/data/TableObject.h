@@ -34,6 +34,8 @@ public:
 
 protected:
     void fetch(const std::function<void(Fetched &&)> &sink) override;
+    int fetchPage(QVariant &after, int limit, const std::function<void(Fetched &&)> &sink) override;
+    int pageKeyField() const override;
     void writeRow(Row &row, const QVector<bool> &changed) override;
     void deleteRow(const Row &row) override;
     void initNewRow(Row &row) override;
@@ -42,7 +44,12 @@ protected:
 private:
     void ensureFields();
     QString selectList() const;
+    QStringList orderColumns() const;
     QStringList orderTerms() const;
+    QString selectStatement(const QStringList &conditions) const;
+    // Whether the rows are there to read (false: a detail without a master row).
+    bool selectConditions(QStringList &conditions, QVariantList &values) const;
+    int readRows(const QString &sql, const QVariantList &values, const std::function<void(Fetched &&)> &sink, QVariant *lastKey);
     void checkTableName() const;
     void readBack(QSqlQuery &query, Row &row) const;
     QString optimisticCondition(const Row &row, QVariantList &values) const;

@@ -68,6 +68,7 @@ void TfTabel::declareData()
     tNowWorks.setObjectName(QStringLiteral("tNowWorks"));
     tNowWorks.setTableName(nowWorks.nameText());
     tNowWorks.setReadOnly(true);
+    tNowWorks.setPageSize(zevra::data::Dataset::gridPage);
     tNowWorks.addField(nowWorks.column(u"tab_N"));
     tNowWorks.addField(nowWorks.column(u"name_rab"));
     tNowWorks.addField(nowWorks.column(u"f_rab"));

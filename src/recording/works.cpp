@@ -39,6 +39,7 @@ void TfWorks::declareData()
     const zevra::data::SchemaTable &works = Schema::table(u"works");
     tWorks.setObjectName(QStringLiteral("tWorks"));
     tWorks.setTableName(works.nameText());
+    tWorks.setPageSize(zevra::data::Dataset::gridPage);
     tWorks.addField(works.column(u"tab_N"));
     tWorks.addField(works.column(u"name_rab"));
     tWorks.addField(works.column(u"f_rab"));

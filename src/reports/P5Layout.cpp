@@ -6,6 +6,8 @@
 #include "reports/P5Timesheet.h"
 #include "reports/ReportFormat.h"
 
+#include <deque>
+
 namespace zevra::reports {
 
 namespace {
@@ -116,24 +118,31 @@ QRectF cell(double x, double width, double top, double height = subline)
     return QRectF(x + padding, top + 0.35, width - 2 * padding, height - 0.35);
 }
 
-class Builder
+} // namespace
+
+// The form laid out as its employees come: a page is finished once the next
+// one is begun, or once the footers are placed.
+class P5Layout::Builder
 {
 public:
-    explicit Builder(const P5Timesheet &form) : m_form(form), m_area(result().bandArea()), m_columns(m_area, int(form.columns.size())) {}
+    explicit Builder(const P5Timesheet &form) : m_form(form), m_area(bandArea()), m_columns(m_area, int(form.columns.size())) { newPage(true); }
 
-    ReportLayout build()
+    void add(const P5Timesheet::Employee &e)
     {
-        newPage(true);
-        for (const P5Timesheet::Employee &e : m_form.employees) {
-            if (m_y + blockHeight > m_area.bottom()) {
-                closeTable();
-                newPage(false);
-            }
-            if (!m_tableOpen)
-                openTable();
-            m_page->bands.push_back(block(e));
-            m_y += blockHeight;
+        if (m_y + blockHeight > m_area.bottom()) {
+            closeTable();
+            newPage(false);
         }
+        if (!m_tableOpen)
+            openTable();
+        m_page->bands.push_back(block(e));
+        m_y += blockHeight;
+    }
+
+    void end()
+    {
+        if (m_ended)
+            return;
         if (!m_tableOpen)
             openTable(); // an empty month still shows its table's heading
         closeTable();
@@ -142,29 +151,31 @@ public:
             place(unmappedBand());
         place(legendBand());
         place(signaturesBand());
-        const int count = m_layout.pageCount();
-        for (int i = 0; i < count; ++i)
-            m_layout.pages[i].extras.push_back(pageNumberItem(i, count, family, m_layout.paper, m_layout.margins));
-        return std::move(m_layout);
+        m_ended = true;
+    }
+
+    std::optional<LayoutPage> takeFinished()
+    {
+        if (m_pages.empty() || (m_pages.size() == 1 && !m_ended))
+            return std::nullopt;
+        LayoutPage page = std::move(m_pages.front());
+        m_pages.pop_front();
+        return page;
     }
 
 private:
-    static ReportLayout result()
+    static QRectF bandArea()
     {
         ReportLayout layout;
         layout.paper = landscapeA4;
         layout.margins = pageMargins;
-        return layout;
+        return layout.bandArea();
     }
 
     void newPage(bool first)
     {
-        if (m_layout.pages.isEmpty()) {
-            m_layout.paper = landscapeA4;
-            m_layout.margins = pageMargins;
-        }
-        m_layout.pages.push_back({});
-        m_page = &m_layout.pages.back();
+        m_pages.emplace_back();
+        m_page = &m_pages.back();
         m_y = m_area.top();
         if (first) {
             m_page->bands.push_back(formHeader());
@@ -426,19 +437,47 @@ private:
     }
 
     const P5Timesheet &m_form;
-    ReportLayout m_layout = result();
     QRectF m_area;
     Columns m_columns;
+    std::deque<LayoutPage> m_pages; // the last one is being filled until the end
     LayoutPage *m_page = nullptr;
     double m_y = 0;
     double m_tableTop = 0;
     bool m_tableOpen = false;
+    bool m_ended = false;
     QVector<PlacedItem> m_rules;
 };
 
-} // namespace
+P5Layout::P5Layout(const P5Timesheet &form) : m_builder(std::make_unique<Builder>(form)) {}
+P5Layout::~P5Layout() = default;
 
-ReportLayout P5Layout::of(const P5Timesheet &form) { return Builder(form).build(); }
+void P5Layout::add(const P5Timesheet::Employee &employee) { m_builder->add(employee); }
+void P5Layout::end() { m_builder->end(); }
+std::optional<LayoutPage> P5Layout::takeFinishedPage() { return m_builder->takeFinished(); }
+
+void P5Layout::finishPage(LayoutPage &page, int index, int count)
+{
+    page.extras.push_back(pageNumberItem(index, count, family, landscapeA4, pageMargins));
+}
+
+QSizeF P5Layout::paper() { return landscapeA4; }
+QMarginsF P5Layout::margins() { return pageMargins; }
+
+ReportLayout P5Layout::of(const P5Timesheet &form)
+{
+    P5Layout pages(form);
+    for (const P5Timesheet::Employee &e : form.employees)
+        pages.add(e);
+    pages.end();
+    ReportLayout whole;
+    whole.paper = paper();
+    whole.margins = margins();
+    while (std::optional<LayoutPage> page = pages.takeFinishedPage())
+        whole.pages.push_back(std::move(*page));
+    for (int i = 0; i < whole.pageCount(); ++i)
+        finishPage(whole.pages[i], i, whole.pageCount());
+    return whole;
+}
 
 const QString &P5Layout::codeItem(int day) { return codeNames()[day - 1]; }
 const QString &P5Layout::hoursItem(int day) { return hoursNames()[day - 1]; }

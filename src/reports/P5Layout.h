@@ -1,10 +1,12 @@
 #pragma once
 
+#include "reports/P5Timesheet.h"
 #include "reports/ReportLayout.h"
 
-namespace zevra::reports {
+#include <memory>
+#include <optional>
 
-struct P5Timesheet;
+namespace zevra::reports {
 
 // Form П-5 on A4 landscape pages, computed apart from drawing: the form's
 // header on the first page, the table's heading on every page with a block
@@ -16,9 +18,32 @@ struct P5Timesheet;
 // "name", "code1".."code31", "hours1".."hours31", "workedDays",
 // "workedHours", "absenceDays0".., "absenceHours0".. by column), "rules"
 // (the table's lines on a page), "unmapped", "legend", "signatures".
+//
+// Laid out a page at a time: the employees are added as they are read, a page
+// is handed out once it is full, and the footers go after the last employee
+// from the legend and the unmapped reasons the form has by then. "Сторінка N
+// з M" waits for the count (finishPage).
 class P5Layout
 {
 public:
+    // The form's header, columns and signers are read from `form`, which
+    // must outlive the layout; its employees are those added.
+    explicit P5Layout(const P5Timesheet &form);
+    ~P5Layout();
+    P5Layout(const P5Layout &) = delete;
+    P5Layout &operator=(const P5Layout &) = delete;
+
+    void add(const P5Timesheet::Employee &employee);
+    // After the last employee: the table closed, the footers placed.
+    void end();
+    // The first page not yet handed out, once it is full.
+    std::optional<LayoutPage> takeFinishedPage();
+    // The page's number of the count.
+    static void finishPage(LayoutPage &page, int index, int count);
+    static QSizeF paper();
+    static QMarginsF margins();
+
+    // The form's employees laid out whole, each page finished.
     static ReportLayout of(const P5Timesheet &form);
 
     // Item names, the same for every block.
@@ -26,6 +51,10 @@ public:
     static const QString &hoursItem(int day);
     static const QString &absenceDaysItem(int column);
     static const QString &absenceHoursItem(int column);
+
+private:
+    class Builder;
+    std::unique_ptr<Builder> m_builder;
 };
 
 } // namespace zevra::reports

@@ -1,6 +1,7 @@
 #include "reports/P5Report.h"
 
-#include "reports/P5Layout.h"
+#include "reports/P5LayoutRun.h"
+#include "reports/P5Reader.h"
 #include "reports/P5Texts.h"
 
 namespace zevra::reports {
@@ -14,17 +15,14 @@ QString P5Report::reportTitle() const { return p5::reportTitle; }
 
 const P5Timesheet &P5Report::timesheet()
 {
-    if (!m_form)
-        m_form = P5Timesheet::read(m_database, m_year, m_month, m_employee);
+    m_form = P5Timesheet::read(m_database, m_year, m_month, m_employee);
     return *m_form;
 }
 
-ReportLayout P5Report::layout()
-{
-    if (m_formUsed || !m_form)
-        m_form = P5Timesheet::read(m_database, m_year, m_month, m_employee);
-    m_formUsed = true;
-    return P5Layout::of(*m_form);
-}
+QStringList P5Report::unmappedReasons() const { return P5Reader::unmappedReasons(m_database, m_year, m_month, m_employee); }
+
+ReportLayout P5Report::layout() { return startLayout()->takeAll(); }
+
+std::unique_ptr<LayoutRun> P5Report::startLayout() { return std::make_unique<P5LayoutRun>(m_database, m_year, m_month, m_employee); }
 
 } // namespace zevra::reports

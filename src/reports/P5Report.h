@@ -10,17 +10,22 @@ namespace zevra::data { class Database; }
 namespace zevra::reports {
 
 // Timesheet form П-5 of one month as the preview, the printer and a PDF take
-// it: all the employees employed in the month, or the one given.
+// it: all the employees employed in the month, or the one given. Its pages
+// are laid out as the month is read, a block of employees at a time.
 class P5Report : public PrintableReport
 {
 public:
     P5Report(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
 
     QString reportTitle() const override;
-    // Reads the month again after the first call.
+    // Each reads the month again.
     ReportLayout layout() override;
-    // The form the last layout showed; read on the first call if none has been made.
+    std::unique_ptr<LayoutRun> startLayout() override;
+    // The whole form, for the workbook.
     const P5Timesheet &timesheet();
+    // What the form's last page will list as reasons without a code, known
+    // before its layout begins.
+    QStringList unmappedReasons() const;
 
 private:
     data::Database &m_database;
@@ -28,7 +33,6 @@ private:
     int m_month;
     std::optional<qint64> m_employee;
     std::optional<P5Timesheet> m_form;
-    bool m_formUsed = false;
 };
 
 } // namespace zevra::reports

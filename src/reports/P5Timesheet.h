@@ -92,7 +92,8 @@ struct P5Timesheet
 
     // Reads the month inside one read transaction: the employees employed on
     // at least one of its days (all, or the one given) by personnel number,
-    // their absences, the codes, the calendar and the details.
+    // their absences, the codes, the calendar and the details; P5Reader's
+    // blocks gathered whole.
     static P5Timesheet read(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
 };
 

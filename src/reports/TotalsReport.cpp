@@ -159,6 +159,137 @@ PlacedBand titleBand(TextMeasure &measure, const QString &periodLine, const QRec
     return band;
 }
 
+// The report laid out a cut of rows at a time: the rows that fill one page
+// down, printed once per column group, before the next rows are laid out. Only
+// the totals themselves, compact, are held whole.
+class TotalsLayoutRun : public LayoutRun
+{
+public:
+    TotalsLayoutRun(std::shared_ptr<const ReasonTotals> totals, QString periodLine)
+        : m_totals(std::move(totals)), m_periodLine(std::move(periodLine)), m_rowCount(m_totals->employees.size() + 1)
+    {
+        paper = landscapeA4;
+        margins = pageMargins;
+        m_area = QRectF(QPointF(0, 0), paper).marginsRemoved(margins);
+        m_groups = columnGroups(*m_totals, m_area.width());
+        layHeadings();
+        m_nextGroup = m_groups.size();
+    }
+
+    std::optional<LayoutPage> nextPage() override
+    {
+        if (m_nextGroup == m_groups.size()) {
+            if (!cutRows())
+                return std::nullopt;
+            m_nextGroup = 0;
+        }
+        return pageOf(m_nextGroup++);
+    }
+
+    void finishPage(LayoutPage &page, int index, int count) const override
+    {
+        if (count > 1)
+            page.extras.push_back(pageNumberItem(index, count, family, paper, margins));
+    }
+
+private:
+    // One row in every column group, all as tall as its tallest: a name that
+    // wraps makes its row taller in every group alike.
+    struct Row
+    {
+        QList<PlacedBand> bands; // one per column group
+        double height = 0;
+    };
+
+    // Each column group's headings, all as tall as the tallest, so that every
+    // page's rows start at the same height.
+    void layHeadings()
+    {
+        m_headingsHeight = headingHeight;
+        for (const QList<Column> &columns : m_groups) {
+            RowTexts texts;
+            for (const Column &c : columns)
+                texts.insert(c.name, c.heading);
+            m_headings << rowBand(m_measure, QStringLiteral("heading"), BandKind::GroupHeader, columns, texts, m_area.left(),
+                                  m_area.top() + titleHeight, headingHeight, boldFont);
+            m_headingsHeight = std::max(m_headingsHeight, m_headings.back().rect.height());
+        }
+        m_rowsTop = m_area.top() + titleHeight + m_headingsHeight;
+    }
+
+    // The row at `index` laid out from the rows' top; the last is the total row.
+    Row layRow(qsizetype index)
+    {
+        const ReasonTotals &totals = *m_totals;
+        Row row;
+        for (const QList<Column> &columns : m_groups) {
+            if (index < totals.employees.size()) {
+                row.bands << rowBand(m_measure, QStringLiteral("employee"), BandKind::Detail, columns,
+                                     employeeTexts(totals, totals.employees[index]), m_area.left(), 0, rowHeight, cellFont);
+            } else {
+                PlacedBand total = rowBand(m_measure, QStringLiteral("total"), BandKind::GroupFooter, columns, totalTexts(totals),
+                                           m_area.left(), 0, rowHeight, boldFont);
+                total.items.push_back(lineItem(QStringLiteral("totalLine"), m_area.left(), m_area.left() + widthOf(columns), 0.3));
+                row.bands << total;
+            }
+            row.height = std::max(row.height, row.bands.back().rect.height());
+        }
+        return row;
+    }
+
+    // The rows of the next page down, at least one; false once every row is out.
+    // A row that does not fit is kept for the next cut.
+    bool cutRows()
+    {
+        m_cut.clear();
+        double y = m_rowsTop;
+        while (m_pending || m_nextRow < m_rowCount) {
+            if (!m_pending)
+                m_pending = layRow(m_nextRow++);
+            if (!m_cut.isEmpty() && y + m_pending->height > m_area.bottom() + 1e-6)
+                break;
+            y += m_pending->height;
+            m_cut.push_back(std::move(*m_pending));
+            m_pending.reset();
+        }
+        return !m_cut.isEmpty();
+    }
+
+    LayoutPage pageOf(qsizetype group)
+    {
+        LayoutPage page;
+        page.bands.push_back(titleBand(m_measure, m_periodLine, m_area));
+        PlacedBand heading = m_headings[group];
+        heading.rect.setHeight(m_headingsHeight);
+        heading.items.push_back(lineItem(QStringLiteral("headingLine"), m_area.left(), m_area.left() + widthOf(m_groups[group]),
+                                         heading.rect.bottom() - 0.5));
+        page.bands.push_back(heading);
+        double y = m_rowsTop;
+        for (const Row &row : std::as_const(m_cut)) {
+            PlacedBand band = row.bands[group];
+            moveDown(band, y);
+            band.rect.setHeight(row.height);
+            page.bands.push_back(std::move(band));
+            y += row.height;
+        }
+        return page;
+    }
+
+    std::shared_ptr<const ReasonTotals> m_totals;
+    QString m_periodLine;
+    QRectF m_area;
+    QList<QList<Column>> m_groups;
+    QList<PlacedBand> m_headings;
+    double m_headingsHeight = 0;
+    double m_rowsTop = 0;
+    TextMeasure m_measure;
+    qsizetype m_rowCount = 0;
+    qsizetype m_nextRow = 0;
+    std::optional<Row> m_pending;
+    QList<Row> m_cut;
+    qsizetype m_nextGroup = 0;
+};
+
 } // namespace
 
 TotalsReport::TotalsReport(data::Database &database, const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee)
@@ -169,93 +300,24 @@ TotalsReport::TotalsReport(data::Database &database, const QDateTime &begin, con
 const ReasonTotals &TotalsReport::totals()
 {
     if (!m_totals)
-        m_totals = ReasonTotals::read(m_database, m_begin, m_end, m_employee);
+        m_totals = std::make_shared<const ReasonTotals>(ReasonTotals::read(m_database, m_begin, m_end, m_employee));
     return *m_totals;
 }
 
-ReportLayout TotalsReport::layout()
+std::unique_ptr<LayoutRun> TotalsReport::startLayout()
 {
+    // A run already handed out keeps the totals it was started on.
     if (m_dataUsed || !m_totals)
-        m_totals = ReasonTotals::read(m_database, m_begin, m_end, m_employee);
+        m_totals = std::make_shared<const ReasonTotals>(ReasonTotals::read(m_database, m_begin, m_end, m_employee));
     m_dataUsed = true;
-    return layoutOf(*m_totals, periodLine(m_begin, m_end));
+    return std::make_unique<TotalsLayoutRun>(m_totals, periodLine(m_begin, m_end));
 }
+
+ReportLayout TotalsReport::layout() { return startLayout()->takeAll(); }
 
 ReportLayout TotalsReport::layoutOf(const ReasonTotals &totals, const QString &periodLine)
 {
-    ReportLayout result;
-    result.paper = landscapeA4;
-    result.margins = pageMargins;
-    const QRectF area = result.bandArea();
-    const QList<QList<Column>> groups = columnGroups(totals, area.width());
-    TextMeasure measure;
-
-    // Each column group's headings, all as tall as the tallest, so that every
-    // page's rows start at the same height.
-    QList<PlacedBand> headings;
-    double headingsHeight = headingHeight;
-    for (const QList<Column> &columns : groups) {
-        RowTexts texts;
-        for (const Column &c : columns)
-            texts.insert(c.name, c.heading);
-        headings << rowBand(measure, QStringLiteral("heading"), BandKind::GroupHeader, columns, texts, area.left(),
-                            area.top() + titleHeight, headingHeight, boldFont);
-        headingsHeight = std::max(headingsHeight, headings.back().rect.height());
-    }
-    const double rowsTop = area.top() + titleHeight + headingsHeight;
-
-    // Every row in every column group, laid out from the rows' top; a name
-    // that wraps makes its row taller in every group alike.
-    const qsizetype rowCount = totals.employees.size() + 1;
-    QList<QList<PlacedBand>> rows(groups.size());
-    for (qsizetype g = 0; g < groups.size(); ++g)
-        for (qsizetype row = 0; row < rowCount; ++row) {
-            if (row < totals.employees.size()) {
-                rows[g] << rowBand(measure, QStringLiteral("employee"), BandKind::Detail, groups[g],
-                                   employeeTexts(totals, totals.employees[row]), area.left(), 0, rowHeight, cellFont);
-            } else {
-                PlacedBand total = rowBand(measure, QStringLiteral("total"), BandKind::GroupFooter, groups[g], totalTexts(totals),
-                                           area.left(), 0, rowHeight, boldFont);
-                total.items.push_back(lineItem(QStringLiteral("totalLine"), area.left(), area.left() + widthOf(groups[g]), 0.3));
-                rows[g] << total;
-            }
-        }
-    auto rowHeightAt = [&](qsizetype row) {
-        double height = 0;
-        for (const QList<PlacedBand> &group : rows)
-            height = std::max(height, group[row].rect.height());
-        return height;
-    };
-
-    // The rows cut into pages down the rows; each cut printed once per column group.
-    for (qsizetype first = 0; first < rowCount;) {
-        qsizetype last = first;
-        for (double y = rowsTop; last < rowCount && (last == first || y + rowHeightAt(last) <= area.bottom() + 1e-6); ++last)
-            y += rowHeightAt(last);
-        for (qsizetype g = 0; g < groups.size(); ++g) {
-            LayoutPage page;
-            page.bands.push_back(titleBand(measure, periodLine, area));
-            PlacedBand heading = headings[g];
-            heading.rect.setHeight(headingsHeight);
-            heading.items.push_back(lineItem(QStringLiteral("headingLine"), area.left(), area.left() + widthOf(groups[g]),
-                                             heading.rect.bottom() - 0.5));
-            page.bands.push_back(heading);
-            double y = rowsTop;
-            for (qsizetype row = first; row < last; ++row) {
-                PlacedBand band = rows[g][row];
-                moveDown(band, y);
-                band.rect.setHeight(rowHeightAt(row));
-                page.bands.push_back(band);
-                y += rowHeightAt(row);
-            }
-            result.pages.push_back(page);
-        }
-        first = last;
-    }
-    for (int i = 0; i < result.pageCount(); ++i)
-        if (result.pageCount() > 1)
-            result.pages[i].extras.push_back(pageNumberItem(i, result.pageCount(), family, result.paper, result.margins));
-    return result;
+    return TotalsLayoutRun(std::make_shared<const ReasonTotals>(totals), periodLine).takeAll();
 }
 
 } // namespace zevra::reports

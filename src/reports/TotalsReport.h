@@ -4,6 +4,7 @@
 #include "reports/ReasonTotals.h"
 
 #include <QDateTime>
+#include <memory>
 #include <optional>
 
 namespace zevra::data { class Database; }
@@ -27,8 +28,10 @@ public:
     static const QString totalRowCaption;
 
     QString reportTitle() const override { return title; }
-    // Reads the totals again after the first call.
+    // Read the totals again after the first call; the rows are laid out a page
+    // down at a time, each printed once per group of reason columns.
     ReportLayout layout() override;
+    std::unique_ptr<LayoutRun> startLayout() override;
     // The totals the last layout showed; read on the first call if none has been made.
     const ReasonTotals &totals();
 
@@ -40,7 +43,7 @@ private:
     QDateTime m_begin;
     QDateTime m_end;
     std::optional<qint64> m_employee;
-    std::optional<ReasonTotals> m_totals;
+    std::shared_ptr<const ReasonTotals> m_totals;
     bool m_dataUsed = false;
 };
 

@@ -61,6 +61,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     tWorks->setObjectName(QStringLiteral("tWorks"));
     tWorks->setTableName(works.nameText());
     tWorks->setReadOnly(true);
+    tWorks->setPageSize(zevra::data::Dataset::gridPage);
     for (const char16_t *name : {u"tab_N", u"name_rab", u"f_rab", u"o_rab", u"data_begin", u"data_end"}) {
         const zevra::data::SchemaColumn &column = works.column(name);
         tWorks->addField(column)->setDisplayLabel(column.titleText());
@@ -181,10 +182,10 @@ void TfReport::bP5Click()
     if (!chooseEmployee(employee))
         return;
     zevra::reports::P5Report report(m_db, ReportBegin.date().year(), ReportBegin.date().month(), employee);
-    const zevra::reports::P5Timesheet &form = report.timesheet();
-    if (!form.unmappedReasons.isEmpty())
+    const QStringList unmapped = report.unmappedReasons();
+    if (!unmapped.isEmpty())
         zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning,
-                                           zevra::reports::p5::unmappedWarning.arg(form.unmappedReasons.join(QStringLiteral(", "))),
+                                           zevra::reports::p5::unmappedWarning.arg(unmapped.join(QStringLiteral(", "))),
                                            QMessageBox::Ok);
     zevra::reports::showPreview(this, report, {}, [&report](const QString &fileName) {
         zevra::exports::XlsxWorkbook::write(zevra::exports::p5Sheet(report.timesheet()), fileName);

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QToolTip>
+#include <limits>
 
 namespace zevra::widgets {
 
@@ -286,6 +287,12 @@ bool DataGrid::tabToCell(bool forward, bool editing)
     if (columns == 0 || rows == 0 || row < 0)
         return false;
     if (forward) {
+        if (m_column + 1 >= columns && row + 1 >= rows) {
+            if (!fetchRowsThrough(row + 1))
+                return true;
+            if (m_dataset->rowCount() > rows)
+                return tabToCell(forward, editing);
+        }
         if (m_column + 1 < columns)
             moveToCell(row, m_column + 1, editing);
         else if (row + 1 < rows)
@@ -305,6 +312,15 @@ bool DataGrid::tabToCell(bool forward, bool editing)
             return false;
     }
     return true;
+}
+
+bool DataGrid::fetchRowsThrough(int row)
+{
+    if (!m_dataset->canFetchMore() || row < m_dataset->rowCount())
+        return true;
+    if (row == std::numeric_limits<int>::max())
+        return guarded(this, [&] { m_dataset->fetchRest(); });
+    return guarded(this, [&] { m_dataset->fetchUntil(row + 1); });
 }
 
 bool DataGrid::canAppendAfterLast() const
@@ -331,6 +347,15 @@ bool DataGrid::handleNavigationKey(QKeyEvent *event, bool editing)
         return false;
     const bool ctrl = modifiers & Qt::ControlModifier;
     const int row = m_dataset->currentRow();
+    // Rows fetched on demand: a key that goes past the fetched ones fetches
+    // what it goes to first (Ctrl+End: all), as scrolling does.
+    // A fetch that failed has said why: the row stays.
+    if (event->key() == Qt::Key_Down && !fetchRowsThrough(row + 1))
+        return true;
+    if (event->key() == Qt::Key_PageDown && !fetchRowsThrough(row + pageRows()))
+        return true;
+    if (event->key() == Qt::Key_End && ctrl && !fetchRowsThrough(std::numeric_limits<int>::max()))
+        return true;
     const int rows = m_dataset->rowCount();
     const int last = rows - 1;
     switch (event->key()) {

@@ -123,6 +123,9 @@ private:
     void applyColumnWidths();
     int defaultColumnWidth(int column) const;
     int pageRows() const;
+    // Fetches the dataset's rows on demand up to `row` (INT_MAX: all); false
+    // when the fetch failed (and the message said why).
+    bool fetchRowsThrough(int row);
     bool canAppendAfterLast() const;
 
     DatasetModel *m_model;

@@ -1,5 +1,7 @@
 #include "widgets/DatasetModel.h"
 
+#include "widgets/ErrorHandler.h"
+
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/Field.h"
@@ -8,6 +10,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <QPixmap>
 
 namespace zevra::widgets {
@@ -89,6 +92,11 @@ void DatasetModel::connectDataset()
         endInsertRows();
         indicatorMoved();
     });
+    m_connections << connect(d, &Dataset::rowsAboutToBeAppended, this, [this](int first, int last) { beginInsertRows({}, first, last); });
+    m_connections << connect(d, &Dataset::rowsAppended, this, [this](int, int) {
+        m_fetchFailed = false;
+        endInsertRows();
+    });
     m_connections << connect(d, &Dataset::rowRemoved, this, [this](int row) {
         beginRemoveRows({}, row, row);
         if (m_indicatorRow > row)
@@ -116,6 +124,7 @@ void DatasetModel::disconnectDataset()
 void DatasetModel::datasetReset()
 {
     beginResetModel();
+    m_fetchFailed = false;
     resolveFields();
     m_indicatorRow = m_dataset ? m_dataset->currentRow() : -1;
     endResetModel();
@@ -291,6 +300,19 @@ QString DatasetModel::displayText(int row, int column) const
     case FieldType::Float: return dates::appLocale().toString(v.toDouble(), 'g', 15);
     default: return v.toString();
     }
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_dataset && m_dataset->canFetchMore() && !m_fetchFailed;
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    // The view asks again at every scroll: a failure is told once, and the
+    // view asks no more until rows come by another way (a key, a refresh).
+    if (canFetchMore(parent))
+        m_fetchFailed = !guarded(qobject_cast<QWidget *>(QObject::parent()), [&] { m_dataset->fetchMore(); });
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const

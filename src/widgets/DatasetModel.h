@@ -69,6 +69,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A dataset fetched on demand: the view asks for its next page when the
+    // clerk scrolls to the end of the rows fetched so far.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 Q_SIGNALS:
     // The columns were resolved again (the dataset opened or closed).
@@ -91,6 +95,7 @@ private:
     QList<QMetaObject::Connection> m_lookupConnections;
     int m_indicatorRow = -1;
     bool m_readOnly = false;
+    bool m_fetchFailed = false;
 };
 
 } // namespace zevra::widgets

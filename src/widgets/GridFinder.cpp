@@ -5,6 +5,7 @@
 #include "data/RowSearch.h"
 #include "data/Schema.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ErrorHandler.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -88,7 +89,12 @@ void GridFinder::search()
         return;
     if (!m_search)
         m_search = std::make_unique<data::RowSearch>(*dataset, m_numberField, m_surnameField, m_nameField);
-    m_matches = m_search->matches(m_box->text());
+    // The first search fetches the employees not fetched yet: a lost
+    // connection there is told once, and the box then finds nothing.
+    QList<int> found;
+    if (!guarded(m_grid, [&] { found = m_search->matches(m_box->text()); }))
+        found.clear();
+    m_matches = found;
     showFound(m_box, m_matches.size() > 0 || m_box->text().trimmed().isEmpty());
     m_at = -1;
     if (!m_matches.isEmpty())

@@ -1,0 +1,284 @@
+#include "reports/P5Reader.h"
+
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "data/Transaction.h"
+#include "data/WorkCalendarData.h"
+
+#include <QSqlQuery>
+
+namespace zevra::reports {
+
+namespace {
+
+QDate dateOf(const QVariant &stored)
+{
+    return stored.isNull() ? QDate() : QDate::fromString(stored.toString().left(10), Qt::ISODate);
+}
+
+QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
+
+QString columnHeading(int group, const QString &name)
+{
+    if (group == calendar::otherAbsencesGroup)
+        return QStringLiteral("інші");
+    if (group >= calendar::firstAbsenceGroup && group < calendar::otherAbsencesGroup)
+        return QString::number(group - calendar::firstAbsenceGroup + 1);
+    return name;
+}
+
+QDate firstOf(int year, int month) { return QDate(year, month, 1); }
+
+QString afterMonth(const QDate &first) { return isoDate(first.addMonths(1)); }
+
+// Employed on a day of the month: hired before it ends, not dismissed before it begins.
+const QString employedInMonth = QStringLiteral("(data_begin IS NULL OR data_begin < ?) AND (data_end IS NULL OR data_end >= ?)");
+
+QString selectDate(const data::Database &database, const QString &column)
+{
+    return database.dialect().selectColumn(column, data::FieldType::DateTime);
+}
+
+QString reasonText(const QString &name, qint64 id) { return QStringLiteral("%1 (№ %2)").arg(name).arg(id); }
+
+} // namespace
+
+P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee)
+    : m_database(database), m_employee(employee)
+{
+    m_form.first = firstOf(year, month);
+    m_form.last = m_form.first.addDays(m_form.first.daysInMonth() - 1);
+    m_form.compiled = QDate::currentDate();
+    m_reading = std::make_unique<data::Transaction>(database);
+    // A server's statements each see the data as it stands when they start
+    // unless the transaction keeps one snapshot: the blocks are read apart.
+    if (!m_reading->isJoined() && !database.dialect().isSqlite())
+        database.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    readHeader();
+}
+
+P5Reader::~P5Reader() = default;
+
+void P5Reader::readHeader()
+{
+    m_form.details = data::EnterpriseDetails::read(m_database);
+    m_calendar = data::loadWorkCalendar(m_database);
+
+    QSqlQuery groups = m_database.exec(QStringLiteral("SELECT group_id, group_name FROM timesheet_group ORDER BY group_id"));
+    while (groups.next()) {
+        const int group = groups.value(0).toInt();
+        if (!calendar::isAbsenceGroup(group))
+            continue;
+        m_columnOfGroup.insert(group, int(m_form.columns.size()));
+        const QString name = groups.value(1).toString();
+        const QString heading = columnHeading(group, name);
+        // "1 Основна та додаткові відпустки": the name without the column's number that the heading shows.
+        const QString title = name.startsWith(heading + u' ') ? name.mid(heading.size() + 1) : name;
+        m_form.columns.push_back({group, heading, title});
+    }
+
+    QHash<QString, int> groupOfCode;
+    QSqlQuery codeRows = m_database.exec(QStringLiteral("SELECT code_letter, code_name, code_group FROM timesheet_code ORDER BY code_digit"));
+    while (codeRows.next()) {
+        groupOfCode.insert(codeRows.value(0).toString(), codeRows.value(2).toInt());
+        m_codes.push_back({codeRows.value(0).toString(), codeRows.value(1).toString()});
+    }
+
+    QSqlQuery reasonRows = m_database.exec(QStringLiteral("SELECT id_nevih, name_nevih, rc_code FROM reason "
+                                                          "LEFT JOIN reason_code ON rc_id_nevih = id_nevih ORDER BY id_nevih"));
+    while (reasonRows.next()) {
+        const qint64 id = reasonRows.value(0).toLongLong();
+        m_reasonNames.insert(id, reasonRows.value(1).toString());
+        const QString code = reasonRows.value(2).toString();
+        if (!code.isEmpty())
+            m_reasons.insert(id, {code, groupOfCode.value(code, calendar::otherAbsencesGroup), true});
+        else
+            m_reasons.insert(id, {});
+    }
+}
+
+QList<P5Timesheet::Employee> P5Reader::nextBlock()
+{
+    QList<P5Timesheet::Employee> block;
+    if (m_done)
+        return block;
+    QList<Person> people = readPeople();
+    if (people.isEmpty()) {
+        finish();
+        return block;
+    }
+    m_numbered += int(people.size());
+    m_lastTabN = people.back().row.tabN;
+    readAbsences(people);
+    block.reserve(people.size());
+    for (Person &p : people) {
+        // By day, and on a day by the reasons' numbers, whatever order the engine returned.
+        std::sort(p.absences.begin(), p.absences.end(),
+                  [](const Absence &a, const Absence &b) { return a.date != b.date ? a.date < b.date : a.reason < b.reason; });
+        reckon(p.row, p.employment, p.absences);
+        block.push_back(std::move(p.row));
+    }
+    // One employee's form has no block after its one.
+    if (m_employee || people.size() < blockEmployees)
+        finish();
+    return block;
+}
+
+// The next employees employed in the month, by personnel number after the last block's.
+QList<P5Reader::Person> P5Reader::readPeople()
+{
+    QVariantList values{afterMonth(m_form.first), isoDate(m_form.first)};
+    QString narrowing;
+    if (m_employee) {
+        narrowing = QStringLiteral(" AND tab_N = ?");
+        values << *m_employee;
+    }
+    if (m_lastTabN) {
+        narrowing += QStringLiteral(" AND tab_N > ?");
+        values << *m_lastTabN;
+    }
+    QList<Person> people;
+    QSqlQuery works = m_database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works WHERE %3%4 ORDER BY tab_N LIMIT %5")
+                                          .arg(selectDate(m_database, QStringLiteral("data_begin")), selectDate(m_database, QStringLiteral("data_end")),
+                                               employedInMonth, narrowing)
+                                          .arg(blockEmployees),
+                                      values);
+    while (works.next()) {
+        Person p;
+        p.row.number = m_numbered + int(people.size()) + 1;
+        p.row.tabN = works.value(0).toLongLong();
+        p.row.name = surnameAndInitials(works.value(1).toString(), works.value(2).toString(), works.value(3).toString());
+        p.employment = {dateOf(works.value(4)), dateOf(works.value(5))};
+        people.push_back(std::move(p));
+    }
+    return people;
+}
+
+// The block's absences of the month by one statement, split here by employee.
+void P5Reader::readAbsences(QList<Person> &people)
+{
+    QHash<qint64, qsizetype> personOf;
+    for (qsizetype i = 0; i < people.size(); ++i)
+        personOf.insert(people[i].row.tabN, i);
+    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel "
+                                                    "WHERE tabel_tab_N BETWEEN ? AND ? AND tabel_data >= ? AND tabel_data < ?")
+                                         .arg(selectDate(m_database, QStringLiteral("tabel_data"))),
+                                     {people.front().row.tabN, people.back().row.tabN, isoDate(m_form.first), afterMonth(m_form.first)});
+    while (rows.next()) {
+        const auto person = personOf.constFind(rows.value(0).toLongLong());
+        if (person == personOf.cend())
+            continue; // not employed in the month
+        people[*person].absences.push_back({dateOf(rows.value(1)), rows.value(2).toLongLong(), calendar::minutesOfHours(rows.value(3).toDouble())});
+    }
+}
+
+void P5Reader::finish()
+{
+    if (m_done)
+        return;
+    m_reading->commit();
+    m_reading.reset();
+    m_done = true;
+    for (const P5Timesheet::LegendEntry &code : std::as_const(m_codes))
+        if (m_codesUsed.contains(code.code))
+            m_form.legend.push_back(code);
+    if (m_codesUsed.contains(P5Timesheet::unmappedCode))
+        m_form.legend.push_back({P5Timesheet::unmappedCode, QStringLiteral("причина невиходу без коду табеля (враховано в графі «інші»)")});
+    QList<qint64> unmappedIds = m_unmapped.values();
+    std::sort(unmappedIds.begin(), unmappedIds.end());
+    for (qint64 id : std::as_const(unmappedIds))
+        m_form.unmappedReasons << reasonText(m_reasonNames.value(id), id);
+}
+
+// The deviation method, day by day: a working day without a record is worked
+// to its norm; a record's hours are its code's, and what is left of the norm
+// is worked.
+void P5Reader::reckon(P5Timesheet::Employee &employee, const calendar::DateRange &employment, const QList<Absence> &absences)
+{
+    employee.absences.fill({}, m_form.columns.size());
+    employee.wholeMonth = employment.contains(m_form.first) && employment.contains(m_form.last);
+    qsizetype next = 0;
+    for (int d = 0; d < m_form.daysInMonth(); ++d) {
+        const QDate date = m_form.first.addDays(d);
+        const int planned = m_calendar.plannedMinutes(date, employment);
+        employee.normMinutes += planned;
+        P5Timesheet::Day &day = employee.days[size_t(d)];
+        int absent = 0;
+        int worked = 0;
+        int largest = -1; // the column of the day's longest absence
+        int largestMinutes = -1;
+        for (; next < absences.size() && absences[next].date <= date; ++next) {
+            const Absence &a = absences[next];
+            if (a.date < date || !employment.contains(date))
+                continue; // outside the employment: not the form's to show
+            const ReasonCode code = m_reasons.value(a.reason);
+            if (!code.mapped)
+                m_unmapped.insert(a.reason);
+            m_codesUsed.insert(code.code);
+            day.entries.push_back({code.code, a.minutes});
+            if (!calendar::isAbsenceGroup(code.group)) {
+                worked += a.minutes;
+                continue;
+            }
+            absent += a.minutes;
+            const int column = columnOf(code.group);
+            employee.absences[column].minutes += a.minutes;
+            if (a.minutes > largestMinutes) {
+                largest = column;
+                largestMinutes = a.minutes;
+            }
+        }
+        const int rest = planned - absent - worked;
+        if (rest > 0) {
+            day.entries.push_back({QString::fromUtf16(calendar::workedCode), rest});
+            m_codesUsed.insert(QString::fromUtf16(calendar::workedCode));
+            worked += rest;
+        }
+        // A day partly absent is a worked day; a day absent whole counts
+        // once, in the column of its longest absence.
+        if (worked > 0)
+            ++employee.worked.days;
+        else if (largest >= 0)
+            ++employee.absences[largest].days;
+        employee.worked.minutes += worked;
+    }
+}
+
+int P5Reader::columnOf(int group) const
+{
+    const auto found = m_columnOfGroup.constFind(group);
+    if (found != m_columnOfGroup.cend())
+        return *found;
+    const auto other = m_columnOfGroup.constFind(calendar::otherAbsencesGroup);
+    return other != m_columnOfGroup.cend() ? *other : int(m_form.columns.size()) - 1;
+}
+
+QStringList P5Reader::unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee)
+{
+    const QDate first = firstOf(year, month);
+    QVariantList values{isoDate(first), afterMonth(first), afterMonth(first), isoDate(first)};
+    if (employee)
+        values << *employee;
+    // Only the absences of reasons without a code: whether the employee was
+    // employed on the day is decided as the reckoning decides it.
+    QSqlQuery rows = database.exec(QStringLiteral("SELECT DISTINCT tabel_id_nevih, name_nevih, %1, %2, %3 FROM tabel "
+                                                  "JOIN works ON tab_N = tabel_tab_N JOIN reason ON id_nevih = tabel_id_nevih "
+                                                  "LEFT JOIN reason_code ON rc_id_nevih = tabel_id_nevih "
+                                                  "WHERE rc_code IS NULL AND tabel_data >= ? AND tabel_data < ? AND %4%5")
+                                       .arg(selectDate(database, QStringLiteral("tabel_data")), selectDate(database, QStringLiteral("data_begin")),
+                                            selectDate(database, QStringLiteral("data_end")), employedInMonth,
+                                            employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString()),
+                                   values);
+    QMap<qint64, QString> found;
+    while (rows.next()) {
+        const calendar::DateRange employment{dateOf(rows.value(3)), dateOf(rows.value(4))};
+        if (employment.contains(dateOf(rows.value(2))))
+            found.insert(rows.value(0).toLongLong(), rows.value(1).toString());
+    }
+    QStringList reasons;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        reasons << reasonText(it.value(), it.key());
+    return reasons;
+}
+
+} // namespace zevra::reports

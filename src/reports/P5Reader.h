@@ -1,0 +1,97 @@
+#pragma once
+
+#include "calendar/TimesheetCodes.h"
+#include "calendar/WorkCalendar.h"
+#include "reports/P5Timesheet.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <optional>
+
+namespace zevra::data {
+class Database;
+class Transaction;
+} // namespace zevra::data
+
+namespace zevra::reports {
+
+// Form П-5 of a month read and reckoned a block of employees at a time, so
+// that its pages can be laid out while the rest is still unread and memory
+// holds one block, whatever the number of employees. Everything is read
+// inside one read transaction that lasts from the first block to the last
+// (on a server a repeatable read, one snapshot), so the form is consistent
+// as a whole. What needs the whole month (the legend of the codes used, the
+// reasons without a code) is gathered as the blocks go and is in form()
+// once nextBlock() has given its last block.
+class P5Reader
+{
+public:
+    // Employees read and reckoned at once: one statement for their absences.
+    static constexpr int blockEmployees = 500;
+
+    // Opens the transaction and reads what every block needs: the details,
+    // the calendar, the columns, the codes and the reasons.
+    P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
+    ~P5Reader();
+    P5Reader(const P5Reader &) = delete;
+    P5Reader &operator=(const P5Reader &) = delete;
+
+    // The form without its employees; its legend and unmapped reasons once
+    // the last block has been read.
+    const P5Timesheet &form() const { return m_form; }
+    // The next employees by personnel number, numbered on from the last
+    // block's; empty once all have been read, and the transaction ended.
+    QList<P5Timesheet::Employee> nextBlock();
+    bool atEnd() const { return m_done; }
+
+    // The reasons without a code among the month's absences that the form
+    // shows (of the days each employee is employed), as "name (№ id)": what
+    // the last page will list, asked before its layout begins.
+    static QStringList unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
+
+private:
+    struct ReasonCode
+    {
+        QString code = P5Timesheet::unmappedCode;
+        int group = calendar::otherAbsencesGroup;
+        bool mapped = false;
+    };
+    struct Absence
+    {
+        QDate date;
+        qint64 reason = 0;
+        int minutes = 0;
+    };
+
+    struct Person
+    {
+        P5Timesheet::Employee row;
+        calendar::DateRange employment;
+        QList<Absence> absences;
+    };
+
+    void readHeader();
+    QList<Person> readPeople();
+    void readAbsences(QList<Person> &people);
+    void reckon(P5Timesheet::Employee &employee, const calendar::DateRange &employment, const QList<Absence> &absences);
+    int columnOf(int group) const;
+    void finish();
+
+    data::Database &m_database;
+    std::optional<qint64> m_employee;
+    std::unique_ptr<data::Transaction> m_reading;
+    calendar::WorkCalendar m_calendar;
+    P5Timesheet m_form;
+    QHash<int, int> m_columnOfGroup;
+    QList<P5Timesheet::LegendEntry> m_codes;
+    QHash<qint64, ReasonCode> m_reasons;
+    QHash<qint64, QString> m_reasonNames;
+    QSet<QString> m_codesUsed;
+    QSet<qint64> m_unmapped;
+    std::optional<qint64> m_lastTabN;
+    int m_numbered = 0;
+    bool m_done = false;
+};
+
+} // namespace zevra::reports
