@@ -4,14 +4,12 @@
 // page's glyphs go to the writer one text at a time or gathered by face.
 // Pages that cannot be kept for drawing (no room for their file) stop the
 // save with the message that says so, and leave no file.
+#include "FixtureReports.h"
 #include "PdfWords.h"
 #include "TestDatabase.h"
 
 #include "dates/DateFormat.h"
 #include "reports/PdfWriter.h"
-#include "reports/TotalsReport.h"
-#include "reports/rAnaliz.h"
-#include "reports/repWorks1.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,20 +101,7 @@ class TestReportDrawing : public QObject
 
     std::unique_ptr<TestDatabase> t;
 
-    std::unique_ptr<reports::PrintableReport> makeReport(const QString &kind)
-    {
-        if (kind == u"timesheet") {
-            auto report = std::make_unique<TqrWorks1>(t->db(), nullptr);
-            report->openFor(from, to);
-            return report;
-        }
-        if (kind == u"chart") {
-            auto report = std::make_unique<TqrAnaliz>(t->db(), nullptr);
-            report->openFor(from, to);
-            return report;
-        }
-        return std::make_unique<reports::TotalsReport>(t->db(), from, to);
-    }
+    std::unique_ptr<reports::PrintableReport> makeReport(const QString &kind) { return test::fixtureReport(t->db(), kind, from, to); }
 
 private Q_SLOTS:
     void initTestCase() { dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)); }
