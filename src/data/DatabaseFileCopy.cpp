@@ -134,12 +134,15 @@ QString faultOf(const QString &file, const QStringList &expected)
 {
     try {
         const FileConnection db(file, SQLITE_OPEN_READONLY);
-        // The check visits every index entry beside its row; with SQLite's
-        // small default cache it reads the same pages again and again. No
+        // The copy is the database page for page, so what it can lack is a
+        // page written wrong: the quick check reads every page and its tree
+        // (3 s for 790 MB), where the full check's visit of every index entry
+        // beside its row takes a minute there and finds only what the database
+        // itself had. The counts below then show every row arrived. No
         // memory-mapped reads: the copy may be on a stick or a share, where a
         // failing read would end the program instead of giving an error.
         db.values(QStringLiteral("PRAGMA cache_size = -32768"));
-        const QString check = db.values(QStringLiteral("PRAGMA integrity_check")).value(0);
+        const QString check = db.values(QStringLiteral("PRAGMA quick_check")).value(0);
         if (check != u"ok")
             return QStringLiteral("SQLite не визнає копію цілою (%1)").arg(check);
         if (summaryOf(db) != expected)
