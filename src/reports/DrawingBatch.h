@@ -23,7 +23,6 @@ public:
     void addLine(const QLineF &line, double width);
     // Draws what was gathered (lines first, texts over them) and starts empty.
     void flush(QPainter &painter);
-    bool isEmpty() const { return m_faces.empty() && m_strokes.empty(); }
 
 private:
     struct Face

@@ -6,7 +6,7 @@ namespace zevra::reports {
 // handing it back to the system at once. The PDF writer compresses each page
 // in buffers of its own, a few hundred kilobytes made and freed again per
 // page; given back each time, they came back as fresh pages of memory to
-// fault in and clear, a sixth of what writing a timesheet cost. The program
+// fault in and clear, a tenth of what writing a timesheet cost. The program
 // keeps at most this much more than it uses; its peak stays the same.
 void keepFreedMemoryForPages();
 

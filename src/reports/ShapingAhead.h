@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace zevra::reports {
