@@ -46,6 +46,7 @@ done
 # repeated inside one replay so that the client's own start-up does not drown it.
 floor_runs_scale=1
 short_repeat=50
+short_above_us=200000
 # Floors of more statements than this are sampled (see below).
 sample_above=20000
 sample_keep=10000
@@ -248,9 +249,15 @@ if [ -f "$floors/manifest.tsv" ]; then
     # A short sqlite3 script with nothing to put back is repeated within one
     # replay, so that the client's start-up does not drown it; a client's own
     # command ("once": a whole copy of the database) is long enough as it is.
+    # Only a script short in time as well: at 100,000 employees one replay of a
+    # year's totals takes seconds, and fifty would take the better part of an hour.
     if [ "$engine" = sqlite ] && [ "$kind" = same ] && [ ! -s "$floors/$name.cleanup.sql" ] \
         && [ "$(stat -c %s "$sql")" -lt 100000 ]; then
-      repeat=$short_repeat
+      cat "$floors/setup.sql" "$sql" >"$replayed.once"
+      once=$(timed 1 "$run" "$replayed.once")
+      if [ "$once" != failed ] && ((once - baseline < short_above_us)); then
+        repeat=$short_repeat
+      fi
     fi
     # A script of very many statements (the report's query per employee, at
     # 100,000 employees) is sampled: its first statements whole, then one in
