@@ -3,6 +3,7 @@
 // layout holds: the preview that opens on its first page and grows, the PDF
 // whose pages wait in a file until the count is known; a cancelled save
 // leaves no file. The same for form П-5, read a block of employees at a time.
+#include "FixtureReports.h"
 #include "Modal.h"
 #include "TestDatabase.h"
 
@@ -80,22 +81,7 @@ class TestReportStream : public QObject
 
     std::unique_ptr<TestDatabase> t;
 
-    std::unique_ptr<reports::PrintableReport> makeReport(const QString &kind)
-    {
-        if (kind == u"timesheet") {
-            auto report = std::make_unique<TqrWorks1>(t->db(), nullptr);
-            report->openFor(from, to);
-            return report;
-        }
-        if (kind == u"chart") {
-            auto report = std::make_unique<TqrAnaliz>(t->db(), nullptr);
-            report->openFor(from, to);
-            return report;
-        }
-        if (kind == u"p5")
-            return std::make_unique<reports::P5Report>(t->db(), from.date().year(), from.date().month());
-        return std::make_unique<reports::TotalsReport>(t->db(), from, to);
-    }
+    std::unique_ptr<reports::PrintableReport> makeReport(const QString &kind) { return test::fixtureReport(t->db(), kind, from, to); }
 
     // The present whole-layout path: for form П-5 the month read whole and laid out at once.
     reports::ReportLayout wholeLayout(const QString &kind)

@@ -1,8 +1,11 @@
 #include "reports/LayoutPainter.h"
 
 #include "base/Errors.h"
+#include "reports/DrawingBatch.h"
+#include "reports/FreedMemory.h"
 #include "reports/PageSpool.h"
 #include "reports/PrintableReport.h"
+#include "reports/SpoolingThread.h"
 #include "reports/TextShapes.h"
 
 #include <QPageLayout>
@@ -18,9 +21,14 @@ QRectF toDevice(const QRectF &mm, double kx, double ky)
     return QRectF(mm.left() * kx, mm.top() * ky, mm.width() * kx, mm.height() * ky);
 }
 
-void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky)
+void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky, DrawingBatch *batch)
 {
     const double width = std::max(item.penWidth * ky, 1.0);
+    const QLineF line(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky);
+    if (batch) {
+        batch->addLine(line, width);
+        return;
+    }
     // The same pen for every line of a width, and for the texts: each change
     // of it is written into the page again.
     if (painter.pen().widthF() != width || painter.pen().color() != Qt::black || painter.pen().capStyle() != Qt::FlatCap) {
@@ -29,11 +37,11 @@ void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky)
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
     }
-    painter.drawLine(QLineF(item.line.x1() * kx, item.line.y1() * ky, item.line.x2() * kx, item.line.y2() * ky));
+    painter.drawLine(line);
 }
 
 // One line of text at the top of its box, as drawText lays it out, from glyphs shaped once.
-void drawShaped(QPainter &painter, TextShapes &shapes, const FontSpec &font, const QRectF &box, Qt::Alignment alignment,
+void drawShaped(DrawingBatch &batch, TextShapes &shapes, const FontSpec &font, const QRectF &box, Qt::Alignment alignment,
                 const QString &text)
 {
     const TextShapes::Shaped &shaped = shapes.shaped(font, text);
@@ -43,14 +51,15 @@ void drawShaped(QPainter &painter, TextShapes &shapes, const FontSpec &font, con
     else if (alignment & Qt::AlignHCenter)
         x = box.left() + (box.width() - shaped.width) / 2;
     for (const QGlyphRun &run : shaped.runs)
-        painter.drawGlyphRun(QPointF(x, box.top()), run);
+        batch.addGlyphs(QPointF(x, box.top()), run);
 }
 
-void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+// Texts go to the batch from their shapes (both or neither given), else straight to the painter.
+void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes, DrawingBatch *batch)
 {
     if (item.text.isEmpty())
         return;
-    if (painter.pen().color() != Qt::black)
+    if (!batch && painter.pen().color() != Qt::black)
         painter.setPen(Qt::black);
     const QRectF box = toDevice(item.rect, kx, ky);
     const double pitch = item.linePitch * ky;
@@ -59,7 +68,7 @@ void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, T
         const QString &text = item.lines.size() > 1 ? item.lines[i] : item.text;
         const QRectF lineBox = count > 1 ? QRectF(box.left(), box.top() + i * pitch, box.width(), pitch) : box;
         if (shapes) {
-            drawShaped(painter, *shapes, item.font, lineBox, item.alignment, text);
+            drawShaped(*batch, *shapes, item.font, lineBox, item.alignment, text);
             continue;
         }
         const QFont font = item.font.font();
@@ -69,17 +78,20 @@ void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, T
     }
 }
 
-void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes)
+void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes, DrawingBatch *batch)
 {
     switch (item.kind) {
     case PlacedItem::Kind::Line:
-        drawLine(painter, item, kx, ky);
+        drawLine(painter, item, kx, ky, batch);
         break;
     case PlacedItem::Kind::Text:
-        drawText(painter, item, kx, ky, shapes);
+        drawText(painter, item, kx, ky, shapes, batch);
         break;
     case PlacedItem::Kind::Box:
         if (item.painter) {
+            // What was gathered goes first, so that the box draws over it as it did alone.
+            if (batch)
+                batch->flush(painter);
             painter.save();
             (*item.painter)(painter, toDevice(item.rect, kx, ky));
             painter.restore();
@@ -100,11 +112,15 @@ void LayoutPainter::setUpDevice(QPagedPaintDevice &device, const QSizeF &paper)
 
 void LayoutPainter::paintPage(QPainter &painter, const LayoutPage &page, double kx, double ky, TextShapes *shapes)
 {
+    DrawingBatch gathered;
+    DrawingBatch *batch = shapes ? &gathered : nullptr;
     for (const PlacedBand &band : page.bands)
         for (const PlacedItem &item : band.items)
-            paintItem(painter, item, kx, ky, shapes);
+            paintItem(painter, item, kx, ky, shapes, batch);
     for (const PlacedItem &item : page.extras)
-        paintItem(painter, item, kx, ky, shapes);
+        paintItem(painter, item, kx, ky, shapes, batch);
+    if (batch)
+        batch->flush(painter);
 }
 
 namespace {
@@ -155,6 +171,7 @@ public:
         ++m_pages;
         LayoutPainter::paintPage(m_painter, page, m_device.logicalDpiX() / 25.4, m_device.logicalDpiY() / 25.4, &m_shapes);
     }
+    void adoptShapes(ShapingAhead::Store shaped) { m_shapes.adopt(std::move(shaped)); }
     void end()
     {
         if (!m_painter.end())
@@ -188,14 +205,20 @@ int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintP
 {
     // The page count goes on every page, so all pages are laid out before the
     // first is drawn; they wait in a file, not in memory.
+    // Meanwhile another thread keeps them and shapes their texts for the device.
     PageSpool spool;
-    while (std::optional<LayoutPage> page = run.nextPage()) {
-        spool.append(*page);
-        report(progress, spool.count(), 0);
-    }
-    const int count = spool.count();
     setUpDevice(device, run.paper);
+    SpoolingThread spooling(spool, device.logicalDpiX(), device.logicalDpiY());
+    int laidOut = 0;
+    while (std::optional<LayoutPage> page = run.nextPage()) {
+        spooling.push(std::move(*page));
+        report(progress, ++laidOut, 0);
+    }
+    spooling.finish();
+    const int count = spool.count();
+    keepFreedMemoryForPages();
     DevicePainter painter(device);
+    painter.adoptShapes(spooling.takeShaped());
     for (int i = 0; i < count; ++i) {
         LayoutPage page = spool.page(i);
         run.finishPage(page, i, count);

@@ -22,7 +22,8 @@ public:
     static void paint(QPagedPaintDevice &device, const ReportLayout &layout);
     // Every page of a run, set up for its paper; returns the number of pages.
     static int paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress);
-    // With `shapes`, texts are drawn from glyphs shaped once for the device.
+    // With `shapes`, texts are drawn from glyphs shaped once for the device,
+    // and the page reaches it gathered: its glyphs by face, its lines by width.
     static void paintPage(QPainter &painter, const LayoutPage &page, double dotsPerMmX, double dotsPerMmY,
                           TextShapes *shapes = nullptr);
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "reports/ReportFonts.h"
+#include "reports/ShapingAhead.h"
 
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 
 class QPaintDevice;
@@ -29,13 +31,20 @@ public:
 
     explicit TextShapes(QPaintDevice *device) : m_device(device) {}
 
+    // A text laid out as QPainter::drawText lays out one line at the top of its box.
+    static Shaped shape(const QFont &font, QPaintDevice *device, const QString &text);
+
     const QFont &font(const FontSpec &wanted);
     const Shaped &shaped(const FontSpec &wanted, const QString &text);
+    // Texts shaped on another thread at this device's resolution, taken
+    // instead of shaping them again here.
+    void adopt(ShapingAhead::Store store) { m_ahead = std::move(store); }
 
 private:
     struct Face
     {
         QFont font;
+        QRawFont own; // the face's own font, that of the texts shaped ahead
         QHash<QString, Shaped> texts;
     };
     Face &face(const FontSpec &wanted);
@@ -43,6 +52,7 @@ private:
     QPaintDevice *m_device;
     QHash<FontSpec, Face> m_faces;
     qsizetype m_texts = 0;
+    ShapingAhead::Store m_ahead;
 };
 
 } // namespace zevra::reports
