@@ -36,18 +36,24 @@ void DrawingBatch::addGlyphs(const QPointF &origin, const QGlyphRun &run)
     }
 }
 
+void DrawingBatch::useLinePen(QPainter &painter, double width)
+{
+    // Set only when it differs: each change of pen is written into the page again.
+    const QPen &current = painter.pen();
+    if (current.widthF() == width && current.color() == Qt::black && current.capStyle() == Qt::FlatCap)
+        return;
+    QPen pen(Qt::black);
+    pen.setWidthF(width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+}
+
 void DrawingBatch::addLine(const QLineF &line, double width) { stroke(width).lines.push_back(line); }
 
 void DrawingBatch::flush(QPainter &painter)
 {
     for (Stroke &stroke : m_strokes) {
-        if (painter.pen().widthF() != stroke.width || painter.pen().color() != Qt::black
-            || painter.pen().capStyle() != Qt::FlatCap) {
-            QPen pen(Qt::black);
-            pen.setWidthF(stroke.width);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
-        }
+        useLinePen(painter, stroke.width);
         painter.drawLines(stroke.lines.data(), int(stroke.lines.size()));
     }
     m_strokes.clear();

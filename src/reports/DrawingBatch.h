@@ -23,6 +23,8 @@ public:
     void addLine(const QLineF &line, double width);
     // Draws what was gathered (lines first, texts over them) and starts empty.
     void flush(QPainter &painter);
+    // The pen of every line of a width, black with flat ends, kept while it is that.
+    static void useLinePen(QPainter &painter, double width);
 
 private:
     struct Face

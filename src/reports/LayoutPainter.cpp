@@ -29,14 +29,7 @@ void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky, D
         batch->addLine(line, width);
         return;
     }
-    // The same pen for every line of a width, and for the texts: each change
-    // of it is written into the page again.
-    if (painter.pen().widthF() != width || painter.pen().color() != Qt::black || painter.pen().capStyle() != Qt::FlatCap) {
-        QPen pen(Qt::black);
-        pen.setWidthF(width);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
-    }
+    DrawingBatch::useLinePen(painter, width);
     painter.drawLine(line);
 }
 

@@ -16,7 +16,7 @@ QString PlacedBand::text(const QString &itemName) const
     return i ? (i->text.isNull() ? QStringLiteral("") : i->text) : QString();
 }
 
-QRectF ReportLayout::bandArea() const
+QRectF ReportLayout::bandAreaOf(const QSizeF &paper, const QMarginsF &margins)
 {
     return QRectF(QPointF(0, 0), paper).marginsRemoved(margins);
 }

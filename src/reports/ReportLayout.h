@@ -71,7 +71,8 @@ struct ReportLayout
 
     int pageCount() const { return int(pages.size()); }
     // The area the bands fill on every page.
-    QRectF bandArea() const;
+    QRectF bandArea() const { return bandAreaOf(paper, margins); }
+    static QRectF bandAreaOf(const QSizeF &paper, const QMarginsF &margins);
     // Every printed band in order, over all pages; with a name, only those.
     struct BandRef { int page; const PlacedBand *band; };
     QVector<BandRef> bands(const QString &name = {}) const;

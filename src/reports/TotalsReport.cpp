@@ -170,7 +170,7 @@ public:
     {
         paper = landscapeA4;
         margins = pageMargins;
-        m_area = QRectF(QPointF(0, 0), paper).marginsRemoved(margins);
+        m_area = ReportLayout::bandAreaOf(paper, margins);
         m_groups = columnGroups(*m_totals, m_area.width());
         layHeadings();
         m_nextGroup = m_groups.size();
