@@ -13,7 +13,7 @@ packages=(
   libbenchmark-dev
   sqlite3 postgresql-15 postgresql-client-15
   clang-14 libclang-rt-14-dev
-  fonts-liberation2 fonts-urw-base35 fontconfig
+  fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fontconfig
   poppler-utils locales python3-openpyxl
   xvfb xauth
   dpkg-dev desktop-file-utils appstream groff-base lintian

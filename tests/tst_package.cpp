@@ -173,7 +173,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("package");
         for (const char *name : {"libqt6core6", "libqt6widgets6", "libqt6help6", "libqt6printsupport6", "libsodium23", "libmdb3",
                                  "libsqlite3-0", "libqt6sql6-sqlite", "libqt6sql6-psql", "qt6-translations-l10n",
-                                 "fonts-liberation2", "fonts-urw-base35"})
+                                 "fonts-liberation2", "fonts-urw-base35", "fonts-dejavu-core"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void dependsOnWhatItLoads()
@@ -277,14 +277,17 @@ private Q_SLOTS:
             QVERIFY2(owned.out.split(u'\n').contains(file), qPrintable(file));
     }
 
-    // lintian finds no error in the package, nor a warning.
+    // lintian finds no error in the package, nor a warning, nor (among its
+    // notes) a program built without Debian's hardening flags.
     void lintianFindsNoError()
     {
         const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
         if (lintian.isEmpty())
             QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
-        const ToolRun check = runTool(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error"), QStringLiteral("--no-tag-display-limit"), package});
+        const ToolRun check = runTool(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error"), QStringLiteral("--no-tag-display-limit"),
+                                             QStringLiteral("-I"), package});
         QVERIFY2(check.ok, qPrintable(check.out));
+        QVERIFY2(!check.out.contains(u"hardening-"), qPrintable(check.out));
         QVERIFY2(!check.out.contains(QRegularExpression(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)), qPrintable(check.out));
     }
 

@@ -1,9 +1,22 @@
 #include "gui/Fonts.h"
 
-#include <QFont>
 #include <QStringList>
 
 namespace zevra::gui {
+
+namespace {
+
+// Liberation (fonts-liberation2) has the metrics of Arial and Times New Roman;
+// P052 (fonts-urw-base35) is URW's Palladio, the face Book Antiqua was drawn
+// after. Neither has every symbol a name or a reason may hold (☃, ✓, ₴ in an
+// old face): DejaVu Sans (fonts-dejavu-core) has them, and is named last in
+// every list so that Qt takes it before anything else the machine may have.
+const QString sans = QStringLiteral("Liberation Sans");
+const QString serif = QStringLiteral("Liberation Serif");
+const QString bookSerif = QStringLiteral("P052");
+const QString widestCoverage = QStringLiteral("DejaVu Sans");
+
+} // namespace
 
 void installFontSubstitutions()
 {
@@ -12,15 +25,20 @@ void installFontSubstitutions()
         return;
     installed = true;
     // Substitutes are tried only when the named family is not installed, so a
-    // machine that has the original fonts keeps them.
-    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
-    const QStringList serif{QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")};
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), serif);
-    // P052 is URW's Palladio, the face Book Antiqua was drawn after.
-    QFont::insertSubstitutions(QStringLiteral("Book Antiqua"),
-                               {QStringLiteral("P052"), QStringLiteral("TeX Gyre Pagella"), QStringLiteral("Liberation Serif")});
+    // machine that has the original fonts keeps them; the later ones of a list
+    // are the fallbacks for characters the first lacks.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {sans, widestCoverage});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {sans, widestCoverage});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {serif, widestCoverage});
+    QFont::insertSubstitutions(QStringLiteral("Book Antiqua"), {bookSerif, widestCoverage});
 }
+
+QFont namedFont(const QString &family)
+{
+    installFontSubstitutions();
+    return QFont(family);
+}
+
+QStringList dependedFaces() { return {sans, serif, bookSerif, widestCoverage}; }
 
 } // namespace zevra::gui

@@ -7,7 +7,6 @@
 #include "data/Transaction.h"
 #include "reports/ReportFormat.h"
 #include "reports/TextMeasure.h"
-#include "gui/Fonts.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -382,7 +381,6 @@ class BandLayoutRun : public LayoutRun
 public:
     explicit BandLayoutRun(BandReport &report) : m_report(report)
     {
-        gui::installFontSubstitutions();
         paper = report.paperSize;
         margins = report.margins;
         // One read transaction: every query of the report sees the same data.

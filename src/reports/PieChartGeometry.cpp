@@ -17,7 +17,7 @@ namespace {
 
 QFont pixelFont(const QString &family, int pixels, bool bold = false)
 {
-    QFont font(family);
+    QFont font = gui::namedFont(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -353,7 +353,6 @@ QPointF PieChartGeometry::rimPoint(double degrees, bool bottom) const
 
 PieChartGeometry PieChartGeometry::compute(const PieChart &chart, const QSizeF &canvas)
 {
-    gui::installFontSubstitutions();
     PieChartGeometry g;
     g.canvas = canvas;
     const double margin = 8;

@@ -1,11 +1,13 @@
 #include "reports/ReportFonts.h"
 
+#include "gui/Fonts.h"
+
 
 namespace zevra::reports {
 
 QFont FontSpec::font() const
 {
-    QFont f(family);
+    QFont f = gui::namedFont(family);
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     // Reports are laid out in millimetres: glyph advances must not snap to device pixels.

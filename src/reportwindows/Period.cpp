@@ -4,6 +4,7 @@
 
 #include "widgets/CalendarLook.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QPushButton>
@@ -13,12 +14,8 @@ TfPeriod::TfPeriod(QWidget *parent) : PlainDialog(parent), ui(std::make_unique<U
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     zevra::widgets::centreOnScreen(this);
-    QFont heading(QStringLiteral("Book Antiqua"));
-    heading.setPixelSize(16);
-    heading.setBold(true);
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    setFont(base);
+    const QFont heading = zevra::widgets::pixelFont(QStringLiteral("Book Antiqua"), 16, true);
+    setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     ui->Label1->setFont(heading);
     ui->Label2->setFont(heading);
     for (QCalendarWidget *calendar : {ui->MonthCalendar1, ui->MonthCalendar2})

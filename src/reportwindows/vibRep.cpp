@@ -23,6 +23,7 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QPushButton>
@@ -43,16 +44,9 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     zevra::widgets::centreOnScreen(this);
     setProperty("helpKeyword", QStringLiteral("Тип звіту"));
 
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    setFont(base);
-    QFont heading(QStringLiteral("Book Antiqua"));
-    heading.setPixelSize(16);
-    heading.setBold(true);
-    ui->Label1->setFont(heading);
-    QFont groupFont(QStringLiteral("Book Antiqua"));
-    groupFont.setPixelSize(13);
-    groupFont.setBold(true);
+    setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    ui->Label1->setFont(zevra::widgets::pixelFont(QStringLiteral("Book Antiqua"), 16, true));
+    const QFont groupFont = zevra::widgets::pixelFont(QStringLiteral("Book Antiqua"), 13, true);
     // The radio buttons take the group box's font.
     ui->GroupBox1->setFont(groupFont);
 

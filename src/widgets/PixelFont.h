@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/Fonts.h"
+
 #include <QFont>
 #include <QString>
 
@@ -9,7 +11,7 @@ namespace zevra::widgets {
 // the program's font substitutions decide what draws them.
 inline QFont pixelFont(const QString &family, int pixels, bool bold = false)
 {
-    QFont font(family);
+    QFont font = gui::namedFont(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
