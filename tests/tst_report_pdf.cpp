@@ -6,6 +6,7 @@
 #include "ZevraProgram.h"
 
 #include "dates/DateFormat.h"
+#include "gui/Fonts.h"
 #include "reports/PieChartGeometry.h"
 #include "reports/ReportFormat.h"
 #include "reports/rAnaliz.h"
@@ -238,6 +239,58 @@ private Q_SLOTS:
         // The page's own title above the box, nothing below it.
         QVERIFY(inkIn(image, QRectF(10, 10, 190, 20)) > 0);
         QCOMPARE(inkIn(image, QRectF(0, box.bottom() + 1, 210, 297 - box.bottom() - 1)), 0);
+    }
+
+    // The demo's reports made without a display embed the faces the program
+    // depends on and no other, whatever else the machine has: the titles in
+    // P052, as the windows draw them.
+    void demoPdfsEmbedOnlyTheDependedFaces_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("months");
+        QTest::addColumn<bool>("titleInP052");
+        QTest::newRow("month's timesheet") << QStringLiteral("timesheet") << 1 << true;
+        QTest::newRow("year's chart") << QStringLiteral("chart") << 12 << false;
+        QTest::newRow("year's totals") << QStringLiteral("totals") << 12 << true;
+    }
+    void demoPdfsEmbedOnlyTheDependedFaces()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, months);
+        QFETCH(bool, titleInP052);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+            QSKIP("pdffonts is missing: scripts/install-deps.sh installs poppler-utils");
+        QTemporaryDir dir;
+        QVERIFY(runZevra({QStringLiteral("init"), QStringLiteral("--demo")}, {dir.path()}).code == 0);
+        const QDate lastMonth = QDate::currentDate().addMonths(-1);
+        const QDate to(lastMonth.year(), lastMonth.month(), lastMonth.daysInMonth());
+        const QString pdf = dir.filePath(kind + QStringLiteral(".pdf"));
+        const ProgramRun made = runZevra({QStringLiteral("--database"), dir.filePath(QStringLiteral("base.db")), QStringLiteral("report"), kind,
+                                          QStringLiteral("--from"), to.addDays(1).addMonths(-months).toString(Qt::ISODate), QStringLiteral("--to"),
+                                          to.toString(Qt::ISODate), QStringLiteral("--output"), pdf},
+                                         {{}, {}, displayVariables()});
+        QVERIFY2(made.code == 0, qPrintable(made.err));
+
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY(fonts.waitForFinished(30000) && fonts.exitCode() == 0);
+        QStringList allowed;
+        for (const QString &face : gui::dependedFaces())
+            allowed << QString(face).remove(u' ');
+        // Below its two heading lines, one font a line: its name (a subset's
+        // tag before '+'), type, encoding, embedded...
+        const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!lines.isEmpty());
+        bool p052 = false;
+        for (const QString &line : lines) {
+            const QString name = line.section(u' ', 0, 0).section(u'+', -1);
+            const QString family = name.section(u'-', 0, 0);
+            QVERIFY2(allowed.contains(family), qPrintable(line));
+            QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(QStringLiteral("not embedded: ") + line));
+            p052 = p052 || name == QStringLiteral("P052-Bold");
+        }
+        if (titleInP052)
+            QVERIFY2(p052, qPrintable(lines.join(u'\n')));
     }
 
     void refusals_data()

@@ -151,11 +151,14 @@ PlacedBand titleBand(TextMeasure &measure, const QString &periodLine, const QRec
     band.name = QStringLiteral("title");
     band.kind = BandKind::Title;
     band.rect = QRectF(area.left(), area.top(), area.width(), titleHeight);
-    band.items.push_back(textItem(measure, QStringLiteral("caption"), QStringLiteral("Підсумки невиходів за причинами"),
-                                  QRectF(area.left(), area.top() + 2, area.width(), 8), FontSpec{QStringLiteral("Book Antiqua"), 16, true},
-                                  Qt::AlignHCenter));
-    band.items.push_back(textItem(measure, QStringLiteral("period"), periodLine, QRectF(area.left(), area.top() + 10, area.width(), 6),
-                                  FontSpec{QStringLiteral("Book Antiqua"), 12, true}, Qt::AlignHCenter));
+    // Each line as tall as its face draws it (P052's bold is taller than its size says).
+    const FontSpec captionFont{QStringLiteral("Book Antiqua"), 16, true};
+    const FontSpec periodFont{QStringLiteral("Book Antiqua"), 12, true};
+    const QRectF captionBox(area.left(), area.top() + 2, area.width(), measure.lineHeight(captionFont));
+    band.items.push_back(
+        textItem(measure, QStringLiteral("caption"), QStringLiteral("Підсумки невиходів за причинами"), captionBox, captionFont, Qt::AlignHCenter));
+    const QRectF periodBox(area.left(), captionBox.bottom(), area.width(), measure.lineHeight(periodFont));
+    band.items.push_back(textItem(measure, QStringLiteral("period"), periodLine, periodBox, periodFont, Qt::AlignHCenter));
     return band;
 }
 
