@@ -41,7 +41,7 @@ private:
         auto tabel = std::make_unique<TableObject>(&t->db());
         tabel->setTableName(QStringLiteral("tabel"));
         tabel->addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
-        tabel->addField(QStringLiteral("tabel_data"), FieldType::DateTime)->setEditMask(QStringLiteral("!99/99/9999;1;_"));
+        tabel->addField(QStringLiteral("tabel_data"), FieldType::DateTime);
         tabel->addField(QStringLiteral("tabel_id_nevih"), FieldType::Integer);
         tabel->addField(QStringLiteral("tabel_hour"), FieldType::SmallInt);
         tabel->open();

@@ -54,7 +54,7 @@ public:
         tabel.setMasterFields(QStringLiteral("tab_N"));
         tabel.setMasterSource(&dsWorks);
         tabel.addField(QStringLiteral("tabel_tab_N"), FieldType::Integer);
-        tabel.addField(QStringLiteral("tabel_data"), FieldType::DateTime)->setEditMask(QStringLiteral("!99/99/9999;1;_"));
+        tabel.addField(QStringLiteral("tabel_data"), FieldType::DateTime);
         tabel.addField(QStringLiteral("tabel_id_nevih"), FieldType::Integer);
         tabel.addField(QStringLiteral("tabel_hour"), FieldType::SmallInt)->setRange(0, 24);
         tabel.addLookupField(QStringLiteral("Name_reason"), 30,

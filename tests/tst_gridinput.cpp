@@ -39,8 +39,8 @@ struct WorksGrid
         works.addField(QStringLiteral("f_rab"), FieldType::Text, 15);
         works.addField(QStringLiteral("name_rab"), FieldType::Text, 15);
         works.addField(QStringLiteral("o_rab"), FieldType::Text, 15);
-        works.addField(QStringLiteral("data_begin"), FieldType::DateTime)->setEditMask(QStringLiteral("!99/99/9999;1;_"));
-        works.addField(QStringLiteral("data_end"), FieldType::DateTime)->setEditMask(QStringLiteral("!99/99/9999;1;_"));
+        works.addField(QStringLiteral("data_begin"), FieldType::DateTime);
+        works.addField(QStringLiteral("data_end"), FieldType::DateTime);
         grid.addColumn(QStringLiteral("tab_N"), QStringLiteral("Таб №"), 62);
         grid.addColumn(QStringLiteral("f_rab"), QStringLiteral("Прізвище"), 108);
         grid.addColumn(QStringLiteral("name_rab"), QStringLiteral("Ім'я"), 109);

@@ -173,10 +173,10 @@ private Q_SLOTS:
         QCOMPARE(heading.charFormat().foreground().color(), QColor(QStringLiteral("#102a6b")));
     }
 
-    // The table covers every window but the report period dialog.
+    // The table covers every window but the report period dialog, and closing months.
     void keywordTable()
     {
-        QCOMPARE(windowKeywords().size(), 13);
+        QCOMPARE(windowKeywords().size(), 19);
         QCOMPARE(keywordForWindow(QStringLiteral("fReason")), QStringLiteral("довідник невиходів"));
         QCOMPARE(keywordForWindow(QStringLiteral("fAbout")), QStringLiteral("Про програму"));
         QVERIFY(keywordForWindow(QStringLiteral("fPeriod")).isEmpty());

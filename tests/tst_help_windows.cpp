@@ -1,19 +1,24 @@
 // F1 in the program's real windows asks the help viewer for each window's own
 // topic, and in the report period dialog for none.
 #include "MessageLog.h"
+#include "SignedIn.h"
 #include "TestDatabase.h"
 
 #include "dates/DateFormat.h"
 #include "help/Help.h"
 #include "help/HelpFile.h"
+#include "help/HelpKeywords.h"
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
 #include "help/about.h"
+#include "recording/codes.h"
 #include "recording/enterprise.h"
+#include "recording/journal.h"
 #include "recording/range.h"
 #include "recording/rangeworks.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
+#include "recording/workcalendar.h"
 #include "recording/works.h"
 #include "reportwindows/Period.h"
 #include "reportwindows/vibRep.h"
@@ -42,6 +47,14 @@ class TestHelpWindows : public QObject
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageLog> messages;
 
+    // Every window make() knows: all the program's windows.
+    const QStringList windowNames{QStringLiteral("fMain"), QStringLiteral("fRegDlg"), QStringLiteral("fData"), QStringLiteral("fTabel"),
+                                  QStringLiteral("fRange"), QStringLiteral("fRangeWorks"), QStringLiteral("fWorks"), QStringLiteral("fReason"),
+                                  QStringLiteral("fReport"), QStringLiteral("fPeriod"), QStringLiteral("fEnterprise"), QStringLiteral("fCodes"),
+                                  QStringLiteral("fWorkCalendar"), QStringLiteral("fJournal"), QStringLiteral("fAbout"),
+                                  QStringLiteral("fFirstStart"), QStringLiteral("fFirstLogin"), QStringLiteral("fImportReport"),
+                                  QStringLiteral("fOtherDatabase")};
+
     std::unique_ptr<QWidget> make(const QString &name)
     {
         if (name == u"fMain")
@@ -66,6 +79,12 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfPeriod>();
         if (name == u"fEnterprise")
             return std::make_unique<TfEnterprise>(t->db());
+        if (name == u"fCodes")
+            return std::make_unique<TfCodes>(t->db());
+        if (name == u"fWorkCalendar")
+            return std::make_unique<TfWorkCalendar>(t->db());
+        if (name == u"fJournal")
+            return std::make_unique<TfJournal>(t->db());
         if (name == u"fAbout")
             return std::make_unique<TfAbout>();
         if (name == u"fFirstStart")
@@ -116,6 +135,9 @@ private Q_SLOTS:
         QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");
         QTest::newRow("about") << "fAbout" << QStringLiteral("Про програму");
         QTest::newRow("enterprise details") << "fEnterprise" << QStringLiteral("реквізити підприємства");
+        QTest::newRow("timesheet codes") << "fCodes" << QStringLiteral("коди табеля");
+        QTest::newRow("work calendar") << "fWorkCalendar" << QStringLiteral("виробничий календар");
+        QTest::newRow("change log") << "fJournal" << QStringLiteral("Журнал змін");
         QTest::newRow("report period") << "fPeriod" << QString();
         QTest::newRow("first start") << "fFirstStart" << QStringLiteral("Перший запуск");
         QTest::newRow("first login") << "fFirstLogin" << QStringLiteral("Перший запуск");
@@ -142,6 +164,48 @@ private Q_SLOTS:
         }
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last().text));
         HelpViewer::dispose();
+    }
+
+    // Every window of the table takes its keyword from it, and every window the
+    // program has is in the table, but the report period dialog.
+    void everyWindowsKeywordIsTheTables_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const WindowKeyword &entry : windowKeywords()) {
+            if (entry.window != u"fCloseMonths")
+                QTest::newRow(qPrintable(entry.window)) << entry.window;
+        }
+    }
+    void everyWindowsKeywordIsTheTables()
+    {
+        QFETCH(QString, window);
+        std::unique_ptr<QWidget> w = make(window);
+        QVERIFY2(w, "a window of the table that the program does not have");
+        QCOMPARE(w->property(helpKeywordProperty).toString(), keywordForWindow(window));
+        QVERIFY(!keywordForWindow(window).isEmpty());
+    }
+    void everyWindowIsInTheTable()
+    {
+        for (const QString &name : windowNames) {
+            if (name != u"fPeriod")
+                QVERIFY2(!keywordForWindow(name).isEmpty(), qPrintable(name));
+        }
+    }
+
+    // Closing months asks for the month in the working-period dialog, with a topic of its own.
+    void closingMonthsHasItsOwnTopic()
+    {
+        t->addUser(QStringLiteral("olena"), QStringLiteral("secret"));
+        const auto window = zevra::test::signedInMainWindow(t->location(), QStringLiteral("olena"), QStringLiteral("secret"));
+        QVERIFY(window);
+        QString keyword;
+        const auto ask = zevra::test::onModal<TfData>([&](TfData *dialog) {
+            keyword = dialog->property(helpKeywordProperty).toString();
+            dialog->reject();
+        });
+        window->findChild<QAction *>(QStringLiteral("nCloseMonth"))->trigger();
+        QCOMPARE(keyword, keywordForWindow(QStringLiteral("fCloseMonths")));
+        QCOMPARE(keyword, QStringLiteral("Закриття місяців"));
     }
 
     // The viewer has the desktop's font whoever opens it: its tabs and

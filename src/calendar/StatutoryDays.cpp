@@ -53,6 +53,14 @@ const QList<HolidayRule> &articleSeventyThree()
     return rules;
 }
 
+// A working day the government moved to a day off, by its order for the year.
+struct DayTransfer
+{
+    QDate dayOff;     // the weekday given off
+    QDate workedDay;  // the Saturday worked in its place
+    const char16_t *order;
+};
+
 // The orders of the Cabinet of Ministers "Про перенесення робочих днів у …
 // році", as the government and the news agencies published them (Interfax-
 // Ukraine 10.01.2019 and 30.09.2020, the government portal 11.01.2018, the
@@ -129,8 +137,6 @@ QList<SpecialDay> statutoryDays(int year, const WorkWeek &week)
     }
     return days.values();
 }
-
-QList<DayTransfer> governmentTransfers() { return transfers(); }
 
 QList<SpecialDay> seedDays(int year, const WorkWeek &week)
 {

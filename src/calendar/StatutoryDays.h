@@ -24,15 +24,6 @@ QList<Holiday> publicHolidays(int year);
 // duration (art. 53).
 QList<SpecialDay> statutoryDays(int year, const WorkWeek &week);
 
-// A working day the government moved to a day off, by its order for the year.
-struct DayTransfer
-{
-    QDate dayOff;     // the weekday given off
-    QDate workedDay;  // the Saturday worked in its place
-    const char16_t *order;
-};
-QList<DayTransfer> governmentTransfers();
-
 // What a new calendar is seeded with for a year: the statutory days and the
 // government's transfers over them. A worked Saturday keeps the hours of the
 // weekday it replaces: the 2019 order made 28.12.2019 and 11.01.2020 7-hour days.

@@ -37,8 +37,6 @@ QString hoursText(int minutes)
 
 int WorkWeek::weekMinutes() const { return std::accumulate(minutes.begin(), minutes.end(), 0); }
 
-int WorkWeek::workingDays() const { return int(std::count_if(minutes.begin(), minutes.end(), [](int m) { return m > 0; })); }
-
 WorkCalendar::WorkCalendar(const WorkWeek &week, const QList<SpecialDay> &days, const QList<DateRange> &martialLaw)
     : m_week(week), m_martialLaw(martialLaw)
 {

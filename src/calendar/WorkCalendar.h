@@ -44,7 +44,6 @@ struct WorkWeek
 
     int of(const QDate &date) const { return minutes[size_t(date.dayOfWeek() - 1)]; }
     int weekMinutes() const;
-    int workingDays() const;
     // Labour Code art. 50: 40 hours; art. 53 shortens pre-holiday days of this week only.
     bool isNormalDuration() const { return weekMinutes() == 40 * minutesPerHour; }
 };

@@ -36,8 +36,6 @@ public:
     int index() const { return m_index; }
     Dataset *dataset() const { return m_owner; }
 
-    const QString &editMask() const { return m_editMask; }
-    void setEditMask(const QString &mask) { m_editMask = mask; }
     const QString &displayLabel() const { return m_displayLabel; }
     void setDisplayLabel(const QString &label) { m_displayLabel = label; }
     bool isDate() const { return m_type == FieldType::DateTime; }
@@ -81,7 +79,6 @@ private:
     FieldType m_type;
     int m_size;
     Kind m_kind;
-    QString m_editMask;
     QString m_displayLabel;
     qint64 m_min;
     qint64 m_max;

@@ -1,5 +1,8 @@
 #include "help/HelpKeywords.h"
 
+#include <QObject>
+#include <QVariant>
+
 namespace zevra::help {
 
 const QList<WindowKeyword> &windowKeywords()
@@ -15,11 +18,17 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fRegDlg"), QStringLiteral("Ввід паролю")},
         {QStringLiteral("fData"), QStringLiteral("Зміна періоду")},
         {QStringLiteral("fTabel"), QStringLiteral("Табель невиходів")},
+        {QStringLiteral("fRange"), QStringLiteral("невихід на кілька днів")},
+        {QStringLiteral("fRangeWorks"), QStringLiteral("невихід на кілька днів")},
         {QStringLiteral("fWorks"), QStringLiteral("Довідник працівників")},
         {QStringLiteral("fReason"), QStringLiteral("довідник невиходів")},
+        {QStringLiteral("fCodes"), QStringLiteral("коди табеля")},
+        {QStringLiteral("fWorkCalendar"), QStringLiteral("виробничий календар")},
+        {QStringLiteral("fEnterprise"), QStringLiteral("реквізити підприємства")},
+        {QStringLiteral("fJournal"), QStringLiteral("Журнал змін")},
+        {QStringLiteral("fCloseMonths"), QStringLiteral("Закриття місяців")},
         {QStringLiteral("fReport"), QStringLiteral("Тип звіту")},
         {QStringLiteral("fAbout"), QStringLiteral("Про програму")},
-        {QStringLiteral("fJournal"), QStringLiteral("Журнал змін")},
     };
     return table;
 }
@@ -31,6 +40,13 @@ QString keywordForWindow(const QString &window)
             return entry.keyword;
     }
     return {};
+}
+
+void setHelpKeyword(QObject &window, const QString &name)
+{
+    const QString keyword = keywordForWindow(name);
+    Q_ASSERT_X(!keyword.isEmpty(), "setHelpKeyword", "a window missing from the keyword table");
+    window.setProperty(helpKeywordProperty, keyword);
 }
 
 } // namespace zevra::help

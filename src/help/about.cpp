@@ -2,6 +2,7 @@
 
 #include "help/Help.h"
 #include "ui_about.h"
+#include "help/HelpKeywords.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/WindowPlacement.h"
@@ -16,7 +17,7 @@ TfAbout::TfAbout(QWidget *owner)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("fAbout"));
-    setProperty("helpKeyword", QStringLiteral("Про програму"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fAbout"));
     setFixedSize(343, 256);
     ui->Label4->setText(QStringLiteral(ZEVRA_VERSION));
     connect(ui->bOk, &QPushButton::clicked, this, &TfAbout::bOkClick);

@@ -4,6 +4,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "help/HelpKeywords.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
@@ -23,7 +24,7 @@ TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
 {
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setProperty("helpKeyword", QStringLiteral("коди табеля"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fCodes"));
     ui->closeButton->setAutoDefault(false);
     connect(ui->closeButton, &QPushButton::clicked, this, &TfCodes::accept);
 

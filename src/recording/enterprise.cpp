@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
+#include "help/HelpKeywords.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
@@ -19,7 +20,7 @@ TfEnterprise::TfEnterprise(zevra::data::Database &db, QWidget *parent)
 {
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setProperty("helpKeyword", QStringLiteral("реквізити підприємства"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fEnterprise"));
     ui->closeButton->setAutoDefault(false);
     connect(ui->closeButton, &QPushButton::clicked, this, &TfEnterprise::accept);
 

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
+#include "help/HelpKeywords.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
@@ -26,7 +27,7 @@ TfJournal::TfJournal(zevra::data::Database &db, QWidget *parent)
     ui->setupUi(this);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    setProperty("helpKeyword", QStringLiteral("Журнал змін"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fJournal"));
     for (QLineEdit *date : {ui->eFrom, ui->eTo})
         date->setInputMask(zevra::dates::inputMask());
     ui->cbTable->addItem(QStringLiteral("усі"));

@@ -5,6 +5,7 @@
 #include "data/AbsenceRangeEntry.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
+#include "help/HelpKeywords.h"
 #include "recording/rangeworks.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
@@ -19,7 +20,7 @@ TfRange::TfRange(zevra::data::Database &db, const QDate &period, int employee, c
 {
     ui->setupUi(this);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setProperty("helpKeyword", QStringLiteral("невихід на кілька днів"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fRange"));
     declareData();
     guarded(this, [&] { tReason.open(); });
     for (int row = 0; row < tReason.rowCount(); ++row)

@@ -3,6 +3,7 @@
 #include "ui_rangeworks.h"
 
 #include "data/Schema.h"
+#include "help/HelpKeywords.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
 #include "widgets/PixelFont.h"
@@ -26,7 +27,7 @@ TfRangeWorks::TfRangeWorks(zevra::data::Database &db, const QList<int> &ticked, 
 {
     ui->setupUi(this);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setProperty("helpKeyword", QStringLiteral("невихід на кілька днів"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fRangeWorks"));
     declareData();
     guarded(this, [&] { tNowWorks.open(); });
     ui->DBGrid1->installEventFilter(this);

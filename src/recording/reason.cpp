@@ -4,6 +4,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "help/HelpKeywords.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
@@ -22,7 +23,7 @@ TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(339, 282);
-    setProperty("helpKeyword", QStringLiteral("довідник невиходів"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fReason"));
     // "Закрити" is neither the default nor the cancel button: Enter presses it only while it has the focus.
     ui->Button1->setAutoDefault(false);
     connect(ui->Button1, &QPushButton::clicked, this, &TfReason::Button1Click);

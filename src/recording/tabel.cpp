@@ -2,11 +2,12 @@
 
 #include "ui_tabel.h"
 
+#include "base/Errors.h"
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
-#include "base/Errors.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
+#include "help/HelpKeywords.h"
 #include "recording/range.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
@@ -20,12 +21,6 @@ using zevra::data::Dataset;
 using zevra::data::Schema;
 using zevra::widgets::guarded;
 using zevra::widgets::pixelFont;
-
-namespace {
-
-const QString dateMask = QStringLiteral("!99/99/9999;1;_");
-
-} // namespace
 
 TfTabel *fTabel() { return zevra::widgets::openWindow<TfTabel>(); }
 
@@ -42,7 +37,7 @@ TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent
         label->adjustSize();
     }
     setFixedSize(603, 454);
-    setProperty("helpKeyword", QStringLiteral("Табель невиходів"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fTabel"));
 
     declareData();
     FormCreate();
@@ -73,7 +68,7 @@ void TfTabel::declareData()
     tNowWorks.addField(nowWorks.column(u"name_rab"));
     tNowWorks.addField(nowWorks.column(u"f_rab"));
     tNowWorks.addField(nowWorks.column(u"o_rab"));
-    tNowWorks.addField(nowWorks.column(u"data_begin"))->setEditMask(dateMask);
+    tNowWorks.addField(nowWorks.column(u"data_begin"));
     dsNowWorks.setObjectName(QStringLiteral("dsNowWorks"));
 
     tReason.setObjectName(QStringLiteral("tReason"));
@@ -87,7 +82,7 @@ void TfTabel::declareData()
     tTabel.setMasterSource(&dsNowWorks);
     tTabel.setMasterFields(QStringLiteral("tab_N"));
     tTabel.addField(tabel.column(u"tabel_tab_N"));
-    tTabel.addField(tabel.column(u"tabel_data"))->setEditMask(dateMask);
+    tTabel.addField(tabel.column(u"tabel_data"));
     tTabel.addField(tabel.column(u"tabel_id_nevih"));
     tTabel.addField(hours)->setRange(hours.minimum, hours.maximum);
     tTabel.addLookupField(QStringLiteral("Name_reason"), 30,

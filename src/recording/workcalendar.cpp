@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
+#include "help/HelpKeywords.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
@@ -22,8 +23,6 @@ using zevra::widgets::pixelFont;
 namespace {
 
 enum MonthColumn { MonthName, Days, Hours, Marks };
-
-const QString dateMask = QStringLiteral("!99/99/9999;1;_");
 
 // "святкові 1, 7; скорочені 6": the month's special days by kind.
 QString marksOf(const zevra::calendar::WorkCalendar &calendar, int year, int month)
@@ -56,7 +55,7 @@ TfWorkCalendar::TfWorkCalendar(zevra::data::Database &db, QWidget *parent)
 {
     ui->setupUi(this);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setProperty("helpKeyword", QStringLiteral("виробничий календар"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fWorkCalendar"));
     ui->closeButton->setAutoDefault(false);
     connect(ui->closeButton, &QPushButton::clicked, this, &TfWorkCalendar::accept);
     ui->yearBox->setRange(1900, 2100);
@@ -102,7 +101,6 @@ void TfWorkCalendar::declareData()
     tSpecialDays.setIndexFieldNames(QStringLiteral("special_date"));
     for (const auto &column : special.columns)
         tSpecialDays.addField(column);
-    tSpecialDays.fieldByName(QStringLiteral("special_date"))->setEditMask(dateMask);
     tSpecialDays.addLookupField(QStringLiteral("kind_title"), 40,
                                 {QStringLiteral("special_kind"), &tKinds, QStringLiteral("kind_id"), QStringLiteral("kind_name")});
     tWeek.setTableName(week.nameText());
@@ -113,7 +111,7 @@ void TfWorkCalendar::declareData()
     tMartialLaw.setTableName(martial.nameText());
     tMartialLaw.setIndexFieldNames(QStringLiteral("martial_begin"));
     for (const auto &column : martial.columns)
-        tMartialLaw.addField(column)->setEditMask(dateMask);
+        tMartialLaw.addField(column);
 
     // The norms follow what the clerk posts or deletes.
     for (Dataset *dataset : {static_cast<Dataset *>(&tSpecialDays), static_cast<Dataset *>(&tWeek), static_cast<Dataset *>(&tMartialLaw)})

@@ -4,6 +4,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "help/HelpKeywords.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
 #include "widgets/OpenWindow.h"
@@ -20,7 +21,7 @@ TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     ui->setupUi(this);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(720, 437);
-    setProperty("helpKeyword", QStringLiteral("Довідник працівників"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fWorks"));
     // "Закрити" is neither the default nor the cancel button: Enter presses it only while it has the focus.
     ui->Button1->setAutoDefault(false);
     connect(ui->Button1, &QPushButton::clicked, this, &TfWorks::Button1Click);
@@ -35,7 +36,6 @@ TfWorks::~TfWorks() = default;
 
 void TfWorks::declareData()
 {
-    const QString dateMask = QStringLiteral("!99/99/9999;1;_");
     const zevra::data::SchemaTable &works = Schema::table(u"works");
     tWorks.setObjectName(QStringLiteral("tWorks"));
     tWorks.setTableName(works.nameText());
@@ -44,8 +44,8 @@ void TfWorks::declareData()
     tWorks.addField(works.column(u"name_rab"));
     tWorks.addField(works.column(u"f_rab"));
     tWorks.addField(works.column(u"o_rab"));
-    tWorks.addField(works.column(u"data_begin"))->setEditMask(dateMask);
-    tWorks.addField(works.column(u"data_end"))->setEditMask(dateMask);
+    tWorks.addField(works.column(u"data_begin"));
+    tWorks.addField(works.column(u"data_end"));
     dsWorks.setObjectName(QStringLiteral("dsWorks"));
 
     ui->DBGrid1->addColumn(works.column(u"tab_N"), 62);

@@ -8,17 +8,18 @@
 #include "data/Schema.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
-#include "reportwindows/Period.h"
-#include "export/ReportTables.h"
-#include "reports/ReportFormat.h"
-#include "reportwindows/ReportPreview.h"
 #include "export/P5Sheet.h"
+#include "export/ReportTables.h"
 #include "export/XlsxWorkbook.h"
+#include "help/HelpKeywords.h"
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
+#include "reports/ReportFormat.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
+#include "reportwindows/Period.h"
+#include "reportwindows/ReportPreview.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
@@ -42,7 +43,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     zevra::widgets::centreOnScreen(this);
-    setProperty("helpKeyword", QStringLiteral("Тип звіту"));
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fReport"));
 
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     ui->Label1->setFont(zevra::widgets::pixelFont(QStringLiteral("Book Antiqua"), 16, true));
@@ -60,7 +61,6 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
         const zevra::data::SchemaColumn &column = works.column(name);
         tWorks->addField(column)->setDisplayLabel(column.titleText());
     }
-    tWorks->fieldByName(QStringLiteral("data_begin"))->setEditMask(QStringLiteral("!99/99/9999;1;_"));
     dsWorks = new zevra::data::DataSource(tWorks, this);
     dsWorks->setObjectName(QStringLiteral("dsWorks"));
 

@@ -3,11 +3,13 @@
 #include "ui_FirstLogin.h"
 
 #include "cli/DatabaseCreation.h"
+#include "help/HelpKeywords.h"
 #include "widgets/ErrorHandler.h"
 
 TfFirstLogin::TfFirstLogin(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfFirstLogin>())
 {
     ui->setupUi(this);
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fFirstLogin"));
     setObjectName(QStringLiteral("fFirstLogin"));
     connect(ui->bOk, &QPushButton::clicked, this, &TfFirstLogin::bOkClick);
     connect(ui->bBack, &QPushButton::clicked, this, &QDialog::reject);

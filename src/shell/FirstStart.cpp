@@ -5,6 +5,7 @@
 #include "cli/DatabaseCreation.h"
 #include "cli/DemoData.h"
 #include "data/Database.h"
+#include "help/HelpKeywords.h"
 #include "import/ImportReport.h"
 #include "import/ImportWriter.h"
 #include "import/ReaderProcess.h"
@@ -41,6 +42,7 @@ TfFirstStart::TfFirstStart(const QString &location, Reason reason, QWidget *pare
     : QDialog(parent), ui(std::make_unique<Ui::TfFirstStart>()), m_location(location)
 {
     ui->setupUi(this);
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fFirstStart"));
     setObjectName(QStringLiteral("fFirstStart"));
     const QString shown = zevra::data::Database::shownLocation(location);
     if (reason == Reason::Missing) {

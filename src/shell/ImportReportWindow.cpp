@@ -1,6 +1,7 @@
 #include "shell/ImportReportWindow.h"
 
 #include "ui_ImportReportWindow.h"
+#include "help/HelpKeywords.h"
 
 #include <QFontDatabase>
 
@@ -8,6 +9,7 @@ TfImportReport::TfImportReport(const QString &summary, const QString &report, QW
     : QDialog(parent), ui(std::make_unique<Ui::TfImportReport>())
 {
     ui->setupUi(this);
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fImportReport"));
     setObjectName(QStringLiteral("fImportReport"));
     ui->lSummary->setText(summary);
     // The report lines its columns up with spaces.

@@ -3,6 +3,7 @@
 #include "ui_OtherDatabase.h"
 
 #include "data/Database.h"
+#include "help/HelpKeywords.h"
 #include "shell/FileChoice.h"
 #include "shell/PgPassFile.h"
 #include "widgets/ErrorHandler.h"
@@ -15,6 +16,7 @@ using zevra::ValidationError;
 TfOtherDatabase::TfOtherDatabase(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfOtherDatabase>())
 {
     ui->setupUi(this);
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fOtherDatabase"));
     setObjectName(QStringLiteral("fOtherDatabase"));
     connect(ui->bBrowse, &QPushButton::clicked, this, &TfOtherDatabase::bBrowseClick);
     connect(ui->bOk, &QPushButton::clicked, this, &TfOtherDatabase::bOkClick);

@@ -5,8 +5,9 @@
 #include "auth/LoginCheck.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
-#include "widgets/WindowPlacement.h"
+#include "help/HelpKeywords.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QKeyEvent>
 
@@ -15,6 +16,7 @@ TfRegDlg::TfRegDlg(zevra::data::Database &database, QWidget *parent)
       ADOQuery1(new zevra::data::QueryObject(&database, this))
 {
     ui->setupUi(this);
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fRegDlg"));
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->bStart, &QPushButton::clicked, this, &TfRegDlg::bStartClick);

@@ -3,6 +3,7 @@
 #include "ui_data.h"
 
 #include "dates/DateFormat.h"
+#include "help/HelpKeywords.h"
 #include "widgets/CalendarLook.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
@@ -16,6 +17,7 @@ TfData *fData() { return zevra::widgets::openWindow<TfData>(); }
 TfData::TfData(QWidget *parent) : PlainDialog(parent), ui(std::make_unique<Ui::TfData>())
 {
     ui->setupUi(this);
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fData"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     // Month names and the first day of the week are the user's, like every date text.

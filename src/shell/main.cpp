@@ -9,6 +9,7 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "help/Help.h"
+#include "help/HelpKeywords.h"
 #include "recording/codes.h"
 #include "recording/enterprise.h"
 #include "recording/journal.h"
@@ -19,11 +20,11 @@
 #include "reportwindows/vibRep.h"
 #include "shell/OtherDatabase.h"
 #include "shell/RegDlg.h"
-#include "widgets/WindowPlacement.h"
 #include "shell/data.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfMain>()), m_location(databaseLocation)
 {
     ui->setupUi(this);
+    zevra::help::setHelpKeyword(*this, QStringLiteral("fMain"));
     // Designer keeps a separator nameless; this one has its name, N4.
     ui->N4->setSeparator(true);
     ui->N10->setSeparator(true);
@@ -358,7 +360,7 @@ void TfMain::nCloseMonthClick()
     guarded(this, [&] {
         TfData dialog(this);
         dialog.setWindowTitle(QStringLiteral("Закрити місяці до…"));
-        dialog.setProperty("helpKeyword", QStringLiteral("Закриття місяців"));
+        zevra::help::setHelpKeyword(dialog, QStringLiteral("fCloseMonths"));
         dialog.setDate(PeriodDate().date().addMonths(-1));
         if (dialog.exec() != QDialog::Accepted)
             return;
