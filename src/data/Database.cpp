@@ -2,17 +2,18 @@
 
 #include "data/SqlScript.h"
 #include "data/ChangeLog.h"
-#include "data/ClosedMonths.h"
+#include "data/FailureSentences.h"
+#include "data/PostgresFailures.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
 #include "data/ServerOptions.h"
+#include "data/SqliteFailures.h"
 
 #include <QAtomicInt>
 #include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QUrl>
@@ -39,51 +40,6 @@ Database::StatementObserver &statementObserver()
 {
     static Database::StatementObserver observer;
     return observer;
-}
-
-// The column whose size a constraint holds, if it is one of ours.
-const SchemaColumn *columnOfSizeConstraint(const QString &constraint)
-{
-    for (const SchemaTable &table : Schema::all())
-        for (const SchemaColumn &column : table.columns)
-            if (column.size > 0 && !table.isView
-                && constraint.compare(Schema::sizeConstraint(table, column), Qt::CaseInsensitive) == 0)
-                return &column;
-    return nullptr;
-}
-
-const SchemaColumn *columnOfRangeConstraint(const QString &constraint)
-{
-    for (const SchemaTable &table : Schema::all())
-        for (const SchemaColumn &column : table.columns)
-            // sql/ names the first version's checks by the column, later tables' by table and column.
-            if (column.hasRange() && !table.isView
-                && (constraint.compare(table.nameText() + u'_' + column.nameText() + QStringLiteral("_range"), Qt::CaseInsensitive) == 0
-                    || constraint.compare(column.nameText() + QStringLiteral("_range"), Qt::CaseInsensitive) == 0))
-                return &column;
-    return nullptr;
-}
-
-// The one column of a table whose numbers the schema narrows, or null: what a
-// number past PostgreSQL's smallint there was meant for.
-const SchemaColumn *rangedColumnOf(const QString &table)
-{
-    const SchemaTable *known = Schema::findTable(table);
-    const SchemaColumn *found = nullptr;
-    for (const SchemaColumn &column : known ? known->columns : std::span<const SchemaColumn>())
-        if (column.hasRange()) {
-            if (found)
-                return nullptr;
-            found = &column;
-        }
-    return found;
-}
-
-// What the clerk calls a column: the grids' titles.
-QString columnTitle(const QString &table, const QString &column)
-{
-    const SchemaColumn *known = Schema::findColumn(table, column);
-    return known ? known->titleText() : column;
 }
 
 } // namespace
@@ -461,165 +417,24 @@ void Database::rollback()
         connection().rollback();
 }
 
-DatabaseError Database::translate(const QSqlError &error, const QString &table, const QString &operation) const
+EngineMessage::EngineMessage(const QSqlError &error)
+    : text(error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed()),
+      code(error.nativeErrorCode().trimmed())
 {
-    using Kind = DatabaseError::Kind;
-    QString text = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
-    const QString code = error.nativeErrorCode().trimmed();
     // The PostgreSQL driver appends the code in parentheses, empty ones when it has none.
     if (const QString appended = u'(' + code + u')'; text.endsWith(appended))
         text = text.chopped(appended.size()).trimmed();
-    const QString lower = text.toLower();
-    // What the engine said, with its code, for whoever supports the clerk.
-    const QString detail = code.isEmpty() ? text : text + QStringLiteral(" (") + code + u')';
-    const bool pg = !m_dialect.isSqlite();
+    lower = text.toLower();
+    detail = code.isEmpty() ? text : text + QStringLiteral(" (") + code + u')';
+}
 
-    auto sized = [&](const SchemaColumn &column) {
-        return DatabaseError(QStringLiteral("Текст у полі «%1» задовгий: щонайбільше %2 знаків.").arg(column.titleText()).arg(column.size),
-                             detail, Kind::Constraint);
-    };
-    auto notNull = [&](const QString &tableName, const QString &column) {
-        const QString c = column.toLower();
-        if (c == u"tabel_id_nevih")
-            return DatabaseError(QStringLiteral("Не вказано причину невиходу."), detail, Kind::Constraint);
-        if (c == u"tabel_tab_n")
-            return DatabaseError(QStringLiteral("Не вказано працівника."), detail, Kind::Constraint);
-        if (c == u"tab_n")
-            return DatabaseError(QStringLiteral("Не вказано табельний номер працівника."), detail, Kind::Constraint);
-        if (c == u"id_nevih")
-            return DatabaseError(QStringLiteral("Не вказано номер причини невиходу."), detail, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Не заповнено обов'язкове поле «%1».").arg(columnTitle(tableName, column)), detail, Kind::Constraint);
-    };
-    auto unique = [&](const QString &tableName) {
-        const QString t = tableName.toLower();
-        if (t == u"works")
-            return DatabaseError(QStringLiteral("Працівник з таким табельним номером уже є: номер має бути єдиним."), detail, Kind::Constraint);
-        if (t == u"reason")
-            return DatabaseError(QStringLiteral("Причина невиходу з таким номером уже є: номер має бути єдиним."), detail, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Такий запис уже є: значення має бути єдиним."), detail, Kind::Constraint);
-    };
-    auto foreignKey = [&]() {
-        const QString t = table.toLower();
-        if (operation == u"delete" || (operation == u"update" && t != u"tabel")) {
-            if (t == u"works")
-                return DatabaseError(QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі."), detail, Kind::Constraint);
-            if (t == u"reason")
-                return DatabaseError(QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів."), detail, Kind::Constraint);
-            return DatabaseError(QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити."), detail, Kind::Constraint);
-        }
-        return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), detail, Kind::Constraint);
-    };
-    auto ranged = [&](const SchemaColumn &column) {
-        if (&column == &Schema::column(u"tabel", u"tabel_hour"))
-            return DatabaseError(QStringLiteral("Кількість годин має бути цілим числом від %1 до %2.").arg(column.minimum).arg(column.maximum),
-                                 detail, Kind::Constraint);
-        return DatabaseError(QStringLiteral("Значення поля «%1» має бути цілим числом від %2 до %3.")
-                                 .arg(column.titleText())
-                                 .arg(column.minimum)
-                                 .arg(column.maximum),
-                             detail, Kind::Constraint);
-    };
-    auto check = [&](const QString &constraint) {
-        if (const SchemaColumn *column = columnOfRangeConstraint(constraint))
-            return ranged(*column);
-        if (const SchemaColumn *column = columnOfSizeConstraint(constraint))
-            return sized(*column);
-        return DatabaseError(QStringLiteral("Значення не відповідає правилам бази даних."), detail, Kind::Constraint);
-    };
-
-    // libpq words a broken link in the user's language, so look at what the
-    // driver knows: it closes a connection it finds broken; and at the SQLSTATE
-    // of a server that is going away.
-    if (pg && (error.type() == QSqlError::ConnectionError || !connection().isOpen() || code.startsWith(u"08")
-               || code == u"57P01" || code == u"57P02" || code == u"57P03"))
-        return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
-
-    if (text.contains(u"zevra_month_closed"))
-        return ClosedMonths::refusalOf(text);
-
-    if (pg) {
-        static const QRegularExpression constraintName(QStringLiteral("constraint \"([^\"]+)\""));
-        const QString constraint = constraintName.match(text).captured(1);
-        if (code == u"23505")
-            return unique(constraint.section(u'_', 0, 0));
-        if (code == u"23503")
-            return foreignKey();
-        if (code == u"23514")
-            return check(constraint);
-        if (code == u"23502") {
-            static const QRegularExpression col(QStringLiteral("column \"([^\"]+)\"(?: of relation \"([^\"]+)\")?"));
-            const auto m = col.match(text);
-            return notNull(m.captured(2).isEmpty() ? table : m.captured(2), m.captured(1));
-        }
-        if (code == u"22001") {
-            static const QRegularExpression limit(QStringLiteral("character varying\\((\\d+)\\)"));
-            const QString most = limit.match(text).captured(1);
-            if (!most.isEmpty())
-                return DatabaseError(QStringLiteral("Текст задовгий для свого поля: щонайбільше %1 знаків.").arg(most), detail, Kind::Constraint);
-            return DatabaseError(QStringLiteral("Текст задовгий для свого поля."), detail, Kind::Constraint);
-        }
-        // A number beyond what a narrowed column's smallint holds: told as SQLite's range check tells it.
-        if (code == u"22003" && lower.contains(u"smallint"))
-            if (const SchemaColumn *column = rangedColumnOf(table))
-                return ranged(*column);
-        if (code == u"22003" || code == u"22P02" || code == u"22007" || code == u"22008")
-            return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних."), detail, Kind::Constraint);
-        if (code == u"42P01") {
-            static const QRegularExpression rel(QStringLiteral("relation \"([^\"]+)\""));
-            return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(rel.match(text).captured(1)), detail, Kind::Schema);
-        }
-        if (code == u"42703")
-            return DatabaseError(QStringLiteral("У базі даних немає потрібного стовпця."), detail, Kind::Schema);
-        if (code.startsWith(u"08") || code.startsWith(u"57P") || lower.contains(u"server closed the connection")
-            || lower.contains(u"no connection to the server") || (lower.contains(u"connection") && lower.contains(u"refused")))
-            return DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), detail, Kind::Connection);
-        if (code == u"53200")
-            return DatabaseError(outOfMemoryText(), detail, Kind::Other);
-        if (code == u"53100")
-            return DatabaseError(QStringLiteral("Зміни не записано: на сервері бази даних немає місця на диску. Повідомте адміністратора сервера."),
-                                 detail, Kind::Other);
-        if (code == u"40001" || code == u"40P01" || code == u"55P03")
-            return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), detail, Kind::Busy);
-        return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
-    }
-
-    // SQLITE_NOMEM: the program's own memory, told as a std::bad_alloc is.
-    if (code == u"7")
-        return DatabaseError(outOfMemoryText(), detail, Kind::Other);
-    // SQLite's own words carry what failed.
-    static const QRegularExpression uniqueRe(QStringLiteral("UNIQUE constraint failed: (\\w+)\\.(\\w+)"));
-    static const QRegularExpression checkRe(QStringLiteral("CHECK constraint failed: (\\w+)"));
-    static const QRegularExpression notNullRe(QStringLiteral("NOT NULL constraint failed: (\\w+)\\.(\\w+)"));
-    static const QRegularExpression noTableRe(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)"));
-    static const QRegularExpression noColumnRe(QStringLiteral("no such column: ([\\w.]+)"));
-    if (auto m = uniqueRe.match(text); m.hasMatch())
-        return unique(m.captured(1));
-    if (lower.contains(u"primary key must be unique"))
-        return unique(table);
-    if (lower.contains(u"foreign key constraint failed"))
-        return foreignKey();
-    if (auto m = checkRe.match(text); m.hasMatch())
-        return check(m.captured(1));
-    if (auto m = notNullRe.match(text); m.hasMatch())
-        return notNull(m.captured(1), m.captured(2));
-    if (lower.contains(u"datatype mismatch"))
-        return DatabaseError(QStringLiteral("Значення не підходить для поля бази даних: потрібне ціле число."), detail, Kind::Constraint);
-    if (auto m = noTableRe.match(text); m.hasMatch())
-        return DatabaseError(QStringLiteral("У базі даних немає таблиці «%1».").arg(m.captured(1)), detail, Kind::Schema);
-    if (auto m = noColumnRe.match(text); m.hasMatch())
-        return DatabaseError(QStringLiteral("У базі даних немає стовпця «%1».").arg(m.captured(1)), detail, Kind::Schema);
-    if (lower.contains(u"database is locked") || lower.contains(u"database table is locked") || lower.contains(u"busy"))
-        return DatabaseError(QStringLiteral("База даних зайнята іншим користувачем. Повторіть дію трохи згодом."), detail, Kind::Busy);
-    if (lower.contains(u"file is not a database") || lower.contains(u"malformed") || lower.contains(u"file is encrypted"))
-        return DatabaseError(QStringLiteral("Файл «%1» не є базою даних Зевра або пошкоджений.").arg(m_location), detail, Kind::Connection);
-    if (lower.contains(u"readonly database") || lower.contains(u"read-only"))
-        return DatabaseError(QStringLiteral("Немає дозволу змінювати базу даних «%1».").arg(m_location), detail, Kind::Connection);
-    if (lower.contains(u"database or disk is full"))
-        return DatabaseError(QStringLiteral("Зміни не записано: на диску немає місця для бази даних «%1». Звільніть місце й повторіть дію.").arg(m_location),
-                             detail, Kind::Other);
-    if (lower.contains(u"unable to open") || lower.contains(u"disk i/o error"))
-        return DatabaseError(QStringLiteral("Не вдалося прочитати або записати файл бази даних «%1».").arg(m_location), detail, Kind::Connection);
-    return DatabaseError(QStringLiteral("Помилка бази даних."), detail);
+DatabaseError Database::translate(const QSqlError &error, const QString &table, const QString &operation) const
+{
+    const EngineMessage message(error);
+    const EngineFailure failure = m_dialect.isSqlite()
+        ? classifySqliteError(message, table)
+        : classifyPostgresError(message, error.type() == QSqlError::ConnectionError || !connection().isOpen(), table);
+    return sentenceFor(failure, {message.detail, m_location, table, operation});
 }
 
 } // namespace zevra::data
