@@ -247,15 +247,6 @@ private:
     QSet<int> m_used;
 };
 
-QString employeeName(const QVariantList &row)
-{
-    QStringList parts;
-    for (int i = 1; i <= 3; ++i)
-        if (!row[i].toString().isEmpty())
-            parts << row[i].toString();
-    return parts.isEmpty() ? QStringLiteral("без імені") : parts.join(u' ');
-}
-
 QVariant typedNull(Want want)
 {
     switch (want) {
@@ -266,6 +257,361 @@ QVariant typedNull(Want want)
     }
     return {};
 }
+
+// A row of one table as the plan takes it: its cells in the target's column
+// order, read and written by column name, and its row number in the file (0
+// for a row the plan adds).
+class NamedRow
+{
+public:
+    NamedRow(const TargetTable &target, QVariantList cells, qint64 source = 0)
+        : m_target(&target), m_cells(std::move(cells)), m_source(source)
+    {
+    }
+
+    QVariant &operator[](QStringView column) { return m_cells[index(column)]; }
+    const QVariant &operator[](QStringView column) const { return m_cells[index(column)]; }
+    const QVariantList &cells() const { return m_cells; }
+    qint64 source() const { return m_source; }
+
+private:
+    qsizetype index(QStringView column) const
+    {
+        for (qsizetype i = 0; i < m_target->columns.size(); ++i)
+            if (m_target->columns[i].name == column)
+                return i;
+        Q_UNREACHABLE();
+        return 0;
+    }
+
+    const TargetTable *m_target;
+    QVariantList m_cells;
+    qint64 m_source;
+};
+
+QString employeeName(const NamedRow &row)
+{
+    QStringList parts;
+    for (QStringView column : {u"f_rab", u"name_rab", u"o_rab"})
+        if (!row[column].toString().isEmpty())
+            parts << row[column].toString();
+    return parts.isEmpty() ? QStringLiteral("без імені") : parts.join(u' ');
+}
+
+// Absences that point nowhere, grouped by the number they point to, and every
+// number in use, which the numbers handed out must avoid.
+struct References
+{
+    QMap<int, QList<qint64>> missing; // numbers not in their table, and the absences naming each
+    QList<qint64> none;               // absences naming none
+    QSet<int> used;
+};
+
+// How the rows of the file become the rows written, phase by phase: each
+// phase's choices go to the report as it makes them.
+class ImportPlan
+{
+public:
+    explicit ImportPlan(ImportReport &report) : m_report(report) {}
+
+    void leaveOutWhatIsUnused(const LegacyFile &file)
+    {
+        for (const QString &name : file.tableNames)
+            if (!ImportReport::tables().contains(name, Qt::CaseInsensitive))
+                m_report.leaveOut(QStringLiteral("таблиця «%1»: Зевра її не використовує").arg(name));
+        for (const QString &name : file.queryNames) {
+            if (name.compare(u"Now_works", Qt::CaseInsensitive) == 0)
+                m_report.leaveOut(QStringLiteral("запит «%1»: у базі Зеври він свій (працівники, не звільнені на сьогодні)").arg(name));
+            else
+                m_report.leaveOut(QStringLiteral("запит «%1»: Зевра його не використовує").arg(name));
+        }
+    }
+
+    // Every table's rows converted cell by cell; a row with a cell that cannot be is left out (and stops).
+    void convert(const LegacyFile &file)
+    {
+        for (const TargetTable &target : targetTables()) {
+            const LegacyTable &table = *file.table(target.name);
+            leaveOutUnusedColumns(table, target);
+            checkRowCount(table, target);
+            convertRows(table, target);
+        }
+    }
+
+    void noteReplacedCharacters(const LegacyFile &file)
+    {
+        for (const LegacyFile::TextWarning &warning : file.textWarnings)
+            m_report.keep(warning.table, {warning.row},
+                          QStringLiteral("%1: у тексті були знаки, яких немає в кодуванні файлу; їх замінено знаком «\uFFFD».")
+                              .arg(warning.column));
+    }
+
+    // Employees and reasons: one row per number. Rows that repeat another
+    // entirely are written once; different rows under one number stop.
+    void keepOnePerNumber(const QString &table, QStringView key, const QString &what)
+    {
+        QList<NamedRow> &rows = m_tables[table];
+        QMap<int, QList<qsizetype>> byNumber;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!rows[i][key].isNull())
+                byNumber[rows[i][key].toInt()] << i;
+        QSet<qsizetype> dropped;
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+            const QList<qsizetype> &same = it.value();
+            if (same.size() < 2)
+                continue;
+            bool identical = true;
+            QList<qint64> where;
+            for (qsizetype i : same) {
+                identical = identical && rows[i].cells() == rows[same.first()].cells();
+                where << rows[i].source();
+            }
+            if (identical) {
+                m_report.keep(table, where.mid(1),
+                              QStringLiteral("повністю повторює рядок %1 (%2 %3) — перенесено один раз.")
+                                  .arg(where.first())
+                                  .arg(what)
+                                  .arg(it.key()));
+                for (qsizetype i : same.mid(1))
+                    dropped.insert(i);
+            } else {
+                m_report.stop(table, where,
+                              QStringLiteral("той самий %1 %2 у різних записах; він має бути єдиним — змініть номер "
+                                             "зайвих записів (і їхніх невиходів) у файлі Access.")
+                                  .arg(what)
+                                  .arg(it.key()));
+            }
+        }
+        QList<NamedRow> kept;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!dropped.contains(i))
+                kept << rows[i];
+        rows = kept;
+    }
+
+    // Every absence names an employee and a reason that are there: the
+    // missing ones are added, numbers given to rows without one.
+    void completeReferences()
+    {
+        const References employees = references(QStringLiteral("works"), u"tab_N", u"tabel_tab_N");
+        const References reasons = references(QStringLiteral("reason"), u"id_nevih", u"tabel_id_nevih");
+        FreeNumbers freeEmployees(employees.used), freeReasons(reasons.used);
+        for (NamedRow &row : m_tables[QStringLiteral("works")])
+            if (row[u"tab_N"].isNull()) {
+                row[u"tab_N"] = freeEmployees.take();
+                m_report.keep(QStringLiteral("works"), {row.source()},
+                              QStringLiteral("немає табельного номера — працівникові «%1» надано вільний номер %2.")
+                                  .arg(employeeName(row))
+                                  .arg(row[u"tab_N"].toInt()));
+            }
+        for (NamedRow &row : m_tables[QStringLiteral("reason")])
+            if (row[u"id_nevih"].isNull()) {
+                row[u"id_nevih"] = freeReasons.take();
+                m_report.keep(QStringLiteral("reason"), {row.source()},
+                              QStringLiteral("немає номера причини — причині «%1» надано вільний номер %2.")
+                                  .arg(row[u"name_nevih"].toString())
+                                  .arg(row[u"id_nevih"].toInt()));
+            }
+        addMissingEmployees(employees, freeEmployees);
+        addMissingReasons(reasons, freeReasons);
+    }
+
+    // Kept as they are, but no month and no report period takes them in: the clerk should know.
+    void noteUndated()
+    {
+        QList<qint64> undated;
+        for (const NamedRow &row : m_tables[QStringLiteral("tabel")])
+            if (row[u"tabel_data"].isNull())
+                undated << row.source();
+        if (!undated.isEmpty())
+            m_report.keep(QStringLiteral("tabel"), undated,
+                          QStringLiteral("невихід без дати — збережено без дати, тож ні табель за місяць, ні звіти його не "
+                                         "показують."));
+    }
+
+    void notePeriods()
+    {
+        const qsizetype periods = m_tables[QStringLiteral("data_per")].size();
+        if (periods > 1)
+            m_report.keep(QStringLiteral("data_per"), {},
+                          QStringLiteral("%1; перенесено всі, робочим періодом, як і досі, буде перший.").arg(rowCount(periods)));
+    }
+
+    void hashPasswords()
+    {
+        QList<NamedRow> &users = m_tables[QStringLiteral("users")];
+        if (m_report.isStopped()) {
+            // Hashing is slow on purpose; a stopped import need not pay for it.
+            for (NamedRow &row : users)
+                row[u"user_pasw"] = QVariant();
+            return;
+        }
+        for (NamedRow &row : users) {
+            const QString password = row[u"user_pasw"].toString();
+            if (password.isEmpty())
+                m_report.keep(QStringLiteral("users"), {row.source()},
+                              QStringLiteral("у користувача «%1» порожній пароль; він так і діє. Задайте пароль: "
+                                             "zevra user passwd %1")
+                                  .arg(row[u"user_name"].toString()));
+            row[u"user_pasw"] = auth::hashPassword(password);
+        }
+    }
+
+    QMap<QString, QList<QVariantList>> rows() const
+    {
+        QMap<QString, QList<QVariantList>> rows;
+        for (const TargetTable &target : targetTables()) {
+            QList<QVariantList> &cells = rows[target.name];
+            for (const NamedRow &row : m_tables.value(target.name))
+                cells << row.cells();
+        }
+        return rows;
+    }
+
+private:
+    void leaveOutUnusedColumns(const LegacyTable &table, const TargetTable &target)
+    {
+        for (const LegacyColumn &col : table.columns) {
+            const bool used = std::any_of(target.columns.begin(), target.columns.end(), [&](const TargetColumn &t) {
+                return t.name.compare(col.name, Qt::CaseInsensitive) == 0;
+            });
+            if (!used)
+                m_report.leaveOut(QStringLiteral("стовпець «%1.%2»: Зевра його не використовує").arg(table.name, col.name));
+        }
+    }
+
+    // A table that lost rows stops the import; one with more than it declares is taken whole.
+    void checkRowCount(const LegacyTable &table, const TargetTable &target)
+    {
+        m_report.setRead(target.name, table.rows.size());
+        if (table.declaredRows >= 0 && table.rows.size() < table.declaredRows)
+            m_report.stop(target.name, {},
+                          QStringLiteral("файл оголошує %1, а прочитати вдалося лише %2: файл пошкоджений.")
+                              .arg(rowCount(table.declaredRows))
+                              .arg(table.rows.size()));
+        else if (table.declaredRows >= 0 && table.rows.size() > table.declaredRows)
+            m_report.keep(target.name, {},
+                          QStringLiteral("файл оголошує %1, а прочитано %2; перенесено всі прочитані.")
+                              .arg(rowCount(table.declaredRows))
+                              .arg(table.rows.size()));
+    }
+
+    void convertRows(const LegacyTable &table, const TargetTable &target)
+    {
+        QList<int> indexes;
+        for (const TargetColumn &col : target.columns)
+            indexes << table.columnIndex(col.name);
+        Converter converter{m_report, target.name};
+        QList<NamedRow> &converted = m_tables[target.name];
+        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+            QVariantList cells;
+            bool ok = true;
+            for (qsizetype c = 0; c < target.columns.size(); ++c) {
+                const auto value = converter.cell(table.rows[r].value(indexes[c]), target.columns[c], r + 1);
+                ok = ok && value.has_value();
+                cells << value.value_or(QVariant());
+            }
+            if (ok)
+                converted << NamedRow(target, cells, r + 1);
+        }
+    }
+
+    // What the absences' `reference` column names of `table`, keyed by `key`.
+    References references(const QString &table, QStringView key, QStringView reference)
+    {
+        References found;
+        QSet<int> present;
+        for (const NamedRow &row : m_tables[table])
+            if (!row[key].isNull())
+                present.insert(row[key].toInt());
+        found.used = present;
+        for (const NamedRow &absence : m_tables[QStringLiteral("tabel")]) {
+            const QVariant &number = absence[reference];
+            if (number.isNull()) {
+                found.none << absence.source();
+                continue;
+            }
+            if (!present.contains(number.toInt()))
+                found.missing[number.toInt()] << absence.source();
+            found.used.insert(number.toInt());
+        }
+        return found;
+    }
+
+    // Sets every absence without a `reference` to `number`.
+    void referAbsencesWithoutOne(QStringView reference, int number)
+    {
+        for (NamedRow &absence : m_tables[QStringLiteral("tabel")])
+            if (absence[reference].isNull())
+                absence[reference] = number;
+    }
+
+    void addMissingEmployees(const References &employees, FreeNumbers &free)
+    {
+        QList<NamedRow> &works = m_tables[QStringLiteral("works")];
+        const TargetTable &target = targetTable(QStringLiteral("works"));
+        const auto add = [&](int number) {
+            NamedRow row(target, QVariantList(target.columns.size()));
+            row[u"tab_N"] = number;
+            row[u"f_rab"] = unknownSurname;
+            row[u"name_rab"] = unknownName;
+            works << row;
+        };
+        for (auto it = employees.missing.cbegin(); it != employees.missing.cend(); ++it) {
+            add(it.key());
+            m_report.keep(QStringLiteral("tabel"), it.value(),
+                          QStringLiteral("працівника з табельним номером %1 немає в works — невиходи збережено за доданим "
+                                         "працівником «%2» з цим номером.")
+                              .arg(it.key())
+                              .arg(unknownEmployee));
+        }
+        if (employees.none.isEmpty())
+            return;
+        const int number = free.take();
+        add(number);
+        referAbsencesWithoutOne(u"tabel_tab_N", number);
+        m_report.keep(QStringLiteral("tabel"), employees.none,
+                      QStringLiteral("не вказано працівника — невиходи збережено за доданим працівником «%1» з "
+                                     "вільним номером %2.")
+                          .arg(unknownEmployee)
+                          .arg(number));
+    }
+
+    void addMissingReasons(const References &reasons, FreeNumbers &free)
+    {
+        QList<NamedRow> &rows = m_tables[QStringLiteral("reason")];
+        const TargetTable &target = targetTable(QStringLiteral("reason"));
+        const auto add = [&](int number, const QString &name) {
+            NamedRow row(target, QVariantList(target.columns.size()));
+            row[u"id_nevih"] = number;
+            row[u"name_nevih"] = name;
+            rows << row;
+        };
+        const auto reasonName = [](int number) {
+            const QString numbered = unknownReason + u' ' + QString::number(number);
+            return characters(numbered) <= data::Schema::column(u"reason", u"name_nevih").size ? numbered : unknownReason;
+        };
+        for (auto it = reasons.missing.cbegin(); it != reasons.missing.cend(); ++it) {
+            add(it.key(), reasonName(it.key()));
+            m_report.keep(QStringLiteral("tabel"), it.value(),
+                          QStringLiteral("причини з номером %1 немає в reason — додано причину «%2» з цим номером.")
+                              .arg(it.key())
+                              .arg(reasonName(it.key())));
+        }
+        if (reasons.none.isEmpty())
+            return;
+        const int number = free.take();
+        add(number, unknownReason);
+        referAbsencesWithoutOne(u"tabel_id_nevih", number);
+        m_report.keep(QStringLiteral("tabel"), reasons.none,
+                      QStringLiteral("не вказано причину — додано причину «%1» з вільним номером %2.")
+                          .arg(unknownReason)
+                          .arg(number));
+    }
+
+    ImportReport &m_report;
+    QMap<QString, QList<NamedRow>> m_tables;
+};
 
 } // namespace
 
@@ -327,247 +673,17 @@ ImportWriter::ImportWriter(const LegacyFile &file)
 
 void ImportWriter::plan(const LegacyFile &file)
 {
-    // What of the file stays behind.
-    for (const QString &name : file.tableNames)
-        if (!ImportReport::tables().contains(name, Qt::CaseInsensitive))
-            m_report.leaveOut(QStringLiteral("таблиця «%1»: Зевра її не використовує").arg(name));
-    for (const QString &name : file.queryNames) {
-        if (name.compare(u"Now_works", Qt::CaseInsensitive) == 0)
-            m_report.leaveOut(QStringLiteral("запит «%1»: у базі Зеври він свій (працівники, не звільнені на сьогодні)").arg(name));
-        else
-            m_report.leaveOut(QStringLiteral("запит «%1»: Зевра його не використовує").arg(name));
-    }
-
-    QMap<QString, QList<QVariantList>> converted;  // per table, rows that converted cleanly
-    QMap<QString, QList<qint64>> sourceRows;       // their row numbers in the file
-    for (const TargetTable &target : targetTables()) {
-        const LegacyTable &table = *file.table(target.name);
-        for (const LegacyColumn &col : table.columns) {
-            bool used = false;
-            for (const TargetColumn &t : target.columns)
-                used = used || t.name.compare(col.name, Qt::CaseInsensitive) == 0;
-            if (!used)
-                m_report.leaveOut(QStringLiteral("стовпець «%1.%2»: Зевра його не використовує").arg(table.name, col.name));
-        }
-        m_report.setRead(target.name, table.rows.size());
-        if (table.declaredRows >= 0 && table.rows.size() < table.declaredRows)
-            m_report.stop(target.name, {},
-                          QStringLiteral("файл оголошує %1, а прочитати вдалося лише %2: файл пошкоджений.")
-                              .arg(rowCount(table.declaredRows))
-                              .arg(table.rows.size()));
-        else if (table.declaredRows >= 0 && table.rows.size() > table.declaredRows)
-            m_report.keep(target.name, {},
-                          QStringLiteral("файл оголошує %1, а прочитано %2; перенесено всі прочитані.")
-                              .arg(rowCount(table.declaredRows))
-                              .arg(table.rows.size()));
-
-        QList<int> indexes;
-        for (const TargetColumn &col : target.columns)
-            indexes << table.columnIndex(col.name);
-        Converter converter{m_report, target.name};
-        for (qsizetype r = 0; r < table.rows.size(); ++r) {
-            QVariantList row;
-            bool ok = true;
-            for (qsizetype c = 0; c < target.columns.size(); ++c) {
-                const auto value = converter.cell(table.rows[r].value(indexes[c]), target.columns[c], r + 1);
-                ok = ok && value.has_value();
-                row << value.value_or(QVariant());
-            }
-            if (ok) {
-                converted[target.name] << row;
-                sourceRows[target.name] << r + 1;
-            }
-        }
-    }
-    for (const LegacyFile::TextWarning &warning : file.textWarnings)
-        m_report.keep(warning.table, {warning.row},
-                      QStringLiteral("%1: у тексті були знаки, яких немає в кодуванні файлу; їх замінено знаком «\uFFFD».")
-                          .arg(warning.column));
-
-    // Employees and reasons: one row per number. Rows that repeat another
-    // entirely are written once; different rows under one number stop.
-    const auto uniqueByNumber = [&](const QString &table, const QString &what) {
-        const QList<QVariantList> &rows = converted[table];
-        const QList<qint64> &numbers = sourceRows[table];
-        QList<QVariantList> kept;
-        QList<qint64> keptRows;
-        QMap<int, QList<qsizetype>> byNumber;
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            if (!rows[i][0].isNull())
-                byNumber[rows[i][0].toInt()] << i;
-        QSet<qsizetype> dropped;
-        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
-            const QList<qsizetype> &same = it.value();
-            if (same.size() < 2)
-                continue;
-            bool identical = true;
-            for (qsizetype i : same)
-                identical = identical && rows[i] == rows[same.first()];
-            QList<qint64> where;
-            for (qsizetype i : same)
-                where << numbers[i];
-            if (identical) {
-                m_report.keep(table, where.mid(1),
-                              QStringLiteral("повністю повторює рядок %1 (%2 %3) — перенесено один раз.")
-                                  .arg(where.first())
-                                  .arg(what)
-                                  .arg(it.key()));
-                for (qsizetype i : same.mid(1))
-                    dropped.insert(i);
-            } else {
-                m_report.stop(table, where,
-                              QStringLiteral("той самий %1 %2 у різних записах; він має бути єдиним — змініть номер "
-                                             "зайвих записів (і їхніх невиходів) у файлі Access.")
-                                  .arg(what)
-                                  .arg(it.key()));
-            }
-        }
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            if (!dropped.contains(i)) {
-                kept << rows[i];
-                keptRows << numbers[i];
-            }
-        converted[table] = kept;
-        sourceRows[table] = keptRows;
-    };
-    uniqueByNumber(QStringLiteral("works"), QStringLiteral("табельний номер"));
-    uniqueByNumber(QStringLiteral("reason"), QStringLiteral("номер причини"));
-
-    QList<QVariantList> &works = converted[QStringLiteral("works")];
-    QList<QVariantList> &reasons = converted[QStringLiteral("reason")];
-    QList<QVariantList> &tabel = converted[QStringLiteral("tabel")];
-    const QList<qint64> &tabelRows = sourceRows[QStringLiteral("tabel")];
-
-    QSet<int> employeeNumbers, reasonNumbers;
-    for (const QVariantList &row : works)
-        if (!row[0].isNull())
-            employeeNumbers.insert(row[0].toInt());
-    for (const QVariantList &row : reasons)
-        if (!row[0].isNull())
-            reasonNumbers.insert(row[0].toInt());
-
-    // Absences that point nowhere, grouped by the number they point to.
-    QMap<int, QList<qint64>> missingEmployees, missingReasons;
-    QList<qint64> noEmployee, noReason;
-    QSet<int> usedEmployeeNumbers = employeeNumbers, usedReasonNumbers = reasonNumbers;
-    for (qsizetype i = 0; i < tabel.size(); ++i) {
-        const QVariant &employee = tabel[i][0];
-        const QVariant &reason = tabel[i][2];
-        if (employee.isNull())
-            noEmployee << tabelRows[i];
-        else if (!employeeNumbers.contains(employee.toInt()))
-            missingEmployees[employee.toInt()] << tabelRows[i];
-        if (reason.isNull())
-            noReason << tabelRows[i];
-        else if (!reasonNumbers.contains(reason.toInt()))
-            missingReasons[reason.toInt()] << tabelRows[i];
-        if (!employee.isNull())
-            usedEmployeeNumbers.insert(employee.toInt());
-        if (!reason.isNull())
-            usedReasonNumbers.insert(reason.toInt());
-    }
-    FreeNumbers freeEmployees(usedEmployeeNumbers), freeReasons(usedReasonNumbers);
-
-    const QList<qint64> &worksRows = sourceRows[QStringLiteral("works")];
-    for (qsizetype i = 0; i < works.size(); ++i)
-        if (works[i][0].isNull()) {
-            works[i][0] = freeEmployees.take();
-            m_report.keep(QStringLiteral("works"), {worksRows[i]},
-                          QStringLiteral("немає табельного номера — працівникові «%1» надано вільний номер %2.")
-                              .arg(employeeName(works[i]))
-                              .arg(works[i][0].toInt()));
-        }
-    const QList<qint64> &reasonRows = sourceRows[QStringLiteral("reason")];
-    for (qsizetype i = 0; i < reasons.size(); ++i)
-        if (reasons[i][0].isNull()) {
-            reasons[i][0] = freeReasons.take();
-            m_report.keep(QStringLiteral("reason"), {reasonRows[i]},
-                          QStringLiteral("немає номера причини — причині «%1» надано вільний номер %2.")
-                              .arg(reasons[i][1].toString())
-                              .arg(reasons[i][0].toInt()));
-        }
-
-    const auto addEmployee = [&](int number) {
-        works << QVariantList{number, unknownSurname, unknownName, QVariant(), QVariant(), QVariant()};
-    };
-    const auto reasonName = [](int number) {
-        const QString numbered = unknownReason + u' ' + QString::number(number);
-        return characters(numbered) <= data::Schema::column(u"reason", u"name_nevih").size ? numbered : unknownReason;
-    };
-    for (auto it = missingEmployees.cbegin(); it != missingEmployees.cend(); ++it) {
-        addEmployee(it.key());
-        m_report.keep(QStringLiteral("tabel"), it.value(),
-                      QStringLiteral("працівника з табельним номером %1 немає в works — невиходи збережено за доданим "
-                                     "працівником «%2» з цим номером.")
-                          .arg(it.key())
-                          .arg(unknownEmployee));
-    }
-    if (!noEmployee.isEmpty()) {
-        const int number = freeEmployees.take();
-        addEmployee(number);
-        for (QVariantList &row : tabel)
-            if (row[0].isNull())
-                row[0] = number;
-        m_report.keep(QStringLiteral("tabel"), noEmployee,
-                      QStringLiteral("не вказано працівника — невиходи збережено за доданим працівником «%1» з "
-                                     "вільним номером %2.")
-                          .arg(unknownEmployee)
-                          .arg(number));
-    }
-    for (auto it = missingReasons.cbegin(); it != missingReasons.cend(); ++it) {
-        reasons << QVariantList{it.key(), reasonName(it.key())};
-        m_report.keep(QStringLiteral("tabel"), it.value(),
-                      QStringLiteral("причини з номером %1 немає в reason — додано причину «%2» з цим номером.")
-                          .arg(it.key())
-                          .arg(reasonName(it.key())));
-    }
-    if (!noReason.isEmpty()) {
-        const int number = freeReasons.take();
-        reasons << QVariantList{number, unknownReason};
-        for (QVariantList &row : tabel)
-            if (row[2].isNull())
-                row[2] = number;
-        m_report.keep(QStringLiteral("tabel"), noReason,
-                      QStringLiteral("не вказано причину — додано причину «%1» з вільним номером %2.")
-                          .arg(unknownReason)
-                          .arg(number));
-    }
-
-    // Kept as they are, but no month and no report period takes them in: the clerk should know.
-    QList<qint64> undated;
-    for (qsizetype i = 0; i < tabel.size(); ++i)
-        if (tabel[i][1].isNull())
-            undated << tabelRows[i];
-    if (!undated.isEmpty())
-        m_report.keep(QStringLiteral("tabel"), undated,
-                      QStringLiteral("невихід без дати — збережено без дати, тож ні табель за місяць, ні звіти його не "
-                                     "показують."));
-
-    const QList<QVariantList> &periods = converted[QStringLiteral("data_per")];
-    if (periods.size() > 1)
-        m_report.keep(QStringLiteral("data_per"), {},
-                      QStringLiteral("%1; перенесено всі, робочим періодом, як і досі, буде перший.").arg(rowCount(periods.size())));
-
-    QList<QVariantList> &users = converted[QStringLiteral("users")];
-    const QList<qint64> &userRows = sourceRows[QStringLiteral("users")];
-    if (!m_report.isStopped()) {
-        // Hashing is slow on purpose; a stopped import need not pay for it.
-        for (qsizetype i = 0; i < users.size(); ++i) {
-            const QString password = users[i][1].toString();
-            if (password.isEmpty())
-                m_report.keep(QStringLiteral("users"), {userRows[i]},
-                              QStringLiteral("у користувача «%1» порожній пароль; він так і діє. Задайте пароль: "
-                                             "zevra user passwd %1")
-                                  .arg(users[i][0].toString()));
-            users[i][1] = auth::hashPassword(password);
-        }
-    } else {
-        for (QVariantList &row : users)
-            row[1] = QVariant();
-    }
-
-    for (const TargetTable &target : targetTables())
-        m_rows[target.name] = converted[target.name];
+    ImportPlan plan(m_report);
+    plan.leaveOutWhatIsUnused(file);
+    plan.convert(file);
+    plan.noteReplacedCharacters(file);
+    plan.keepOnePerNumber(QStringLiteral("works"), u"tab_N", QStringLiteral("табельний номер"));
+    plan.keepOnePerNumber(QStringLiteral("reason"), u"id_nevih", QStringLiteral("номер причини"));
+    plan.completeReferences();
+    plan.noteUndated();
+    plan.notePeriods();
+    plan.hashPasswords();
+    m_rows = plan.rows();
 }
 
 void ImportWriter::checkTarget(Database &database, bool replace)
