@@ -58,11 +58,12 @@ QString jsonExpression(const AuditedTable &audited, const QString &row, bool sql
 // The row's key values as one text: "7, 2026-11-03, 2".
 QString keyExpression(const AuditedTable &audited, const QString &row, bool sqlite)
 {
-    if (audited.keyColumns.isEmpty())
-        return QStringLiteral("NULL");
     const SchemaTable &table = Schema::table(audited.nameText());
+    const QStringList key = table.keyColumns();
+    if (key.isEmpty())
+        return QStringLiteral("NULL");
     QStringList parts;
-    for (const QString &name : audited.keyColumns)
+    for (const QString &name : key)
         parts << QStringLiteral("coalesce(CAST(%1 AS text), '')").arg(valueExpression(table.column(name), row, sqlite));
     return parts.join(QStringLiteral(" || ', ' || "));
 }
@@ -178,23 +179,27 @@ QString sqlText(const QString &text)
 
 } // namespace
 
+QString AuditedTable::titleText() const { return Schema::table(nameText()).titleText(); }
+
+QStringList AuditedTable::keyColumns() const { return Schema::table(nameText()).keyColumns(); }
+
 const QList<AuditedTable> &ChangeLog::auditedTables()
 {
     static const QList<AuditedTable> tables{
-        {"works", u"Працівники", {QStringLiteral("tab_N")}, "tab_N"},
-        {"reason", u"Причини невиходів", {QStringLiteral("id_nevih")}},
-        {"tabel", u"Табель невиходів", {QStringLiteral("tabel_tab_N"), QStringLiteral("tabel_data"), QStringLiteral("tabel_id_nevih")}, "tabel_tab_N"},
-        {"data_per", u"Робочий період", {}},
-        {"users", u"Користувачі", {QStringLiteral("user_name")}, nullptr, "user_pasw"},
-        {"closed_months", u"Закриті місяці", {}},
-        {"timesheet_group", u"Графи табеля", {QStringLiteral("group_id")}},
-        {"timesheet_code", u"Коди табеля", {QStringLiteral("code_letter")}},
-        {"reason_code", u"Коди причин невиходів", {QStringLiteral("rc_id_nevih")}},
-        {"work_week", u"Робочий тиждень", {QStringLiteral("week_day")}},
-        {"day_kind", u"Види днів", {QStringLiteral("kind_id")}},
-        {"special_day", u"Особливі дні року", {QStringLiteral("special_date")}},
-        {"martial_law", u"Періоди воєнного стану", {QStringLiteral("martial_begin")}},
-        {"enterprise", u"Реквізити підприємства", {QStringLiteral("ent_id")}},
+        {"works", "tab_N"},
+        {"reason"},
+        {"tabel", "tabel_tab_N"},
+        {"data_per"},
+        {"users", nullptr, "user_pasw"},
+        {"closed_months"},
+        {"timesheet_group"},
+        {"timesheet_code"},
+        {"reason_code"},
+        {"work_week"},
+        {"day_kind"},
+        {"special_day"},
+        {"martial_law"},
+        {"enterprise"},
     };
     return tables;
 }

@@ -10,21 +10,21 @@ namespace zevra::data {
 
 class Database;
 
-// A table whose every insert, update and delete leaves one row in change_log.
+// A table whose every insert, update and delete leaves one row in change_log,
+// its title and the key that names a row there as Schema has them.
 struct AuditedTable
 {
     const char *name;
-    // What the clerk calls it in the log's window and the command's output.
-    const char16_t *title;
-    // The columns that name a row in the log, in order; none: a one-row table.
-    QStringList keyColumns;
     // The column holding the employee a change concerns, for the log's filter.
     const char *employeeColumn = nullptr;
     // A column logged only as whether it changed (a password hash), never its value.
     const char *secretColumn = nullptr;
 
     QString nameText() const { return QString::fromLatin1(name); }
-    QString titleText() const { return QString::fromUtf16(title); }
+    // What the clerk calls it in the log's window and the command's output.
+    QString titleText() const;
+    // The columns that name a row in the log, in order; none: a one-row table.
+    QStringList keyColumns() const;
 };
 
 // Which rows of the log to show: each empty member lets every row through.

@@ -123,25 +123,29 @@ constexpr SchemaColumn enterprise[] = {
 };
 
 constexpr SchemaTable tables[] = {
-    {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
-    {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
+    {.name = "works", .isView = false, .columns = works, .order = "tab_N", .title = u"Працівники"},
+    {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih", .title = u"Причини невиходів"},
     // One employee's absences by date.
-    {.name = "tabel", .isView = false, .columns = tabel, .order = "tabel_tab_N;tabel_data"},
-    {"data_per", false, dataPer},
-    {"users", false, users},
+    {.name = "tabel", .isView = false, .columns = tabel, .order = "tabel_tab_N;tabel_data", .title = u"Табель невиходів",
+     .rowKey = "tabel_tab_N;tabel_data;tabel_id_nevih"},
+    {.name = "data_per", .isView = false, .columns = dataPer, .title = u"Робочий період"},
+    {.name = "users", .isView = false, .columns = users, .title = u"Користувачі", .rowKey = "user_name"},
     {"schema_upgrades", false, schemaUpgrades, 2},
     {"zevra_schema", false, zevraSchema, 2, true},
-    {.name = "timesheet_group", .isView = false, .columns = timesheetGroup, .sinceVersion = 3, .order = "group_id"},
-    {.name = "timesheet_code", .isView = false, .columns = timesheetCode, .sinceVersion = 3, .order = "code_digit"},
-    {.name = "reason_code", .isView = false, .columns = reasonCode, .sinceVersion = 3, .order = "rc_id_nevih"},
-    {.name = "work_week", .isView = false, .columns = workWeek, .sinceVersion = 3, .order = "week_day"},
-    {.name = "day_kind", .isView = false, .columns = dayKind, .sinceVersion = 3, .order = "kind_id"},
-    {.name = "special_day", .isView = false, .columns = specialDay, .sinceVersion = 3, .order = "special_date"},
-    {.name = "martial_law", .isView = false, .columns = martialLaw, .sinceVersion = 3, .order = "martial_begin"},
+    {.name = "timesheet_group", .isView = false, .columns = timesheetGroup, .sinceVersion = 3, .order = "group_id", .title = u"Графи табеля"},
+    {.name = "timesheet_code", .isView = false, .columns = timesheetCode, .sinceVersion = 3, .order = "code_digit", .title = u"Коди табеля"},
+    {.name = "reason_code", .isView = false, .columns = reasonCode, .sinceVersion = 3, .order = "rc_id_nevih",
+     .title = u"Коди причин невиходів"},
+    {.name = "work_week", .isView = false, .columns = workWeek, .sinceVersion = 3, .order = "week_day", .title = u"Робочий тиждень"},
+    {.name = "day_kind", .isView = false, .columns = dayKind, .sinceVersion = 3, .order = "kind_id", .title = u"Види днів"},
+    {.name = "special_day", .isView = false, .columns = specialDay, .sinceVersion = 3, .order = "special_date",
+     .title = u"Особливі дні року"},
+    {.name = "martial_law", .isView = false, .columns = martialLaw, .sinceVersion = 3, .order = "martial_begin",
+     .title = u"Періоди воєнного стану"},
     // The log in the order it was written; its window and `zevra log` read it backwards.
     {.name = "change_log", .isView = false, .columns = changeLog, .sinceVersion = 4, .order = "change_id"},
-    {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4},
-    {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id"},
+    {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4, .title = u"Закриті місяці"},
+    {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id", .title = u"Реквізити підприємства"},
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 
@@ -163,6 +167,17 @@ const SchemaColumn *SchemaTable::findColumn(QStringView column) const
 QStringList SchemaTable::orderColumns() const
 {
     return order ? QString::fromLatin1(order).split(u';') : QStringList();
+}
+
+QStringList SchemaTable::keyColumns() const
+{
+    QStringList key;
+    for (const SchemaColumn &c : columns)
+        if (c.primaryKey)
+            key << c.nameText();
+    if (key.isEmpty() && rowKey)
+        key = QString::fromLatin1(rowKey).split(u';');
+    return key;
 }
 
 const SchemaColumn &SchemaTable::column(QStringView column) const

@@ -52,9 +52,17 @@ struct SchemaTable
     // so that every program shows them alike, whatever the engine does with a
     // row it updates (PostgreSQL moves it to the end of the table's storage).
     const char *order = nullptr;
+    // What the clerk calls the table (the change log's window, `zevra log`); null: its own name.
+    const char16_t *title = nullptr;
+    // "a;b": the columns that name one of its rows to the clerk, for a table
+    // without a primary key (a one-row table has neither).
+    const char *rowKey = nullptr;
 
     QString nameText() const { return QString::fromLatin1(name); }
+    QString titleText() const { return title ? QString::fromUtf16(title) : nameText(); }
     QStringList orderColumns() const;
+    // The primary key's columns, else those of rowKey.
+    QStringList keyColumns() const;
     const SchemaColumn *findColumn(QStringView column) const;
     // For code that names a column of ours: one the table lacks throws zevra::Error.
     const SchemaColumn &column(QStringView column) const;
