@@ -1,5 +1,6 @@
 #include "data/ChangeLog.h"
 
+#include "base/Platform.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -8,9 +9,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace zevra::data {
 
@@ -337,8 +335,7 @@ QString ChangeLog::localTime(const QString &utc)
 QString ChangeLog::commandLineLogin()
 {
     // The account the process runs as, not what the environment claims.
-    const passwd *account = getpwuid(geteuid());
-    return QStringLiteral("cli:") + (account ? QString::fromLocal8Bit(account->pw_name) : QString::number(geteuid()));
+    return QStringLiteral("cli:") + platform::accountName();
 }
 
 QString ChangeLog::tableTitle(const QString &table)

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "base/Platform.h"
 #include "data/SqlScript.h"
 #include "data/ChangeLog.h"
 #include "data/FailureSentences.h"
@@ -18,9 +19,6 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
@@ -165,9 +163,7 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
             }
             // The file holds the password hashes: its owner's alone, whatever the
             // umask (SQLite would follow it). A file made meanwhile is left as it is.
-            const int fd = ::open(QFile::encodeName(location).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0)
-                ::close(fd);
+            platform::createOwnerOnlyFile(location);
         } else {
             if (!file.isReadable())
                 throw DatabaseError(QStringLiteral("Немає дозволу читати файл бази даних «%1».").arg(location), {}, DatabaseError::Kind::Connection);

@@ -1,6 +1,7 @@
 #include "data/NewDatabaseFile.h"
 
 #include "base/Errors.h"
+#include "base/Platform.h"
 #include "data/Database.h"
 
 #include <QDir>
@@ -8,12 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zevra::data {
 
@@ -34,22 +29,6 @@ DatabaseError notCreated(const QString &location, const QString &reason)
                          DatabaseError::Kind::Connection);
 }
 
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-bool identityOf(const QString &file, FileIdentity &identity)
-{
-    struct stat info{};
-    if (::lstat(QFile::encodeName(file).constData(), &info) != 0)
-        return false;
-    identity = {info.st_dev, info.st_ino};
-    return true;
-}
-
 // The file being built, which is ours alone: made with O_EXCL under a name
 // nobody else chose, and removed only while it is still the file we made.
 class BuildFile
@@ -64,7 +43,7 @@ public:
             throw notCreated(location, file.errorString());
         m_path = file.fileName();
         file.close();
-        identityOf(m_path, m_identity);
+        m_identity = platform::linkIdentity(m_path);
     }
     ~BuildFile()
     {
@@ -72,8 +51,7 @@ public:
             return;
         // The journal goes first and with its file only: a journal without
         // its database would roll the next one at that name back.
-        FileIdentity now;
-        if (identityOf(m_path, now) && now == m_identity) {
+        if (m_identity && platform::linkIdentity(m_path) == m_identity) {
             QFile::remove(journalOf(m_path));
             QFile::remove(m_path);
         }
@@ -89,39 +67,21 @@ public:
         if (QFileInfo::exists(journalOf(m_path)))
             throw notCreated(m_location, QStringLiteral("файл не дописано до кінця"));
         refuseOrphanJournal(m_location);
-        const QByteArray from = QFile::encodeName(m_path);
-        const QByteArray to = QFile::encodeName(m_location);
-        if (::link(from.constData(), to.constData()) == 0) {
-            m_published = true;
-            ::unlink(from.constData());
-        } else if (errno == EEXIST) {
-            throw alreadyThere(m_location);
-        } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-            // A file system without hard links can still rename without replacing.
-            m_published = true;
-        } else if (errno == EEXIST) {
-            throw alreadyThere(m_location);
-        } else {
-            throw notCreated(m_location, QString::fromLocal8Bit(std::strerror(errno)));
+        QString error;
+        switch (platform::publishFile(m_path, m_location, &error)) {
+        case platform::Publication::Done: break;
+        case platform::Publication::NameTaken: throw alreadyThere(m_location);
+        case platform::Publication::Failed: throw notCreated(m_location, error);
         }
-        syncFolder();
+        m_published = true;
+        // The new name is on disk before the program says the database is there.
+        platform::syncFolder(QFileInfo(m_location).absolutePath());
     }
 
 private:
-    // The new name is on disk before the program says the database is there.
-    void syncFolder() const
-    {
-        const QByteArray folder = QFile::encodeName(QFileInfo(m_location).absolutePath());
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
-
     QString m_location;
     QString m_path;
-    FileIdentity m_identity;
+    std::optional<platform::FileIdentity> m_identity;
     bool m_published = false;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/PgPassFile.h"
 
 #include "base/Errors.h"
+#include "base/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +36,7 @@ QString key(const QString &line)
 
 QString PgPassFile::path()
 {
-    const QString named = qEnvironmentVariable("PGPASSFILE");
-    return named.isEmpty() ? QDir::homePath() + QStringLiteral("/.pgpass") : named;
+    return platform::passwordFilePath();
 }
 
 QString PgPassFile::line(const QUrl &url, const QString &password)

@@ -5,8 +5,8 @@
 
 namespace zevra::shell {
 
-// libpq's password file, where a server password is kept for the next start:
-// PGPASSFILE, else ~/.pgpass. Lines are host:port:database:user:password, with
+// libpq's password file, where a server password is kept for the next start
+// (platform::passwordFilePath: PGPASSFILE, else ~/.pgpass). Lines are host:port:database:user:password, with
 // ':' and '\' escaped by '\'; '*' stands for any value.
 class PgPassFile
 {
