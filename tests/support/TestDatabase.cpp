@@ -7,6 +7,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -15,8 +17,54 @@
 namespace zevra::test {
 
 namespace {
+
 QAtomicInt serial;
+
+// Which build of the program a template was made by: its libraries' sizes and
+// times, so that a server kept up across a rebuild gets a template of the new schema.
+QString buildFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QDir libraries(QStringLiteral(ZEVRA_BINARY_DIR "/src"));
+    for (const QFileInfo &library : libraries.entryInfoList({QStringLiteral("libzevra_*.a")}, QDir::Files, QDir::Name))
+        hash.addData(QStringLiteral("%1 %2 %3\n").arg(library.fileName()).arg(library.size()).arg(library.lastModified().toMSecsSinceEpoch()).toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(12));
 }
+
+// The database every test database with the schema is copied from: made once
+// per server and build (under an advisory lock, as the tests run in parallel),
+// since CREATE DATABASE … TEMPLATE copies it in a fraction of the time that
+// creating the schema takes. Built under another name and renamed when done,
+// so that no test copies one half made.
+QString schemaTemplate(const QString &admin)
+{
+    static const QString name = QStringLiteral("zt_template_") + buildFingerprint();
+    static bool ready = false;
+    if (ready)
+        return name;
+    auto server = data::Database::open(admin);
+    server->exec(QStringLiteral("SELECT pg_advisory_lock(872301)"));
+    const bool there = server->exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).next();
+    if (!there) {
+        const QString building = name + QStringLiteral("_building");
+        server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
+        server->exec(QStringLiteral("CREATE DATABASE %1").arg(building));
+        {
+            QUrl url(admin);
+            url.setPath(u'/' + building);
+            auto database = data::Database::open(url.toString());
+            data::Transaction transaction(*database);
+            database->createSchema();
+            transaction.commit();
+        }
+        server->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+    }
+    server->exec(QStringLiteral("SELECT pg_advisory_unlock(872301)"));
+    ready = true;
+    return name;
+}
+
+} // namespace
 
 TestDatabase::Engine TestDatabase::engineFromEnvironment()
 {
@@ -37,15 +85,16 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         m_serverDatabase = QStringLiteral("zt_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(serial.fetchAndAddRelaxed(1))
                                .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
         {
+            const QString from = withSchema ? QStringLiteral(" TEMPLATE ") + schemaTemplate(admin) : QString();
             auto server = data::Database::open(admin);
-            server->exec(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+            server->exec(QStringLiteral("CREATE DATABASE %1%2").arg(m_serverDatabase, from));
         }
         QUrl url(admin);
         url.setPath(u'/' + m_serverDatabase);
         m_location = url.toString();
         m_db = data::Database::open(m_location);
     }
-    if (withSchema) {
+    if (withSchema && engine == Engine::Sqlite) {
         data::Transaction transaction(*m_db);
         m_db->createSchema();
         transaction.commit();

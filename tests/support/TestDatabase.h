@@ -19,7 +19,8 @@ namespace zevra::test {
 
 // A fresh Zevra database for one test: a temporary SQLite file, or a new
 // database on the PostgreSQL server that scripts/test.sh starts (its URL in
-// ZEVRA_TEST_POSTGRES). Which engine comes from ZEVRA_TEST_ENGINE unless given.
+// ZEVRA_TEST_POSTGRES), copied from a template with the schema that the first
+// test of a run makes. Which engine comes from ZEVRA_TEST_ENGINE unless given.
 class TestDatabase
 {
 public:
