@@ -1,4 +1,5 @@
 #include "Context.h"
+#include "StatementRecorder.h"
 
 #include "data/Database.h"
 #include "dates/DateFormat.h"
@@ -9,7 +10,10 @@ namespace zevra::bench {
 
 bool Context::isServer() const { return data::Database::isServerUrl(location); }
 
-std::unique_ptr<data::Database> Context::open() const { return data::Database::open(location); }
+std::unique_ptr<data::Database> Context::open() const
+{
+    return data::Database::open(location, data::Database::OpenMode::Existing, {{}, StatementRecorder::observer()});
+}
 
 QString Context::serverUrl(const QString &databaseName) const
 {

@@ -2,6 +2,7 @@
 // database, importing the legacy file, what start-up asks of the database,
 // an absence over a range of days, and the backups.
 #include "Operation.h"
+#include "StatementRecorder.h"
 
 #include "cli/Commands.h"
 #include "data/AbsenceRangeEntry.h"
@@ -68,7 +69,8 @@ protected:
         arguments << QStringLiteral("--database") << m_target;
         QString printed;
         QTextStream out(&printed);
-        const auto inv = cli::Invocation::parse(arguments);
+        auto inv = cli::Invocation::parse(arguments);
+        inv.session.observer = StatementRecorder::observer();
         if (inv.verb == u"init")
             cli::initCommand(inv, out);
         else

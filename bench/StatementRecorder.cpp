@@ -8,17 +8,34 @@
 
 namespace zevra::bench {
 
-StatementRecorder::StatementRecorder()
+namespace {
+
+StatementRecorder *current = nullptr;
+
+} // namespace
+
+StatementRecorder::StatementRecorder() { current = this; }
+
+StatementRecorder::StatementRecorder(data::Database &database) : StatementRecorder()
 {
-    data::Database::setStatementObserver([this](const data::Database &database, const QString &sql, const QVariantList &values) {
-        record(database, sql, values);
-    });
+    m_attached = &database;
+    database.setStatementObserver(observer());
 }
 
 StatementRecorder::~StatementRecorder()
 {
-    data::Database::setStatementObserver({});
+    if (m_attached)
+        m_attached->setStatementObserver({});
+    current = nullptr;
     stop();
+}
+
+std::function<void(const data::Database &, const QString &, const QVariantList &)> StatementRecorder::observer()
+{
+    return [](const data::Database &database, const QString &sql, const QVariantList &values) {
+        if (current)
+            current->record(database, sql, values);
+    };
 }
 
 void StatementRecorder::start(const QString &path)

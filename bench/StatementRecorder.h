@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlDriver;
@@ -18,9 +19,15 @@ namespace zevra::bench {
 class StatementRecorder
 {
 public:
-    // Installs itself as the data layer's statement observer; one at a time.
+    // Records what every connection opened with observer() sends, and with
+    // `database` what that one sends too; one recorder at a time.
     StatementRecorder();
+    explicit StatementRecorder(data::Database &database);
     ~StatementRecorder();
+
+    // The statement observer of the connections the benchmark opens: what they
+    // send goes to the recorder of the moment, if there is one.
+    static std::function<void(const data::Database &, const QString &, const QVariantList &)> observer();
     StatementRecorder(const StatementRecorder &) = delete;
     StatementRecorder &operator=(const StatementRecorder &) = delete;
 
@@ -39,6 +46,7 @@ private:
 
     std::unique_ptr<QFile> m_file;
     int m_count = 0;
+    data::Database *m_attached = nullptr;
 };
 
 } // namespace zevra::bench

@@ -182,7 +182,7 @@ private Q_SLOTS:
                               {t->db().dialect().dateTimeToDb(QDateTime(QDate(2026, 12, 1), QTime())), QStringLiteral("Відпу'стка")});
         works.open();
         {
-            StatementRecorder recorder;
+            StatementRecorder recorder(t->db());
             recorder.start(script(QStringLiteral("select.sql")));
             tabel.open();
             recorder.stop();
@@ -204,7 +204,7 @@ private Q_SLOTS:
     // prepared query of their own) replays into an empty schema as the same rows.
     void replayedBulkLoadWritesTheSameRows()
     {
-        StatementRecorder recorder;
+        StatementRecorder recorder(t->db());
         recorder.start(script(QStringLiteral("load.sql")));
         {
             Transaction transaction(t->db());
@@ -234,7 +234,7 @@ private Q_SLOTS:
     {
         import::ImportWriter writer(legacyFile());
         QVERIFY(writer.canWrite());
-        StatementRecorder recorder;
+        StatementRecorder recorder(t->db());
         recorder.start(script(QStringLiteral("import.sql")));
         writer.write(t->db(), false);
         recorder.stop();

@@ -4,6 +4,7 @@
 // connection that made it; and what another program's writes do to it.
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
+#include "cli/Commands.h"
 
 #include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
@@ -260,6 +261,31 @@ private Q_SLOTS:
         auto anonymous = t->openAnother();
         anonymous->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 5"));
         QCOMPARE(newest().login, QString());
+    }
+
+    // Whom a connection serves is given as it opens and stays its own: a
+    // command run in this process leaves no login behind for the next
+    // connection, and one connection's observer sees none of another's statements.
+    void sessionIsTheConnectionsOwn()
+    {
+        QStringList seen;
+        const auto observer = [&](const Database &, const QString &sql, const QVariantList &) { seen << sql; };
+        auto command = Database::open(t->location(), Database::OpenMode::Existing, {QStringLiteral("cli:anna"), observer});
+        command->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
+        QCOMPARE(newest().login, QStringLiteral("cli:anna"));
+        QVERIFY(seen.contains(QStringLiteral("UPDATE tabel SET tabel_hour = 2")));
+        QCOMPARE(command->session().login, QStringLiteral("cli:anna"));
+
+        seen.clear();
+        QCOMPARE(zevra::cli::run({QStringLiteral("zevra"), QStringLiteral("log"), QStringLiteral("--database"),
+                                  t->location()}),
+                 0);
+        auto later = t->openAnother();
+        later->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 3"));
+        QCOMPARE(newest().login, QString());
+        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 4"));
+        QCOMPARE(newest().login, QStringLiteral("anna"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u'\n')));
     }
 
     // A command is logged as the system user who ran it.

@@ -44,14 +44,13 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        Database::setStatementObserver({});
         t.reset();
     }
 
     void everyRunIsObserved()
     {
         QList<Sent> sent;
-        Database::setStatementObserver([&](const Database &, const QString &sql, const QVariantList &values) {
+        t->db().setStatementObserver([&](const Database &, const QString &sql, const QVariantList &values) {
             sent.push_back({sql, values});
         });
         const QString insert = QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (?, ?)");
@@ -60,7 +59,7 @@ private Q_SLOTS:
             for (int id = 1; id <= 3; ++id)
                 statement.exec({id, QStringLiteral("Причина %1").arg(id)});
         }
-        Database::setStatementObserver({});
+        t->db().setStatementObserver({});
         QCOMPARE(sent.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(sent[i].sql, insert);

@@ -68,7 +68,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        Database::setStatementObserver({});
         other.reset();
         t.reset();
     }
@@ -130,7 +129,7 @@ private Q_SLOTS:
     void joinedGuardLeavesTheCommitToTheOuter()
     {
         QStringList sent;
-        Database::setStatementObserver([&](const Database &database, const QString &sql, const QVariantList &) {
+        t->db().setStatementObserver([&](const Database &database, const QString &sql, const QVariantList &) {
             if (&database == &t->db())
                 sent << sql;
         });
@@ -147,7 +146,7 @@ private Q_SLOTS:
             QCOMPARE(employeesSeenByOther(), 0);
             outer.commit();
         }
-        Database::setStatementObserver({});
+        t->db().setStatementObserver({});
         // One transaction on the engine: the joined guard sent nothing of its own.
         QCOMPARE(sent.size(), 4);
         QCOMPARE(sent.first(), QStringLiteral("BEGIN"));

@@ -35,7 +35,7 @@ int restoreCommand(const Invocation &inv, QTextStream &out)
     if (!restored.keptFile.isEmpty())
         out << QStringLiteral("Попередню базу даних збережено у файлі «%1».\n").arg(QDir::toNativeSeparators(restored.keptFile));
     // Opening brings an older backup up to this program's schema.
-    const auto db = data::Database::open(location);
+    const auto db = data::Database::open(location, data::Database::OpenMode::Existing, inv.session);
     out << QStringLiteral("Базу даних «%1» відновлено з копії «%2».\n").arg(db->location(), QDir::toNativeSeparators(backup));
     if (const data::SchemaUpgradeReport &report = db->upgradeReport(); report.upgraded())
         out << QStringLiteral("Схему копії оновлено з версії %1 до версії %2.\n").arg(report.fromVersion).arg(report.toVersion);

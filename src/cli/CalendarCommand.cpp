@@ -39,7 +39,7 @@ int calendarCommand(const Invocation &inv, QTextStream &out)
     if (inv.words != QStringList{QStringLiteral("norms")})
         throw Error(calendarUsage);
     const int year = yearOption(inv);
-    const auto db = data::Database::open(data::Database::defaultLocation(inv.database));
+    const auto db = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
     const calendar::WorkCalendar workCalendar = data::loadWorkCalendar(*db);
     const QLocale ukrainian(QLocale::Ukrainian);
     out << QStringLiteral("Норми робочого часу на %1 рік\n").arg(year);

@@ -40,7 +40,7 @@ int run(const QStringList &arguments)
     // A command line refused before it is read has no engine's text to show.
     bool verbose = false;
     try {
-        const Invocation inv = Invocation::parse(arguments);
+        Invocation inv = Invocation::parse(arguments);
         verbose = inv.has(QStringLiteral("verbose"));
         if (inv.has(QStringLiteral("help"))) {
             out << usage();
@@ -51,7 +51,7 @@ int run(const QStringList &arguments)
             return 0;
         }
         // Whatever a command changes is logged as the system user who ran it.
-        data::Database::setDefaultLogin(data::ChangeLog::commandLineLogin());
+        inv.session.login = data::ChangeLog::commandLineLogin();
         // The options each verb takes are in its entry of verbSpecs().
         using Verb = int (*)(const Invocation &, QTextStream &);
         static const QMap<QString, Verb> verbs{{QStringLiteral("init"), initCommand},

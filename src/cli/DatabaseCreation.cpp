@@ -9,7 +9,7 @@
 
 namespace zevra::cli {
 
-void createDatabase(const QString &location, const DatabaseFilling &fill)
+void createDatabase(const QString &location, const DatabaseFilling &fill, const data::Session &session)
 {
     fillTargetDatabase(location, [&](data::Database &database) {
         data::Transaction transaction(database);
@@ -17,7 +17,7 @@ void createDatabase(const QString &location, const DatabaseFilling &fill)
         if (fill)
             fill(database);
         transaction.commit();
-    });
+    }, session);
 }
 
 void checkNewLogin(const QString &name, const QString &password, const QString &repeated)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Session.h"
+
 #include <QString>
 #include <functional>
 
@@ -14,7 +16,7 @@ using DatabaseFilling = std::function<void(data::Database &)>;
 // start alike: the schema at the newest version, then `fill`, all or nothing,
 // through fillTargetDatabase: a new file appears only whole, and only where
 // nothing was; an existing one is left as it was. Throws zevra::Error.
-void createDatabase(const QString &location, const DatabaseFilling &fill = {});
+void createDatabase(const QString &location, const DatabaseFilling &fill = {}, const data::Session &session = {});
 
 // Refuses (ValidationError) a first login typed with an empty or too long
 // name, an empty password, or a password repeated differently.

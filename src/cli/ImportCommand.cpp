@@ -45,7 +45,7 @@ int importCommand(const Invocation &inv, QTextStream &out)
     const bool existed = server || QFileInfo::exists(location);
     // A target that will refuse the rows is told before the file is read.
     if (existed) {
-        auto database = data::Database::open(location);
+        auto database = data::Database::open(location, data::Database::OpenMode::Existing, inv.session);
         import::ImportWriter::checkTarget(*database, replace);
     }
 
@@ -79,7 +79,7 @@ int importCommand(const Invocation &inv, QTextStream &out)
     }
 
     try {
-        fillTargetDatabase(location, [&](data::Database &database) { writer->write(database, replace); });
+        fillTargetDatabase(location, [&](data::Database &database) { writer->write(database, replace); }, inv.session);
     } catch (const Error &error) {
         throw withUnchanged(error);
     }

@@ -46,7 +46,7 @@ int initCommand(const Invocation &inv, QTextStream &out)
         writeDemoData(created, size, QDate::currentDate());
         password = auth::generatePassword();
         addUser(created, QStringLiteral("admin"), password);
-    });
+    }, inv.session);
     // A file built apart was written under another name; the clerk knows it by this one.
     out << QStringLiteral("Базу даних створено: %1\n").arg(data::Database::shownLocation(location));
     if (demo) {

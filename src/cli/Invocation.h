@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Session.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -48,6 +50,9 @@ struct Invocation
     QStringList words;  // positional words after the verb
     QMap<QString, QString> options;
     QSet<QString> flags;
+    // Whom the command's connections serve: the system user who ran it, as
+    // the dispatcher sets it (not a word of the command line).
+    data::Session session;
 
     bool has(const QString &flag) const { return flags.contains(flag); }
     QString option(const QString &name) const { return options.value(name); }

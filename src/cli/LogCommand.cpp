@@ -65,7 +65,7 @@ int logCommand(const Invocation &inv, QTextStream &out)
     filter.login = inv.option(QStringLiteral("login"));
     if (const std::optional<qint64> employee = inv.employeeOption())
         filter.employee = int(*employee);
-    const auto db = data::Database::open(data::Database::defaultLocation(inv.database));
+    const auto db = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
     int rows = 0;
     const QString csv = logCsv(*db, filter, rows);
     const QString output = inv.option(QStringLiteral("output"));

@@ -32,7 +32,7 @@ int monthCommand(const Invocation &inv, QTextStream &out)
     if (inv.words.size() != 2 || (inv.words[0] != u"close" && inv.words[0] != u"open"))
         throw Error(monthUsage);
     const QDate month = parseMonth(inv.words[1]);
-    const auto db = data::Database::open(data::Database::defaultLocation(inv.database));
+    const auto db = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
     if (inv.words[0] == u"close") {
         const QString closing = data::ClosedMonths::monthsToClose(*db, month);
         data::ClosedMonths::closeThrough(*db, month);

@@ -106,7 +106,7 @@ int reportCommand(const Invocation &inv, QTextStream &out)
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
 
-    auto database = data::Database::open(data::Database::defaultLocation(inv.database));
+    auto database = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
     const QString databaseFile = database->dialect().isSqlite() ? database->location() : QString();
     // The output is looked at before the report is drawn, and again as it is written.
     reports::checkOutputFile(output, databaseFile);

@@ -52,13 +52,13 @@ private:
 
 } // namespace
 
-void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill)
+void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill, const data::Session &session)
 {
     const bool server = data::Database::isServerUrl(location);
     // A dangling link is a name taken as well: the new file never replaces it.
     const QFileInfo file(location);
     if (server || file.exists() || file.isSymLink()) {
-        const auto database = data::Database::open(location, data::Database::OpenMode::CreateFile);
+        const auto database = data::Database::open(location, data::Database::OpenMode::CreateFile, session);
         if (!server) {
             refuseForeignFile(*database);
             fill(*database);
@@ -68,7 +68,7 @@ void fillTargetDatabase(const QString &location, const std::function<void(data::
         fill(*database);
         return;
     }
-    data::buildNewDatabase(location, fill);
+    data::buildNewDatabase(location, fill, session);
 }
 
 } // namespace zevra::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Session.h"
+
 #include <QString>
 #include <functional>
 
@@ -11,6 +13,7 @@ namespace zevra::cli {
 // that is not there yet is built apart and appears only once it is whole
 // (data::buildNewDatabase); an existing file or a server database is written
 // in place, and an existing file of another program is refused untouched.
-void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill);
+// `session` is the connection's that fills it.
+void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill, const data::Session &session = {});
 
 } // namespace zevra::cli

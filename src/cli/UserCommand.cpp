@@ -72,7 +72,7 @@ int userCommand(const Invocation &inv, QTextStream &out)
     if (name.toUcs4().size() > longest) // characters, as the database counts them
         throw Error(QStringLiteral("Ім'я користувача задовге: щонайбільше %1 знаків.").arg(longest));
 
-    auto db = data::Database::open(data::Database::defaultLocation(inv.database));
+    auto db = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
     if (action == u"list") {
         QSqlQuery q = db->exec(QStringLiteral("SELECT user_name FROM users ORDER BY user_name"));
         while (q.next())

@@ -28,18 +28,6 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-QString &defaultLogin()
-{
-    static QString login;
-    return login;
-}
-
-Database::StatementObserver &statementObserver()
-{
-    static Database::StatementObserver observer;
-    return observer;
-}
-
 } // namespace
 
 QString Database::namedLocation(const QString &commandLineValue)
@@ -84,14 +72,13 @@ bool Database::isServerUrl(const QString &location)
     return location.startsWith(u"postgresql://", Qt::CaseInsensitive) || location.startsWith(u"postgres://", Qt::CaseInsensitive);
 }
 
-Database::Database(const QString &connectionName, const QString &location, Dialect dialect)
-    : m_connectionName(connectionName), m_location(location), m_dialect(dialect), m_login(defaultLogin())
+Database::Database(const QString &connectionName, const QString &location, Dialect dialect, Session session)
+    : m_connectionName(connectionName), m_location(location), m_dialect(dialect), m_login(std::move(session.login)),
+      m_observer(std::move(session.observer))
 {
     // The connection is opened right after: fresh, not idle.
     noteStatementDone();
 }
-
-void Database::setDefaultLogin(const QString &login) { defaultLogin() = login; }
 
 void Database::setLogin(const QString &login)
 {
@@ -111,7 +98,7 @@ Database::~Database()
 
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
-std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
+std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode, Session session)
 {
     const QString name = QStringLiteral("zevra-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     std::unique_ptr<Database> database;
@@ -121,7 +108,7 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
         const QUrl url(location);
         if (holdsPassword(url))
             throw DatabaseError(passwordRefusal(), {}, DatabaseError::Kind::Connection);
-        database.reset(new Database(name, shownLocation(location), Dialect(Dialect::Engine::Postgres)));
+        database.reset(new Database(name, shownLocation(location), Dialect(Dialect::Engine::Postgres), std::move(session)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!url.host().isEmpty())
             db.setHostName(url.host());
@@ -177,7 +164,7 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
                                         .arg(location),
                                     {}, DatabaseError::Kind::Connection);
         }
-        database.reset(new Database(name, location, Dialect(Dialect::Engine::Sqlite)));
+        database.reset(new Database(name, location, Dialect(Dialect::Engine::Sqlite), std::move(session)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(location);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
@@ -275,12 +262,10 @@ void Database::ensureAliveForWrite() const
     ensureConnected();
 }
 
-void Database::setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
-
 void Database::observeStatement(const QString &sql, const QVariantList &values) const
 {
-    if (const StatementObserver &observer = statementObserver())
-        observer(*this, sql, values);
+    if (m_observer)
+        m_observer(*this, sql, values);
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values, const QString &table) const

@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "data/Field.h"
 #include "data/SchemaUpgrade.h"
+#include "data/Session.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -48,7 +49,7 @@ public:
     static void checkServerAddress(const QString &location);
 
     // Throws DatabaseError with a Ukrainian message that tells what to do.
-    static std::unique_ptr<Database> open(const QString &location, OpenMode mode = OpenMode::Existing);
+    static std::unique_ptr<Database> open(const QString &location, OpenMode mode = OpenMode::Existing, Session session = {});
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -62,8 +63,8 @@ public:
     // clerk, "cli:root" for a command. A connection opened again keeps it.
     void setLogin(const QString &login);
     const QString &login() const { return m_login; }
-    // The login every Database opened from now on starts with (the command line's).
-    static void setDefaultLogin(const QString &login);
+    // The session this connection was opened for (its login as set since).
+    Session session() const { return {m_login, m_observer}; }
 
     // How long a statement waits for another user's lock before it reports
     // the database busy: SQLite's busy timeout, PostgreSQL's lock_timeout.
@@ -99,14 +100,12 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // Sees every statement any Database of this process sends, with its values,
-    // just before the engine runs it, connection set-up and transactions included.
-    // The benchmarks replay what one operation sent through the engine's own
-    // command-line client, to measure what the engine alone needs. None by default.
-    using StatementObserver = std::function<void(const Database &, const QString &sql, const QVariantList &values)>;
-    // Code that runs one statement many times (a bulk load, a detail query)
-    // does it through a PreparedStatement, which the observer sees as well.
-    static void setStatementObserver(StatementObserver observer);
+    // Who sees this connection's statements from now on (Session::observer);
+    // none by default. Code that runs one statement many times (a bulk load,
+    // a detail query) does it through a PreparedStatement, which the observer
+    // sees as well.
+    using StatementObserver = data::StatementObserver;
+    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
     // An engine error as a clerk should read it: Ukrainian first, the engine's
     // text beneath. `operation` is "insert", "update", "delete" or empty.
@@ -116,7 +115,7 @@ private:
     friend class PreparedStatement;
     friend class Transaction;
 
-    Database(const QString &connectionName, const QString &location, Dialect dialect);
+    Database(const QString &connectionName, const QString &location, Dialect dialect, Session session);
     void configure() const;
     void observeStatement(const QString &sql, const QVariantList &values = {}) const;
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
@@ -135,6 +134,7 @@ private:
     QString m_location;
     Dialect m_dialect;
     QString m_login;
+    StatementObserver m_observer;
     mutable bool m_lost = false;
     mutable QElapsedTimer m_sinceLastStatement;
     std::chrono::milliseconds m_idleBeforeWriteCheck = idleBeforeWriteCheck;

@@ -98,12 +98,12 @@ void refuseOrphanJournal(const QString &location)
                             {}, DatabaseError::Kind::Connection);
 }
 
-void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill)
+void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill, const Session &session)
 {
     refuseOrphanJournal(location);
     BuildFile file(location);
     {
-        const auto database = Database::open(file.path(), Database::OpenMode::CreateFile);
+        const auto database = Database::open(file.path(), Database::OpenMode::CreateFile, session);
         fill(*database);
     }
     file.publish();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Session.h"
+
 #include <QString>
 #include <functional>
 
@@ -14,7 +16,8 @@ class Database;
 // that name meanwhile. Two programs creating one file at once: one wins, the
 // other says the database already exists and leaves the winner's alone. A
 // failure removes the unfinished file and its journal, never anything else.
-void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill);
+// `session` is the connection's that fills it.
+void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill, const Session &session = {});
 
 // A journal without its database, which would roll any database later put at
 // that path back into nothing: refused with a message that says so.
