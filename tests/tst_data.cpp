@@ -286,6 +286,35 @@ private Q_SLOTS:
         QCOMPARE(name->asString(), QStringLiteral("Лікарняний"));
     }
 
+    // A number typed into a field reads as the user of its connection writes
+    // numbers: two users of one process, each in a locale of their own.
+    void typedNumbersFollowTheSessionsLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("Ukrainian") << QLocale(QLocale::Ukrainian, QLocale::Ukraine) << QStringLiteral("7,5") << QStringLiteral("7.5");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("7.5") << QStringLiteral("7,5");
+    }
+    void typedNumbersFollowTheSessionsLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, refused);
+        Session session;
+        session.locale = locale;
+        const auto db = Database::open(t->location(), Database::OpenMode::Existing, session);
+        TableObject week(db.get());
+        week.setTableName(QStringLiteral("work_week"));
+        week.setIndexFieldNames(QStringLiteral("week_day"));
+        week.open();
+        Field *hours = week.fieldByName(QStringLiteral("week_hours"));
+        QVERIFY_THROWS_EXCEPTION(ValidationError, hours->setValue(refused));
+        hours->setValue(typed);
+        week.post();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT week_hours FROM work_week WHERE week_day = 1")).toDouble(), 7.5);
+    }
+
     void editOnEmptyTableStartsNewRow()
     {
         TableObject period(&t->db());

@@ -74,7 +74,7 @@ bool Database::isServerUrl(const QString &location)
 
 Database::Database(const QString &connectionName, const QString &location, Dialect dialect, Session session)
     : m_connectionName(connectionName), m_location(location), m_dialect(dialect), m_login(std::move(session.login)),
-      m_observer(std::move(session.observer))
+      m_observer(std::move(session.observer)), m_locale(std::move(session.locale))
 {
     // The connection is opened right after: fresh, not idle.
     noteStatementDone();

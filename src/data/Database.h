@@ -64,7 +64,8 @@ public:
     void setLogin(const QString &login);
     const QString &login() const { return m_login; }
     // The session this connection was opened for (its login as set since).
-    Session session() const { return {m_login, m_observer}; }
+    Session session() const { return {m_login, m_observer, m_locale}; }
+    const QLocale &locale() const { return m_locale; }
 
     // How long a statement waits for another user's lock before it reports
     // the database busy: SQLite's busy timeout, PostgreSQL's lock_timeout.
@@ -135,6 +136,7 @@ private:
     Dialect m_dialect;
     QString m_login;
     StatementObserver m_observer;
+    QLocale m_locale;
     mutable bool m_lost = false;
     mutable QElapsedTimer m_sinceLastStatement;
     std::chrono::milliseconds m_idleBeforeWriteCheck = idleBeforeWriteCheck;

@@ -1,5 +1,6 @@
 #include "data/Field.h"
 
+#include "data/Database.h"
 #include "data/Dataset.h"
 #include "base/Errors.h"
 #include "dates/DateFormat.h"
@@ -183,8 +184,9 @@ QVariant Field::coerce(const QVariant &value) const
     }
     case FieldType::Float: {
         bool ok = false;
-        const double d = value.typeId() == QMetaType::QString ? dates::appLocale().toDouble(value.toString().trimmed(), &ok)
-                                                              : value.toDouble(&ok);
+        // Typed as its user writes numbers: the locale of the connection's session.
+        const QLocale &locale = m_owner && m_owner->database() ? m_owner->database()->locale() : dates::appLocale();
+        const double d = value.typeId() == QMetaType::QString ? locale.toDouble(value.toString().trimmed(), &ok) : value.toDouble(&ok);
         if (!ok)
             throw ValidationError(QStringLiteral("«%1» не є числом (поле «%2»).").arg(shownInput(value.toString()), m_displayLabel));
         return d;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dates/DateFormat.h"
+
+#include <QLocale>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -24,6 +27,9 @@ struct Session
     QString login;
     // None by default.
     StatementObserver observer;
+    // How the user writes numbers typed into its fields: the program's locale
+    // (from the environment) unless the front-end knows the user's own.
+    QLocale locale = dates::appLocale();
 };
 
 } // namespace zevra::data
