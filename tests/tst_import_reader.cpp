@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <cmath>
 
+#include <sys/stat.h>
+
 using namespace zevra;
 using namespace zevra::import;
 
@@ -319,6 +321,10 @@ private Q_SLOTS:
         if (QFileInfo::exists(samples))
             QTest::newRow("mdbtools never returns on it") << sample(QStringLiteral("damaged-hang-jet3.mdb"))
                                                       << QStringLiteral("не завершилося за 2 с");
+        // A pipe nobody writes to: the reader waits on it for ever, as on a file that never ends.
+        const QString pipe = m_dir.filePath(QStringLiteral("pipe.mdb"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QTest::newRow("the reader never returns") << pipe << QStringLiteral("не завершилося за 2 с");
         QTest::newRow("zero bytes") << writeFile(m_dir, QStringLiteral("empty.mdb"), {}) << QStringLiteral("не є базою даних Access");
         QTest::newRow("a text file") << writeFile(m_dir, QStringLiteral("notes.mdb"), "Табель за лютий\n")
                                      << QStringLiteral("не є базою даних Access");
