@@ -51,6 +51,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (zevra::cli::isCommandLineInvocation(arguments)) {
+        zevra::cli::filterQtMessages(arguments);
         // Qt sees the program's name only: its options (-platform) are not for the verbs,
         // which refuse them as they refuse any word they do not know.
         int qtArgc = 1;
@@ -63,16 +64,18 @@ int main(int argc, char *argv[])
         return zevra::cli::run(arguments);
     }
 
+    // Without a display Qt would abort with its own plugin message. The command
+    // line is read first all the same, on a platform that needs none, so that a
+    // usage error says so (and exits 2) wherever it is typed.
+    bool noDisplay = false;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // Without a display Qt would abort with its own plugin message; say what to do instead.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !arguments.contains(QStringLiteral("-platform"))) {
-        std::fputs("zevra: немає графічного дисплея (змінна DISPLAY не задана), тому вікна програми не відкрити.\n"
-                   "Без дисплея працюють команди, перелічені в «zevra --help».\n",
-                   stderr);
-        return 1;
-    }
+    noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !arguments.contains(QStringLiteral("-platform"));
 #endif
+    if (noDisplay) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        zevra::cli::filterQtMessages(arguments);
+    }
 
     qtMessages = qInstallMessageHandler(platformFailure);
     QApplication app(argc, argv);
@@ -87,8 +90,14 @@ int main(int argc, char *argv[])
     try {
         invocation = zevra::cli::Invocation::parse(app.arguments());
     } catch (const zevra::Error &error) {
-        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "zevra: %s\n", error.message().toLocal8Bit().constData());
         return 2;
+    }
+    if (noDisplay) {
+        std::fputs("zevra: немає графічного дисплея (змінна DISPLAY не задана), тому вікна програми не відкрити.\n"
+                   "Без дисплея працюють команди, перелічені в «zevra --help».\n",
+                   stderr);
+        return 1;
     }
 
     // Widgets that format dates themselves (the calendar) follow the same locale as our texts.

@@ -26,7 +26,7 @@ namespace {
 QDateTime isoDate(const Invocation &inv, const QString &name)
 {
     if (!inv.options.contains(name))
-        throw Error(QStringLiteral("Вкажіть --%1 ДАТА (у вигляді 2026-12-01).").arg(name));
+        throw UsageError(QStringLiteral("Вкажіть --%1 ДАТА (у вигляді 2026-12-01).").arg(name));
     return QDateTime(inv.dateOption(name), QTime(0, 0));
 }
 
@@ -34,20 +34,20 @@ QDateTime isoDate(const Invocation &inv, const QString &name)
 void warn(const QString &text)
 {
     QTextStream err(stderr);
-    err << text << '\n';
+    err << "zevra: " << text << '\n';
 }
 
 // "2026-12": the year and month, strictly so.
 QDate isoMonth(const Invocation &inv)
 {
     if (!inv.options.contains(QStringLiteral("month")))
-        throw Error(QStringLiteral("Вкажіть --month РРРР-ММ (наприклад, 2026-12)."));
+        throw UsageError(QStringLiteral("Вкажіть --month РРРР-ММ (наприклад, 2026-12)."));
     const QString text = inv.option(QStringLiteral("month"));
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{2})$"));
     const QRegularExpressionMatch match = pattern.match(text);
     const QDate month = match.hasMatch() ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), 1) : QDate();
     if (!month.isValid() || month.year() < 1900 || month.year() > 2099)
-        throw Error(QStringLiteral("«%1» після --month не є місяцем у вигляді 2026-12 (роки 1900–2099).").arg(shownInput(text)));
+        throw UsageError(QStringLiteral("«%1» після --month не є місяцем у вигляді 2026-12 (роки 1900–2099).").arg(shownInput(text)));
     return month;
 }
 
@@ -74,22 +74,22 @@ int reportCommand(const Invocation &inv, QTextStream &out)
 {
     const QStringList kinds{QStringLiteral("timesheet"), QStringLiteral("chart"), QStringLiteral("totals"), QStringLiteral("p5")};
     if (inv.words.size() != 1 || !kinds.contains(inv.words[0]))
-        throw Error(QStringLiteral("Вкажіть звіт: zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv "
+        throw UsageError(QStringLiteral("Вкажіть звіт: zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv "
                                    "або zevra report p5 --month РРРР-ММ [--employee N] --output ФАЙЛ.pdf|.xlsx"));
     const QString kind = inv.words[0];
     const bool p5 = kind == u"p5";
     if (kind == u"chart" && inv.options.contains(QStringLiteral("employee")))
-        throw Error(QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
+        throw UsageError(QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
     QDateTime begin, end;
     QDate month;
     if (p5) {
         for (const QString &name : {QStringLiteral("from"), QStringLiteral("to")})
             if (inv.options.contains(name))
-                throw Error(QStringLiteral("Табель П-5 складається за календарний місяць: замість --%1 задайте --month РРРР-ММ.").arg(name));
+                throw UsageError(QStringLiteral("Табель П-5 складається за календарний місяць: замість --%1 задайте --month РРРР-ММ.").arg(name));
         month = isoMonth(inv);
     } else {
         if (inv.options.contains(QStringLiteral("month")))
-            throw Error(QStringLiteral("--month задають лише для табеля П-5 (zevra report p5); для цього звіту задайте --from і --to."));
+            throw UsageError(QStringLiteral("--month задають лише для табеля П-5 (zevra report p5); для цього звіту задайте --from і --to."));
         begin = isoDate(inv, QStringLiteral("from"));
         end = isoDate(inv, QStringLiteral("to"));
         if (begin > end)
@@ -98,10 +98,15 @@ int reportCommand(const Invocation &inv, QTextStream &out)
     }
     const QString output = inv.option(QStringLiteral("output"));
     if (output.isEmpty())
-        throw Error(p5 ? QStringLiteral("Вкажіть файл табеля: --output ФАЙЛ.pdf|.xlsx") : QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf|.xlsx|.csv"));
-    if (p5 && exports::reportFileFormat(output) == exports::ReportFileFormat::Csv)
-        throw Error(QStringLiteral("Табель П-5 записується у файл .pdf або .xlsx, а не .csv."));
-    exports::reportFileFormat(output);
+        throw UsageError(p5 ? QStringLiteral("Вкажіть файл табеля: --output ФАЙЛ.pdf|.xlsx") : QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf|.xlsx|.csv"));
+    exports::ReportFileFormat format;
+    try {
+        format = exports::reportFileFormat(output);
+    } catch (const Error &error) {
+        throw UsageError(error.message());
+    }
+    if (p5 && format == exports::ReportFileFormat::Csv)
+        throw UsageError(QStringLiteral("Табель П-5 записується у файл .pdf або .xlsx, а не .csv."));
     const std::optional<qint64> employee = inv.employeeOption();
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
