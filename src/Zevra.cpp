@@ -50,8 +50,9 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Qt's own warnings go to standard error with --verbose only, on every path.
+    zevra::cli::filterQtMessages(arguments);
     if (zevra::cli::isCommandLineInvocation(arguments)) {
-        zevra::cli::filterQtMessages(arguments);
         // Qt sees the program's name only: its options (-platform) are not for the verbs,
         // which refuse them as they refuse any word they do not know.
         int qtArgc = 1;
@@ -72,10 +73,8 @@ int main(int argc, char *argv[])
     noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
                 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !arguments.contains(QStringLiteral("-platform"));
 #endif
-    if (noDisplay) {
+    if (noDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        zevra::cli::filterQtMessages(arguments);
-    }
 
     qtMessages = qInstallMessageHandler(platformFailure);
     QApplication app(argc, argv);
