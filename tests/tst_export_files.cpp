@@ -363,7 +363,7 @@ private Q_SLOTS:
         }
         const QStringList before = QDir(folder).entryList(QDir::Files);
         try {
-            exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, path);
+            exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, path);
             QFAIL("the write went through");
         } catch (const Error &error) {
             QVERIFY2(error.message().startsWith(QStringLiteral("Не вдалося записати файл «%1»: ").arg(path)), qPrintable(error.message()));
@@ -412,7 +412,7 @@ private Q_SLOTS:
                      + QStringList{QStringLiteral("--output"), csv});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(Sheet::read(csv).rows.size(), 1 + 1 + 1);
+        QCOMPARE(Sheet::read(csv).rows.size(), 1 + 1); // the heading and the one absence: no total row
     }
 
     void commandLineRefusesOtherExtensions_data()

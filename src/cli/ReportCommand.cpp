@@ -131,12 +131,12 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         TqrWorks1 report(*database, nullptr);
         report.qlDate->setCaption(reports::periodLine(begin, end));
         report.openFor(begin, end, employee);
-        saved = exports::writeReportFile(report, [&] { return exports::timesheetTable(report); }, output);
+        saved = exports::writeReportFile(report, [&] { return exports::timesheetBook(report); }, output);
     } else if (kind == u"chart") {
         TqrAnaliz report(*database, nullptr);
         report.qlDate->setCaption(reports::periodLine(begin, end));
         report.openFor(begin, end);
-        saved = exports::writeReportFile(report, [&] { return exports::chartTable(report.chart()); }, output);
+        saved = exports::writeReportFile(report, [&] { return exports::chartBook(report); }, output);
     } else if (p5) {
         reports::P5Report report(*database, month.year(), month.month(), employee);
         const QStringList unmapped = report.unmappedReasons();
@@ -145,7 +145,7 @@ int reportCommand(const Invocation &inv, QTextStream &out)
         saved = exports::writeP5File(report, output);
     } else {
         reports::TotalsReport report(*database, begin, end, employee);
-        saved = exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, output);
+        saved = exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, output);
     }
     out << saved.message(output) << '\n';
     return 0;

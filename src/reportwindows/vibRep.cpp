@@ -155,7 +155,7 @@ void TfReport::bzvitClick()
     auto qrWorks1 = std::make_unique<TqrWorks1>(m_db, this);
     qrWorks1->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
     qrWorks1->openFor(ReportBegin, ReportEnd, employee);
-    zevra::reports::showPreview(this, *qrWorks1, [report = qrWorks1.get()] { return zevra::exports::timesheetTable(*report); });
+    zevra::reports::showPreview(this, *qrWorks1, [report = qrWorks1.get()] { return zevra::exports::timesheetBook(*report); });
 }
 
 void TfReport::bAnalizClick()
@@ -163,7 +163,7 @@ void TfReport::bAnalizClick()
     auto qrAnaliz = std::make_unique<TqrAnaliz>(m_db, this);
     qrAnaliz->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
     qrAnaliz->openFor(ReportBegin, ReportEnd);
-    zevra::reports::showPreview(this, *qrAnaliz, [report = qrAnaliz.get()] { return zevra::exports::chartTable(report->chart()); });
+    zevra::reports::showPreview(this, *qrAnaliz, [report = qrAnaliz.get()] { return zevra::exports::chartBook(*report); });
 }
 
 void TfReport::bTotalsClick()
@@ -172,7 +172,7 @@ void TfReport::bTotalsClick()
     if (!chooseEmployee(employee))
         return;
     zevra::reports::TotalsReport report(m_db, ReportBegin, ReportEnd, employee);
-    zevra::reports::showPreview(this, report, [&report] { return zevra::exports::totalsTable(report.totals()); });
+    zevra::reports::showPreview(this, report, [&report] { return zevra::exports::totalsBook(report); });
 }
 
 
