@@ -92,7 +92,7 @@ private Q_SLOTS:
             {"another verb's option", "calendar norms --year 2026 --force", 2, "Команда"},
             {"a word the verb lacks", "report --from 2026-01-01 --to 2026-01-31 --output x.pdf", 2, "Вкажіть"},
             {"help of no verb", "help frobnicate", 2, "Невідома"},
-            {"no verb", "--verbose", 2, "Вкажіть"},
+            {"no verb", "-- --verbose", 2, "Невідома"},
             {"desktop: unknown option", "-x", 2, "Невідомий"},
             {"desktop: missing value", "--database", 2, "Після"},
             {"desktop: a verb's option", "--desktop --demo", 2, "Параметр"},
@@ -167,6 +167,8 @@ private Q_SLOTS:
         const QString shown = between(readme.mid(readme.indexOf(QStringLiteral("## Using it"))), QStringLiteral("```"), QStringLiteral("```"));
         QVERIFY2(shown == zevra::cli::synopsisText(), qPrintable(QStringLiteral("README's usage should read:\n") + zevra::cli::synopsisText()));
         QVERIFY(zevra::cli::usage().contains(QStringLiteral("  zevra help [КОМАНДА]\n")));
+        for (const QString &line : zevra::cli::usage().split(u'\n'))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
     }
 
     // The manual page's synopsis is the one made from the same description.

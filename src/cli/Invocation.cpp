@@ -203,7 +203,8 @@ bool isCommandLineInvocation(const QStringList &arguments)
             return true; // what follows is words, which only the verbs take
         } else if (arg == u"--database") {
             ++i;
-        } else if (arg.startsWith(u"--database=") || arg == QStringLiteral("--") + desktopFlag) {
+        } else if (arg.startsWith(u"--database=") || arg == QStringLiteral("--") + desktopFlag || arg == u"--verbose") {
+            // The desktop program's own, --verbose showing Qt's messages there too.
         } else if (arg.startsWith(u"--") || arg == u"-h") {
             return true;
         } else if (arg.startsWith(u'-')) {
