@@ -21,6 +21,7 @@
 namespace {
 
 QtMessageHandler qtMessages = nullptr;
+QStringList givenArguments;
 
 // Qt ends a program whose platform plugin cannot start (a display that is not
 // there, a plugin that is missing) with a fatal message and an abort; the
@@ -33,6 +34,14 @@ void platformFailure(QtMsgType type, const QMessageLogContext &context, const QS
         else
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         return;
+    }
+    // A line that is wrong whatever the display is says so first.
+    try {
+        zevra::cli::Invocation::parse(zevra::cli::withoutQtOptions(givenArguments));
+    } catch (const zevra::Error &error) {
+        std::fprintf(stderr, "zevra: %s\n", error.message().toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(2);
     }
     std::fprintf(stderr,
                  "zevra: не вдалося відкрити вікно програми: графічна система (дисплей «%s», платформа Qt «%s») не запускається.\n"
@@ -76,6 +85,7 @@ int main(int argc, char *argv[])
     if (noDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    givenArguments = arguments;
     qtMessages = qInstallMessageHandler(platformFailure);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessages);

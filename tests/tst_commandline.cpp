@@ -59,12 +59,13 @@ private Q_SLOTS:
 
     // Each line exits 0 when done, 1 when the work failed, 2 when the line cannot
     // be read, on the desktop program's path as on the verbs'; what it says on
-    // standard error begins "zevra:", and Qt adds nothing, with or without a
-    // display and with no runtime folder (cron, sudo).
+    // standard error begins "zevra:", and Qt adds nothing, with a display,
+    // without one, and with one named that is not there, and with no runtime
+    // folder (cron, sudo).
     void exitCodesAndMessages_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<bool>("display");
+        QTest::addColumn<QString>("display"); // "given" (as the test runs), "none", "unreachable"
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("word"); // the first word said: after "zevra: " on standard error, else on standard output
         struct Row
@@ -92,28 +93,32 @@ private Q_SLOTS:
             {"another verb's option", "calendar norms --year 2026 --force", 2, "Команда"},
             {"a word the verb lacks", "report --from 2026-01-01 --to 2026-01-31 --output x.pdf", 2, "Вкажіть"},
             {"help of no verb", "help frobnicate", 2, "Невідома"},
-            {"no verb", "-- --verbose", 2, "Невідома"},
+            {"-- before what is no verb", "-- --verbose", 2, "Невідома"},
             {"desktop: unknown option", "-x", 2, "Невідомий"},
             {"desktop: missing value", "--database", 2, "Після"},
             {"desktop: a verb's option", "--desktop --demo", 2, "Параметр"},
+            {"desktop: a Qt option, then a missing value", "-style fusion --database", 2, "Після"},
         };
-        for (const bool display : {true, false})
+        for (const char *display : {"given", "none", "unreachable"})
             for (const Row &row : rows)
-                QTest::addRow("%s, %s", row.name, display ? "display" : "no display")
-                    << QString::fromUtf8(row.line) << display << row.code << QString::fromUtf8(row.word);
-        QTest::newRow("desktop without a display") << QString() << false << 1 << QStringLiteral("немає");
+                QTest::addRow("%s, %s display", row.name, display)
+                    << QString::fromUtf8(row.line) << QString::fromLatin1(display) << row.code << QString::fromUtf8(row.word);
+        QTest::newRow("desktop without a display") << QString() << "none" << 1 << QStringLiteral("немає");
+        QTest::newRow("desktop at a display not there") << QString() << "unreachable" << 1 << QStringLiteral("не");
     }
     void exitCodesAndMessages()
     {
         QFETCH(QString, line);
-        QFETCH(bool, display);
+        QFETCH(QString, display);
         QFETCH(int, code);
         QFETCH(QString, word);
         QFile::remove(dir.filePath(QStringLiteral("-копія.db")));
-        QStringList unset{QStringLiteral("XDG_RUNTIME_DIR")};
-        if (!display)
-            unset += zevra::test::displayVariables();
-        const ProgramRun run = runZevra(line.split(u' ', Qt::SkipEmptyParts), {dir.path(), {}, unset});
+        zevra::test::ProgramStart start{dir.path(), {}, {QStringLiteral("XDG_RUNTIME_DIR")}};
+        if (display != u"given")
+            start.unset += zevra::test::displayVariables();
+        if (display == u"unreachable")
+            start.set = {QStringLiteral("DISPLAY=127.0.0.1:4711")};
+        const ProgramRun run = runZevra(line.split(u' ', Qt::SkipEmptyParts), start);
         QCOMPARE(run.status, QProcess::NormalExit);
         QVERIFY2(run.code == code, qPrintable(run.err));
         if (code == 0) {
@@ -122,7 +127,7 @@ private Q_SLOTS:
         } else {
             QVERIFY2(run.err.startsWith(QStringLiteral("zevra: ")), qPrintable(run.err));
             QCOMPARE(firstWord(run.err.mid(7)), word);
-            QVERIFY2(!run.err.contains(QStringLiteral("Qt")), qPrintable(run.err));
+            QVERIFY2(!run.err.contains(QStringLiteral("QStandardPaths")) && !run.err.contains(QStringLiteral("qt.qpa")), qPrintable(run.err));
         }
         if (line.startsWith(u"backup --"))
             QVERIFY(QFileInfo(dir.filePath(QStringLiteral("-копія.db"))).size() > 0);

@@ -218,4 +218,30 @@ bool isCommandLineInvocation(const QStringList &arguments)
     return false;
 }
 
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    // The options QGuiApplication and QApplication read, with one dash or two.
+    static const QStringList withValue{
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+        QStringLiteral("session"), QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"), QStringLiteral("qwindowicon"), QStringLiteral("icon"), QStringLiteral("display"), QStringLiteral("name"),
+        QStringLiteral("style"), QStringLiteral("stylesheet")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync"),
+                                   QStringLiteral("testability"), QStringLiteral("widgetcount"), QStringLiteral("qmljsdebugger")};
+    QStringList left{arguments.value(0)};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == endOfOptions) {
+            left += arguments.mid(i);
+            break;
+        }
+        const QString name = isOption(argument) ? optionName(argument) : QString();
+        if (withValue.contains(name) && !argument.contains(u'='))
+            ++i;
+        else if (!withValue.contains(name) && !flags.contains(name))
+            left << argument;
+    }
+    return left;
+}
+
 } // namespace zevra::cli

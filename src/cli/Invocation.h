@@ -50,4 +50,9 @@ struct Invocation
 // Verbs and flags that run without a display.
 bool isCommandLineInvocation(const QStringList &arguments);
 
+// The arguments without Qt's own options (-platform xcb, -style fusion ...),
+// as QApplication takes them out: for reading the desktop program's line
+// where Qt itself could not start.
+QStringList withoutQtOptions(const QStringList &arguments);
+
 } // namespace zevra::cli
