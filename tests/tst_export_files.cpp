@@ -413,6 +413,16 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBF"));
         QCOMPARE(Sheet::read(csv).rows.size(), 1 + 1); // the heading and the one absence: no total row
+
+        // The chart's PDF carries the report's title.
+        const QString chart = t.dir() + QStringLiteral("/діаграма.pdf");
+        r = runZevra(QStringList{QStringLiteral("report"), QStringLiteral("chart")} + period + QStringList{QStringLiteral("--output"), chart});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QProcess chartInfo;
+        chartInfo.start(QStringLiteral("pdfinfo"), {chart});
+        QVERIFY(chartInfo.waitForFinished(30000));
+        const QString title = QString::fromUtf8(chartInfo.readAllStandardOutput()).section(QStringLiteral("Title:"), 1).section(u'\n', 0, 0);
+        QCOMPARE(title.trimmed(), QStringLiteral("Діаграма невиходів працівників підприємства"));
     }
 
     void commandLineRefusesOtherExtensions_data()
