@@ -11,10 +11,10 @@
 #include "export/P5Sheet.h"
 #include "export/ReportFile.h"
 #include "export/ReportTables.h"
-#include "reports/LayoutPainter.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/LayoutPainter.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/P5Report.h"
-#include "reports/PdfWriter.h"
+#include "reportengine/PdfWriter.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
@@ -191,7 +191,7 @@ public:
     void run() override
     {
         std::unique_ptr<TqrWorks1> report = openReport();
-        exports::writeReportFile(*report, [&] { return exports::timesheetTable(*report); }, m_file);
+        exports::writeReportFile(*report, [&] { return exports::timesheetBook(*report); }, m_file);
     }
     void after() override { QFile::remove(m_file); }
 
@@ -215,7 +215,7 @@ public:
     void run() override
     {
         reports::TotalsReport report(*m_database, m_begin, m_end);
-        exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, m_file);
+        exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, m_file);
     }
     void after() override { QFile::remove(m_file); }
 

@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Transaction.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "data/Schema.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 using zevra::data::Schema;
 using zevra::data::SchemaTable;
