@@ -87,6 +87,11 @@ Field::Field(Dataset *owner, int index, const QString &name, FieldType type, int
 
 QDateTime Field::zeroDate() { return dates::zeroDate(); }
 
+const QLocale &Field::locale() const
+{
+    return m_owner && m_owner->database() ? m_owner->database()->locale() : dates::appLocale();
+}
+
 QVariant Field::value() const
 {
     if (m_kind == Kind::Lookup) {
@@ -184,9 +189,7 @@ QVariant Field::coerce(const QVariant &value) const
     }
     case FieldType::Float: {
         bool ok = false;
-        // Typed as its user writes numbers: the locale of the connection's session.
-        const QLocale &locale = m_owner && m_owner->database() ? m_owner->database()->locale() : dates::appLocale();
-        const double d = value.typeId() == QMetaType::QString ? locale.toDouble(value.toString().trimmed(), &ok) : value.toDouble(&ok);
+        const double d = value.typeId() == QMetaType::QString ? locale().toDouble(value.toString().trimmed(), &ok) : value.toDouble(&ok);
         if (!ok)
             throw ValidationError(QStringLiteral("«%1» не є числом (поле «%2»).").arg(shownInput(value.toString()), m_displayLabel));
         return d;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,6 +36,8 @@ public:
     Kind kind() const { return m_kind; }
     int index() const { return m_index; }
     Dataset *dataset() const { return m_owner; }
+    // How its user writes numbers: the locale of its dataset's connection.
+    const QLocale &locale() const;
 
     const QString &displayLabel() const { return m_displayLabel; }
     void setDisplayLabel(const QString &label) { m_displayLabel = label; }

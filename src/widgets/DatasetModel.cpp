@@ -297,7 +297,7 @@ QString DatasetModel::displayText(int row, int column) const
     switch (f->type()) {
     case FieldType::DateTime:
         return v.typeId() == QMetaType::QDate ? dates::shortDate(v.toDate()) : dates::dateTimeText(v.toDateTime());
-    case FieldType::Float: return dates::appLocale().toString(v.toDouble(), 'g', 15);
+    case FieldType::Float: return f->locale().toString(v.toDouble(), 'g', 15);
     default: return v.toString();
     }
 }
