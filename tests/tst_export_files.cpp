@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
 
+#include "app/ReportCatalogue.h"
 #include "base/Errors.h"
 #include "dates/DateFormat.h"
 #include "export/CsvWriter.h"
@@ -193,6 +194,28 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(writer.text(table).mid(3));
         QCOMPARE(text.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("а") + separator + QStringLiteral("б"));
         QCOMPARE(text.section(QStringLiteral("\r\n"), 1, 1), QStringLiteral("в") + separator + locale.toString(1.5));
+    }
+
+    // A report saved through the catalogue is written in the locale of the
+    // connection it was read through: each user's separator.
+    void savedReportTakesTheSessionsSeparator_data() { csvSeparatorFollowsTheDecimalSeparator_data(); }
+    void savedReportTakesTheSessionsSeparator()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QChar, separator);
+        TestDatabase t(TestDatabase::Engine::Sqlite);
+        t.addEmployee(7, QStringLiteral("Шевченко"));
+        t.addReason(1, QStringLiteral("Відпустка"));
+        t.addAbsence(7, QDate(2026, 12, 3), 1, 8);
+        data::Session session;
+        session.locale = locale;
+        const auto db = data::Database::open(t.location(), data::Database::OpenMode::Existing, session);
+        app::PreparedReport report = app::prepareReport(app::reportKind(u"totals"), *db, {QDate(2026, 12, 1), QDate(2026, 12, 31), {}});
+        const QString csv = t.dir() + QStringLiteral("/підсумки.csv");
+        report.save(csv);
+        const QString heading = QString::fromUtf8(readAll(csv).mid(3)).section(QStringLiteral("\r\n"), 0, 0);
+        QVERIFY2(heading.contains(separator), qPrintable(heading));
+        QVERIFY2(!heading.contains(separator == u';' ? u',' : u';'), qPrintable(heading));
     }
 
     void totalsFitOneLandscapePage()

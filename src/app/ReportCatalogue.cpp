@@ -30,7 +30,7 @@ exports::SavedReport PreparedReport::save(const QString &fileName)
     checkOutputFormat(*kind, fileName);
     if (exports::reportFileFormat(fileName) == ReportFileFormat::Xlsx && kind->workbook)
         return kind->workbook(*printable, fileName);
-    return exports::writeReportFile(*printable, [this] { return book(); }, fileName);
+    return exports::writeReportFile(*printable, [this] { return book(); }, fileName, locale);
 }
 
 exports::ExportBook PreparedReport::book()
@@ -195,6 +195,7 @@ PreparedReport prepareReport(const ReportKind &kind, data::Database &database, c
         checkEmployeeExists(database, *request.employee);
     PreparedReport report = kind.prepare(database, request);
     report.kind = &kind;
+    report.locale = database.locale();
     return report;
 }
 

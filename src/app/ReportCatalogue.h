@@ -4,6 +4,7 @@
 #include "export/ReportFile.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,8 @@ struct PreparedReport
     const ReportKind *kind = nullptr;
     std::unique_ptr<reports::PrintableReport> printable;
     QStringList warnings;
+    // The user's, from the session of the connection it was read through (a CSV file's separator).
+    QLocale locale = dates::appLocale();
 
     PreparedReport();
     PreparedReport(PreparedReport &&) noexcept;

@@ -35,14 +35,14 @@ ExportTable dataRows(ExportTable table)
 
 } // namespace
 
-void writeTableFile(const ExportBook &book, const QString &fileName)
+void writeTableFile(const ExportBook &book, const QString &fileName, const QLocale &locale)
 {
     switch (reportFileFormat(fileName)) {
     case ReportFileFormat::Xlsx:
         XlsxWorkbook::write(book, fileName);
         return;
     case ReportFileFormat::Csv:
-        CsvWriter(dates::appLocale()).write(dataRows(book.sheets.value(0)), fileName);
+        CsvWriter(locale).write(dataRows(book.sheets.value(0)), fileName);
         return;
     case ReportFileFormat::Pdf:
         break;
@@ -56,13 +56,14 @@ QString SavedReport::message(const QString &fileName) const
     return QStringLiteral("Звіт записано у файл %1 (%2: %3).").arg(QDir::toNativeSeparators(fileName), what).arg(count);
 }
 
-SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportBook()> &book, const QString &fileName)
+SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportBook()> &book, const QString &fileName,
+                            const QLocale &locale)
 {
     const ReportFileFormat format = reportFileFormat(fileName);
     if (format == ReportFileFormat::Pdf)
         return {format, reports::writePdf(report, fileName)};
     const ExportBook sheets = book();
-    writeTableFile(sheets, fileName);
+    writeTableFile(sheets, fileName, locale);
     const ExportTable data = sheets.sheets.value(0);
     return {format, int(format == ReportFileFormat::Csv ? dataRows(data).rows.size() : data.rows.size())};
 }

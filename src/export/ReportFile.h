@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dates/DateFormat.h"
 #include "export/ExportTable.h"
+
+#include <QLocale>
 
 #include <QString>
 #include <functional>
@@ -16,9 +19,9 @@ enum class ReportFileFormat { Pdf, Xlsx, Csv };
 ReportFileFormat reportFileFormat(const QString &fileName);
 
 // Writes a report's sheets to an .xlsx file, or its first sheet without total
-// rows to a .csv file (in the user's locale), by the extension; throws
-// zevra::Error. The file appears whole or not at all.
-void writeTableFile(const ExportBook &book, const QString &fileName);
+// rows to a .csv file (in the user's locale: its separator), by the
+// extension; throws zevra::Error. The file appears whole or not at all.
+void writeTableFile(const ExportBook &book, const QString &fileName, const QLocale &locale = dates::appLocale());
 
 // What a report saved to a file came to.
 struct SavedReport
@@ -31,6 +34,7 @@ struct SavedReport
 };
 
 // A report as a PDF of its pages or as the sheets `book` makes of it.
-SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportBook()> &book, const QString &fileName);
+SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportBook()> &book, const QString &fileName,
+                            const QLocale &locale = dates::appLocale());
 
 } // namespace zevra::exports
