@@ -6,6 +6,7 @@
 #include "Typing.h"
 #include "TestDatabase.h"
 
+#include "app/ReportCatalogue.h"
 #include "help/Help.h"
 #include "help/HelpFile.h"
 #include "help/HelpKeyFilter.h"
@@ -137,13 +138,15 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { HelpViewer::dispose(); }
 
-    // Every window's keyword names a topic of the built file, both as the
-    // identifier F1 looks up first and in the keyword index.
+    // Every window's keyword, and each report preview's, names a topic of the
+    // built file, both as the identifier F1 looks up first and in the keyword index.
     void everyKeywordHasATopic_data()
     {
         QTest::addColumn<QString>("keyword");
         for (const WindowKeyword &entry : windowKeywords())
             QTest::newRow(qPrintable(entry.window)) << entry.keyword;
+        for (const zevra::app::ReportKind &kind : zevra::app::reportKinds())
+            QTest::addRow("preview of %s", qPrintable(kind.name)) << kind.helpKeyword;
     }
     void everyKeywordHasATopic()
     {

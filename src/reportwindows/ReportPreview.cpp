@@ -3,6 +3,7 @@
 #include "app/ReportCatalogue.h"
 #include "base/Errors.h"
 #include "export/ReportFile.h"
+#include "help/HelpKeywords.h"
 #include "reportengine/LayoutPainter.h"
 #include "reportengine/PageSpool.h"
 #include "reportengine/PdfWriter.h"
@@ -66,7 +67,7 @@ void showPreview(QWidget *parent, PrintableReport &report, ReportTable table, Wo
     }
     ReportPreview preview(report, parent, std::move(table), std::move(workbook));
     if (!helpKeyword.isEmpty())
-        preview.setProperty("helpKeyword", helpKeyword);
+        preview.setProperty(zevra::help::helpKeywordProperty, helpKeyword);
     preview.exec();
 }
 
