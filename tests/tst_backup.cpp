@@ -179,8 +179,8 @@ private Q_SLOTS:
         QCOMPARE(everyRow(*t.openAnother()), monday);
 
         // What the restore replaced is a backup in its own right.
-        const QString kept = t.isPostgres() ? QDir(t.dir()).filePath(QFileInfo(data::beforeRestoreFileName(t.location())).fileName())
-                                            : data::beforeRestoreFileName(t.location());
+        const QString kept = t.isPostgres() ? QDir(t.dir()).filePath(QFileInfo(data::beforeRestoreFileName(t.location(), QDate::currentDate())).fileName())
+                                            : data::beforeRestoreFileName(t.location(), QDate::currentDate());
         QVERIFY2(restore.out.contains(QFileInfo(kept).fileName()), qPrintable(restore.out));
         QCOMPARE(zevra(t, {QStringLiteral("restore"), kept}).code, 0);
         QCOMPARE(everyRow(*t.openAnother()), tuesday);
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");   // in the test's folder; "@" is the database itself
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("backup onto the database") << "backup" << "@" << QByteArray() << "сам файл бази даних";
+        QTest::newRow("backup onto the database") << "backup" << "@" << QByteArray() << "це файл відкритої бази даних";
         QTest::newRow("restore a missing file") << "restore" << "none.backup" << QByteArray() << "не знайдено";
         QTest::newRow("restore a text file") << "restore" << "notes.txt" << QByteArray("просто текст\n") << "не відновлено";
         QTest::newRow("restore the database onto itself") << "restore" << "@" << QByteArray() << "не відновлено";
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(everyRow(*t.openAnother()), before);
         if (!t.isPostgres()) {
             QCOMPARE(bytesOf(t.location()), bytes);
-            QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location())));
+            QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location(), QDate::currentDate())));
         }
     }
 

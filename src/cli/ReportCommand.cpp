@@ -8,7 +8,7 @@
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
 #include "reports/ReportFormat.h"
-#include "reports/OutputFile.h"
+#include "data/OutputFile.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
@@ -109,7 +109,7 @@ int reportCommand(const Invocation &inv, QTextStream &out)
     auto database = data::Database::open(data::Database::defaultLocation(inv.database));
     const QString databaseFile = database->dialect().isSqlite() ? database->location() : QString();
     // The output is looked at before the report is drawn, and again as it is written.
-    reports::checkOutputFile(output, databaseFile);
+    data::checkOutputFile(output, databaseFile);
     exports::SavedReport saved;
     if (kind != u"chart") {
         // A number PostgreSQL's integer column cannot hold is no employee there, as on SQLite.

@@ -3,6 +3,7 @@
 #include "data/SqlScript.h"
 #include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
+#include "data/OutputFile.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
 #include "data/ServerOptions.h"
@@ -135,6 +136,8 @@ Database::Database(const QString &connectionName, const QString &location, Diale
 {
     // The connection is opened right after: fresh, not idle.
     noteStatementDone();
+    if (m_dialect.isSqlite())
+        OpenDatabaseFiles::add(m_location);
 }
 
 void Database::setDefaultLogin(const QString &login) { defaultLogin() = login; }
@@ -153,6 +156,8 @@ Database::~Database()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    if (m_dialect.isSqlite())
+        OpenDatabaseFiles::remove(m_location);
 }
 
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
@@ -207,6 +212,11 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
                                         .arg(location, file.absolutePath()),
                                     {}, DatabaseError::Kind::Connection);
             }
+            // SQLite would create the file the link names, with the umask's permissions.
+            if (file.isSymLink())
+                throw DatabaseError(QStringLiteral("«%1» — посилання на файл «%2», якого немає. Вкажіть сам файл бази даних.")
+                                        .arg(location, file.symLinkTarget()),
+                                    {}, DatabaseError::Kind::Connection);
             // The file holds the password hashes: its owner's alone, whatever the
             // umask (SQLite would follow it). A file made meanwhile is left as it is.
             const int fd = ::open(QFile::encodeName(location).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

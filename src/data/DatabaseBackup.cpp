@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,8 @@ namespace {
 
 Error serverBackupFailed(const QString &target, const QString &reason)
 {
-    return Error(QStringLiteral("Не вдалося зробити копію бази даних у файл «%1»: %2.").arg(QDir::toNativeSeparators(target), reason));
+    const QString cause = reason.endsWith(u'.') ? reason.chopped(1) : reason;
+    return Error(QStringLiteral("Не вдалося зробити копію бази даних у файл «%1»: %2.").arg(QDir::toNativeSeparators(target), cause));
 }
 
 // A PostgreSQL client program (pg_dump, pg_restore, psql), or what to install.
@@ -92,33 +94,28 @@ QStringList zevraTablesOn(const Database &db)
     return tables;
 }
 
-void dumpServerDatabase(const Database &db, const QString &target)
+QString dumpServerDatabase(const Database &db, const QString &target, ExistingCopy existing)
 {
-    const QString partial = target + QStringLiteral(".part");
-    {
-        QFile::remove(partial);
-        QFile created(partial);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-            throw serverBackupFailed(target, created.errorString());
-    }
     const QStringList expected = zevraTablesOn(db);
-    const ClientRun dump = runClient(QStringLiteral("pg_dump"), QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial}
-                                                                    + connectionArguments(db.location()));
-    QString fault = dump.ok ? QString() : QStringLiteral("pg_dump: %1").arg(dump.err);
-    if (fault.isEmpty()) {
-        const QStringList held = tablesWithDataIn(partial, &fault);
-        for (const QString &table : expected)
-            if (fault.isEmpty() && !held.contains(table))
-                fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
-    }
-    if (!fault.isEmpty()) {
-        QFile::remove(partial);
-        throw serverBackupFailed(target, fault);
-    }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        throw serverBackupFailed(target, QStringLiteral("копію не вдалося перейменувати"));
+    const auto dumpInto = [&](const QString &partial) {
+        const ClientRun dump = runClient(QStringLiteral("pg_dump"), QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial}
+                                                                        + connectionArguments(db.location()));
+        QString fault = dump.ok ? QString() : QStringLiteral("pg_dump: %1").arg(dump.err);
+        if (fault.isEmpty()) {
+            const QStringList held = tablesWithDataIn(partial, &fault);
+            for (const QString &table : expected)
+                if (fault.isEmpty() && !held.contains(table))
+                    fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
+        }
+        if (!fault.isEmpty())
+            throw Error(fault);
+    };
+    if (existing == ExistingCopy::Replace)
+        checkOutputFile(target, {}, WrittenFile::DatabaseCopy);
+    try {
+        return writeCopy({}, target, existing, dumpInto);
+    } catch (const Error &error) {
+        throw serverBackupFailed(target, error.message());
     }
 }
 
@@ -167,8 +164,7 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
                           .arg(newestSchemaVersion()));
     {
         const auto current = Database::open(location);
-        result.keptFile = keptFile;
-        dumpServerDatabase(*current, result.keptFile);
+        result.keptFile = dumpServerDatabase(*current, keptFile, ExistingCopy::KeepBeside);
     }
 
     // One transaction: the database is either as it was or as the backup is.
@@ -197,7 +193,7 @@ void backUpDatabase(const Database &db, const QString &target)
     if (db.dialect().isSqlite())
         copyDatabaseFile(db, target);
     else
-        dumpServerDatabase(db, target);
+        dumpServerDatabase(db, target, ExistingCopy::Replace);
 }
 
 void backUpDatabase(const QString &location, const QString &target)
@@ -214,9 +210,9 @@ void backUpDatabase(const QString &location, const QString &target)
     copyDatabaseFile(location, target);
 }
 
-QString beforeRestoreFileName(const QString &location)
+QString beforeRestoreFileName(const QString &location, const QDate &day)
 {
-    const QString suffix = QStringLiteral(".before-restore");
+    const QString suffix = QStringLiteral(".before-restore-") + day.toString(Qt::ISODate);
     if (Database::isServerUrl(location))
         return QDir::current().filePath(QUrl(location).path().mid(1) + suffix);
     return location + suffix;
@@ -224,28 +220,9 @@ QString beforeRestoreFileName(const QString &location)
 
 DatabaseRestore restoreDatabase(const QString &location, const QString &backup)
 {
-    const QString kept = beforeRestoreFileName(location);
-    // Putting back what a restore kept: the file is about to hold the database
-    // as it is now, so it is read from another name meanwhile.
-    QString source = backup;
-    const bool aside = QFileInfo::exists(kept) && QFileInfo(backup).canonicalFilePath() == QFileInfo(kept).canonicalFilePath();
-    if (aside) {
-        source = kept + QStringLiteral(".restoring");
-        QFile::remove(source);
-        if (!QFile::rename(kept, source))
-            throw Error(QStringLiteral("Копію «%1» не відновлено: її не вдалося перейменувати. Базу даних не змінено.").arg(QDir::toNativeSeparators(backup)));
-    }
-    try {
-        const DatabaseRestore restored = Database::isServerUrl(location) ? restoreServerDatabase(location, source, kept)
-                                                                        : restoreDatabaseFile(location, source, kept);
-        if (aside)
-            QFile::remove(source);
-        return restored;
-    } catch (...) {
-        if (aside && !QFileInfo::exists(kept))
-            QFile::rename(source, kept);
-        throw;
-    }
+    // Each restore keeps a copy of its own: a name taken goes to the next (…-2, …-3).
+    const QString kept = beforeRestoreFileName(location, QDate::currentDate());
+    return Database::isServerUrl(location) ? restoreServerDatabase(location, backup, kept) : restoreDatabaseFile(location, backup, kept);
 }
 
 } // namespace zevra::data

@@ -1,7 +1,7 @@
 #include "reports/PdfWriter.h"
 
 #include "reports/PrintableReport.h"
-#include "reports/SavedFile.h"
+#include "data/SavedFile.h"
 
 #include <QPdfWriter>
 
@@ -9,7 +9,7 @@ namespace zevra::reports {
 
 int writePdf(PrintableReport &report, const QString &fileName, const PrintProgress &progress)
 {
-    SavedFile file(fileName);
+    data::SavedFile file(fileName);
     int pages = 0;
     {
         QPdfWriter writer(&file.device());
