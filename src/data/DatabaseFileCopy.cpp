@@ -182,8 +182,10 @@ public:
             throw Error(destination.lastError());
         // No page yet: the step takes the lock, which the backup keeps until it is done.
         const int rc = sqlite3_backup_step(m_backup, 0);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            throw Error(QStringLiteral("базу даних зайняла інша програма, яка саме записує в неї (повторіть за хвилину). Базу даних не змінено"));
         if (rc != SQLITE_OK && rc != SQLITE_DONE)
-            throw Error(QString::fromUtf8(sqlite3_errstr(rc)));
+            throw Error(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(". Базу даних не змінено"));
     }
     ~PageCopy()
     {

@@ -2,18 +2,12 @@
 
 #include "base/Errors.h"
 #include "data/Database.h"
+#include "data/SavedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zevra::data {
 
@@ -34,97 +28,6 @@ DatabaseError notCreated(const QString &location, const QString &reason)
                          DatabaseError::Kind::Connection);
 }
 
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-bool identityOf(const QString &file, FileIdentity &identity)
-{
-    struct stat info{};
-    if (::lstat(QFile::encodeName(file).constData(), &info) != 0)
-        return false;
-    identity = {info.st_dev, info.st_ino};
-    return true;
-}
-
-// The file being built, which is ours alone: made with O_EXCL under a name
-// nobody else chose, and removed only while it is still the file we made.
-class BuildFile
-{
-public:
-    explicit BuildFile(const QString &location) : m_location(location)
-    {
-        const QFileInfo target(location);
-        QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.new").arg(target.fileName())));
-        file.setAutoRemove(false);
-        if (!file.open())
-            throw notCreated(location, file.errorString());
-        m_path = file.fileName();
-        file.close();
-        identityOf(m_path, m_identity);
-    }
-    ~BuildFile()
-    {
-        if (m_published)
-            return;
-        // The journal goes first and with its file only: a journal without
-        // its database would roll the next one at that name back.
-        FileIdentity now;
-        if (identityOf(m_path, now) && now == m_identity) {
-            QFile::remove(journalOf(m_path));
-            QFile::remove(m_path);
-        }
-    }
-    BuildFile(const BuildFile &) = delete;
-    BuildFile &operator=(const BuildFile &) = delete;
-
-    const QString &path() const { return m_path; }
-
-    // Gives the finished file the database's name, unless that name is taken.
-    void publish()
-    {
-        if (QFileInfo::exists(journalOf(m_path)))
-            throw notCreated(m_location, QStringLiteral("файл не дописано до кінця"));
-        refuseOrphanJournal(m_location);
-        const QByteArray from = QFile::encodeName(m_path);
-        const QByteArray to = QFile::encodeName(m_location);
-        if (::link(from.constData(), to.constData()) == 0) {
-            m_published = true;
-            ::unlink(from.constData());
-        } else if (errno == EEXIST) {
-            throw alreadyThere(m_location);
-        } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-            // A file system without hard links can still rename without replacing.
-            m_published = true;
-        } else if (errno == EEXIST) {
-            throw alreadyThere(m_location);
-        } else {
-            throw notCreated(m_location, QString::fromLocal8Bit(std::strerror(errno)));
-        }
-        syncFolder();
-    }
-
-private:
-    // The new name is on disk before the program says the database is there.
-    void syncFolder() const
-    {
-        const QByteArray folder = QFile::encodeName(QFileInfo(m_location).absolutePath());
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
-
-    QString m_location;
-    QString m_path;
-    FileIdentity m_identity;
-    bool m_published = false;
-};
-
 } // namespace
 
 void refuseOrphanJournal(const QString &location)
@@ -141,12 +44,19 @@ void refuseOrphanJournal(const QString &location)
 void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill)
 {
     refuseOrphanJournal(location);
-    BuildFile file(location);
+    // Built apart under a name nobody else chose, 0600, and linked to its name
+    // only if nothing has taken it; an unfinished one goes with its journal.
+    SavedFile file(location, WrittenFile::Database);
+    const QString path = file.temporaryName();
     {
-        const auto database = Database::open(file.path(), Database::OpenMode::CreateFile);
+        const auto database = Database::open(path, Database::OpenMode::CreateFile);
         fill(*database);
     }
-    file.publish();
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        throw notCreated(location, QStringLiteral("файл не дописано до кінця"));
+    refuseOrphanJournal(location);
+    if (!file.commitNew())
+        throw alreadyThere(location);
 }
 
 } // namespace zevra::data

@@ -130,6 +130,11 @@ bool OpenDatabaseFiles::contains(const QString &fileName)
 
 void checkOutputFile(const QString &fileName, const QString &databaseFile, WrittenFile kind)
 {
+    // A journal may not have its header written yet, and a file of that name
+    // put beside a database would be taken for its journal: the name tells.
+    for (const QString &suffix : companionSuffixes)
+        if (fileName.endsWith(suffix) && exists(fileName.chopped(suffix.size())))
+            throw refused(kind, fileName, QStringLiteral("це журнал бази даних SQLite"));
     if (!exists(fileName))
         return; // nothing there yet
     struct stat target{};
@@ -144,10 +149,6 @@ void checkOutputFile(const QString &fileName, const QString &databaseFile, Writt
         return; // the database itself, which the restore replaces whole
     if (const QString why = openDatabaseWhy(target, databaseFile); !why.isEmpty())
         throw refused(kind, fileName, why);
-    // A journal may not have its header written yet; its name tells it then.
-    for (const QString &suffix : companionSuffixes)
-        if (fileName.endsWith(suffix) && exists(fileName.chopped(suffix.size())))
-            throw refused(kind, fileName, QStringLiteral("це журнал бази даних SQLite"));
     const QByteArray start = firstBytes(fileName);
     if (!isSqliteFile(start))
         return;
