@@ -12,6 +12,7 @@
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
+#include "data/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,10 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace zevra;
 using zevra::test::ClientProcess;
@@ -181,9 +185,115 @@ private Q_SLOTS:
         // What the restore replaced is a backup in its own right.
         const QString kept = t.isPostgres() ? QDir(t.dir()).filePath(QFileInfo(data::beforeRestoreFileName(t.location(), QDate::currentDate())).fileName())
                                             : data::beforeRestoreFileName(t.location(), QDate::currentDate());
-        QVERIFY2(restore.out.contains(QFileInfo(kept).fileName()), qPrintable(restore.out));
-        QCOMPARE(zevra(t, {QStringLiteral("restore"), kept}).code, 0);
+        QVERIFY2(restore.out.contains(QStringLiteral("Попередню базу даних збережено у файлі «%1».").arg(kept)), qPrintable(restore.out));
+        const QByteArray keptBytes = bytesOf(kept);
+        const ProgramRun again = zevra(t, {QStringLiteral("restore"), kept});
+        QVERIFY2(again.code == 0, qPrintable(again.err));
         QCOMPARE(everyRow(*t.openAnother()), tuesday);
+        // The second restore keeps a copy of its own: the first one's stays as it was.
+        const QString second = kept + QStringLiteral("-2");
+        QVERIFY2(again.out.contains(QStringLiteral("Попередню базу даних збережено у файлі «%1».").arg(second)), qPrintable(again.out));
+        QCOMPARE(bytesOf(kept), keptBytes);
+        QVERIFY(QFileInfo(second).isFile());
+        QCOMPARE(QFileInfo(second).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
+    // A restore while another program posts: each commit it was told of is in
+    // the copy the restore kept, or in the restored database (posted after
+    // it), or the program was told it failed. None vanishes.
+    void restoreWhileAnotherProgramPosts()
+    {
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's restore replaces the tables in one transaction after its copy is dumped");
+        fill(t);
+        const QString monday = QDir(t.dir()).filePath(QStringLiteral("monday.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), monday}).code, 0);
+
+        QList<int> acknowledged;
+        ProgramRun restore;
+        {
+            ClientProcess writer(t.location());
+            QCOMPARE(writer.greeting(), QStringLiteral("ready"));
+            writer.post(QStringLiteral("post-many 1 0 1000000"));
+            while (acknowledged.size() < 50) {
+                const QString line = writer.next();
+                QVERIFY2(line.startsWith(u"ack "), qPrintable(line));
+                acknowledged << line.mid(4).toInt();
+            }
+            restore = zevra(t, {QStringLiteral("restore"), monday});
+            // A few more after it.
+            for (int more = 0; more < 20 && writer.isRunning(); ++more) {
+                const QString line = writer.next();
+                if (!line.startsWith(u"ack "))
+                    break; // told it failed
+                acknowledged << line.mid(4).toInt();
+            }
+            writer.kill();
+            for (const QString &line : writer.pending())
+                if (line.startsWith(u"ack "))
+                    acknowledged << line.mid(4).toInt();
+        }
+        QVERIFY2(restore.code == 0, qPrintable(restore.err));
+        const QString kept = data::beforeRestoreFileName(t.location(), QDate::currentDate());
+        QVERIFY2(restore.out.contains(kept), qPrintable(restore.out));
+        const auto restored = t.openAnother();
+        const auto keptCopy = data::Database::open(kept);
+        const QList<int> inKept = writerRows(*keptCopy);
+        const QList<int> after = writerRows(*restored);
+        QVERIFY2(!inKept.isEmpty(), "the kept copy holds none of the writer's rows");
+        for (const int day : std::as_const(acknowledged))
+            QVERIFY2(inKept.contains(day) || after.contains(day), qPrintable(QStringLiteral("day %1 vanished").arg(day)));
+    }
+
+    // A backup killed at any moment over an earlier one: the name holds the
+    // earlier copy or the new one, whole.
+    void killedBackupLeavesAWholeCopy()
+    {
+        TestDatabase t;
+        fill(t);
+        {
+            data::Transaction rows(t.db());
+            for (int day = 0; day < 4000; ++day)
+                t.addAbsence(2, QDate(2000, 1, 1).addDays(day), 1, 8);
+            rows.commit();
+        }
+        const QString copy = QDir(t.dir()).filePath(QStringLiteral("copy.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), copy}).code, 0);
+        const QByteArray earlier = bytesOf(copy);
+        t.addAbsence(1, QDate(2026, 5, 4), 1, 8);
+        const QStringList now = everyRow(t.db());
+
+        int replaced = 0;
+        int untouched = 0;
+        for (int delay = 0; delay <= 240; delay += 8) {
+            QProcess *backup = zevra::test::startZevra({QStringLiteral("backup"), copy, QStringLiteral("--database"), t.location()}, t.dir());
+            QVERIFY(backup->waitForStarted());
+            // No event loop meanwhile: the process's end is taken by finishZevra.
+            QThread::msleep(delay);
+            // Only while it runs: a pid of 0 would be this process's group.
+            if (const qint64 pid = backup->processId(); pid > 0 && backup->state() == QProcess::Running)
+                ::kill(pid_t(pid), SIGKILL);
+            zevra::test::finishZevra(backup);
+            const QByteArray bytes = bytesOf(copy);
+            if (bytes == earlier) {
+                ++untouched;
+                continue;
+            }
+            ++replaced;
+            // Not the earlier copy: then the new one, whole, which restores to the database as it is.
+            TestDatabase other(t.engine(), false);
+            const ProgramRun restore = zevra(other, {QStringLiteral("restore"), copy});
+            QVERIFY2(restore.code == 0, qPrintable(QStringLiteral("after %1 ms: %2").arg(delay).arg(restore.err)));
+            QCOMPARE(everyRow(*other.openAnother()), now);
+            // The next round again over the earlier copy.
+            QFile back(copy);
+            QVERIFY(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            back.write(earlier);
+        }
+        // The moments swept reach from before the copy took its name to after.
+        QVERIFY2(replaced > 0, "no backup got to its end");
+        QVERIFY2(untouched > 0, "every backup got to its end");
     }
 
     void olderBackupIsUpgraded()
