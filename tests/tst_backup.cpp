@@ -93,6 +93,17 @@ private:
         QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
     }
 
+    // The writer posts a day after day for employee 1; returns once 50 are acknowledged.
+    static void startPosting(ClientProcess &writer, QList<int> &acknowledged)
+    {
+        writer.post(QStringLiteral("post-many 1 0 1000000"));
+        while (acknowledged.size() < 50) {
+            const QString line = writer.next();
+            QVERIFY2(line.startsWith(u"ack "), qPrintable(line));
+            acknowledged << line.mid(4).toInt();
+        }
+    }
+
     static void fill(TestDatabase &t)
     {
         t.addEmployee(1, QStringLiteral("Шевченко"));
@@ -118,13 +129,10 @@ private Q_SLOTS:
         {
             ClientProcess writer(t.location());
             QCOMPARE(writer.greeting(), QStringLiteral("ready"));
-            writer.post(QStringLiteral("post-many 1 0 1000000"));
             // Some rows in before the backup starts.
-            while (acknowledged.size() < 50) {
-                const QString line = writer.next();
-                QVERIFY2(line.startsWith(u"ack "), qPrintable(line));
-                acknowledged << line.mid(4).toInt();
-            }
+            startPosting(writer, acknowledged);
+            if (QTest::currentTestFailed())
+                return;
             const int beforeBackup = acknowledged.size();
             const ProgramRun backup = zevra(t, {QStringLiteral("backup"), copy});
             QVERIFY2(backup.code == 0, qPrintable(backup.err));
@@ -215,12 +223,9 @@ private Q_SLOTS:
         {
             ClientProcess writer(t.location());
             QCOMPARE(writer.greeting(), QStringLiteral("ready"));
-            writer.post(QStringLiteral("post-many 1 0 1000000"));
-            while (acknowledged.size() < 50) {
-                const QString line = writer.next();
-                QVERIFY2(line.startsWith(u"ack "), qPrintable(line));
-                acknowledged << line.mid(4).toInt();
-            }
+            startPosting(writer, acknowledged);
+            if (QTest::currentTestFailed())
+                return;
             restore = zevra(t, {QStringLiteral("restore"), monday});
             // A few more after it.
             for (int more = 0; more < 20 && writer.isRunning(); ++more) {
