@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace zevra;
 using zevra::test::ClientProcess;
@@ -369,6 +370,84 @@ private Q_SLOTS:
             QCOMPARE(bytesOf(t.location()), bytes);
             QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location(), QDate::currentDate())));
         }
+    }
+
+    // A file is a backup only if this program opens and upgrades it, tried on
+    // a copy first: one that merely has a table called users is refused, and
+    // every later restore still works.
+    void backupThatCannotBeOpenedIsRefused()
+    {
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's backup is a dump, checked by pg_restore");
+        fill(t);
+        const QString foreign = QDir(t.dir()).filePath(QStringLiteral("users.db"));
+        {
+            auto other = data::Database::open(foreign, data::Database::OpenMode::CreateFile);
+            other->exec(QStringLiteral("CREATE TABLE users (name TEXT)"));
+        }
+        const QStringList before = everyRow(t.db());
+        const QByteArray bytes = bytesOf(t.location());
+        const ProgramRun run = zevra(t, {QStringLiteral("restore"), foreign});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("не відновлено")) && run.err.contains(QStringLiteral("Базу даних не змінено")), qPrintable(run.err));
+        QCOMPARE(bytesOf(t.location()), bytes);
+        QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location(), QDate::currentDate())));
+        QCOMPARE(QDir(t.dir()).entryList({QStringLiteral(".*restore-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+
+        const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
+        const ProgramRun restore = zevra(t, {QStringLiteral("restore"), good});
+        QVERIFY2(restore.code == 0, qPrintable(restore.err));
+        QCOMPARE(everyRow(*t.openAnother()), before);
+    }
+
+    // A database SQLite cannot read is what a restore is for: it is kept byte
+    // for byte, replaced, and the message says it was damaged.
+    void damagedDatabaseIsReplaced()
+    {
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's database is no file");
+        fill(t);
+        const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
+        const QStringList before = everyRow(t.db());
+        {
+            QFile file(t.location());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(100, 'x'));
+        }
+        const QByteArray damaged = bytesOf(t.location());
+        const ProgramRun run = zevra(t, {QStringLiteral("restore"), good});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString kept = data::beforeRestoreFileName(t.location(), QDate::currentDate());
+        QVERIFY2(run.out.startsWith(QStringLiteral("Попередня база даних була пошкоджена (SQLite: ")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("її збережено як є у файлі «%1».").arg(kept)), qPrintable(run.out));
+        QCOMPARE(bytesOf(kept), damaged);
+        QCOMPARE(everyRow(*t.openAnother()), before);
+    }
+
+    // Onto no database at all: the restored file is its owner's alone, whatever the umask.
+    void restoreOntoNoDatabase()
+    {
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's database is no file");
+        fill(t);
+        const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
+        const QStringList before = everyRow(t.db());
+        const QString fresh = QDir(t.dir()).filePath(QStringLiteral("fresh.db"));
+        const mode_t umask = ::umask(0);
+        const ProgramRun run = runZevra({QStringLiteral("restore"), good, QStringLiteral("--database"), fresh}, ProgramStart{t.dir(), {}, {}});
+        ::umask(umask);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        auto restored = data::Database::open(fresh);
+        QCOMPARE(everyRow(*restored), before);
     }
 
     // A copy made by a newer program is refused, the database as it was.

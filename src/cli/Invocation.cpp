@@ -86,7 +86,7 @@ const QList<VerbSpec> &verbSpecs()
                         "                                                    журнал змін, новіші першими\n")},
         {QStringLiteral("backup"), {}, QStringLiteral("  zevra backup ФАЙЛ                                 записати перевірену копію бази даних, поки інші працюють\n")},
         {QStringLiteral("restore"), {}, QStringLiteral("  zevra restore ФАЙЛ                                повернути копію в базу даних (поточну спершу збережено\n"
-                                                        "                                                    як ФАЙЛ-БАЗИ.before-restore)\n")},
+                                                        "                                                    як ФАЙЛ-БАЗИ.before-restore-ДАТА, щоразу окремо)\n")},
     };
     return verbs;
 }

@@ -68,7 +68,12 @@ QString CsvWriter::record(const QStringList &fields) const
 
 QByteArray CsvWriter::text(const ExportTable &table) const
 {
-    QString text = record(table.headers);
+    // A heading may be data too (a reason's name over its column).
+    QStringList headers;
+    headers.reserve(table.headers.size());
+    for (const QString &header : table.headers)
+        headers << textField(header);
+    QString text = record(headers);
     for (const ExportRow &row : table.rows) {
         QStringList fields;
         fields.reserve(row.cells.size());
