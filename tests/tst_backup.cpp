@@ -403,9 +403,17 @@ private Q_SLOTS:
     }
 
     // A database SQLite cannot read is what a restore is for: it is kept byte
-    // for byte, replaced, and the message says it was damaged.
-    void damagedDatabaseIsReplaced()
+    // for byte, replaced, and the message says it was damaged. Onto no
+    // database at all, the restored file is its owner's alone, whatever the umask.
+    void restoreOverWhatIsThere_data()
     {
+        QTest::addColumn<QString>("there");
+        QTest::newRow("a damaged database") << "damaged";
+        QTest::newRow("no database") << "none";
+    }
+    void restoreOverWhatIsThere()
+    {
+        QFETCH(QString, there);
         TestDatabase t;
         if (t.isPostgres())
             QSKIP("a server's database is no file");
@@ -413,41 +421,30 @@ private Q_SLOTS:
         const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
         QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
         const QStringList before = everyRow(t.db());
-        {
-            QFile file(t.location());
+        const QString database = there == u"none" ? QDir(t.dir()).filePath(QStringLiteral("fresh.db")) : t.location();
+        if (there == u"damaged") {
+            QFile file(database);
             QVERIFY(file.open(QIODevice::ReadWrite));
             file.write(QByteArray(100, 'x'));
         }
-        const QByteArray damaged = bytesOf(t.location());
-        const ProgramRun run = zevra(t, {QStringLiteral("restore"), good});
-        QVERIFY2(run.code == 0, qPrintable(run.err));
-        const QString kept = data::beforeRestoreFileName(t.location(), QDate::currentDate());
-        QVERIFY2(run.out.startsWith(QStringLiteral("Попередня база даних була пошкоджена (SQLite: ")), qPrintable(run.out));
-        QVERIFY2(run.out.contains(QStringLiteral("її збережено як є у файлі «%1».").arg(kept)), qPrintable(run.out));
-        QCOMPARE(bytesOf(kept), damaged);
-        QCOMPARE(everyRow(*t.openAnother()), before);
-    }
+        const QByteArray damaged = bytesOf(database);
 
-    // Onto no database at all: the restored file is its owner's alone, whatever the umask.
-    void restoreOntoNoDatabase()
-    {
-        TestDatabase t;
-        if (t.isPostgres())
-            QSKIP("a server's database is no file");
-        fill(t);
-        const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
-        QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
-        const QStringList before = everyRow(t.db());
-        const QString fresh = QDir(t.dir()).filePath(QStringLiteral("fresh.db"));
         const mode_t umask = ::umask(0);
-        const ProgramRun run = runZevra({QStringLiteral("restore"), good, QStringLiteral("--database"), fresh}, ProgramStart{t.dir(), {}, {}});
+        const ProgramRun run = runZevra({QStringLiteral("restore"), good, QStringLiteral("--database"), database}, ProgramStart{t.dir(), {}, {}});
         ::umask(umask);
         QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString kept = data::beforeRestoreFileName(database, QDate::currentDate());
+        if (there == u"damaged") {
+            QVERIFY2(run.out.startsWith(QStringLiteral("Попередня база даних була пошкоджена (SQLite: ")), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("її збережено як є у файлі «%1».").arg(kept)), qPrintable(run.out));
+            QCOMPARE(bytesOf(kept), damaged);
+        } else {
+            QVERIFY(!QFileInfo::exists(kept));
+        }
         struct stat info{};
-        QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+        QCOMPARE(::stat(QFile::encodeName(database).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
-        auto restored = data::Database::open(fresh);
-        QCOMPARE(everyRow(*restored), before);
+        QCOMPARE(everyRow(*data::Database::open(database)), before);
     }
 
     // A copy made by a newer program is refused, the database as it was.
