@@ -6,6 +6,7 @@
 #include "TimesheetTyping.h"
 #include "Typing.h"
 
+#include "data/AbsenceRules.h"
 #include "dates/DateFormat.h"
 #include "recording/tabel.h"
 #include "widgets/DataGrid.h"
@@ -443,8 +444,12 @@ private Q_SLOTS:
         QFETCH(int, employees);
         QFETCH(int, absences);
         QFETCH(int, reasons);
-        if (!column.isEmpty())
+        if (!column.isEmpty()) {
+            // The rules on the absences name their columns: a column taken away by hand takes them first.
+            for (const QString &drop : zevra::data::AbsenceRules::dropStatements(!t->isPostgres()))
+                t->execAsAnotherProgram(drop);
             t->execAsAnotherProgram(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+        }
         else if (table == u"Now_works")
             t->exec(QStringLiteral("DROP VIEW Now_works"));
         else

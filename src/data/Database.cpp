@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/SqlScript.h"
+#include "data/AbsenceRules.h"
 #include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
 #include "data/OutputFile.h"
@@ -546,6 +547,8 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
 
     if (text.contains(u"zevra_month_closed"))
         return ClosedMonths::refusalOf(text);
+    if (AbsenceRules::isRefusal(text))
+        return AbsenceRules::refusalOf(text);
 
     if (pg) {
         static const QRegularExpression constraintName(QStringLiteral("constraint \"([^\"]+)\""));
