@@ -7,6 +7,7 @@
 #include "ClientProcess.h"
 #include "TestDatabase.h"
 
+#include "data/AbsenceRangeEntry.h"
 #include "data/AbsenceRules.h"
 #include "data/DailyBackup.h"
 #include "data/DataSource.h"
@@ -122,6 +123,29 @@ private Q_SLOTS:
         }
         QCOMPARE(b.absences.state(), data::Dataset::State::Insert);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 0);
+    }
+
+    // The range entry the same: the employee as the timesheet or the list showed them.
+    void rangeEntryNamesTheEmployeeAsRead()
+    {
+        t->exec(QStringLiteral("UPDATE works SET tab_N = 400 WHERE tab_N = 40"));
+        t->exec(QStringLiteral("UPDATE works SET tab_N = 40 WHERE tab_N = 39"));
+        data::AbsenceRange range{{40}, 1, QDate(2026, 12, 1), QDate(2026, 12, 4)};
+        range.namesAsRead.insert(40, QStringLiteral("Савченко Іван"));
+        try {
+            data::AbsenceRangeEntry(t->db(), QDate(2026, 12, 1)).write(range);
+            QFAIL("the entry was not refused");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.kind(), DatabaseError::Kind::Conflict);
+            QVERIFY2(e.message().startsWith(QStringLiteral("Працівника «40 Савченко Іван» тим часом змінив або вилучив інший користувач "
+                                                           "(тепер під номером 40 — Мороз Іван)")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 0);
+        // As read, it is written.
+        range.namesAsRead.insert(40, QStringLiteral("Мороз Іван"));
+        data::AbsenceRangeEntry(t->db(), QDate(2026, 12, 1)).write(range);
+        QCOMPARE(absencesOn(40), 4);
     }
 
     // While the employee is as read, the post goes through, and so does an edit of it.
