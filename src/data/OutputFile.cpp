@@ -74,6 +74,8 @@ Error refused(WrittenFile kind, const QString &fileName, const QString &why)
         return Error(QStringLiteral("Журнал змін не записано у «%1»: %2. Вкажіть інший файл.").arg(shown, why));
     case WrittenFile::DatabaseCopy:
         return Error(QStringLiteral("Копію бази даних не записано у «%1»: %2. Вкажіть інший файл.").arg(shown, why));
+    case WrittenFile::PasswordFile:
+        return Error(QStringLiteral("Пароль не записано у файл паролів PostgreSQL «%1»: %2. Вкажіть інший файл у PGPASSFILE.").arg(shown, why));
     case WrittenFile::Database:
     case WrittenFile::DamagedDatabase:
         break;

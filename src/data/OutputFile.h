@@ -12,6 +12,7 @@ enum class WrittenFile {
     DatabaseCopy, // a backup or a kept copy: an ordinary file, or an earlier copy of ours
     Database,     // a new database: nothing may be there yet
     DamagedDatabase, // a restored database over one SQLite cannot read: over an ordinary file only
+    PasswordFile, // libpq's password file: replaces an ordinary file only
 };
 
 // Refuses, before anything is written, an output file whose replacing would
