@@ -213,8 +213,6 @@ private Q_SLOTS:
     void restoreWhileAnotherProgramPosts()
     {
         TestDatabase t;
-        if (t.isPostgres())
-            QSKIP("a server's restore replaces the tables in one transaction after its copy is dumped");
         fill(t);
         const QString monday = QDir(t.dir()).filePath(QStringLiteral("monday.backup"));
         QCOMPARE(zevra(t, {QStringLiteral("backup"), monday}).code, 0);
@@ -241,11 +239,14 @@ private Q_SLOTS:
                     acknowledged << line.mid(4).toInt();
         }
         QVERIFY2(restore.code == 0, qPrintable(restore.err));
-        const QString kept = data::beforeRestoreFileName(t.location(), QDate::currentDate());
+        const QString kept = QFileInfo(data::beforeRestoreFileName(t.location(), QDate::currentDate())).fileName();
         QVERIFY2(restore.out.contains(kept), qPrintable(restore.out));
         const auto restored = t.openAnother();
-        const auto keptCopy = data::Database::open(kept);
-        const QList<int> inKept = writerRows(*keptCopy);
+        // The kept copy read back as any backup is: restored into a database of its own.
+        TestDatabase keptCopy(t.engine(), false);
+        const ProgramRun back = zevra(keptCopy, {QStringLiteral("restore"), QDir(t.dir()).filePath(kept)});
+        QVERIFY2(back.code == 0, qPrintable(back.err));
+        const QList<int> inKept = writerRows(*keptCopy.openAnother());
         const QList<int> after = writerRows(*restored);
         QVERIFY2(!inKept.isEmpty(), "the kept copy holds none of the writer's rows");
         for (const int day : std::as_const(acknowledged))

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 namespace zevra::data {
@@ -162,27 +163,69 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
         throw refused(QStringLiteral("її зробила новіша версія Зеври (версія схеми %1; ця програма знає версії до %2)")
                           .arg(result.backupVersion)
                           .arg(newestSchemaVersion()));
+    QStringList expected;
     {
         const auto current = Database::open(location);
-        result.keptFile = dumpServerDatabase(*current, keptFile, ExistingCopy::KeepBeside);
+        expected = zevraTablesOn(*current);
     }
 
     // One transaction: the database is either as it was or as the backup is.
-    QProcess script;
-    QProcess load;
-    script.setStandardOutputProcess(&load);
-    script.start(clientProgram(QStringLiteral("pg_restore")),
-                 {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=-"), backup});
-    load.start(clientProgram(QStringLiteral("psql")),
-               QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"),
-                           QStringLiteral("--command=") + dropZevraObjects(), QStringLiteral("--file=-")}
-                   + connectionArguments(location));
-    const ClientRun written = runClient(script);
-    const ClientRun loaded = runClient(load);
-    if (!written.ok || !loaded.ok)
+    // It first locks our tables against writes (readers go on), and pg_dump
+    // keeps the database as it is then, in the transaction's own snapshot:
+    // every commit acknowledged before is in the kept copy, and every writer
+    // after waits for the restore. pg_dump failing ends psql, which rolls
+    // the transaction back.
+    bool restored = false;
+    const auto restore = [&](const QString &partial) {
+        const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+        QTemporaryFile lockScript;
+        if (!lockScript.open())
+            throw Error(lockScript.errorString());
+        // A database without our tables yet has no writer of ours to hold off.
+        const QString lock = expected.isEmpty() ? QString() : QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE;").arg(expected.join(QStringLiteral(", ")));
+        const QString script = QStringLiteral("%1\n"
+                                              "SELECT pg_export_snapshot() AS zevra_snapshot \\gset\n"
+                                              "\\setenv ZEVRA_SNAPSHOT :zevra_snapshot\n"
+                                              "\\! %2 --no-password --format=custom --snapshot=\"$ZEVRA_SNAPSHOT\" --file=%3 --dbname=%4 || kill -9 $PPID\n"
+                                              "%5\n")
+                                   .arg(lock, quoted(clientProgram(QStringLiteral("pg_dump"))), quoted(partial),
+                                        quoted(location), dropZevraObjects());
+        lockScript.write(script.toUtf8());
+        lockScript.flush();
+        QProcess dump;
+        QProcess load;
+        dump.setStandardOutputProcess(&load);
+        dump.start(clientProgram(QStringLiteral("pg_restore")),
+                   {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=-"), backup});
+        load.start(clientProgram(QStringLiteral("psql")),
+                   QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"),
+                               QStringLiteral("--file=") + lockScript.fileName(), QStringLiteral("--file=-")}
+                       + connectionArguments(location));
+        const ClientRun written = runClient(dump);
+        const ClientRun loaded = runClient(load);
+        if (!loaded.ok && load.exitStatus() == QProcess::CrashExit)
+            throw Error(QStringLiteral("не вдалося зберегти поточну базу даних (pg_dump: %1)").arg(loaded.err));
+        // psql stopping at an error ends pg_restore's pipe, so its own text is the cause.
+        if (!written.ok || !loaded.ok)
+            throw Error(loaded.ok ? written.err : loaded.err);
+        restored = true;
+        QString fault;
+        const QStringList held = tablesWithDataIn(partial, &fault);
+        for (const QString &table : expected)
+            if (fault.isEmpty() && !held.contains(table))
+                fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
+        if (!fault.isEmpty())
+            throw Error(fault);
+    };
+    try {
+        result.keptFile = writeCopy({}, keptFile, ExistingCopy::KeepBeside, restore);
+    } catch (const Error &error) {
+        if (restored)
+            throw Error(QStringLiteral("Базу даних %1 відновлено з копії «%2», але копію попередньої бази даних не збережено: %3.")
+                            .arg(location, QDir::toNativeSeparators(backup), error.message()));
         throw Error(QStringLiteral("Не вдалося відновити базу даних %1 з копії «%2»: %3. Базу даних не змінено.")
-                        // psql stopping at an error ends pg_restore's pipe, so its own text is the cause.
-                        .arg(location, QDir::toNativeSeparators(backup), loaded.ok ? written.err : loaded.err));
+                        .arg(location, QDir::toNativeSeparators(backup), error.message()));
+    }
     return result;
 }
 
