@@ -95,21 +95,27 @@ QStringList zevraTablesOn(const Database &db)
     return tables;
 }
 
+// Throws unless pg_restore reads `dump` and finds the rows of every table of `expected` there.
+void checkDump(const QString &dump, const QStringList &expected)
+{
+    QString fault;
+    const QStringList held = tablesWithDataIn(dump, &fault);
+    for (const QString &table : expected)
+        if (fault.isEmpty() && !held.contains(table))
+            fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
+    if (!fault.isEmpty())
+        throw Error(fault);
+}
+
 QString dumpServerDatabase(const Database &db, const QString &target, ExistingCopy existing)
 {
     const QStringList expected = zevraTablesOn(db);
     const auto dumpInto = [&](const QString &partial) {
         const ClientRun dump = runClient(QStringLiteral("pg_dump"), QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial}
                                                                         + connectionArguments(db.location()));
-        QString fault = dump.ok ? QString() : QStringLiteral("pg_dump: %1").arg(dump.err);
-        if (fault.isEmpty()) {
-            const QStringList held = tablesWithDataIn(partial, &fault);
-            for (const QString &table : expected)
-                if (fault.isEmpty() && !held.contains(table))
-                    fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
-        }
-        if (!fault.isEmpty())
-            throw Error(fault);
+        if (!dump.ok)
+            throw Error(QStringLiteral("pg_dump: %1").arg(dump.err));
+        checkDump(partial, expected);
     };
     if (existing == ExistingCopy::Replace)
         checkOutputFile(target, {}, WrittenFile::DatabaseCopy);
@@ -209,13 +215,7 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
         if (!written.ok || !loaded.ok)
             throw Error(loaded.ok ? written.err : loaded.err);
         restored = true;
-        QString fault;
-        const QStringList held = tablesWithDataIn(partial, &fault);
-        for (const QString &table : expected)
-            if (fault.isEmpty() && !held.contains(table))
-                fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
-        if (!fault.isEmpty())
-            throw Error(fault);
+        checkDump(partial, expected);
     };
     try {
         result.keptFile = writeCopy({}, keptFile, ExistingCopy::KeepBeside, restore);
