@@ -183,6 +183,27 @@ private Q_SLOTS:
         QCOMPARE(messages->count(), 0);
     }
 
+    // Another clerk gives Коваленко's number to Шевченко while this window
+    // still shows «2 Коваленко»: the absence typed for her is refused with a
+    // message, stays in the grid, and nothing lands on Шевченко.
+    void employeeRenumberedMeanwhileIsRefused()
+    {
+        open();
+        selectEmployee(1); // 2 Коваленко
+        t->execAsAnotherProgram(QStringLiteral("UPDATE works SET tab_N = 20 WHERE tab_N = 2"));
+        t->execAsAnotherProgram(QStringLiteral("UPDATE works SET tab_N = 2 WHERE tab_N = 1"));
+        const int before = stored(QStringLiteral("tabel_tab_N = 2"));
+        lower()->setFocus();
+        enterRow(digits(dec(10)), 1, QStringLiteral("6"));
+        key(Qt::Key_Down);
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("Запис не збережено: «2 Олена Коваленко Петрівна» тим часом змінив або вилучив")),
+                 qPrintable(messages->last().text));
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2")), before);
+        QCOMPARE(stored(QStringLiteral("tabel_data = '2026-12-10'")), 0);
+        QCOMPARE(w->tTabel.state(), data::Dataset::State::Insert);
+    }
+
     void datesOutsideTheWorkingMonthAreRefused_data()
     {
         QTest::addColumn<QString>("change"); // "new", "moved" or "undated"

@@ -17,6 +17,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zevra::data {
 
 namespace {
@@ -188,7 +190,12 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
         if (!lockScript.open())
             throw Error(lockScript.errorString());
         // A database without our tables yet has no writer of ours to hold off.
-        const QString lock = expected.isEmpty() ? QString() : QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE;").arg(expected.join(QStringLiteral(", ")));
+        // The tables are locked one by one as listed: those that refer to
+        // others first, as a writer's row does (its own table, then the
+        // referenced row's), so that the two wait for each other in one order.
+        QStringList order = expected;
+        std::stable_partition(order.begin(), order.end(), [](const QString &table) { return table == u"tabel" || table == u"change_log"; });
+        const QString lock = order.isEmpty() ? QString() : QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE;").arg(order.join(QStringLiteral(", ")));
         const QString script = QStringLiteral("%1\n"
                                               "SELECT pg_export_snapshot() AS zevra_snapshot \\gset\n"
                                               "\\setenv ZEVRA_SNAPSHOT :zevra_snapshot\n"
