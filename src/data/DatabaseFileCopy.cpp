@@ -455,6 +455,13 @@ DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &
         // acknowledged commit left it, and no other program changes it: its
         // bytes are the kept copy.
         const auto keep = [&](const QString &partial) {
+            // A file another tool left in WAL mode has commits in its log
+            // that the file's bytes lack; a reader sees them, and a reader
+            // goes on beside a writer there.
+            if (QFileInfo(databaseFile + QStringLiteral("-wal")).size() > 0) {
+                fillCopy(databaseFile, partial);
+                return;
+            }
             current.copyTo(partial);
             if (const QString fault = damageOf(partial); !fault.isEmpty())
                 throw Error(QStringLiteral("SQLite не визнає копію цілою (%1)").arg(fault));
