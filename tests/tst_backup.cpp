@@ -12,6 +12,7 @@
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
+#include "data/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,11 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 using namespace zevra;
 using zevra::test::ClientProcess;
@@ -89,6 +94,17 @@ private:
         QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
     }
 
+    // The writer posts a day after day for employee 1; returns once 50 are acknowledged.
+    static void startPosting(ClientProcess &writer, QList<int> &acknowledged)
+    {
+        writer.post(QStringLiteral("post-many 1 0 1000000"));
+        while (acknowledged.size() < 50) {
+            const QString line = writer.next();
+            QVERIFY2(line.startsWith(u"ack "), qPrintable(line));
+            acknowledged << line.mid(4).toInt();
+        }
+    }
+
     static void fill(TestDatabase &t)
     {
         t.addEmployee(1, QStringLiteral("Шевченко"));
@@ -114,13 +130,10 @@ private Q_SLOTS:
         {
             ClientProcess writer(t.location());
             QCOMPARE(writer.greeting(), QStringLiteral("ready"));
-            writer.post(QStringLiteral("post-many 1 0 1000000"));
             // Some rows in before the backup starts.
-            while (acknowledged.size() < 50) {
-                const QString line = writer.next();
-                QVERIFY2(line.startsWith(u"ack "), qPrintable(line));
-                acknowledged << line.mid(4).toInt();
-            }
+            startPosting(writer, acknowledged);
+            if (QTest::currentTestFailed())
+                return;
             const int beforeBackup = acknowledged.size();
             const ProgramRun backup = zevra(t, {QStringLiteral("backup"), copy});
             QVERIFY2(backup.code == 0, qPrintable(backup.err));
@@ -179,11 +192,115 @@ private Q_SLOTS:
         QCOMPARE(everyRow(*t.openAnother()), monday);
 
         // What the restore replaced is a backup in its own right.
-        const QString kept = t.isPostgres() ? QDir(t.dir()).filePath(QFileInfo(data::beforeRestoreFileName(t.location())).fileName())
-                                            : data::beforeRestoreFileName(t.location());
-        QVERIFY2(restore.out.contains(QFileInfo(kept).fileName()), qPrintable(restore.out));
-        QCOMPARE(zevra(t, {QStringLiteral("restore"), kept}).code, 0);
+        const QString kept = t.isPostgres() ? QDir(t.dir()).filePath(QFileInfo(data::beforeRestoreFileName(t.location(), QDate::currentDate())).fileName())
+                                            : data::beforeRestoreFileName(t.location(), QDate::currentDate());
+        QVERIFY2(restore.out.contains(QStringLiteral("Попередню базу даних збережено у файлі «%1».").arg(kept)), qPrintable(restore.out));
+        const QByteArray keptBytes = bytesOf(kept);
+        const ProgramRun again = zevra(t, {QStringLiteral("restore"), kept});
+        QVERIFY2(again.code == 0, qPrintable(again.err));
         QCOMPARE(everyRow(*t.openAnother()), tuesday);
+        // The second restore keeps a copy of its own: the first one's stays as it was.
+        const QString second = kept + QStringLiteral("-2");
+        QVERIFY2(again.out.contains(QStringLiteral("Попередню базу даних збережено у файлі «%1».").arg(second)), qPrintable(again.out));
+        QCOMPARE(bytesOf(kept), keptBytes);
+        QVERIFY(QFileInfo(second).isFile());
+        QCOMPARE(QFileInfo(second).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
+    // A restore while another program posts: each commit it was told of is in
+    // the copy the restore kept, or in the restored database (posted after
+    // it), or the program was told it failed. None vanishes.
+    void restoreWhileAnotherProgramPosts()
+    {
+        TestDatabase t;
+        fill(t);
+        const QString monday = QDir(t.dir()).filePath(QStringLiteral("monday.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), monday}).code, 0);
+
+        QList<int> acknowledged;
+        ProgramRun restore;
+        {
+            ClientProcess writer(t.location());
+            QCOMPARE(writer.greeting(), QStringLiteral("ready"));
+            startPosting(writer, acknowledged);
+            if (QTest::currentTestFailed())
+                return;
+            restore = zevra(t, {QStringLiteral("restore"), monday});
+            // A few more after it.
+            for (int more = 0; more < 20 && writer.isRunning(); ++more) {
+                const QString line = writer.next();
+                if (!line.startsWith(u"ack "))
+                    break; // told it failed
+                acknowledged << line.mid(4).toInt();
+            }
+            writer.kill();
+            for (const QString &line : writer.pending())
+                if (line.startsWith(u"ack "))
+                    acknowledged << line.mid(4).toInt();
+        }
+        QVERIFY2(restore.code == 0, qPrintable(restore.err));
+        const QString kept = QFileInfo(data::beforeRestoreFileName(t.location(), QDate::currentDate())).fileName();
+        QVERIFY2(restore.out.contains(kept), qPrintable(restore.out));
+        const auto restored = t.openAnother();
+        // The kept copy read back as any backup is: restored into a database of its own.
+        TestDatabase keptCopy(t.engine(), false);
+        const ProgramRun back = zevra(keptCopy, {QStringLiteral("restore"), QDir(t.dir()).filePath(kept)});
+        QVERIFY2(back.code == 0, qPrintable(back.err));
+        const QList<int> inKept = writerRows(*keptCopy.openAnother());
+        const QList<int> after = writerRows(*restored);
+        QVERIFY2(!inKept.isEmpty(), "the kept copy holds none of the writer's rows");
+        for (const int day : std::as_const(acknowledged))
+            QVERIFY2(inKept.contains(day) || after.contains(day), qPrintable(QStringLiteral("day %1 vanished").arg(day)));
+    }
+
+    // A backup killed at any moment over an earlier one: the name holds the
+    // earlier copy or the new one, whole.
+    void killedBackupLeavesAWholeCopy()
+    {
+        TestDatabase t;
+        fill(t);
+        {
+            data::Transaction rows(t.db());
+            for (int day = 0; day < 4000; ++day)
+                t.addAbsence(2, QDate(2000, 1, 1).addDays(day), 1, 8);
+            rows.commit();
+        }
+        const QString copy = QDir(t.dir()).filePath(QStringLiteral("copy.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), copy}).code, 0);
+        const QByteArray earlier = bytesOf(copy);
+        t.addAbsence(1, QDate(2026, 5, 4), 1, 8);
+        const QStringList now = everyRow(t.db());
+
+        int replaced = 0;
+        int untouched = 0;
+        for (int delay = 0; delay <= 240; delay += 8) {
+            QProcess *backup = zevra::test::startZevra({QStringLiteral("backup"), copy, QStringLiteral("--database"), t.location()}, t.dir());
+            QVERIFY(backup->waitForStarted());
+            // No event loop meanwhile: the process's end is taken by finishZevra.
+            QThread::msleep(delay);
+            // Only while it runs: a pid of 0 would be this process's group.
+            if (const qint64 pid = backup->processId(); pid > 0 && backup->state() == QProcess::Running)
+                ::kill(pid_t(pid), SIGKILL);
+            zevra::test::finishZevra(backup);
+            const QByteArray bytes = bytesOf(copy);
+            if (bytes == earlier) {
+                ++untouched;
+                continue;
+            }
+            ++replaced;
+            // Not the earlier copy: then the new one, whole, which restores to the database as it is.
+            TestDatabase other(t.engine(), false);
+            const ProgramRun restore = zevra(other, {QStringLiteral("restore"), copy});
+            QVERIFY2(restore.code == 0, qPrintable(QStringLiteral("after %1 ms: %2").arg(delay).arg(restore.err)));
+            QCOMPARE(everyRow(*other.openAnother()), now);
+            // The next round again over the earlier copy.
+            QFile back(copy);
+            QVERIFY(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            back.write(earlier);
+        }
+        // The moments swept reach from before the copy took its name to after.
+        QVERIFY2(replaced > 0, "no backup got to its end");
+        QVERIFY2(untouched > 0, "every backup got to its end");
     }
 
     void olderBackupIsUpgraded()
@@ -218,7 +335,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");   // in the test's folder; "@" is the database itself
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("backup onto the database") << "backup" << "@" << QByteArray() << "сам файл бази даних";
+        QTest::newRow("backup onto the database") << "backup" << "@" << QByteArray() << "це файл відкритої бази даних";
         QTest::newRow("restore a missing file") << "restore" << "none.backup" << QByteArray() << "не знайдено";
         QTest::newRow("restore a text file") << "restore" << "notes.txt" << QByteArray("просто текст\n") << "не відновлено";
         QTest::newRow("restore the database onto itself") << "restore" << "@" << QByteArray() << "не відновлено";
@@ -252,8 +369,83 @@ private Q_SLOTS:
         QCOMPARE(everyRow(*t.openAnother()), before);
         if (!t.isPostgres()) {
             QCOMPARE(bytesOf(t.location()), bytes);
-            QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location())));
+            QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location(), QDate::currentDate())));
         }
+    }
+
+    // A file is a backup only if this program opens and upgrades it, tried on
+    // a copy first: one that merely has a table called users is refused, and
+    // every later restore still works.
+    void backupThatCannotBeOpenedIsRefused()
+    {
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's backup is a dump, checked by pg_restore");
+        fill(t);
+        const QString foreign = QDir(t.dir()).filePath(QStringLiteral("users.db"));
+        {
+            auto other = data::Database::open(foreign, data::Database::OpenMode::CreateFile);
+            other->exec(QStringLiteral("CREATE TABLE users (name TEXT)"));
+        }
+        const QStringList before = everyRow(t.db());
+        const QByteArray bytes = bytesOf(t.location());
+        const ProgramRun run = zevra(t, {QStringLiteral("restore"), foreign});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("не відновлено")) && run.err.contains(QStringLiteral("Базу даних не змінено")), qPrintable(run.err));
+        QCOMPARE(bytesOf(t.location()), bytes);
+        QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location(), QDate::currentDate())));
+        QCOMPARE(QDir(t.dir()).entryList({QStringLiteral(".*restore-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+
+        const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
+        const ProgramRun restore = zevra(t, {QStringLiteral("restore"), good});
+        QVERIFY2(restore.code == 0, qPrintable(restore.err));
+        QCOMPARE(everyRow(*t.openAnother()), before);
+    }
+
+    // A database SQLite cannot read is what a restore is for: it is kept byte
+    // for byte, replaced, and the message says it was damaged. Onto no
+    // database at all, the restored file is its owner's alone, whatever the umask.
+    void restoreOverWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::newRow("a damaged database") << "damaged";
+        QTest::newRow("no database") << "none";
+    }
+    void restoreOverWhatIsThere()
+    {
+        QFETCH(QString, there);
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's database is no file");
+        fill(t);
+        const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
+        const QStringList before = everyRow(t.db());
+        const QString database = there == u"none" ? QDir(t.dir()).filePath(QStringLiteral("fresh.db")) : t.location();
+        if (there == u"damaged") {
+            QFile file(database);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(100, 'x'));
+        }
+        const QByteArray damaged = bytesOf(database);
+
+        const mode_t umask = ::umask(0);
+        const ProgramRun run = runZevra({QStringLiteral("restore"), good, QStringLiteral("--database"), database}, ProgramStart{t.dir(), {}, {}});
+        ::umask(umask);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString kept = data::beforeRestoreFileName(database, QDate::currentDate());
+        if (there == u"damaged") {
+            QVERIFY2(run.out.startsWith(QStringLiteral("Попередня база даних була пошкоджена (SQLite: ")), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("її збережено як є у файлі «%1».").arg(kept)), qPrintable(run.out));
+            QCOMPARE(bytesOf(kept), damaged);
+        } else {
+            QVERIFY(!QFileInfo::exists(kept));
+        }
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(database).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QCOMPARE(everyRow(*data::Database::open(database)), before);
     }
 
     // A copy made by a newer program is refused, the database as it was.

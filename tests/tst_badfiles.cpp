@@ -11,6 +11,7 @@
 
 #include "auth/LoginCheck.h"
 #include "auth/PasswordHash.h"
+#include "data/AbsenceRules.h"
 #include "data/DailyBackup.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
@@ -153,8 +154,11 @@ void damage(Damage kind, const QString &path)
             zevra::test::execOnSqliteFile(path, QStringLiteral("DROP TABLE users"));
         else if (kind == Damage::UsersWithoutPassword)
             zevra::test::execOnSqliteFile(path, QStringLiteral("ALTER TABLE users DROP COLUMN user_pasw"));
-        else
+        else {
+            for (const QString &drop : AbsenceRules::dropStatements(true))
+                zevra::test::execOnSqliteFile(path, drop);
             zevra::test::execOnSqliteFile(path, QStringLiteral("ALTER TABLE tabel DROP COLUMN tabel_hour"));
+        }
         break;
     }
     }

@@ -378,10 +378,16 @@ private Q_SLOTS:
             {QStringLiteral("log"), QStringLiteral("--login"), QStringLiteral("anna"), QStringLiteral("--employee"), QStringLiteral("7"),
              QStringLiteral("--database"), t->location()});
         QVERIFY2(run.code == 0, qPrintable(run.err));
-        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        // The reports' CSV: the locale's separator (the tests run under Ukrainian), CRLF; the byte-order mark only in a file.
+        const QString sep = QStringLiteral(";");
+        QVERIFY2(run.out.endsWith(QStringLiteral("\r\n")), qPrintable(run.out));
+        const QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
-        QVERIFY(lines[0].startsWith(QStringLiteral("Час зміни,Користувач,Таблиця,Дія")));
-        QVERIFY2(lines[1].contains(QStringLiteral(",anna,Табель невиходів,змінено,\"7, 2026-11-03, 2\",7,")), qPrintable(lines[1]));
+        QVERIFY(lines[0].startsWith(QStringList{QStringLiteral("Час зміни"), QStringLiteral("Користувач"), QStringLiteral("Таблиця"), QStringLiteral("Дія")}.join(sep)));
+        const QString row = QStringList{QString(), QStringLiteral("anna"), QStringLiteral("Табель невиходів"), QStringLiteral("змінено"),
+                                        QStringLiteral("7, 2026-11-03, 2"), QStringLiteral("7"), QString()}.join(sep);
+        QVERIFY2(lines[1].contains(row) || lines[1].contains(QString(row).replace(QStringLiteral("7, 2026-11-03, 2"), QStringLiteral("\"7, 2026-11-03, 2\""))),
+                 qPrintable(lines[1]));
 
         const QString file = t->dir() + QStringLiteral("/log.csv");
         const zevra::test::ProgramRun toFile = zevra::test::runZevra(
@@ -389,7 +395,10 @@ private Q_SLOTS:
         QVERIFY2(toFile.code == 0, qPrintable(toFile.err));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(written.readAll()).contains(QStringLiteral("Табель невиходів")));
+        const QByteArray bytes = written.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("Табель невиходів")));
+        QVERIFY(bytes.contains("\r\n"));
 
         const zevra::test::ProgramRun bad = zevra::test::runZevra(
             {QStringLiteral("log"), QStringLiteral("--from"), QStringLiteral("2026-12-31"), QStringLiteral("--to"), QStringLiteral("2026-01-01"),

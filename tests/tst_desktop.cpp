@@ -623,10 +623,11 @@ def edit(table, columns, values):
     }
 
     // With the clerk's consent the password goes to libpq's file, readable by
-    // its owner only, in place of an older line for the same server and user.
+    // its owner only, in place of an older line for the same server and user,
+    // and before a wildcard line that libpq would otherwise find first.
     void serverPasswordGoesToThePasswordFile()
     {
-        writeFile(pgpass(), "other:5432:books:anna:kept\ndb.local:5433:zevra:clerk:old\n");
+        writeFile(pgpass(), "other:5432:books:anna:kept\n*:*:*:clerk:wildcard\ndb.local:5433:zevra:clerk:old\n");
         TfOtherDatabase dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -640,7 +641,7 @@ def edit(table, columns, values):
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.location(), address);
         QCOMPARE(QString::fromUtf8(contents(pgpass())),
-                 QStringLiteral("other:5432:books:anna:kept\ndb.local:5433:zevra:clerk:new\\:pass\\\\word\n"));
+                 QStringLiteral("db.local:5433:zevra:clerk:new\\:pass\\\\word\nother:5432:books:anna:kept\n*:*:*:clerk:wildcard\n"));
         QCOMPARE(QFile::permissions(pgpass()) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(pgpass()) & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
     }

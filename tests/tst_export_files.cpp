@@ -161,6 +161,44 @@ private Q_SLOTS:
         QTest::newRow("integer") << en << QVariant(qint64(12345)) << QStringLiteral("12345");
         QTest::newRow("date") << uk << QVariant(QDate(2026, 12, 1)) << QStringLiteral("2026-12-01");
         QTest::newRow("nothing") << uk << QVariant() << QString();
+        // What a spreadsheet would run as a formula is written as text.
+        QTest::newRow("a formula") << uk << QVariant(QStringLiteral("=1+1")) << QStringLiteral("'=1+1");
+        QTest::newRow("a link formula") << uk << QVariant(QStringLiteral("=HYPERLINK(\"http://x\")"))
+                                        << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\"");
+        QTest::newRow("a command") << uk << QVariant(QStringLiteral("=cmd|' /C calc'!A0")) << QStringLiteral("'=cmd|' /C calc'!A0");
+        QTest::newRow("a plus") << uk << QVariant(QStringLiteral("+1+1")) << QStringLiteral("'+1+1");
+        QTest::newRow("a minus") << uk << QVariant(QStringLiteral("-1+1")) << QStringLiteral("'-1+1");
+        QTest::newRow("an at") << uk << QVariant(QStringLiteral("@SUM(A1)")) << QStringLiteral("'@SUM(A1)");
+        QTest::newRow("a tab first") << uk << QVariant(QStringLiteral("\t=1")) << QStringLiteral("'\t=1");
+        QTest::newRow("a carriage return first") << uk << QVariant(QStringLiteral("\r=1")) << QStringLiteral("\"'\r=1\"");
+        QTest::newRow("a negative number as text") << uk << QVariant(QStringLiteral("-7,5")) << QStringLiteral("-7,5");
+        QTest::newRow("a signed number as text") << en << QVariant(QStringLiteral("+8")) << QStringLiteral("+8");
+        QTest::newRow("a negative number") << uk << QVariant(-7.5) << QStringLiteral("-7,5");
+        QTest::newRow("an equals sign inside") << uk << QVariant(QStringLiteral("a=1")) << QStringLiteral("a=1");
+    }
+
+    // A surname a clerk typed as a formula reaches the spreadsheet as that text.
+    void formulaInANameStaysText()
+    {
+        TestDatabase t(TestDatabase::Engine::Sqlite);
+        t.addReason(1, QStringLiteral("=2*3"));
+        t.addEmployee(7, QStringLiteral("=1+1"));
+        t.addAbsence(7, QDate(2026, 12, 3), 1, 6);
+        const QString csv = t.dir() + QStringLiteral("/підсумки.csv");
+        const auto r = runZevra({QStringLiteral("report"), QStringLiteral("totals"), QStringLiteral("--database"), t.location(),
+                                 QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--to"), QStringLiteral("2026-12-31"),
+                                 QStringLiteral("--output"), csv});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const Sheet sheet = Sheet::read(csv);
+        QStringList texts;
+        // The reason heads a column, the employee has a row.
+        for (const auto &row : sheet.rows)
+            for (const zevra::test::SheetCell &cell : row) {
+                QVERIFY2(cell.type != zevra::test::SheetCell::Type::Formula, qPrintable(cell.text()));
+                texts << cell.text();
+            }
+        QVERIFY2(texts.contains(QStringLiteral("=1+1")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(QStringLiteral("=2*3")), qPrintable(texts.join(u'|')));
     }
     void csvField()
     {

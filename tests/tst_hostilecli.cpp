@@ -8,6 +8,7 @@
 
 #include "auth/LoginCheck.h"
 #include "data/Database.h"
+#include "data/DatabaseBackup.h"
 #include "data/QueryObject.h"
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
@@ -24,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <sys/un.h>
@@ -261,6 +263,141 @@ private Q_SLOTS:
         if (!t->isPostgres())
             QCOMPARE(fileHash(t->location()), database);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 1);
+    }
+
+    // Every writer of a file takes the one way of writing it: whatever is not
+    // an ordinary file of ours stays as it was, and the writer says why (a
+    // kept copy, whose name the program chooses, takes the next free name).
+    void everyWriterLeavesWhatIsNotOurs_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("target");
+        const QStringList writers{"report pdf", "report xlsx", "report csv", "log", "backup", "restore's copy", "init"};
+        const QStringList targets{"the database by name", "a hard link to the database", "a symbolic link to the database",
+                                  "its journal, mid-transaction", "another SQLite database", "a FIFO", "a device", "a folder",
+                                  "a link to nothing"};
+        for (const QString &writer : writers)
+            for (const QString &target : targets)
+                QTest::addRow("%s onto %s", qPrintable(writer), qPrintable(target)) << writer << target;
+    }
+    void everyWriterLeavesWhatIsNotOurs()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, target);
+        const bool ofTheDatabase = (target.contains(u"database") && !target.startsWith(u"another")) || target.startsWith(u"its journal");
+        if (ofTheDatabase && t->isPostgres())
+            QSKIP("a server database is no file");
+        const QString dir = t->dir();
+        const bool report = writer.startsWith(u"report");
+        // A report's format is its name's: what it names is given that name.
+        const QString extension = report ? u'.' + writer.section(u' ', 1) : writer == u"log" ? QStringLiteral(".csv") : QString();
+        const QString backup = dir + QStringLiteral("/good.backup");
+        if (writer == u"restore's copy")
+            QCOMPARE(zevra({QStringLiteral("backup"), backup}).code, 0);
+        QString output = writer == u"restore's copy" ? data::beforeRestoreFileName(t->location(), QDate::currentDate())
+                                                     : dir + QStringLiteral("/out") + extension;
+        if (t->isPostgres() && writer == u"restore's copy")
+            output = QDir(dir).filePath(QFileInfo(output).fileName());
+        const QString database = t->location();
+        const QString journal = database + QStringLiteral("-journal");
+
+        // The journal exists while another connection's write transaction is open.
+        QSqlDatabase holder;
+        const auto endHolder = qScopeGuard([&] {
+            if (holder.isOpen()) {
+                holder.rollback();
+                holder.close();
+            }
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        });
+        if (target.startsWith(u"its journal")) {
+            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(database);
+            QVERIFY(holder.open());
+            QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(QSqlQuery(holder).exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (99, 'не записано')")));
+            QVERIFY(QFileInfo::exists(journal));
+        }
+        const QByteArray name = QFile::encodeName(output);
+        if (target == u"the database by name") {
+            if (report || writer == u"log" || writer == u"restore's copy")
+                QSKIP("its name is none this writer takes; its links are");
+            output = database;
+        } else if (target == u"a hard link to the database") {
+            QCOMPARE(::link(QFile::encodeName(database).constData(), name.constData()), 0);
+        } else if (target == u"a symbolic link to the database") {
+            QVERIFY(QFile::link(database, output));
+        } else if (target.startsWith(u"its journal")) {
+            if (report || writer == u"log" || writer == u"restore's copy")
+                QCOMPARE(::link(QFile::encodeName(journal).constData(), name.constData()), 0);
+            else
+                output = journal;
+        } else if (target == u"another SQLite database") {
+            auto other = data::Database::open(output, data::Database::OpenMode::CreateFile);
+            other->exec(QStringLiteral("CREATE TABLE notes (t TEXT)"));
+            other->exec(QStringLiteral("INSERT INTO notes VALUES ('another program''s')"));
+        } else if (target == u"a FIFO") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (target == u"a device") {
+            // The null device itself where this may make one, else a link to it.
+            if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QVERIFY(QFile::link(QStringLiteral("/dev/null"), output));
+        } else if (target == u"a folder") {
+            QVERIFY(QDir().mkdir(output));
+        } else if (target == u"a link to nothing") {
+            QVERIFY(QFile::link(dir + QStringLiteral("/nothing"), output));
+        }
+        struct stat before{};
+        QCOMPARE(::lstat(QFile::encodeName(output).constData(), &before), 0);
+        const QByteArray bytes = fileHash(output);
+        const QStringList rows = contents();
+        const QByteArray databaseBytes = t->isPostgres() || holder.isOpen() ? QByteArray() : fileHash(database);
+
+        QStringList arguments;
+        if (report)
+            arguments = chart + QStringList{output};
+        else if (writer == u"log")
+            arguments = {QStringLiteral("log"), QStringLiteral("--output"), output};
+        else if (writer == u"backup")
+            arguments = {QStringLiteral("backup"), output};
+        else if (writer == u"restore's copy")
+            arguments = {QStringLiteral("restore"), backup};
+        const ProgramRun run = writer == u"init" ? runZevra({QStringLiteral("init"), QStringLiteral("--database"), output})
+                                                 : zevra(arguments, {dir, {}, {}});
+        QCOMPARE(run.status, QProcess::NormalExit);
+        if (writer == u"restore's copy" && holder.isOpen()) {
+            // Another program's write under way: the restore waits for it, then gives up, changing nothing.
+            QCOMPARE(run.code, 1);
+            QVERIFY2(message(run).contains(QStringLiteral("Базу даних не змінено")), qPrintable(run.err));
+        } else if (writer == u"restore's copy") {
+            // Restored, and the database as it was kept under the next name.
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            QVERIFY2(run.out.contains(QFileInfo(output).fileName() + QStringLiteral("-2")), qPrintable(run.out));
+        } else {
+            QCOMPARE(run.code, 1);
+            QVERIFY2(!message(run).isEmpty(), qPrintable(run.err));
+        }
+        struct stat after{};
+        QCOMPARE(::lstat(QFile::encodeName(output).constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        // A name of the database itself holds the restored database.
+        if (writer == u"restore's copy" && ofTheDatabase && !holder.isOpen())
+            QCOMPARE(fileHash(output), fileHash(database));
+        else
+            QCOMPARE(fileHash(output), bytes);
+        if (holder.isOpen()) {
+            QVERIFY(QFileInfo::exists(journal));
+            QVERIFY(holder.rollback());
+        }
+        if (writer != u"restore's copy" || target.startsWith(u"its journal")) {
+            QCOMPARE(contents(), rows);
+            if (!databaseBytes.isEmpty())
+                QCOMPARE(fileHash(database), databaseBytes);
+        }
+        // No temporary file is left behind.
+        QCOMPARE(QDir(dir).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A database path that names no regular file: SQLite would wait on a FIFO

@@ -383,8 +383,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("why");
         // As a PDF and as the exports' workbook and CSV.
         for (const char *format : {"pdf", "xlsx", "csv"}) {
-            QTest::addRow("%s, the open database", format) << "database" << format << "це файл бази даних SQLite";
-            QTest::addRow("%s, a link to it", format) << "link" << format << "це файл бази даних SQLite";
+            QTest::addRow("%s, the open database", format) << "database" << format << "це файл відкритої бази даних";
+            QTest::addRow("%s, a link to it", format) << "link" << format << "це файл відкритої бази даних";
             QTest::addRow("%s, a folder", format) << "folder" << format << "це тека";
             QTest::addRow("%s, a FIFO", format) << "fifo" << format << "це не звичайний файл (пристрій, канал або сокет)";
         }

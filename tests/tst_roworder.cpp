@@ -245,13 +245,15 @@ private Q_SLOTS:
         QCOMPARE(messages->texts(), QStringList());
         QCOMPARE(gridColumn(lower, 0), byDate);
 
-        // A new absence dated before the others, typed at the end.
+        // A new absence dated before the others, typed at the end: another
+        // reason than that day's, which would be the same absence twice.
         key(Qt::Key_End, Qt::ControlModifier);
         key(Qt::Key_Down);
         key(Qt::Key_Home);
         zevra::test::typeText(QStringLiteral("01122026"));
         key(Qt::Key_Tab);
         key(Qt::Key_F4);
+        key(Qt::Key_Down);
         key(Qt::Key_Return);
         key(Qt::Key_Tab);
         zevra::test::typeText(QStringLiteral("1"));

@@ -6,6 +6,7 @@
 #include "TimesheetTyping.h"
 #include "Typing.h"
 
+#include "data/AbsenceRules.h"
 #include "dates/DateFormat.h"
 #include "recording/tabel.h"
 #include "widgets/DataGrid.h"
@@ -180,6 +181,27 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2 AND tabel_id_nevih = 2")), 0);
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2 AND tabel_id_nevih = 1")), 1);
         QCOMPARE(messages->count(), 0);
+    }
+
+    // Another clerk gives Коваленко's number to Шевченко while this window
+    // still shows «2 Коваленко»: the absence typed for her is refused with a
+    // message, stays in the grid, and nothing lands on Шевченко.
+    void employeeRenumberedMeanwhileIsRefused()
+    {
+        open();
+        selectEmployee(1); // 2 Коваленко
+        t->execAsAnotherProgram(QStringLiteral("UPDATE works SET tab_N = 20 WHERE tab_N = 2"));
+        t->execAsAnotherProgram(QStringLiteral("UPDATE works SET tab_N = 2 WHERE tab_N = 1"));
+        const int before = stored(QStringLiteral("tabel_tab_N = 2"));
+        lower()->setFocus();
+        enterRow(digits(dec(10)), 1, QStringLiteral("6"));
+        key(Qt::Key_Down);
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("Запис не збережено: «2 Олена Коваленко Петрівна» тим часом змінив або вилучив")),
+                 qPrintable(messages->last().text));
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2")), before);
+        QCOMPARE(stored(QStringLiteral("tabel_data = '2026-12-10'")), 0);
+        QCOMPARE(w->tTabel.state(), data::Dataset::State::Insert);
     }
 
     void datesOutsideTheWorkingMonthAreRefused_data()
@@ -443,8 +465,12 @@ private Q_SLOTS:
         QFETCH(int, employees);
         QFETCH(int, absences);
         QFETCH(int, reasons);
-        if (!column.isEmpty())
+        if (!column.isEmpty()) {
+            // The rules on the absences name their columns: a column taken away by hand takes them first.
+            for (const QString &drop : zevra::data::AbsenceRules::dropStatements(!t->isPostgres()))
+                t->execAsAnotherProgram(drop);
             t->execAsAnotherProgram(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+        }
         else if (table == u"Now_works")
             t->exec(QStringLiteral("DROP VIEW Now_works"));
         else

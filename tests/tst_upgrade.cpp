@@ -12,6 +12,7 @@
 #include "data/WorkCalendarData.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -37,13 +38,16 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A SQLite file's bytes but its schema cookie (header bytes 40..43), which
-// SQLite's backup moves on so that readers of the copy load its schema afresh.
+// A SQLite file's bytes but the header's change counter (bytes 24..27) and
+// schema cookie (40..43), which SQLite's backup moves on so that readers of
+// the copy load its schema afresh, the mark of a copy (68..71) and the
+// counter's record beside SQLite's version (92..99).
 QByteArray pagesOf(const QString &path)
 {
     QByteArray bytes = bytesOf(path);
-    if (bytes.size() >= 44)
-        bytes.replace(40, 4, QByteArray(4, '\0'));
+    if (bytes.size() >= 100)
+        for (const auto &[at, size] : {std::pair{24, 4}, std::pair{40, 4}, std::pair{68, 4}, std::pair{92, 8}})
+            bytes.replace(at, size, QByteArray(size, '\0'));
     return bytes;
 }
 
@@ -254,21 +258,47 @@ private Q_SLOTS:
         }
     }
 
-    void backupThatCannotBeWrittenStopsTheUpgrade()
+    // Whatever holds the copy's name stays as it is: the copy takes the next free name.
+    void takenBackupNameStays_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("an earlier copy") << "file";
+        QTest::newRow("a link to nothing") << "dangling";
+    }
+    void takenBackupNameStays()
+    {
+        QFETCH(QString, kind);
         TestDatabase t(false);
         if (t.isPostgres())
             QSKIP("a server database is backed up by the server's own means");
         makeVersionOne(t);
         if (QTest::currentTestFailed())
             return;
-        const QByteArray before = bytesOf(t.location());
-        // A folder where the copy would go: no copy can be made there, so nothing is changed.
-        QVERIFY(QDir().mkpath(t.location() + QStringLiteral(".v1.bak")));
+        const QByteArray original = pagesOf(t.location());
+        const QString taken = t.location() + QStringLiteral(".v1.bak");
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(taken));
+        } else if (kind == u"file") {
+            QFile earlier(taken);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier copy");
+        } else {
+            QVERIFY(QFile::link(t.location() + QStringLiteral(".gone"), taken));
+        }
+        const QFileInfo before(taken);
+        const QByteArray bytes = kind == u"file" ? bytesOf(taken) : QByteArray();
+
         const ProgramRun run = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
-        QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("Не вдалося зробити копію бази даних")), qPrintable(run.err));
-        QCOMPARE(bytesOf(t.location()), before);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString copy = t.location() + QStringLiteral(".v1-2.bak");
+        QVERIFY2(run.out.contains(copy), qPrintable(run.out));
+        QCOMPARE(pagesOf(copy), original);
+        const QFileInfo after(taken);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        if (kind == u"file")
+            QCOMPARE(bytesOf(taken), bytes);
     }
 
     void twoProgramsUpgradeOnce()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -15,6 +16,10 @@ struct AbsenceRange
     QDate last;
     std::optional<int> hours; // none: each day's norm by the working-time calendar
     bool workingDaysOnly = true;
+    // "Савченко Іван" as the clerk saw each employee (by number): one another
+    // clerk renamed or renumbered meanwhile refuses the entry. An employee
+    // not named here is taken as found.
+    QHash<int, QString> namesAsRead;
 };
 
 // What the entry did for one employee.

@@ -74,6 +74,11 @@ void AbsenceRangeEntry::check(const AbsenceRange &range) const
     // Hours out of range the table's own rule refuses, in the words Database::translate gives it.
 }
 
+QString AbsenceRangeEntry::employeeName(const QString &surname, const QString &name)
+{
+    return QStringLiteral("%1 %2").arg(surname, name).trimmed();
+}
+
 QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
 {
     check(range);
@@ -114,7 +119,13 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
         if (!found.next())
             throw ValidationError(QStringLiteral("Працівника з табельним номером %1 уже немає: його вилучив інший користувач. Нічого не записано.")
                                       .arg(tabN));
-        AbsenceRangeResult result{tabN, QStringLiteral("%1 %2").arg(found.value(0).toString(), found.value(1).toString()).trimmed()};
+        AbsenceRangeResult result{tabN, employeeName(found.value(0).toString(), found.value(1).toString())};
+        if (const auto read = range.namesAsRead.constFind(tabN); read != range.namesAsRead.constEnd() && *read != result.name)
+            throw DatabaseError(QStringLiteral("Працівника «%1 %2» тим часом змінив або вилучив інший користувач (тепер під номером %1 — %3). "
+                                               "Нічого не записано. Закрийте вікно й відкрийте його знову, щоб побачити поточні дані.")
+                                    .arg(tabN)
+                                    .arg(*read, result.name),
+                                {}, DatabaseError::Kind::Conflict);
         QSet<QDate> existing;
         QSqlQuery &rows = taken.exec({tabN, range.reason, from, to});
         while (rows.next())

@@ -29,6 +29,8 @@ public:
     void check(const AbsenceRange &range) const;
     // Checks, then writes; one result per employee, in the request's order.
     QList<AbsenceRangeResult> write(const AbsenceRange &range);
+    // How an employee is named in the results and in AbsenceRange::namesAsRead.
+    static QString employeeName(const QString &surname, const QString &name);
 
     // The clerk's summary of a finished entry: rows written in all, each
     // employee's count where there are several, the days skipped.

@@ -1,11 +1,13 @@
 #include "app/DemoData.h"
 
+#include "data/AbsenceRules.h"
 #include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
 #include "data/WorkCalendarData.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QStringList>
@@ -184,9 +186,13 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     }
     const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
     data::ChangeLog::pauseInsertLogging(database, audited);
+    // The rules on the absences would read the table at each row; the rows below keep them by themselves.
+    for (const QString &drop : data::AbsenceRules::dropStatements(database.dialect().isSqlite()))
+        database.exec(drop);
     BatchInsert tabel(database, QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES "), 4, 250);
     constexpr int hoursPerDay = 8;
     QHash<quint64, int> absentHours;
+    QSet<QPair<quint64, int>> reasonsOfDays;
     for (int n = 0; n < wanted; ++n) {
         const int employee = random.bounded(size.employees);
         QDate day = firstDay.addDays(random.bounded(span));
@@ -204,18 +210,24 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         // No day holds more hours of absence than a working day has: an
         // earlier weekday takes the absence that would overfill one.
         auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
-        for (int tries = 0; absentHours.value(dayKey()) + hours > hoursPerDay && tries < 60; ++tries) {
+        // Nor the same reason twice on one day.
+        const auto taken = [&] { return absentHours.value(dayKey()) + hours > hoursPerDay || reasonsOfDays.contains({dayKey(), r}); };
+        for (int tries = 0; taken() && tries < 60; ++tries) {
             day = day.addDays(-1);
             while (day.dayOfWeek() > 5)
                 day = day.addDays(-1);
         }
+        if (taken())
+            continue; // a crowded stretch: this absence is left out
         absentHours[dayKey()] += hours;
+        reasonsOfDays.insert({dayKey(), r});
         tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
     }
     tabel.finish();
     data::ChangeLog::logEveryRowInserted(database, audited);
     for (const QString &definition : std::as_const(restore))
         database.exec(definition);
+    data::AbsenceRules::create(database);
 
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
 }

@@ -4,6 +4,7 @@
 #include "data/DatabaseBackup.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace zevra::cli {
 
@@ -32,13 +33,17 @@ int restoreCommand(const Invocation &inv, QTextStream &out)
     const QString backup = theFile(inv, QStringLiteral("zevra restore ФАЙЛ [--database ШЛЯХ|URL]"));
     const QString location = data::Database::defaultLocation(inv.database);
     const data::DatabaseRestore restored = data::restoreDatabase(location, backup);
-    if (!restored.keptFile.isEmpty())
-        out << QStringLiteral("Попередню базу даних збережено у файлі «%1».\n").arg(QDir::toNativeSeparators(restored.keptFile));
-    // Opening brings an older backup up to this program's schema.
+    const QString kept = QDir::toNativeSeparators(restored.keptFile);
+    if (!restored.damage.isEmpty())
+        out << QStringLiteral("Попередня база даних була пошкоджена (SQLite: %1); її збережено як є у файлі «%2».\n").arg(restored.damage, kept);
+    else if (!restored.keptFile.isEmpty())
+        out << QStringLiteral("Попередню базу даних збережено у файлі «%1».\n").arg(kept);
+    // A server's older backup is brought up to this program's schema by this open.
     const auto db = data::Database::open(location, data::Database::OpenMode::Existing, inv.session);
     out << QStringLiteral("Базу даних «%1» відновлено з копії «%2».\n").arg(db->location(), QDir::toNativeSeparators(backup));
-    if (const data::SchemaUpgradeReport &report = db->upgradeReport(); report.upgraded())
-        out << QStringLiteral("Схему копії оновлено з версії %1 до версії %2.\n").arg(report.fromVersion).arg(report.toVersion);
+    const int upgradedTo = std::max(restored.restoredVersion, db->upgradeReport().toVersion);
+    if (upgradedTo > restored.backupVersion)
+        out << QStringLiteral("Схему копії оновлено з версії %1 до версії %2.\n").arg(restored.backupVersion).arg(upgradedTo);
     return 0;
 }
 

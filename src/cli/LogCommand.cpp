@@ -3,35 +3,19 @@
 #include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
+#include "data/SavedFile.h"
+#include "dates/DateFormat.h"
+#include "export/CsvWriter.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace zevra::cli {
 
 namespace {
 
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QString csvLine(const QStringList &fields)
-{
-    QStringList quoted;
-    for (const QString &field : fields)
-        quoted << csvField(field);
-    return quoted.join(u',') + u'\n';
-}
-
-// The log as CSV: the moment in local time, the table and the operation as
-// the clerk calls them, the values before and after as the engine wrote them.
-QString logCsv(data::Database &db, const data::ChangeLogFilter &filter, int &rows)
+// The log as a table: the moment in local time, the table and the operation
+// as the clerk calls them, the values before and after as the engine wrote them.
+exports::ExportTable logTable(data::Database &db, const data::ChangeLogFilter &filter)
 {
     const data::ChangeLog::Query select = data::ChangeLog::select(db, filter);
     data::QueryObject query(&db);
@@ -39,15 +23,15 @@ QString logCsv(data::Database &db, const data::ChangeLogFilter &filter, int &row
     for (const auto &[name, value] : select.parameters)
         query.setParameter(name, value);
     query.open();
-    QString text = csvLine({QStringLiteral("Час зміни"), QStringLiteral("Користувач"), QStringLiteral("Таблиця"), QStringLiteral("Дія"),
-                            QStringLiteral("Запис"), QStringLiteral("Таб №"), QStringLiteral("До зміни"), QStringLiteral("Після зміни")});
-    rows = 0;
+    exports::ExportTable table;
+    table.headers = QStringList{QStringLiteral("Час зміни"), QStringLiteral("Користувач"), QStringLiteral("Таблиця"), QStringLiteral("Дія"),
+                                QStringLiteral("Запис"), QStringLiteral("Таб №"), QStringLiteral("До зміни"), QStringLiteral("Після зміни")};
     const auto value = [&](const char *name) { return query.fieldByName(QLatin1String(name))->asString(); };
-    for (query.first(); !query.eof(); query.next(), ++rows)
-        text += csvLine({data::ChangeLog::localTime(value("changed_at")), value("login"), data::ChangeLog::tableTitle(value("table_name")),
-                         data::ChangeLog::operationTitle(value("operation")), value("row_key"), value("tab_N"), value("before_values"),
-                         value("after_values")});
-    return text;
+    for (query.first(); !query.eof(); query.next())
+        table.addRow({data::ChangeLog::localTime(value("changed_at")), value("login"), data::ChangeLog::tableTitle(value("table_name")),
+                      data::ChangeLog::operationTitle(value("operation")), value("row_key"), value("tab_N"), value("before_values"),
+                      value("after_values")});
+    return table;
 }
 
 } // namespace
@@ -66,17 +50,19 @@ int logCommand(const Invocation &inv, QTextStream &out)
     if (const std::optional<qint64> employee = inv.employeeOption())
         filter.employee = int(*employee);
     const auto db = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
-    int rows = 0;
-    const QString csv = logCsv(*db, filter, rows);
+    const exports::ExportTable table = logTable(*db, filter);
+    // As the reports' CSV: the locale's separator, a byte-order mark, CRLF.
+    const QByteArray csv = exports::CsvWriter(db->locale()).text(table);
     const QString output = inv.option(QStringLiteral("output"));
     if (output.isEmpty()) {
-        out << csv;
+        // A terminal or a pipe gets the text without the mark a spreadsheet program needs.
+        out << QString::fromUtf8(csv.mid(3));
         return 0;
     }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv.toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Не вдалося записати файл «%1»: %2").arg(QDir::toNativeSeparators(output), file.errorString()));
-    out << QStringLiteral("Журнал змін записано у файл %1 (записів: %2).\n").arg(QDir::toNativeSeparators(output)).arg(rows);
+    data::SavedFile file(output, data::WrittenFile::ChangeLog, db->dialect().isSqlite() ? db->location() : QString());
+    file.write(csv);
+    file.commit();
+    out << QStringLiteral("Журнал змін записано у файл %1 (записів: %2).\n").arg(QDir::toNativeSeparators(output)).arg(table.rows.size());
     return 0;
 }
 

@@ -3,7 +3,7 @@
 #include "app/ReportCatalogue.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
-#include "reportengine/OutputFile.h"
+#include "data/OutputFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -150,7 +150,7 @@ int reportCommand(const Invocation &inv, QTextStream &out)
     auto database = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
     const QString databaseFile = database->dialect().isSqlite() ? database->location() : QString();
     // The output is looked at before the report is drawn, and again as it is written.
-    reports::checkOutputFile(output, databaseFile);
+    data::checkOutputFile(output, databaseFile);
     app::PreparedReport report = app::prepareReport(*kind, *database, request);
     for (const QString &warning : std::as_const(report.warnings))
         warn(warning);

@@ -118,7 +118,7 @@ const QList<VerbSpec> &verbSpecs()
          {}, QStringLiteral("*")},
         {QStringLiteral("restore"),
          forms({"restore ФАЙЛ"}),
-         QString::fromUtf8("Повернути копію в базу даних (поточну спершу збережено як ФАЙЛ-БАЗИ.before-restore)."),
+         QString::fromUtf8("Повернути копію в базу даних (поточну спершу збережено як ФАЙЛ-БАЗИ.before-restore-ДАТА, щоразу окремо)."),
          {},
          {}, QStringLiteral("*")},
         {helpVerb,

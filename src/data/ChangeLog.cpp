@@ -1,6 +1,7 @@
 #include "data/ChangeLog.h"
 
 #include "base/Platform.h"
+#include "data/AbsenceRules.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -228,7 +229,7 @@ void ChangeLog::createTables(Database &db)
 
 QStringList ChangeLog::serverFunctions()
 {
-    QStringList functions{QStringLiteral("zevra_refuse_closed_month()")};
+    QStringList functions = QStringList{QStringLiteral("zevra_refuse_closed_month()")} + AbsenceRules::serverFunctions();
     for (const AuditedTable &audited : auditedTables())
         functions << QStringLiteral("zevra_log_%1()").arg(audited.nameText());
     return functions;

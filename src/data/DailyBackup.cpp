@@ -47,7 +47,9 @@ QString DailyBackup::make(const QDate &today) const
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QString file = fileFor(today);
-    copyDatabaseFile(m_databaseFile, file);
+    // Programs started together each try; the first one's copy stays, and the others make none.
+    if (copyDatabaseFile(m_databaseFile, file, ExistingCopy::LeaveAlone).isEmpty())
+        return file;
     QStringList all = copies();
     while (all.size() > kept)
         QFile::remove(all.takeFirst());

@@ -2,9 +2,12 @@
 
 #include "base/Platform.h"
 #include "data/SqlScript.h"
+#include "data/AbsenceRules.h"
 #include "data/ChangeLog.h"
 #include "data/FailureSentences.h"
 #include "data/PostgresFailures.h"
+#include "data/ClosedMonths.h"
+#include "data/OutputFile.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
 #include "data/ServerOptions.h"
@@ -78,6 +81,8 @@ Database::Database(const QString &connectionName, const QString &location, Diale
 {
     // The connection is opened right after: fresh, not idle.
     noteStatementDone();
+    if (m_dialect.isSqlite())
+        OpenDatabaseFiles::add(m_location);
 }
 
 void Database::setLogin(const QString &login)
@@ -94,6 +99,8 @@ Database::~Database()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    if (m_dialect.isSqlite())
+        OpenDatabaseFiles::remove(m_location);
 }
 
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
@@ -148,6 +155,11 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode,
                                         .arg(location, file.absolutePath()),
                                     {}, DatabaseError::Kind::Connection);
             }
+            // SQLite would create the file the link names, with the umask's permissions.
+            if (file.isSymLink())
+                throw DatabaseError(QStringLiteral("«%1» — посилання на файл «%2», якого немає. Вкажіть сам файл бази даних.")
+                                        .arg(location, file.symLinkTarget()),
+                                    {}, DatabaseError::Kind::Connection);
             // The file holds the password hashes: its owner's alone, whatever the
             // umask (SQLite would follow it). A file made meanwhile is left as it is.
             platform::createOwnerOnlyFile(location);

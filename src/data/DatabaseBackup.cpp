@@ -7,13 +7,17 @@
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace zevra::data {
 
@@ -21,7 +25,8 @@ namespace {
 
 Error serverBackupFailed(const QString &target, const QString &reason)
 {
-    return Error(QStringLiteral("Не вдалося зробити копію бази даних у файл «%1»: %2.").arg(QDir::toNativeSeparators(target), reason));
+    const QString cause = reason.endsWith(u'.') ? reason.chopped(1) : reason;
+    return Error(QStringLiteral("Не вдалося зробити копію бази даних у файл «%1»: %2.").arg(QDir::toNativeSeparators(target), cause));
 }
 
 // A PostgreSQL client program (pg_dump, pg_restore, psql), or what to install.
@@ -92,33 +97,34 @@ QStringList zevraTablesOn(const Database &db)
     return tables;
 }
 
-void dumpServerDatabase(const Database &db, const QString &target)
+// Throws unless pg_restore reads `dump` and finds the rows of every table of `expected` there.
+void checkDump(const QString &dump, const QStringList &expected)
 {
-    const QString partial = target + QStringLiteral(".part");
-    {
-        QFile::remove(partial);
-        QFile created(partial);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-            throw serverBackupFailed(target, created.errorString());
-    }
+    QString fault;
+    const QStringList held = tablesWithDataIn(dump, &fault);
+    for (const QString &table : expected)
+        if (fault.isEmpty() && !held.contains(table))
+            fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
+    if (!fault.isEmpty())
+        throw Error(fault);
+}
+
+QString dumpServerDatabase(const Database &db, const QString &target, ExistingCopy existing)
+{
     const QStringList expected = zevraTablesOn(db);
-    const ClientRun dump = runClient(QStringLiteral("pg_dump"), QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial}
-                                                                    + connectionArguments(db.location()));
-    QString fault = dump.ok ? QString() : QStringLiteral("pg_dump: %1").arg(dump.err);
-    if (fault.isEmpty()) {
-        const QStringList held = tablesWithDataIn(partial, &fault);
-        for (const QString &table : expected)
-            if (fault.isEmpty() && !held.contains(table))
-                fault = QStringLiteral("у копії немає рядків таблиці %1").arg(table);
-    }
-    if (!fault.isEmpty()) {
-        QFile::remove(partial);
-        throw serverBackupFailed(target, fault);
-    }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        throw serverBackupFailed(target, QStringLiteral("копію не вдалося перейменувати"));
+    const auto dumpInto = [&](const QString &partial) {
+        const ClientRun dump = runClient(QStringLiteral("pg_dump"), QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial}
+                                                                        + connectionArguments(db.location()));
+        if (!dump.ok)
+            throw Error(QStringLiteral("pg_dump: %1").arg(dump.err));
+        checkDump(partial, expected);
+    };
+    if (existing == ExistingCopy::Replace)
+        checkOutputFile(target, {}, WrittenFile::DatabaseCopy);
+    try {
+        return writeCopy({}, target, existing, dumpInto);
+    } catch (const Error &error) {
+        throw serverBackupFailed(target, error.message());
     }
 }
 
@@ -165,28 +171,68 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
         throw refused(QStringLiteral("її зробила новіша версія Зеври (версія схеми %1; ця програма знає версії до %2)")
                           .arg(result.backupVersion)
                           .arg(newestSchemaVersion()));
+    QStringList expected;
     {
         const auto current = Database::open(location);
-        result.keptFile = keptFile;
-        dumpServerDatabase(*current, result.keptFile);
+        expected = zevraTablesOn(*current);
     }
 
     // One transaction: the database is either as it was or as the backup is.
-    QProcess script;
-    QProcess load;
-    script.setStandardOutputProcess(&load);
-    script.start(clientProgram(QStringLiteral("pg_restore")),
-                 {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=-"), backup});
-    load.start(clientProgram(QStringLiteral("psql")),
-               QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"),
-                           QStringLiteral("--command=") + dropZevraObjects(), QStringLiteral("--file=-")}
-                   + connectionArguments(location));
-    const ClientRun written = runClient(script);
-    const ClientRun loaded = runClient(load);
-    if (!written.ok || !loaded.ok)
+    // It first locks our tables against writes (readers go on), and pg_dump
+    // keeps the database as it is then, in the transaction's own snapshot:
+    // every commit acknowledged before is in the kept copy, and every writer
+    // after waits for the restore. pg_dump failing ends psql, which rolls
+    // the transaction back.
+    bool restored = false;
+    const auto restore = [&](const QString &partial) {
+        const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+        QTemporaryFile lockScript;
+        if (!lockScript.open())
+            throw Error(lockScript.errorString());
+        // A database without our tables yet has no writer of ours to hold off.
+        // The tables are locked one by one as listed: those that refer to
+        // others first, as a writer's row does (its own table, then the
+        // referenced row's), so that the two wait for each other in one order.
+        QStringList order = expected;
+        std::stable_partition(order.begin(), order.end(), [](const QString &table) { return table == u"tabel" || table == u"change_log"; });
+        const QString lock = order.isEmpty() ? QString() : QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE;").arg(order.join(QStringLiteral(", ")));
+        const QString script = QStringLiteral("%1\n"
+                                              "SELECT pg_export_snapshot() AS zevra_snapshot \\gset\n"
+                                              "\\setenv ZEVRA_SNAPSHOT :zevra_snapshot\n"
+                                              "\\! %2 --no-password --format=custom --snapshot=\"$ZEVRA_SNAPSHOT\" --file=%3 --dbname=%4 || kill -9 $PPID\n"
+                                              "%5\n")
+                                   .arg(lock, quoted(clientProgram(QStringLiteral("pg_dump"))), quoted(partial),
+                                        quoted(location), dropZevraObjects());
+        lockScript.write(script.toUtf8());
+        lockScript.flush();
+        QProcess dump;
+        QProcess load;
+        dump.setStandardOutputProcess(&load);
+        dump.start(clientProgram(QStringLiteral("pg_restore")),
+                   {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=-"), backup});
+        load.start(clientProgram(QStringLiteral("psql")),
+                   QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"),
+                               QStringLiteral("--file=") + lockScript.fileName(), QStringLiteral("--file=-")}
+                       + connectionArguments(location));
+        const ClientRun written = runClient(dump);
+        const ClientRun loaded = runClient(load);
+        if (!loaded.ok && load.exitStatus() == QProcess::CrashExit)
+            throw Error(QStringLiteral("не вдалося зберегти поточну базу даних (pg_dump: %1)").arg(loaded.err));
+        // psql stopping at an error ends pg_restore's pipe, so its own text is the cause.
+        if (!written.ok || !loaded.ok)
+            throw Error(loaded.ok ? written.err : loaded.err);
+        restored = true;
+        checkDump(partial, expected);
+    };
+    try {
+        result.keptFile = writeCopy({}, keptFile, ExistingCopy::KeepBeside, restore);
+    } catch (const Error &error) {
+        if (restored)
+            throw Error(QStringLiteral("Базу даних %1 відновлено з копії «%2», але копію попередньої бази даних не збережено: %3.")
+                            .arg(location, QDir::toNativeSeparators(backup), error.message()));
         throw Error(QStringLiteral("Не вдалося відновити базу даних %1 з копії «%2»: %3. Базу даних не змінено.")
-                        // psql stopping at an error ends pg_restore's pipe, so its own text is the cause.
-                        .arg(location, QDir::toNativeSeparators(backup), loaded.ok ? written.err : loaded.err));
+                        .arg(location, QDir::toNativeSeparators(backup), error.message()));
+    }
     return result;
 }
 
@@ -197,7 +243,7 @@ void backUpDatabase(const Database &db, const QString &target)
     if (db.dialect().isSqlite())
         copyDatabaseFile(db, target);
     else
-        dumpServerDatabase(db, target);
+        dumpServerDatabase(db, target, ExistingCopy::Replace);
 }
 
 void backUpDatabase(const QString &location, const QString &target)
@@ -214,9 +260,9 @@ void backUpDatabase(const QString &location, const QString &target)
     copyDatabaseFile(location, target);
 }
 
-QString beforeRestoreFileName(const QString &location)
+QString beforeRestoreFileName(const QString &location, const QDate &day)
 {
-    const QString suffix = QStringLiteral(".before-restore");
+    const QString suffix = QStringLiteral(".before-restore-") + day.toString(Qt::ISODate);
     if (Database::isServerUrl(location))
         return QDir::current().filePath(QUrl(location).path().mid(1) + suffix);
     return location + suffix;
@@ -224,28 +270,9 @@ QString beforeRestoreFileName(const QString &location)
 
 DatabaseRestore restoreDatabase(const QString &location, const QString &backup)
 {
-    const QString kept = beforeRestoreFileName(location);
-    // Putting back what a restore kept: the file is about to hold the database
-    // as it is now, so it is read from another name meanwhile.
-    QString source = backup;
-    const bool aside = QFileInfo::exists(kept) && QFileInfo(backup).canonicalFilePath() == QFileInfo(kept).canonicalFilePath();
-    if (aside) {
-        source = kept + QStringLiteral(".restoring");
-        QFile::remove(source);
-        if (!QFile::rename(kept, source))
-            throw Error(QStringLiteral("Копію «%1» не відновлено: її не вдалося перейменувати. Базу даних не змінено.").arg(QDir::toNativeSeparators(backup)));
-    }
-    try {
-        const DatabaseRestore restored = Database::isServerUrl(location) ? restoreServerDatabase(location, source, kept)
-                                                                        : restoreDatabaseFile(location, source, kept);
-        if (aside)
-            QFile::remove(source);
-        return restored;
-    } catch (...) {
-        if (aside && !QFileInfo::exists(kept))
-            QFile::rename(source, kept);
-        throw;
-    }
+    // Each restore keeps a copy of its own: a name taken goes to the next (…-2, …-3).
+    const QString kept = beforeRestoreFileName(location, QDate::currentDate());
+    return Database::isServerUrl(location) ? restoreServerDatabase(location, backup, kept) : restoreDatabaseFile(location, backup, kept);
 }
 
 } // namespace zevra::data

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseFileCopy.h"
 
+#include <QDate>
 #include <QString>
 
 namespace zevra::data {
@@ -24,13 +25,15 @@ void backUpDatabase(const Database &db, const QString &target);
 void backUpDatabase(const QString &location, const QString &target);
 
 // Puts the backup `backup` back into the database at `location` (a file or a
-// postgresql:// URL), keeping the database as it was first: a file as
-// FILE.before-restore, a server's database as DBNAME.before-restore in the
-// working folder. A backup of a newer schema version is refused, the
-// database unchanged; one of an older version is upgraded by the next open.
+// postgresql:// URL), keeping the database as it was first, each time under a
+// name of its own that no later restore overwrites: a file as
+// FILE.before-restore-DATE, a server's database as DBNAME.before-restore-DATE
+// in the working folder (a second one that day: …-2, and so on). A backup of
+// a newer schema version is refused, the database unchanged; a SQLite backup
+// of an older version is put back upgraded, a server's by the next open.
 DatabaseRestore restoreDatabase(const QString &location, const QString &backup);
 
-// Where restoreDatabase keeps the database as it was.
-QString beforeRestoreFileName(const QString &location);
+// The first name restoreDatabase tries for the database as it was on `day`.
+QString beforeRestoreFileName(const QString &location, const QDate &day);
 
 } // namespace zevra::data

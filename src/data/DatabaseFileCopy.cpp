@@ -2,13 +2,20 @@
 
 #include "base/Errors.h"
 #include "data/Database.h"
+#include "data/SavedFile.h"
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <thread>
 
@@ -18,7 +25,9 @@ namespace {
 
 Error copyFailed(const QString &target, const QString &reason)
 {
-    return Error(QStringLiteral("Не вдалося зробити копію бази даних «%1»: %2.").arg(QDir::toNativeSeparators(target), reason));
+    // A reason may be a sentence of its own (SavedFile's).
+    const QString cause = reason.endsWith(u'.') ? reason.chopped(1) : reason;
+    return Error(QStringLiteral("Не вдалося зробити копію бази даних «%1»: %2.").arg(QDir::toNativeSeparators(target), cause));
 }
 
 Error restoreRefused(const QString &backup, const QString &reason)
@@ -160,6 +169,117 @@ bool sameFile(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// A backup from `source` into `destination` that takes the destination's
+// write lock at once and holds it to the last page: meanwhile other programs
+// read the database as it was, and their writes wait.
+class PageCopy
+{
+public:
+    PageCopy(const FileConnection &source, const FileConnection &destination)
+    {
+        m_backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+        if (!m_backup)
+            throw Error(destination.lastError());
+        // No page yet: the step takes the lock, which the backup keeps until it is done.
+        const int rc = sqlite3_backup_step(m_backup, 0);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            throw Error(QStringLiteral("базу даних зайняла інша програма, яка саме записує в неї (повторіть за хвилину). Базу даних не змінено"));
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            throw Error(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(". Базу даних не змінено"));
+    }
+    ~PageCopy()
+    {
+        if (m_backup)
+            sqlite3_backup_finish(m_backup);
+    }
+    PageCopy(const PageCopy &) = delete;
+    PageCopy &operator=(const PageCopy &) = delete;
+
+    void finish()
+    {
+        const int rc = sqlite3_backup_step(m_backup, -1);
+        sqlite3_backup_finish(std::exchange(m_backup, nullptr));
+        if (rc != SQLITE_DONE)
+            throw Error(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+
+private:
+    sqlite3_backup *m_backup = nullptr;
+};
+
+// Fills `partial`, a new empty file, with a checked copy of `databaseFile` marked as a copy.
+void fillCopy(const QString &databaseFile, const QString &partial)
+{
+    QStringList expected;
+    {
+        const FileConnection source(databaseFile, SQLITE_OPEN_READONLY);
+        const FileConnection copy(partial, SQLITE_OPEN_READWRITE);
+        // The file takes its name only once it is whole and synced: it needs no journal of its own.
+        copy.values(QStringLiteral("PRAGMA journal_mode = OFF"));
+        expected = backUp(source, copy);
+        if (!hasZevraTables(expected))
+            throw Error(QStringLiteral("у файлі «%1» немає таблиць Зеври").arg(QDir::toNativeSeparators(databaseFile)));
+        copy.values(QStringLiteral("PRAGMA application_id = %1").arg(databaseCopyMark));
+    }
+    if (const QString fault = faultOf(partial, expected); !fault.isEmpty())
+        throw Error(fault);
+}
+
+// Empty when SQLite can read `file` as a Zevra database, else what it found.
+QString damageOf(const QString &file)
+{
+    try {
+        const FileConnection db(file, SQLITE_OPEN_READONLY);
+        const QString check = db.values(QStringLiteral("PRAGMA quick_check")).value(0);
+        if (check != u"ok")
+            return check;
+        summaryOf(db);
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// A descriptor of the database file read directly. It is closed only after
+// every SQLite connection of ours to the file: closing it earlier would drop
+// their locks (POSIX record locks belong to the process).
+class RawFile
+{
+public:
+    explicit RawFile(const QString &file) : m_fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            throw Error(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~RawFile() { ::close(m_fd); }
+    RawFile(const RawFile &) = delete;
+    RawFile &operator=(const RawFile &) = delete;
+
+    // Its bytes as they are, into `partial`.
+    void copyTo(const QString &partial) const
+    {
+        QFile out(partial);
+        if (!out.open(QIODevice::WriteOnly))
+            throw Error(out.errorString());
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(m_fd, chunk.data(), size_t(chunk.size()), at);
+            if (got < 0)
+                throw Error(QString::fromLocal8Bit(std::strerror(errno)));
+            if (got == 0)
+                break;
+            if (out.write(chunk.constData(), got) != got)
+                throw Error(out.errorString());
+            at += got;
+        }
+        if (!out.flush())
+            throw Error(out.errorString());
+    }
+
+private:
+    int m_fd;
+};
+
 // An empty file that SQLite fills: created here, so that it has its
 // permissions from the first byte on.
 void createEmpty(const QString &file, QFile::Permissions permissions)
@@ -170,56 +290,95 @@ void createEmpty(const QString &file, QFile::Permissions permissions)
         throw Error(created.errorString());
 }
 
+// The backup as this program would use it: copied beside the database,
+// opened (which brings it up to date) and found to hold every table of ours.
+// Returns the upgraded copy's path inside `folder`.
+QString candidateOf(const QString &backup, const QString &folder, int &backupVersion)
+{
+    QStringList held;
+    const QString candidate = QDir(folder).filePath(QStringLiteral("candidate.db"));
+    try {
+        const FileConnection source(backup, SQLITE_OPEN_READONLY);
+        const QString check = source.values(QStringLiteral("PRAGMA integrity_check")).value(0);
+        if (check != u"ok")
+            throw Error(QStringLiteral("SQLite не визнає її цілою (%1)").arg(check));
+        createEmpty(candidate, QFile::ReadOwner | QFile::WriteOwner);
+        const FileConnection copy(candidate, SQLITE_OPEN_READWRITE);
+        held = backUp(source, copy);
+    } catch (const Error &error) {
+        throw restoreRefused(backup, QStringLiteral("це не ціла база даних SQLite (%1)").arg(error.message()));
+    }
+    if (!hasZevraTables(held))
+        throw restoreRefused(backup, QStringLiteral("у ній немає таблиць Зеври"));
+    backupVersion = versionIn(held);
+    if (backupVersion > newestSchemaVersion())
+        throw restoreRefused(backup, QStringLiteral("її зробила новіша версія Зеври (версія схеми %1; ця програма знає версії до %2)")
+                                         .arg(backupVersion)
+                                         .arg(newestSchemaVersion()));
+    try {
+        const auto opened = Database::open(candidate);
+        for (const SchemaTable &table : Schema::all())
+            if (!table.isView && !table.serverOnly && !opened->hasTable(table.nameText()))
+                throw Error(QStringLiteral("у ній немає таблиці %1").arg(table.nameText()));
+        // What is put back is the database, no copy that the next copy may replace.
+        opened->exec(QStringLiteral("PRAGMA application_id = 0"));
+    } catch (const Error &error) {
+        throw restoreRefused(backup, QStringLiteral("ця програма не може її відкрити й оновити: %1").arg(error.message()));
+    }
+    return candidate;
+}
+
 } // namespace
 
-void copyDatabaseFile(const Database &db, const QString &target)
+QString writeCopy(const QString &databaseFile, const QString &target, ExistingCopy existing, const std::function<void(const QString &partial)> &fill,
+                  WrittenFile kind)
+{
+    for (int attempt = 1;; ++attempt) {
+        const QString name = existing == ExistingCopy::KeepBeside ? keptCopyName(target, attempt) : target;
+        if (existing != ExistingCopy::Replace && (QFileInfo(name).exists() || QFileInfo(name).isSymLink())) {
+            if (existing == ExistingCopy::LeaveAlone)
+                return {};
+            continue;
+        }
+        SavedFile file(name, kind, databaseFile);
+        fill(file.temporaryName());
+        if (existing == ExistingCopy::Replace) {
+            file.commit();
+            return file.fileName();
+        }
+        if (file.commitNew())
+            return file.fileName();
+        if (existing == ExistingCopy::LeaveAlone)
+            return {}; // another program made it meanwhile
+    }
+}
+
+QString keptCopyName(const QString &name, int attempt)
+{
+    if (attempt <= 1)
+        return name;
+    const QString bak = QStringLiteral(".bak");
+    if (name.endsWith(bak))
+        return name.chopped(bak.size()) + QStringLiteral("-%1").arg(attempt) + bak;
+    return name + QStringLiteral("-%1").arg(attempt);
+}
+
+QString copyDatabaseFile(const Database &db, const QString &target, ExistingCopy existing)
 {
     if (!db.dialect().isSqlite())
         throw copyFailed(target, QStringLiteral("база даних не є файлом SQLite"));
-    copyDatabaseFile(db.location(), target);
+    return copyDatabaseFile(db.location(), target, existing);
 }
 
-void copyDatabaseFile(const QString &databaseFile, const QString &target)
+QString copyDatabaseFile(const QString &databaseFile, const QString &target, ExistingCopy existing)
 {
-    if (sameFile(databaseFile, target))
-        throw copyFailed(target, QStringLiteral("це сам файл бази даних, його не буде перезаписано"));
-
-    // Built under another name, so that a copy cut short never takes the name.
-    const QString partial = target + QStringLiteral(".part");
-    // Its journal goes with it: left alone, it would roll the next copy back.
-    const auto removePartial = [&] {
-        QFile::remove(partial + QStringLiteral("-journal"));
-        QFile::remove(partial);
-    };
-    removePartial();
-    QStringList expected;
+    // A refused target is told as it is, before anything is read.
+    if (existing == ExistingCopy::Replace)
+        checkOutputFile(target, databaseFile, WrittenFile::DatabaseCopy);
     try {
-        // The copy holds the password hashes: its owner's alone, whoever may read the database.
-        createEmpty(partial, QFile::ReadOwner | QFile::WriteOwner);
-        const FileConnection source(databaseFile, SQLITE_OPEN_READONLY);
-        const FileConnection copy(partial, SQLITE_OPEN_READWRITE);
-        copy.values(QStringLiteral("PRAGMA synchronous = FULL"));
-        expected = backUp(source, copy);
+        return writeCopy(databaseFile, target, existing, [&](const QString &partial) { fillCopy(databaseFile, partial); });
     } catch (const Error &error) {
-        removePartial();
         throw copyFailed(target, error.message());
-    }
-    if (!hasZevraTables(expected)) {
-        removePartial();
-        throw copyFailed(target, QStringLiteral("у файлі «%1» немає таблиць Зеври").arg(QDir::toNativeSeparators(databaseFile)));
-    }
-    const QString fault = faultOf(partial, expected);
-    if (!fault.isEmpty()) {
-        removePartial();
-        throw copyFailed(target, fault);
-    }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        removePartial();
-        throw copyFailed(target, QStringLiteral("наявний файл з цим ім'ям не вдалося замінити"));
-    }
-    if (!QFile::rename(partial, target)) {
-        removePartial();
-        throw copyFailed(target, QStringLiteral("копію не вдалося перейменувати"));
     }
 }
 
@@ -232,44 +391,100 @@ DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &
         throw restoreRefused(backup, QStringLiteral("це не файл"));
     if (sameFile(databaseFile, backup))
         throw restoreRefused(backup, QStringLiteral("це сам файл бази даних"));
+    const QFileInfo database(databaseFile);
+    if (database.exists() && !database.isFile())
+        throw restoreRefused(backup, QStringLiteral("«%1» не є звичайним файлом").arg(QDir::toNativeSeparators(databaseFile)));
 
+    // Beside the database: on its disk, and gone with everything in it at the end.
+    QTemporaryDir folder(database.absoluteDir().filePath(QStringLiteral(".%1.restore-XXXXXX").arg(database.fileName())));
+    if (!folder.isValid())
+        throw restoreRefused(backup, QStringLiteral("не вдалося створити тимчасову теку поруч із базою даних (%1)").arg(folder.errorString()));
     DatabaseRestore result;
-    QStringList held;
-    try {
-        const FileConnection source(backup, SQLITE_OPEN_READONLY);
-        const QString check = source.values(QStringLiteral("PRAGMA integrity_check")).value(0);
-        if (check != u"ok")
-            throw Error(QStringLiteral("SQLite не визнає її цілою (%1)").arg(check));
-        held = summaryOf(source);
-    } catch (const Error &error) {
-        throw restoreRefused(backup, QStringLiteral("це не ціла база даних SQLite (%1)").arg(error.message()));
+    const QString candidate = candidateOf(backup, folder.path(), result.backupVersion);
+    {
+        const FileConnection check(candidate, SQLITE_OPEN_READONLY);
+        result.restoredVersion = versionIn(summaryOf(check));
     }
-    if (!hasZevraTables(held))
-        throw restoreRefused(backup, QStringLiteral("у ній немає таблиць Зеври"));
-    result.backupVersion = versionIn(held);
-    if (result.backupVersion > newestSchemaVersion())
-        throw restoreRefused(backup, QStringLiteral("її зробила новіша версія Зеври (версія схеми %1; ця програма знає версії до %2)")
-                                         .arg(result.backupVersion)
-                                         .arg(newestSchemaVersion()));
+    const auto failed = [&](const QString &reason) {
+        return Error(QStringLiteral("Не вдалося відновити базу даних «%1» з копії «%2»: %3.")
+                         .arg(QDir::toNativeSeparators(databaseFile), QDir::toNativeSeparators(backup), reason));
+    };
+    const auto putWhole = [&](const QString &partial) {
+        const FileConnection source(candidate, SQLITE_OPEN_READONLY);
+        const FileConnection destination(partial, SQLITE_OPEN_READWRITE);
+        destination.values(QStringLiteral("PRAGMA journal_mode = OFF"));
+        backUp(source, destination);
+    };
 
-    if (QFileInfo::exists(databaseFile)) {
-        result.keptFile = keptFile;
-        const auto current = Database::open(databaseFile);
-        copyDatabaseFile(*current, result.keptFile);
+    if (!database.exists() && !database.isSymLink()) {
+        try {
+            if (writeCopy(databaseFile, databaseFile, ExistingCopy::LeaveAlone, putWhole, WrittenFile::Database).isEmpty())
+                throw Error(QStringLiteral("базу даних щойно створила інша програма"));
+        } catch (const Error &error) {
+            throw failed(error.message());
+        }
+        return result;
     }
-    QStringList written;
+
+    result.damage = damageOf(databaseFile);
+    if (!result.damage.isEmpty()) {
+        // No program can work in it: it is kept as it is, and the restored file takes its name.
+        try {
+            const RawFile current(databaseFile);
+            result.keptFile = writeCopy(databaseFile, keptFile, ExistingCopy::KeepBeside, [&](const QString &partial) { current.copyTo(partial); });
+        } catch (const Error &error) {
+            throw copyFailed(keptFile, error.message());
+        }
+        try {
+            writeCopy(databaseFile, databaseFile, ExistingCopy::Replace, putWhole, WrittenFile::DamagedDatabase);
+        } catch (const Error &error) {
+            throw failed(error.message());
+        }
+        return result;
+    }
+
+    QString keptFault;
     try {
-        const FileConnection source(backup, SQLITE_OPEN_READONLY);
-        const FileConnection destination(databaseFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // Declared first, so that it is closed after the connections.
+        const RawFile current(databaseFile);
+        const FileConnection source(candidate, SQLITE_OPEN_READONLY);
+        const FileConnection destination(databaseFile, SQLITE_OPEN_READWRITE);
         destination.values(QStringLiteral("PRAGMA synchronous = FULL"));
-        written = backUp(source, destination);
+        PageCopy restore(source, destination);
+        // Under the write lock the file is the database as the last
+        // acknowledged commit left it, and no other program changes it: its
+        // bytes are the kept copy.
+        const auto keep = [&](const QString &partial) {
+            // A file another tool left in WAL mode has commits in its log
+            // that the file's bytes lack; a reader sees them, and a reader
+            // goes on beside a writer there.
+            if (QFileInfo(databaseFile + QStringLiteral("-wal")).size() > 0) {
+                fillCopy(databaseFile, partial);
+                return;
+            }
+            current.copyTo(partial);
+            if (const QString fault = damageOf(partial); !fault.isEmpty())
+                throw Error(QStringLiteral("SQLite не визнає копію цілою (%1)").arg(fault));
+            const FileConnection copy(partial, SQLITE_OPEN_READWRITE);
+            copy.values(QStringLiteral("PRAGMA application_id = %1").arg(databaseCopyMark));
+        };
+        try {
+            result.keptFile = writeCopy(databaseFile, keptFile, ExistingCopy::KeepBeside, keep);
+        } catch (const Error &error) {
+            keptFault = error.message();
+        }
+        // Without the kept copy the backup is given up, and the database stays as it is.
+        if (keptFault.isEmpty()) {
+            restore.finish();
+            const QString check = destination.values(QStringLiteral("PRAGMA quick_check")).value(0);
+            if (check != u"ok")
+                throw Error(QStringLiteral("SQLite не визнає відновлену базу даних цілою (%1)").arg(check));
+        }
     } catch (const Error &error) {
-        throw Error(QStringLiteral("Не вдалося відновити базу даних «%1» з копії «%2»: %3.")
-                        .arg(QDir::toNativeSeparators(databaseFile), QDir::toNativeSeparators(backup), error.message()));
+        throw failed(error.message());
     }
-    if (const QString fault = faultOf(databaseFile, written); !fault.isEmpty())
-        throw Error(QStringLiteral("Базу даних «%1» відновлено з копії «%2», але перевірка не пройшла: %3.")
-                        .arg(QDir::toNativeSeparators(databaseFile), QDir::toNativeSeparators(backup), fault));
+    if (!keptFault.isEmpty())
+        throw Error(copyFailed(keptFile, keptFault).message() + QStringLiteral(" Базу даних не змінено."));
     return result;
 }
 

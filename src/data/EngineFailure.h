@@ -29,6 +29,7 @@ struct EngineFailure
         Unknown,
         LostConnection,
         ClosedMonth,   // subject: the refusal the month's trigger raised
+        AbsenceRule,   // subject: the refusal an absence rule's trigger raised (AbsenceRules)
         Duplicate,     // table: whose key or unique value is taken
         StillUsed,     // a foreign key: the row is used, or names one that is not there
         Check,         // subject: the constraint's name

@@ -1,5 +1,6 @@
 #include "data/FailureSentences.h"
 
+#include "data/AbsenceRules.h"
 #include "data/ClosedMonths.h"
 #include "data/Schema.h"
 
@@ -129,6 +130,8 @@ DatabaseError sentenceFor(const EngineFailure &failure, const FailureContext &co
         return error(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."), ErrorKind::Connection);
     case Kind::ClosedMonth:
         return ClosedMonths::refusalOf(failure.subject);
+    case Kind::AbsenceRule:
+        return AbsenceRules::refusalOf(failure.subject);
     case Kind::Duplicate:
         return error(duplicateSentence(failure.table), ErrorKind::Constraint);
     case Kind::StillUsed:

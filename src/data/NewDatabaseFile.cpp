@@ -3,11 +3,11 @@
 #include "base/Errors.h"
 #include "base/Platform.h"
 #include "data/Database.h"
+#include "data/SavedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 
 namespace zevra::data {
@@ -29,62 +29,6 @@ DatabaseError notCreated(const QString &location, const QString &reason)
                          DatabaseError::Kind::Connection);
 }
 
-// The file being built, which is ours alone: made with O_EXCL under a name
-// nobody else chose, and removed only while it is still the file we made.
-class BuildFile
-{
-public:
-    explicit BuildFile(const QString &location) : m_location(location)
-    {
-        const QFileInfo target(location);
-        QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.new").arg(target.fileName())));
-        file.setAutoRemove(false);
-        if (!file.open())
-            throw notCreated(location, file.errorString());
-        m_path = file.fileName();
-        file.close();
-        m_identity = platform::linkIdentity(m_path);
-    }
-    ~BuildFile()
-    {
-        if (m_published)
-            return;
-        // The journal goes first and with its file only: a journal without
-        // its database would roll the next one at that name back.
-        if (m_identity && platform::linkIdentity(m_path) == m_identity) {
-            QFile::remove(journalOf(m_path));
-            QFile::remove(m_path);
-        }
-    }
-    BuildFile(const BuildFile &) = delete;
-    BuildFile &operator=(const BuildFile &) = delete;
-
-    const QString &path() const { return m_path; }
-
-    // Gives the finished file the database's name, unless that name is taken.
-    void publish()
-    {
-        if (QFileInfo::exists(journalOf(m_path)))
-            throw notCreated(m_location, QStringLiteral("файл не дописано до кінця"));
-        refuseOrphanJournal(m_location);
-        QString error;
-        switch (platform::publishFile(m_path, m_location, &error)) {
-        case platform::Publication::Done: break;
-        case platform::Publication::NameTaken: throw alreadyThere(m_location);
-        case platform::Publication::Failed: throw notCreated(m_location, error);
-        }
-        m_published = true;
-        // The new name is on disk before the program says the database is there.
-        platform::syncFolder(QFileInfo(m_location).absolutePath());
-    }
-
-private:
-    QString m_location;
-    QString m_path;
-    std::optional<platform::FileIdentity> m_identity;
-    bool m_published = false;
-};
-
 } // namespace
 
 void refuseOrphanJournal(const QString &location)
@@ -101,12 +45,19 @@ void refuseOrphanJournal(const QString &location)
 void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill, const Session &session)
 {
     refuseOrphanJournal(location);
-    BuildFile file(location);
+    // Built apart under a name nobody else chose, 0600, and linked to its name
+    // only if nothing has taken it; an unfinished one goes with its journal.
+    SavedFile file(location, WrittenFile::Database);
+    const QString path = file.temporaryName();
     {
-        const auto database = Database::open(file.path(), Database::OpenMode::CreateFile, session);
+        const auto database = Database::open(path, Database::OpenMode::CreateFile, session);
         fill(*database);
     }
-    file.publish();
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        throw notCreated(location, QStringLiteral("файл не дописано до кінця"));
+    refuseOrphanJournal(location);
+    if (!file.commitNew())
+        throw alreadyThere(location);
 }
 
 } // namespace zevra::data

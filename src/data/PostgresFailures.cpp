@@ -1,5 +1,6 @@
 #include "data/PostgresFailures.h"
 
+#include "data/AbsenceRules.h"
 #include "data/Schema.h"
 
 #include <QRegularExpression>
@@ -75,6 +76,8 @@ EngineFailure classifyPostgresError(const EngineMessage &message, bool broken, c
         return {Kind::LostConnection};
     if (message.text.contains(u"zevra_month_closed"))
         return {Kind::ClosedMonth, {}, message.text};
+    if (AbsenceRules::isRefusal(message.text))
+        return {Kind::AbsenceRule, {}, message.text};
     if (auto failure = integrityFailure(message, table))
         return *failure;
     if (auto failure = valueFailure(message, table))

@@ -1,5 +1,6 @@
 #include "data/SchemaSteps.h"
 
+#include "data/AbsenceRules.h"
 #include "data/Database.h"
 #include "data/ChangeLog.h"
 #include "data/EnterpriseDetails.h"
@@ -55,6 +56,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
+        {7, QStringLiteral("одна причина на день і не понад 24 години невиходів працівника"), AbsenceRules::create},
     };
     return steps;
 }

@@ -171,8 +171,8 @@ SchemaUpgradeReport SchemaUpgrade::bringUpToDate(Database &db)
         if (version == newestSchemaVersion())
             return report;
         if (db.dialect().isSqlite() && report.backupFile.isEmpty()) {
-            report.backupFile = backupFileName(db.location(), version);
-            copyDatabaseFile(db, report.backupFile);
+            // An earlier copy under that name stays: this one takes the next free name.
+            report.backupFile = copyDatabaseFile(db, backupFileName(db.location(), version), ExistingCopy::KeepBeside);
         }
         const SchemaStep &step = stepAfter(version);
         try {

@@ -1,5 +1,7 @@
 #include "data/SqliteFailures.h"
 
+#include "data/AbsenceRules.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -22,6 +24,8 @@ EngineFailure classifySqliteError(const EngineMessage &message, const QString &t
     const QString &lower = message.lower;
     if (text.contains(u"zevra_month_closed"))
         return {Kind::ClosedMonth, {}, text};
+    if (AbsenceRules::isRefusal(text))
+        return {Kind::AbsenceRule, {}, text};
     // SQLITE_NOMEM: the program's own memory.
     if (message.code == u"7")
         return {Kind::OutOfMemory};

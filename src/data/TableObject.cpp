@@ -3,6 +3,7 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -358,8 +359,52 @@ void TableObject::writeRow(Row &row, const QVector<bool> &changed)
         const QString where = optimisticCondition(row, values);
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_tableName, sets.join(QStringLiteral(", ")), where);
     }
+    // A detail row names its master row as it was read: under the write lock
+    // (SQLite) or with that row held (PostgreSQL), it is checked to be still
+    // there as read before the row is written, so that a row is never stored
+    // under a master another user renumbered or removed meanwhile.
+    const TableObject *master = masterTable();
+    Transaction transaction(*database(), master ? Database::Lock::Write : Database::Lock::Deferred);
+    if (master)
+        checkMasterRow(*master);
     QSqlQuery query = database()->exec(sql + returning, values, m_tableName);
     readBack(query, row);
+    query = QSqlQuery();
+    transaction.commit();
+}
+
+const TableObject *TableObject::masterTable() const
+{
+    if (!masterSource() || m_masterFields.isEmpty())
+        return nullptr;
+    const auto *master = qobject_cast<const TableObject *>(masterSource()->dataset());
+    return master && master->isActive() && master->currentRow() >= 0 ? master : nullptr;
+}
+
+void TableObject::checkMasterRow(const TableObject &master) const
+{
+    const Dialect &dialect = database()->dialect();
+    QStringList conditions;
+    QVariantList values;
+    QStringList shown;
+    for (int index : master.dataFieldIndexes()) {
+        const Field *f = master.field(index);
+        // Its number and its names tell the row; a date read back may differ in form, not in what it is.
+        if (f->type() == FieldType::DateTime)
+            continue;
+        conditions << dialect.nullSafeEquals(f->name());
+        values << f->value();
+        if (!f->asString().isEmpty())
+            shown << f->asString();
+    }
+    QSqlQuery found = database()->exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
+                                           .arg(master.tableName(), conditions.join(QStringLiteral(" AND ")), dialect.rowLock(Dialect::RowLock::Kept)),
+                                       values, master.tableName());
+    if (!found.next())
+        throw DatabaseError(QStringLiteral("Запис не збережено: «%1» тим часом змінив або вилучив інший користувач (наприклад, змінив "
+                                           "табельний номер). Закрийте вікно й відкрийте його знову, щоб побачити поточні дані.")
+                                .arg(shown.join(u' ')),
+                            {}, DatabaseError::Kind::Conflict);
 }
 
 void TableObject::deleteRow(const Row &row)

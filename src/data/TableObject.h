@@ -53,6 +53,10 @@ private:
     void checkTableName() const;
     void readBack(QSqlQuery &query, Row &row) const;
     QString optimisticCondition(const Row &row, QVariantList &values) const;
+    // The master dataset this one's rows belong to, while it has a current row.
+    const TableObject *masterTable() const;
+    // Throws a conflict unless the master's current row is still there as read.
+    void checkMasterRow(const TableObject &master) const;
 
     QString m_tableName;
     QStringList m_indexFields;

@@ -1,6 +1,6 @@
 #include "export/CsvWriter.h"
 
-#include "reportengine/SavedFile.h"
+#include "data/SavedFile.h"
 
 #include <QDate>
 
@@ -29,8 +29,23 @@ QString CsvWriter::field(const QVariant &cell) const
     case QMetaType::ULongLong:
         return m_locale.toString(cell.toLongLong());
     default:
-        return cell.toString();
+        return textField(cell.toString());
     }
+}
+
+QString CsvWriter::textField(const QString &text) const
+{
+    // A spreadsheet program takes a field beginning so for a formula
+    // (=HYPERLINK(…), =cmd|…): a leading apostrophe makes LibreOffice and
+    // Excel read it as text. A number written as text ("-5") stays a number.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !formulaStarts.contains(text.front()))
+        return text;
+    bool number = false;
+    m_locale.toDouble(text, &number);
+    if (!number)
+        QLocale::c().toDouble(text, &number);
+    return number ? text : u'\'' + text;
 }
 
 QString CsvWriter::record(const QStringList &fields) const
@@ -53,7 +68,12 @@ QString CsvWriter::record(const QStringList &fields) const
 
 QByteArray CsvWriter::text(const ExportTable &table) const
 {
-    QString text = record(table.headers);
+    // A heading may be data too (a reason's name over its column).
+    QStringList headers;
+    headers.reserve(table.headers.size());
+    for (const QString &header : table.headers)
+        headers << textField(header);
+    QString text = record(headers);
     for (const ExportRow &row : table.rows) {
         QStringList fields;
         fields.reserve(row.cells.size());
@@ -66,7 +86,7 @@ QByteArray CsvWriter::text(const ExportTable &table) const
 
 void CsvWriter::write(const ExportTable &table, const QString &fileName) const
 {
-    reports::SavedFile file(fileName);
+    data::SavedFile file(fileName);
     file.write(text(table));
     file.commit();
 }

@@ -12,7 +12,9 @@ namespace zevra::exports {
 // byte-order mark so that a spreadsheet program reads Cyrillic right. The
 // separator is ';' where the locale writes a decimal comma (Ukrainian), else
 // ','; numbers take the locale's decimal separator and no grouping, dates
-// are ISO text.
+// are ISO text. A text beginning with = + - @, a tab or a carriage return
+// that is no number gets a leading apostrophe, so that no spreadsheet program
+// runs it as a formula.
 class CsvWriter
 {
 public:
@@ -25,6 +27,7 @@ public:
 
 private:
     QString field(const QVariant &cell) const;
+    QString textField(const QString &text) const;
     QString record(const QStringList &fields) const;
 
     QLocale m_locale;

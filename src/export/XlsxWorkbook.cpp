@@ -1,7 +1,7 @@
 #include "export/XlsxWorkbook.h"
 
 #include "base/Errors.h"
-#include "reportengine/SavedFile.h"
+#include "data/SavedFile.h"
 
 #include <QDate>
 #include <QFile>
@@ -423,7 +423,7 @@ void XlsxWorkbook::save(const QString &fileName)
     QFile made(m_book->path);
     if (!made.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Не вдалося прочитати складену книгу Excel: %1.").arg(made.errorString()));
-    reports::SavedFile file(fileName);
+    data::SavedFile file(fileName);
     file.write(made.readAll());
     file.commit();
 }

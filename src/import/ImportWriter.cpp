@@ -1,5 +1,6 @@
 #include "import/ImportWriter.h"
 
+#include "data/AbsenceRules.h"
 #include "data/ClosedMonths.h"
 
 #include "auth/PasswordHash.h"
@@ -738,6 +739,10 @@ void ImportWriter::write(Database &database, bool replace)
                                          QStringLiteral("data_per"), QStringLiteral("users")})
                 database.exec(QStringLiteral("DELETE FROM %1").arg(table), {}, table);
         }
+        // The enterprise's absences come as the old program kept them, a day
+        // repeated or past 24 hours included; the rules hold for what is entered from now on.
+        for (const QString &drop : data::AbsenceRules::dropStatements(database.dialect().isSqlite()))
+            database.exec(drop);
         // Referenced rows before the rows that refer to them.
         for (const QString &table : {QStringLiteral("reason"), QStringLiteral("works"), QStringLiteral("tabel"),
                                      QStringLiteral("data_per"), QStringLiteral("users")}) {
@@ -765,6 +770,7 @@ void ImportWriter::write(Database &database, bool replace)
             }
             m_report.setWritten(table, rows(table).size());
         }
+        data::AbsenceRules::create(database);
         // As an older file's upgrade does, so that an imported file holds the same.
         data::mapKnownReasons(database);
         transaction.commit();

@@ -14,7 +14,8 @@
 using zevra::data::Schema;
 using zevra::widgets::guarded;
 
-TfRange::TfRange(zevra::data::Database &db, const QDate &period, int employee, const QString &employeeName, QWidget *parent)
+TfRange::TfRange(zevra::data::Database &db, const QDate &period, int employee, const QString &employeeName, QWidget *parent,
+                 const QString &nameAsRead)
     : PlainDialog(parent), tReason(&db, this), m_db(db), m_period(period), m_employee(employee), m_employeeName(employeeName),
       ui(std::make_unique<Ui::TfRange>())
 {
@@ -43,6 +44,8 @@ TfRange::TfRange(zevra::data::Database &db, const QDate &period, int employee, c
     connect(ui->bYes, &QPushButton::clicked, this, [this] { guarded(this, [&] { bYesClick(); }); });
     connect(ui->bNo, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->bSeveral, &QPushButton::clicked, this, [this] { guarded(this, [&] { bSeveralClick(); }); });
+    if (!nameAsRead.isEmpty())
+        m_namesAsRead.insert(employee, nameAsRead);
     setEmployees({employee});
     ui->reasonBox->setFocus();
 }
@@ -68,6 +71,7 @@ zevra::app::AbsenceRange TfRange::request() const
 {
     zevra::app::AbsenceRange range;
     range.employees = m_employees;
+    range.namesAsRead = m_namesAsRead;
     range.reason = ui->reasonBox->currentData().toInt();
     range.first = zevra::dates::parseMasked(ui->firstDate->displayText());
     range.last = zevra::dates::parseMasked(ui->lastDate->displayText());
@@ -88,6 +92,8 @@ void TfRange::bYesClick()
 void TfRange::bSeveralClick()
 {
     TfRangeWorks list(m_db, m_employees, this);
-    if (list.exec() == QDialog::Accepted)
+    if (list.exec() == QDialog::Accepted) {
         setEmployees(list.ticked());
+        m_namesAsRead.insert(list.tickedNames());
+    }
 }

@@ -24,7 +24,10 @@ class TfRange : public zevra::widgets::PlainDialog
 {
     Q_OBJECT
 public:
-    TfRange(zevra::data::Database &db, const QDate &period, int employee, const QString &employeeName, QWidget *parent = nullptr);
+    // `nameAsRead` ("Савченко Іван"): the employee as the timesheet showed them, so that the entry
+    // is refused if another clerk has renumbered or renamed them since.
+    TfRange(zevra::data::Database &db, const QDate &period, int employee, const QString &employeeName, QWidget *parent = nullptr,
+            const QString &nameAsRead = {});
     ~TfRange() override;
 
     zevra::data::TableObject tReason;
@@ -45,6 +48,7 @@ private:
     int m_employee;
     QString m_employeeName;
     QList<int> m_employees;
+    QHash<int, QString> m_namesAsRead;
     QList<zevra::app::AbsenceRangeResult> m_results;
     std::unique_ptr<Ui::TfRange> ui;
 };

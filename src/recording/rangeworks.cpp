@@ -2,6 +2,7 @@
 
 #include "ui_rangeworks.h"
 
+#include "app/AbsenceRangeEntry.h"
 #include "data/Schema.h"
 #include "help/HelpKeywords.h"
 #include "widgets/ErrorHandler.h"
@@ -68,6 +69,18 @@ void TfRangeWorks::declareData()
 int TfRangeWorks::tabNOf(int row) const
 {
     return tNowWorks.cellValue(row, tNowWorks.fieldByName(QStringLiteral("tab_N"))->index()).toInt();
+}
+
+QHash<int, QString> TfRangeWorks::tickedNames() const
+{
+    QHash<int, QString> names;
+    const auto text = [&](int row, const char *field) {
+        return tNowWorks.cellValue(row, tNowWorks.fieldByName(QString::fromLatin1(field))->index()).toString();
+    };
+    for (int row = 0; row < tNowWorks.rowCount(); ++row)
+        if (m_ticked.contains(tabNOf(row)))
+            names.insert(tabNOf(row), zevra::app::AbsenceRangeEntry::employeeName(text(row, "f_rab"), text(row, "name_rab")));
+    return names;
 }
 
 QList<int> TfRangeWorks::ticked() const

@@ -4,6 +4,7 @@
 #include "data/TableObject.h"
 #include "widgets/PlainDialog.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <memory>
@@ -31,6 +32,8 @@ public:
 
     // The ticked personnel numbers in the list's order.
     QList<int> ticked() const;
+    // Their names as the list read them, by number.
+    QHash<int, QString> tickedNames() const;
     void toggle(int row);
 
 protected:

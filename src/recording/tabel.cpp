@@ -2,6 +2,7 @@
 
 #include "ui_tabel.h"
 
+#include "app/AbsenceRangeEntry.h"
 #include "app/TimesheetRules.h"
 #include "base/Errors.h"
 #include "data/ClosedMonths.h"
@@ -176,7 +177,8 @@ void TfTabel::rangeEntry()
     const auto text = [&](const char *field) { return tNowWorks.fieldByName(QString::fromLatin1(field))->asString(); };
     const int employee = int(tNowWorks.fieldByName(QStringLiteral("tab_N"))->asInteger());
     TfRange dialog(*tTabel.database(), m_month, employee,
-                   QStringLiteral("%1 %2 %3").arg(employee).arg(text("f_rab"), text("name_rab")).trimmed(), this);
+                   QStringLiteral("%1 %2 %3").arg(employee).arg(text("f_rab"), text("name_rab")).trimmed(), this,
+                   zevra::app::AbsenceRangeEntry::employeeName(text("f_rab"), text("name_rab")));
     if (dialog.exec() == QDialog::Accepted)
         tTabel.refresh();
 }

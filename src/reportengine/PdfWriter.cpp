@@ -1,7 +1,7 @@
 #include "reportengine/PdfWriter.h"
 
 #include "reportengine/PrintableReport.h"
-#include "reportengine/SavedFile.h"
+#include "data/SavedFile.h"
 
 #include <QPdfWriter>
 
@@ -9,7 +9,7 @@ namespace zevra::reports {
 
 int writePdf(PrintableReport &report, const QString &fileName, const PrintProgress &progress)
 {
-    SavedFile file(fileName);
+    data::SavedFile file(fileName);
     int pages = 0;
     {
         QPdfWriter writer(&file.device());

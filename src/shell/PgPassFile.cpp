@@ -2,10 +2,10 @@
 
 #include "base/Errors.h"
 #include "base/Platform.h"
+#include "data/SavedFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace zevra::shell {
@@ -60,11 +60,12 @@ void PgPassFile::store(const QUrl &url, const QString &password)
                 lines << kept;
         }
     }
-    lines << added;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text) || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !out.commit())
-        throw Error(QStringLiteral("Не вдалося записати пароль у файл паролів PostgreSQL «%1».").arg(file), out.errorString());
+    // First: libpq takes the first line that matches, and a wildcard line
+    // further up would otherwise win over this one.
+    lines.prepend(added);
+    data::SavedFile out(file, data::WrittenFile::PasswordFile);
+    out.write((lines.join(u'\n') + u'\n').toUtf8());
+    out.commit();
 }
 
 } // namespace zevra::shell

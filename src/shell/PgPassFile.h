@@ -17,8 +17,9 @@ public:
     // localhost, as libpq matches them.
     static QString line(const QUrl &url, const QString &password);
     // Keeps `password` for `url`, in place of an earlier line for the same
-    // server, database and user. The file stays readable by its owner only,
-    // or libpq would ignore it. Throws zevra::Error when it cannot be written.
+    // server, database and user, as the first line, so that no wildcard line
+    // is found before it. Written through SavedFile: readable by its owner
+    // only, or libpq would ignore it. Throws zevra::Error when it cannot be written.
     static void store(const QUrl &url, const QString &password);
 };
 

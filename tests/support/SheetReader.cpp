@@ -36,6 +36,9 @@ Sheet Sheet::read(const QString &fileName, const QString &sheetName)
             } else if (type == u"n") {
                 read.type = SheetCell::Type::Number;
                 read.value = cell[u"v"].toDouble();
+            } else if (type == u"f") {
+                read.type = SheetCell::Type::Formula;
+                read.value = cell[u"v"].toString();
             } else if (type == u"d") {
                 read.type = SheetCell::Type::Date;
                 read.value = QDate::fromString(cell[u"v"].toString(), Qt::ISODate);

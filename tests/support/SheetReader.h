@@ -10,7 +10,7 @@ namespace zevra::test {
 // A cell of a saved table as a spreadsheet program reads it back.
 struct SheetCell
 {
-    enum class Type { Empty, Text, Number, Date };
+    enum class Type { Empty, Text, Number, Date, Formula };
     Type type = Type::Empty;
     QVariant value; // QString, double or QDate
     bool bold = false;

@@ -5,7 +5,7 @@ An .xlsx through openpyxl, a .csv through Python's csv module (RFC 4180), both
 readers apart from the program's own code. JSON on standard output:
 {"bom": bool, "delimiter": str, "sheet": str, "sheets": [str], "rows": [[cell, ...], ...], "setup": {...},
 "properties": {...}},
-each cell {"t": "s"|"n"|"d"|"e", "v": value, "b": bold}; a date as ISO text. A
+each cell {"t": "s"|"n"|"d"|"e"|"f", "v": value, "b": bold} ("f": a CSV field a spreadsheet takes for a formula); a date as ISO text. A
 workbook's setup: its merged ranges ("A1:C1"), the frozen panes' corner, the
 page's orientation, paper size and fit, the print area and the rows printed
 on every page, the columns printed on every page, the page header and footer
@@ -67,6 +67,27 @@ def xlsx(path, name=None):
                       "tables": sorted(table.ref for table in sheet.tables.values())}}
 
 
+def is_number(field):
+    try:
+        float(field.replace(",", "."))
+        return True
+    except ValueError:
+        return False
+
+
+def as_entered(field):
+    """A CSV field as LibreOffice Calc and Excel take it into a cell: a leading
+    apostrophe marks text and is not shown; a field beginning with = + - @
+    that is no number is a formula ("f")."""
+    if not field:
+        return {"t": "e", "v": field, "b": False}
+    if field.startswith("'"):
+        return {"t": "s", "v": field[1:], "b": False}
+    if field[0] in "=+-@" and not is_number(field):
+        return {"t": "f", "v": field, "b": False}
+    return {"t": "s", "v": field, "b": False}
+
+
 def csv_file(path):
     with open(path, "rb") as f:
         raw = f.read()
@@ -75,7 +96,7 @@ def csv_file(path):
     delimiter = ";" if text.split("\r\n", 1)[0].count(";") else ","
     rows = []
     for record in csv.reader(text.splitlines(keepends=True), delimiter=delimiter, strict=True):
-        rows.append([{"t": "s" if field else "e", "v": field, "b": False} for field in record])
+        rows.append([as_entered(field) for field in record])
     return {"bom": bom, "delimiter": delimiter, "sheet": "", "rows": rows}
 
 
