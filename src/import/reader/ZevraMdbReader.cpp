@@ -11,6 +11,7 @@
 #include "import/ReaderProtocol.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QtEndian>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -311,16 +312,13 @@ int main(int argc, char *argv[])
 
     // mdbtools opens some files that are no Jet database at all (an empty one,
     // for instance) and only fails later; the signature on page 0 tells first.
-    if (std::FILE *file = std::fopen(argv[1], "rb")) {
-        char head[20] = {};
-        const size_t got = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
-        if (got < sizeof head || (std::memcmp(head + 4, "Standard Jet DB", 15) != 0
-                                  && std::memcmp(head + 4, "Standard ACE DB", 15) != 0))
-            fail(protocol::NotAccess, "not-access", QStringLiteral("no Jet signature"));
-    } else {
-        fail(protocol::NotAccess, "not-access", QString::fromLocal8Bit(std::strerror(errno)));
-    }
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(protocol::NotAccess, "not-access", file.errorString());
+    const QByteArray head = file.read(20);
+    file.close();
+    if (head.size() < 20 || (head.mid(4, 15) != "Standard Jet DB" && head.mid(4, 15) != "Standard ACE DB"))
+        fail(protocol::NotAccess, "not-access", QStringLiteral("no Jet signature"));
 
     Reader reader;
     reader.mdb = mdb_open(argv[1], MDB_NOFLAGS);
