@@ -4,7 +4,7 @@
 #include "Operation.h"
 
 #include "cli/Commands.h"
-#include "data/AbsenceRangeEntry.h"
+#include "app/AbsenceRangeEntry.h"
 #include "data/DailyBackup.h"
 #include "data/Database.h"
 #include "data/DatabaseBackup.h"
@@ -174,8 +174,8 @@ public:
     }
     void run() override
     {
-        data::AbsenceRangeEntry entry(*m_database, m_period);
-        const QList<data::AbsenceRangeResult> results = entry.write(m_range);
+        app::AbsenceRangeEntry entry(*m_database, m_period);
+        const QList<app::AbsenceRangeResult> results = entry.write(m_range);
         if (results.size() != employees || results.front().written == 0)
             throw Error(QStringLiteral("The range entry wrote nothing."));
     }
@@ -187,7 +187,7 @@ private:
     const Context &m_context;
     std::unique_ptr<Database> m_database;
     QDate m_period;
-    data::AbsenceRange m_range;
+    app::AbsenceRange m_range;
 };
 
 // ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "recording/works.h"
 #include "reportwindows/vibRep.h"
 #include "reports/P5Report.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/repWorks1.h"
 #include "reportwindows/ReportPreview.h"
 #include "shell/RegDlg.h"

@@ -1,7 +1,7 @@
 // zevra-test: both-engines
 #include "StatementRecorder.h"
 #include "TestDatabase.h"
-#include "cli/DemoData.h"
+#include "app/DemoData.h"
 #include "data/DataSource.h"
 #include "data/TableObject.h"
 #include "import/ImportWriter.h"
@@ -208,7 +208,7 @@ private Q_SLOTS:
         recorder.start(script(QStringLiteral("load.sql")));
         {
             Transaction transaction(t->db());
-            cli::writeDemoData(t->db(), {30, 1234}, QDate(2026, 12, 22));
+            app::writeDemoData(t->db(), {30, 1234}, QDate(2026, 12, 22));
             transaction.commit();
         }
         recorder.stop();

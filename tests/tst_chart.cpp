@@ -2,7 +2,7 @@
 // mark texts, colours, legend lines, and where the marks go.
 #include "reports/PieChart.h"
 #include "reports/PieChartGeometry.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 #include "PieClearance.h"
 

@@ -4,12 +4,12 @@
 #include "PieClearance.h"
 #include "TestDatabase.h"
 
-#include "cli/DemoData.h"
+#include "app/DemoData.h"
 
 #include "data/QueryObject.h"
 #include "dates/DateFormat.h"
 #include "reports/PieChartGeometry.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/rAnaliz.h"
 
 #include <QtTest>
@@ -147,7 +147,7 @@ private Q_SLOTS:
     {
         TestDatabase demo;
         demo.db().transaction();
-        cli::writeDemoData(demo.db(), {}, QDate(2026, 12, 22));
+        app::writeDemoData(demo.db(), {}, QDate(2026, 12, 22));
         demo.db().commit();
         TqrAnaliz report(demo.db(), nullptr);
         report.openFor(day(2026, 11, 1), day(2026, 11, 30));

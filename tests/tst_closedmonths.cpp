@@ -11,7 +11,7 @@
 #include "Typing.h"
 #include "ZevraProgram.h"
 
-#include "data/AbsenceRangeEntry.h"
+#include "app/AbsenceRangeEntry.h"
 #include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
 #include "dates/DateFormat.h"
@@ -193,8 +193,8 @@ private Q_SLOTS:
     void rangeEntryRefusesOnceClosed()
     {
         QFETCH(QString, by);
-        data::AbsenceRangeEntry entry(t->db(), nov(1));
-        data::AbsenceRange range;
+        app::AbsenceRangeEntry entry(t->db(), nov(1));
+        app::AbsenceRange range;
         range.employees = {1};
         range.reason = 2;
         range.first = nov(16);

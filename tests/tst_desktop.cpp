@@ -9,7 +9,7 @@
 #include "Typing.h"
 
 #include "auth/PasswordHash.h"
-#include "cli/DatabaseCreation.h"
+#include "app/DatabaseCreation.h"
 #include "cli/Invocation.h"
 #include "data/DailyBackup.h"
 #include "data/Database.h"
@@ -254,7 +254,7 @@ class TestDesktop : public QObject
     QString existingDatabase(const QString &name, const QString &login, const QString &password)
     {
         const QString path = data::Database::isServerUrl(name) ? name : home.filePath(name);
-        cli::createDatabase(path, [&](data::Database &database) { cli::addUser(database, login, password); });
+        app::createDatabase(path, [&](data::Database &database) { app::addUser(database, login, password); });
         return path;
     }
 

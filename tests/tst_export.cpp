@@ -9,13 +9,13 @@
 #include "SheetReader.h"
 #include "TestDatabase.h"
 
-#include "cli/DemoData.h"
+#include "app/DemoData.h"
 #include "data/Transaction.h"
 #include "dates/DateFormat.h"
 #include "export/ReportFile.h"
 #include "export/ReportTables.h"
 #include "reports/ReasonTotals.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
@@ -260,7 +260,7 @@ private Q_SLOTS:
         TestDatabase demo;
         {
             data::Transaction writing(demo.db());
-            cli::writeDemoData(demo.db(), cli::DemoSize{}, QDate(2026, 12, 20));
+            app::writeDemoData(demo.db(), app::DemoSize{}, QDate(2026, 12, 20));
             writing.commit();
         }
         const QDateTime begin = day(2026, 1, 1);

@@ -13,7 +13,7 @@
 #include "export/ReportFile.h"
 #include "export/ReportTables.h"
 #include "reports/ReasonTotals.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/TotalsReport.h"
 
 #include <QFontMetricsF>

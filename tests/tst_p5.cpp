@@ -13,7 +13,7 @@
 #include "ZevraProgram.h"
 
 #include "calendar/WorkCalendar.h"
-#include "cli/DemoData.h"
+#include "app/DemoData.h"
 #include "data/Transaction.h"
 #include "data/WorkCalendarData.h"
 #include "dates/DateFormat.h"
@@ -22,7 +22,7 @@
 #include "reports/P5Reader.h"
 #include "reports/P5Report.h"
 #include "reports/P5Timesheet.h"
-#include "reports/PdfWriter.h"
+#include "reportengine/PdfWriter.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -233,7 +233,7 @@ private Q_SLOTS:
         TestDatabase demo;
         {
             data::Transaction writing(demo.db());
-            cli::writeDemoData(demo.db(), cli::DemoSize{1300, 20000}, QDate(2026, 12, 31));
+            app::writeDemoData(demo.db(), app::DemoSize{1300, 20000}, QDate(2026, 12, 31));
             writing.commit();
         }
         const data::Dialect &dialect = demo.db().dialect();
@@ -633,7 +633,7 @@ private Q_SLOTS:
         TestDatabase demo;
         {
             data::Transaction writing(demo.db());
-            cli::writeDemoData(demo.db(), cli::DemoSize{}, QDate(2026, 12, 31));
+            app::writeDemoData(demo.db(), app::DemoSize{}, QDate(2026, 12, 31));
             writing.commit();
         }
         const QString pdf = demo.dir() + QStringLiteral("/t.pdf");

@@ -1,7 +1,7 @@
 // Pages kept in their temporary file come back exactly as laid out: every
 // field of every kind of item, in any order of reading, while more pages are
 // still being added (the preview reads and lays out by turns).
-#include "reports/PageSpool.h"
+#include "reportengine/PageSpool.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "TestDatabase.h"
 
 #include "base/Errors.h"
-#include "data/AbsenceRangeEntry.h"
+#include "app/AbsenceRangeEntry.h"
 #include "data/Database.h"
 #include "dates/DateFormat.h"
 
@@ -14,9 +14,9 @@
 #include <QtTest>
 
 using namespace zevra;
-using zevra::data::AbsenceRange;
-using zevra::data::AbsenceRangeEntry;
-using zevra::data::AbsenceRangeResult;
+using zevra::app::AbsenceRange;
+using zevra::app::AbsenceRangeEntry;
+using zevra::app::AbsenceRangeResult;
 using zevra::test::TestDatabase;
 
 namespace {

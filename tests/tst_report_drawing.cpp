@@ -9,7 +9,7 @@
 #include "TestDatabase.h"
 
 #include "dates/DateFormat.h"
-#include "reports/PdfWriter.h"
+#include "reportengine/PdfWriter.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include "data/DataSource.h"
 #include "data/QueryObject.h"
-#include "reports/BandReport.h"
+#include "reportengine/BandReport.h"
 
 #include <QtTest>
 

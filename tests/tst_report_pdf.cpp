@@ -8,7 +8,7 @@
 #include "dates/DateFormat.h"
 #include "gui/Fonts.h"
 #include "reports/PieChartGeometry.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 

@@ -9,11 +9,11 @@
 
 #include "base/Errors.h"
 #include "dates/DateFormat.h"
-#include "reports/LayoutPainter.h"
+#include "reportengine/LayoutPainter.h"
 #include "reports/P5Layout.h"
 #include "reports/P5Report.h"
 #include "reports/P5Timesheet.h"
-#include "reports/PdfWriter.h"
+#include "reportengine/PdfWriter.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"

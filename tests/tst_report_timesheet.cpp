@@ -5,7 +5,7 @@
 
 #include "data/QueryObject.h"
 #include "dates/DateFormat.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/repWorks1.h"
 
 #include <QFontMetricsF>

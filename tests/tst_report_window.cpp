@@ -7,7 +7,7 @@
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
 #include "reportwindows/Period.h"
-#include "reports/PdfWriter.h"
+#include "reportengine/PdfWriter.h"
 #include "reportwindows/ReportPreview.h"
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"

@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "cli/TargetDatabase.h"
+#include "app/TargetDatabase.h"
 #include "data/Database.h"
 #include "import/ImportReport.h"
 #include "import/ImportWriter.h"
@@ -79,7 +79,7 @@ int importCommand(const Invocation &inv, QTextStream &out)
     }
 
     try {
-        fillTargetDatabase(location, [&](data::Database &database) { writer->write(database, replace); });
+        app::fillTargetDatabase(location, [&](data::Database &database) { writer->write(database, replace); });
     } catch (const Error &error) {
         throw withUnchanged(error);
     }

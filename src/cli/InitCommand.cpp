@@ -1,7 +1,7 @@
 #include "auth/PasswordHash.h"
 #include "cli/Commands.h"
-#include "cli/DatabaseCreation.h"
-#include "cli/DemoData.h"
+#include "app/DatabaseCreation.h"
+#include "app/DemoData.h"
 #include "data/Database.h"
 
 #include <QDate>
@@ -34,18 +34,18 @@ int initCommand(const Invocation &inv, QTextStream &out)
     const bool demo = inv.has(QStringLiteral("demo"));
     if (!demo && (inv.options.contains(QStringLiteral("employees")) || inv.options.contains(QStringLiteral("absences"))))
         throw Error(QStringLiteral("--employees і --absences діють лише разом із --demo."));
-    DemoSize size;
+    app::DemoSize size;
     size.employees = demoCount(inv, QStringLiteral("employees"), size.employees, mostDemoEmployees);
     size.absences = demoCount(inv, QStringLiteral("absences"), size.absences, mostDemoAbsences);
 
     QString password;
     const QString location = data::Database::defaultLocation(inv.database);
-    createDatabase(location, [&](data::Database &created) {
+    app::createDatabase(location, [&](data::Database &created) {
         if (!demo)
             return;
-        writeDemoData(created, size, QDate::currentDate());
+        app::writeDemoData(created, size, QDate::currentDate());
         password = auth::generatePassword();
-        addUser(created, QStringLiteral("admin"), password);
+        app::addUser(created, QStringLiteral("admin"), password);
     });
     // A file built apart was written under another name; the clerk knows it by this one.
     out << QStringLiteral("Базу даних створено: %1\n").arg(data::Database::shownLocation(location));

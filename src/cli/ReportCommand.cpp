@@ -1,23 +1,14 @@
 #include "cli/Commands.h"
 
+#include "app/ReportCatalogue.h"
 #include "data/Database.h"
-#include "dates/DateFormat.h"
-#include "export/ReportFile.h"
-#include "export/P5Sheet.h"
-#include "export/ReportTables.h"
-#include "reports/P5Report.h"
-#include "reports/P5Texts.h"
-#include "reports/ReportFormat.h"
-#include "reports/OutputFile.h"
-#include "reports/TotalsReport.h"
-#include "reports/rAnaliz.h"
-#include "reports/repWorks1.h"
+#include "data/Dialect.h"
+#include "reportengine/OutputFile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <limits>
 
 namespace zevra::cli {
 
@@ -70,39 +61,85 @@ void prepareHeadlessGui()
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-int reportCommand(const Invocation &inv, QTextStream &out)
+namespace {
+
+// ".pdf|.xlsx|.csv": the extensions a kind writes, as a usage line gives them.
+QString extensionChoice(const app::ReportKind &kind)
 {
-    const QStringList kinds{QStringLiteral("timesheet"), QStringLiteral("chart"), QStringLiteral("totals"), QStringLiteral("p5")};
-    if (inv.words.size() != 1 || !kinds.contains(inv.words[0]))
-        throw Error(QStringLiteral("Вкажіть звіт: zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv "
-                                   "або zevra report p5 --month РРРР-ММ [--employee N] --output ФАЙЛ.pdf|.xlsx"));
-    const QString kind = inv.words[0];
-    const bool p5 = kind == u"p5";
-    if (kind == u"chart" && inv.options.contains(QStringLiteral("employee")))
-        throw Error(QStringLiteral("Діаграма аналізу охоплює всіх працівників: --employee для неї не задають."));
-    QDateTime begin, end;
-    QDate month;
-    if (p5) {
+    return kind.extensionsText().replace(QStringLiteral(", "), QStringLiteral("|")).replace(QStringLiteral(" або "), QStringLiteral("|"));
+}
+
+// "zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv або …":
+// the kinds of one period and set of formats on one line.
+QString reportUsage()
+{
+    QStringList lines;
+    QList<const app::ReportKind *> done;
+    for (const app::ReportKind &kind : app::reportKinds()) {
+        if (done.contains(&kind))
+            continue;
+        QStringList names;
+        bool forOne = false;
+        for (const app::ReportKind &other : app::reportKinds())
+            if (other.period == kind.period && other.formats == kind.formats) {
+                names << other.name;
+                forOne = forOne || other.forOneEmployee;
+                done << &other;
+            }
+        lines << QStringLiteral("zevra report %1 %2%3 --output ФАЙЛ%4")
+                     .arg(names.join(u'|'),
+                          kind.period == app::PeriodKind::Month ? QStringLiteral("--month РРРР-ММ") : QStringLiteral("--from ДАТА --to ДАТА"),
+                          forOne ? QStringLiteral(" [--employee N]") : QString(),
+                          extensionChoice(kind));
+    }
+    return QStringLiteral("Вкажіть звіт: ") + lines.join(QStringLiteral(" або "));
+}
+
+QString monthKindsText()
+{
+    QStringList names;
+    for (const app::ReportKind &kind : app::reportKinds())
+        if (kind.period == app::PeriodKind::Month)
+            names << QStringLiteral("zevra report ") + kind.name;
+    return names.join(QStringLiteral(", "));
+}
+
+app::ReportRequest requestOf(const app::ReportKind &kind, const Invocation &inv)
+{
+    app::ReportRequest request;
+    if (inv.options.contains(QStringLiteral("employee")) && !kind.forOneEmployee)
+        throw Error(QStringLiteral("%1 охоплює всіх працівників: --employee для цього звіту не задають.").arg(kind.title));
+    if (kind.period == app::PeriodKind::Month) {
         for (const QString &name : {QStringLiteral("from"), QStringLiteral("to")})
             if (inv.options.contains(name))
-                throw Error(QStringLiteral("Табель П-5 складається за календарний місяць: замість --%1 задайте --month РРРР-ММ.").arg(name));
-        month = isoMonth(inv);
+                throw Error(QStringLiteral("%1 складається за календарний місяць: замість --%2 задайте --month РРРР-ММ.").arg(kind.title, name));
+        request.first = isoMonth(inv);
+        request.last = request.first.addMonths(1).addDays(-1);
     } else {
         if (inv.options.contains(QStringLiteral("month")))
-            throw Error(QStringLiteral("--month задають лише для табеля П-5 (zevra report p5); для цього звіту задайте --from і --to."));
-        begin = isoDate(inv, QStringLiteral("from"));
-        end = isoDate(inv, QStringLiteral("to"));
-        if (begin > end)
+            throw Error(QStringLiteral("--month задають лише для звітів за місяць (%1); для цього звіту задайте --from і --to.").arg(monthKindsText()));
+        request.first = isoDate(inv, QStringLiteral("from")).date();
+        request.last = isoDate(inv, QStringLiteral("to")).date();
+        if (request.first > request.last)
             throw Error(QStringLiteral("Дата після --from (%1) пізніша за дату після --to (%2): період має починатися не пізніше, ніж закінчується.")
                             .arg(inv.option(QStringLiteral("from")), inv.option(QStringLiteral("to"))));
     }
+    request.employee = inv.employeeOption();
+    return request;
+}
+
+} // namespace
+
+int reportCommand(const Invocation &inv, QTextStream &out)
+{
+    const app::ReportKind *kind = inv.words.size() == 1 ? app::findReportKind(inv.words[0]) : nullptr;
+    if (!kind)
+        throw Error(reportUsage());
+    const app::ReportRequest request = requestOf(*kind, inv);
     const QString output = inv.option(QStringLiteral("output"));
     if (output.isEmpty())
-        throw Error(p5 ? QStringLiteral("Вкажіть файл табеля: --output ФАЙЛ.pdf|.xlsx") : QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ.pdf|.xlsx|.csv"));
-    if (p5 && exports::reportFileFormat(output) == exports::ReportFileFormat::Csv)
-        throw Error(QStringLiteral("Табель П-5 записується у файл .pdf або .xlsx, а не .csv."));
-    exports::reportFileFormat(output);
-    const std::optional<qint64> employee = inv.employeeOption();
+        throw Error(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ%1").arg(extensionChoice(*kind)));
+    app::checkOutputFormat(*kind, output);
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
 
@@ -110,39 +147,10 @@ int reportCommand(const Invocation &inv, QTextStream &out)
     const QString databaseFile = database->dialect().isSqlite() ? database->location() : QString();
     // The output is looked at before the report is drawn, and again as it is written.
     reports::checkOutputFile(output, databaseFile);
-    exports::SavedReport saved;
-    if (kind != u"chart") {
-        // A number PostgreSQL's integer column cannot hold is no employee there, as on SQLite.
-        if (employee && databaseFile.isEmpty()
-            && (*employee < std::numeric_limits<qint32>::min() || *employee > std::numeric_limits<qint32>::max()))
-            throw Error(QStringLiteral("Працівника з табельним номером %1 немає в базі даних.").arg(*employee));
-        if (employee) {
-            QSqlQuery found = database->exec(QStringLiteral("SELECT count(*) FROM works WHERE tab_N = ?"), {*employee});
-            if (!found.next() || found.value(0).toLongLong() == 0)
-                throw Error(QStringLiteral("Працівника з табельним номером %1 немає в базі даних.").arg(*employee));
-        }
-    }
-    if (kind == u"timesheet") {
-        TqrWorks1 report(*database, nullptr);
-        report.qlDate->setCaption(reports::periodLine(begin, end));
-        report.openFor(begin, end, employee);
-        saved = exports::writeReportFile(report, [&] { return exports::timesheetTable(report); }, output);
-    } else if (kind == u"chart") {
-        TqrAnaliz report(*database, nullptr);
-        report.qlDate->setCaption(reports::periodLine(begin, end));
-        report.openFor(begin, end);
-        saved = exports::writeReportFile(report, [&] { return exports::chartTable(report.chart()); }, output);
-    } else if (p5) {
-        reports::P5Report report(*database, month.year(), month.month(), employee);
-        const QStringList unmapped = report.unmappedReasons();
-        if (!unmapped.isEmpty())
-            warn(reports::p5::unmappedWarning.arg(unmapped.join(QStringLiteral(", "))));
-        saved = exports::writeP5File(report, output);
-    } else {
-        reports::TotalsReport report(*database, begin, end, employee);
-        saved = exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, output);
-    }
-    out << saved.message(output) << '\n';
+    app::PreparedReport report = app::prepareReport(*kind, *database, request);
+    for (const QString &warning : std::as_const(report.warnings))
+        warn(warning);
+    out << report.save(output).message(output) << '\n';
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "export/CsvWriter.h"
 
-#include "reports/SavedFile.h"
+#include "reportengine/SavedFile.h"
 
 #include <QDate>
 

@@ -7,7 +7,7 @@
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
 #include "reports/P5Timesheet.h"
-#include "reports/PdfWriter.h"
+#include "reportengine/PdfWriter.h"
 
 namespace zevra::exports {
 

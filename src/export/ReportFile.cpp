@@ -4,7 +4,7 @@
 #include "dates/DateFormat.h"
 #include "export/CsvWriter.h"
 #include "export/XlsxWorkbook.h"
-#include "reports/PdfWriter.h"
+#include "reportengine/PdfWriter.h"
 
 #include <QDir>
 #include <QFileInfo>

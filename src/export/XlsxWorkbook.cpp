@@ -1,7 +1,7 @@
 #include "export/XlsxWorkbook.h"
 
 #include "base/Errors.h"
-#include "reports/SavedFile.h"
+#include "reportengine/SavedFile.h"
 
 #include <QDate>
 #include <QFile>

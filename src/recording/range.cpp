@@ -2,7 +2,7 @@
 
 #include "ui_range.h"
 
-#include "data/AbsenceRangeEntry.h"
+#include "app/AbsenceRangeEntry.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "recording/rangeworks.h"
@@ -63,9 +63,9 @@ void TfRange::setEmployees(const QList<int> &employees)
                                   : QStringLiteral("обрано працівників: %1").arg(employees.size()));
 }
 
-zevra::data::AbsenceRange TfRange::request() const
+zevra::app::AbsenceRange TfRange::request() const
 {
-    zevra::data::AbsenceRange range;
+    zevra::app::AbsenceRange range;
     range.employees = m_employees;
     range.reason = ui->reasonBox->currentData().toInt();
     range.first = zevra::dates::parseMasked(ui->firstDate->displayText());
@@ -78,9 +78,9 @@ zevra::data::AbsenceRange TfRange::request() const
 
 void TfRange::bYesClick()
 {
-    zevra::data::AbsenceRangeEntry entry(m_db, m_period);
+    zevra::app::AbsenceRangeEntry entry(m_db, m_period);
     m_results = entry.write(request());
-    zevra::widgets::MessageBoxes::inform(this, zevra::data::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()));
+    zevra::widgets::MessageBoxes::inform(this, zevra::app::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()));
     accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/AbsenceRange.h"
+#include "app/AbsenceRange.h"
 #include "data/TableObject.h"
 #include "widgets/PlainDialog.h"
 
@@ -32,11 +32,11 @@ public:
     QList<int> employees() const { return m_employees; }
     void setEmployees(const QList<int> &employees);
     // What the last "Так" wrote, for the clerk's summary.
-    const QList<zevra::data::AbsenceRangeResult> &results() const { return m_results; }
+    const QList<zevra::app::AbsenceRangeResult> &results() const { return m_results; }
 
 private:
     void declareData();
-    zevra::data::AbsenceRange request() const;
+    zevra::app::AbsenceRange request() const;
     void bYesClick();
     void bSeveralClick();
 
@@ -45,6 +45,6 @@ private:
     int m_employee;
     QString m_employeeName;
     QList<int> m_employees;
-    QList<zevra::data::AbsenceRangeResult> m_results;
+    QList<zevra::app::AbsenceRangeResult> m_results;
     std::unique_ptr<Ui::TfRange> ui;
 };

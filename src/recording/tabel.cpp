@@ -2,6 +2,7 @@
 
 #include "ui_tabel.h"
 
+#include "app/TimesheetRules.h"
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
 #include "data/DayPeriod.h"
@@ -157,18 +158,15 @@ bool TfTabel::tTabelFilterRecord(Dataset &dataset)
 
 void TfTabel::tTabelBeforePost(Dataset &dataset)
 {
-    if (!isInWorkingMonth(dataset)) {
-        zevra::widgets::MessageBoxes::inform(this, zevra::dates::outsideWorkingMonthMessage());
+    try {
+        zevra::app::checkAbsencePost(*dataset.database(), m_month, absenceDate(dataset));
+    } catch (const zevra::app::OutsideWorkingMonth &refusal) {
+        zevra::widgets::MessageBoxes::inform(this, refusal.message());
         throw zevra::Abort();
     }
-    // Read again for every post: another clerk may have closed the month since the window opened.
-    zevra::data::ClosedMonths::refuseChangeIn(*dataset.database(), absenceDate(dataset));
 }
 
-void TfTabel::tTabelBeforeDelete(Dataset &dataset)
-{
-    zevra::data::ClosedMonths::refuseChangeIn(*dataset.database(), absenceDate(dataset));
-}
+void TfTabel::tTabelBeforeDelete(Dataset &dataset) { zevra::app::checkAbsenceDelete(*dataset.database(), absenceDate(dataset)); }
 
 void TfTabel::rangeEntry()
 {

@@ -4,7 +4,7 @@
 #include "dates/DateFormat.h"
 #include "reports/P5Texts.h"
 #include "reports/P5Timesheet.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 #include <deque>
 

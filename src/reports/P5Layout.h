@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/P5Timesheet.h"
-#include "reports/ReportLayout.h"
+#include "reportengine/ReportLayout.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/LayoutRun.h"
+#include "reportengine/LayoutRun.h"
 #include "reports/P5Layout.h"
 #include "reports/P5Reader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/P5Timesheet.h"
-#include "reports/PrintableReport.h"
+#include "reportengine/PrintableReport.h"
 
 #include <optional>
 

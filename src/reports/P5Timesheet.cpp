@@ -3,7 +3,7 @@
 #include "calendar/WorkCalendar.h"
 #include "data/Schema.h"
 #include "reports/P5Reader.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 namespace zevra::reports {
 

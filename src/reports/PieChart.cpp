@@ -1,6 +1,6 @@
 #include "reports/PieChart.h"
 
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "reports/PieChartGeometry.h"
 
-#include "reports/ReportFonts.h"
+#include "reportengine/ReportFonts.h"
 #include "gui/Fonts.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "reports/TotalsReport.h"
 
 #include "data/Schema.h"
-#include "reports/ReportFormat.h"
-#include "reports/TextMeasure.h"
+#include "reportengine/ReportFormat.h"
+#include "reportengine/TextMeasure.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "data/Schema.h"
 #include "reports/PieChartGeometry.h"
 #include "reports/PieChartRenderer.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 using zevra::data::FieldType;
 using zevra::reports::FontSpec;

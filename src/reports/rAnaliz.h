@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/BandReport.h"
+#include "reportengine/BandReport.h"
 #include "reports/PieChart.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "data/DayPeriod.h"
 #include "data/QueryObject.h"
 #include "data/Schema.h"
-#include "reports/ReportFormat.h"
+#include "reportengine/ReportFormat.h"
 
 using zevra::data::Schema;
 using zevra::data::SchemaTable;

@@ -1,11 +1,12 @@
 #include "reportwindows/ReportPreview.h"
 
+#include "app/ReportCatalogue.h"
 #include "base/Errors.h"
 #include "export/ReportFile.h"
-#include "reports/LayoutPainter.h"
-#include "reports/PageSpool.h"
-#include "reports/PdfWriter.h"
-#include "reports/PrintableReport.h"
+#include "reportengine/LayoutPainter.h"
+#include "reportengine/PageSpool.h"
+#include "reportengine/PdfWriter.h"
+#include "reportengine/PrintableReport.h"
 #include "widgets/ErrorHandler.h"
 
 #include <QAction>
@@ -57,14 +58,28 @@ void setPreviewInterceptor(PreviewInterceptor handler) { interceptor() = std::mo
 
 void ReportPreview::setLayoutSlice(std::chrono::milliseconds slice) { layoutSlice() = slice; }
 
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table, WorkbookWriter workbook)
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table, WorkbookWriter workbook, const QString &helpKeyword)
 {
     if (interceptor()) {
         interceptor()(report);
         return;
     }
     ReportPreview preview(report, parent, std::move(table), std::move(workbook));
+    if (!helpKeyword.isEmpty())
+        preview.setProperty("helpKeyword", helpKeyword);
     preview.exec();
+}
+
+void showPreview(QWidget *parent, app::PreparedReport &report)
+{
+    const app::ReportKind &kind = *report.kind;
+    ReportTable table;
+    if (kind.writes(exports::ReportFileFormat::Csv))
+        table = [&report] { return report.table(); };
+    WorkbookWriter workbook;
+    if (kind.writes(exports::ReportFileFormat::Xlsx))
+        workbook = [&report](const QString &fileName) { report.save(fileName); };
+    showPreview(parent, *report.printable, std::move(table), std::move(workbook), kind.helpKeyword);
 }
 
 ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTable table, WorkbookWriter workbook)

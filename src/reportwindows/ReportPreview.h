@@ -2,7 +2,7 @@
 
 #include "export/ExportTable.h"
 
-#include "reports/PrintableReport.h"
+#include "reportengine/PrintableReport.h"
 #include "reportwindows/PageView.h"
 
 #include <QCache>
@@ -15,6 +15,8 @@ class QLabel;
 class QPainter;
 class QSpinBox;
 class QTimer;
+
+namespace zevra::app { struct PreparedReport; }
 
 namespace zevra::reports {
 
@@ -95,7 +97,10 @@ private:
 
 // Shows a report in the modal preview and returns when it closes. Tests set
 // an interceptor that takes the report in place of the window.
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {}, WorkbookWriter workbook = {});
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {}, WorkbookWriter workbook = {},
+                 const QString &helpKeyword = {});
+// A report of the catalogue: saved in the formats its kind writes, its help topic on F1.
+void showPreview(QWidget *parent, app::PreparedReport &report);
 using PreviewInterceptor = std::function<void(PrintableReport &)>;
 void setPreviewInterceptor(PreviewInterceptor interceptor);
 

@@ -8,17 +8,9 @@
 #include "data/Schema.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
+#include "app/ReportCatalogue.h"
 #include "reportwindows/Period.h"
-#include "export/ReportTables.h"
-#include "reports/ReportFormat.h"
 #include "reportwindows/ReportPreview.h"
-#include "export/P5Sheet.h"
-#include "export/XlsxWorkbook.h"
-#include "reports/P5Report.h"
-#include "reports/P5Texts.h"
-#include "reports/TotalsReport.h"
-#include "reports/rAnaliz.h"
-#include "reports/repWorks1.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridFinder.h"
@@ -114,8 +106,8 @@ void TfReport::FormCreate()
 
 void TfReport::rbPeriodClick()
 {
-    // The chart always covers all employees.
-    ui->bAnaliz->setEnabled(ui->rbAll->isChecked());
+    // A report that always covers all employees (the chart) is not offered for one.
+    ui->bAnaliz->setEnabled(ui->rbAll->isChecked() || zevra::app::reportKind(u"chart").forOneEmployee);
 }
 
 void TfReport::bPeriodClick()
@@ -141,47 +133,28 @@ bool TfReport::chooseEmployee(std::optional<qint64> &employee)
     return true;
 }
 
-void TfReport::bzvitClick()
+void TfReport::showReport(QStringView kindName)
 {
-    std::optional<qint64> employee;
-    if (!chooseEmployee(employee))
+    const zevra::app::ReportKind &kind = zevra::app::reportKind(kindName);
+    zevra::app::ReportRequest request;
+    if (kind.forOneEmployee && !chooseEmployee(request.employee))
         return;
-    auto qrWorks1 = std::make_unique<TqrWorks1>(m_db, this);
-    qrWorks1->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
-    qrWorks1->openFor(ReportBegin, ReportEnd, employee);
-    zevra::reports::showPreview(this, *qrWorks1, [report = qrWorks1.get()] { return zevra::exports::timesheetTable(*report); });
+    request.first = ReportBegin.date();
+    request.last = ReportEnd.date();
+    if (kind.period == zevra::app::PeriodKind::Month) {
+        request.first = zevra::dates::firstDayOfMonth(request.first);
+        request.last = request.first.addMonths(1).addDays(-1);
+    }
+    zevra::app::PreparedReport report = zevra::app::prepareReport(kind, m_db, request);
+    for (const QString &warning : std::as_const(report.warnings))
+        zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning, warning, QMessageBox::Ok);
+    zevra::reports::showPreview(this, report);
 }
 
-void TfReport::bAnalizClick()
-{
-    auto qrAnaliz = std::make_unique<TqrAnaliz>(m_db, this);
-    qrAnaliz->qlDate->setCaption(zevra::reports::periodLine(ReportBegin, ReportEnd));
-    qrAnaliz->openFor(ReportBegin, ReportEnd);
-    zevra::reports::showPreview(this, *qrAnaliz, [report = qrAnaliz.get()] { return zevra::exports::chartTable(report->chart()); });
-}
+void TfReport::bzvitClick() { showReport(u"timesheet"); }
 
-void TfReport::bTotalsClick()
-{
-    std::optional<qint64> employee;
-    if (!chooseEmployee(employee))
-        return;
-    zevra::reports::TotalsReport report(m_db, ReportBegin, ReportEnd, employee);
-    zevra::reports::showPreview(this, report, [&report] { return zevra::exports::totalsTable(report.totals()); });
-}
+void TfReport::bAnalizClick() { showReport(u"chart"); }
 
+void TfReport::bTotalsClick() { showReport(u"totals"); }
 
-void TfReport::bP5Click()
-{
-    std::optional<qint64> employee;
-    if (!chooseEmployee(employee))
-        return;
-    zevra::reports::P5Report report(m_db, ReportBegin.date().year(), ReportBegin.date().month(), employee);
-    const QStringList unmapped = report.unmappedReasons();
-    if (!unmapped.isEmpty())
-        zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning,
-                                           zevra::reports::p5::unmappedWarning.arg(unmapped.join(QStringLiteral(", "))),
-                                           QMessageBox::Ok);
-    zevra::reports::showPreview(this, report, {}, [&report](const QString &fileName) {
-        zevra::exports::XlsxWorkbook::write(zevra::exports::p5Sheet(report.timesheet()), fileName);
-    });
-}
+void TfReport::bP5Click() { showReport(u"p5"); }

@@ -43,6 +43,9 @@ private:
     // The employee the reports are limited to: none for all of them. False
     // when one is to be chosen and none is; the clerk has been told.
     bool chooseEmployee(std::optional<qint64> &employee);
+    // The report of that kind (by its name in the catalogue) over the report
+    // period, or over the month it starts in, shown in its preview.
+    void showReport(QStringView kindName);
 
     zevra::data::Database &m_db;
 };

@@ -2,7 +2,7 @@
 
 #include "ui_FirstLogin.h"
 
-#include "cli/DatabaseCreation.h"
+#include "app/DatabaseCreation.h"
 #include "widgets/ErrorHandler.h"
 
 TfFirstLogin::TfFirstLogin(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfFirstLogin>())
@@ -22,7 +22,7 @@ QString TfFirstLogin::password() const { return ui->ePsw->text(); }
 void TfFirstLogin::bOkClick()
 {
     const bool acceptable = zevra::widgets::guarded(this, [&] {
-        zevra::cli::checkNewLogin(login(), password(), ui->eRepeat->text());
+        zevra::app::checkNewLogin(login(), password(), ui->eRepeat->text());
     });
     if (acceptable) {
         accept();

@@ -2,8 +2,8 @@
 
 #include "ui_FirstStart.h"
 
-#include "cli/DatabaseCreation.h"
-#include "cli/DemoData.h"
+#include "app/DatabaseCreation.h"
+#include "app/DemoData.h"
 #include "data/Database.h"
 #include "import/ImportReport.h"
 #include "import/ImportWriter.h"
@@ -70,7 +70,7 @@ void TfFirstStart::bNewClick()
         const std::optional<Login> login = askLogin();
         if (!login)
             return;
-        create([&](zevra::data::Database &database) { zevra::cli::addUser(database, login->name, login->password); });
+        create([&](zevra::data::Database &database) { zevra::app::addUser(database, login->name, login->password); });
         startOn(m_location);
     });
 }
@@ -82,8 +82,8 @@ void TfFirstStart::bDemoClick()
         if (!login)
             return;
         create([&](zevra::data::Database &database) {
-            zevra::cli::writeDemoData(database, {}, QDate::currentDate());
-            zevra::cli::addUser(database, login->name, login->password);
+            zevra::app::writeDemoData(database, {}, QDate::currentDate());
+            zevra::app::addUser(database, login->name, login->password);
         });
         startOn(m_location);
     });
@@ -120,7 +120,7 @@ void TfFirstStart::bImportClick()
         create([&](zevra::data::Database &database) {
             writer->write(database, false);
             if (login)
-                zevra::cli::addUser(database, login->name, login->password);
+                zevra::app::addUser(database, login->name, login->password);
         });
         TfImportReport(QStringLiteral("Дані з файлу «%1» перенесено до бази даних «%2».")
                            .arg(QDir::toNativeSeparators(source), zevra::data::Database::shownLocation(m_location)),
@@ -152,7 +152,7 @@ void TfFirstStart::create(const std::function<void(zevra::data::Database &)> &fi
     const BusyCursor busy;
     // The user's data folder is made on the first start.
     QDir().mkpath(QFileInfo(m_location).absolutePath());
-    zevra::cli::createDatabase(m_location, fill);
+    zevra::app::createDatabase(m_location, fill);
 }
 
 void TfFirstStart::startOn(const QString &location)

@@ -11,7 +11,7 @@
 //   append | edit | post | cancel | remove | refresh | rows
 //   sql STATEMENT | sleep MS | post-many TAB_N FIRST COUNT | quit
 //   begin | range TAB_N REASON FIRST LAST (ISO dates; answers the rows written) | commit
-#include "data/AbsenceRangeEntry.h"
+#include "app/AbsenceRangeEntry.h"
 #include "data/Database.h"
 #include "base/Errors.h"
 #include "data/TableObject.h"
@@ -28,6 +28,9 @@
 
 using namespace zevra;
 using namespace zevra::data;
+using zevra::app::AbsenceRange;
+using zevra::app::AbsenceRangeEntry;
+using zevra::app::AbsenceRangeResult;
 
 namespace {
 

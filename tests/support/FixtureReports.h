@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/PrintableReport.h"
+#include "reportengine/PrintableReport.h"
 
 #include <QDateTime>
 #include <QString>

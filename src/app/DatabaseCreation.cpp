@@ -1,0 +1,42 @@
+#include "app/DatabaseCreation.h"
+
+#include "auth/PasswordHash.h"
+#include "app/TargetDatabase.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/Transaction.h"
+
+
+namespace zevra::app {
+
+void createDatabase(const QString &location, const DatabaseFilling &fill)
+{
+    fillTargetDatabase(location, [&](data::Database &database) {
+        data::Transaction transaction(database);
+        database.createSchema();
+        if (fill)
+            fill(database);
+        transaction.commit();
+    });
+}
+
+void checkNewLogin(const QString &name, const QString &password, const QString &repeated)
+{
+    if (name.trimmed().isEmpty())
+        throw ValidationError(QStringLiteral("Введіть ім'я користувача, з яким ви входитимете в програму."));
+    const int longest = data::Schema::column(u"users", u"user_name").size;
+    if (name.toUcs4().size() > longest) // characters, as the database counts them
+        throw ValidationError(QStringLiteral("Ім'я користувача задовге: щонайбільше %1 знаків.").arg(longest));
+    if (password.isEmpty())
+        throw ValidationError(QStringLiteral("Введіть пароль: без пароля вхід у програму не захищений."));
+    if (password != repeated)
+        throw ValidationError(QStringLiteral("Паролі не збігаються: введіть пароль двічі однаково."));
+}
+
+void addUser(data::Database &database, const QString &name, const QString &password)
+{
+    database.exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {name, auth::hashPassword(password)},
+                  QStringLiteral("users"));
+}
+
+} // namespace zevra::app

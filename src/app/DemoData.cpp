@@ -1,0 +1,223 @@
+#include "app/DemoData.h"
+
+#include "data/ChangeLog.h"
+#include "data/Database.h"
+#include "data/PreparedStatement.h"
+#include "data/WorkCalendarData.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace zevra::app {
+
+namespace {
+
+const QStringList maleSurnames{
+    QStringLiteral("Шевченко"), QStringLiteral("Коваленко"), QStringLiteral("Бондаренко"), QStringLiteral("Ткаченко"),
+    QStringLiteral("Кравченко"), QStringLiteral("Олійник"), QStringLiteral("Шевчук"), QStringLiteral("Поліщук"),
+    QStringLiteral("Бойко"), QStringLiteral("Ковальчук"), QStringLiteral("Мельник"), QStringLiteral("Лисенко"),
+    QStringLiteral("Марченко"), QStringLiteral("Савченко"), QStringLiteral("Руденко"), QStringLiteral("Мороз"),
+    QStringLiteral("Петренко"), QStringLiteral("Гончаренко"), QStringLiteral("Клименко"), QStringLiteral("Павленко")};
+const QStringList maleNames{QStringLiteral("Олександр"), QStringLiteral("Андрій"), QStringLiteral("Михайло"),
+                            QStringLiteral("Сергій"), QStringLiteral("Віктор"), QStringLiteral("Іван"),
+                            QStringLiteral("Петро"), QStringLiteral("Дмитро"), QStringLiteral("Богдан"),
+                            QStringLiteral("Тарас"), QStringLiteral("Юрій"), QStringLiteral("Василь")};
+const QStringList femaleNames{QStringLiteral("Олена"), QStringLiteral("Наталія"), QStringLiteral("Ірина"),
+                              QStringLiteral("Тетяна"), QStringLiteral("Оксана"), QStringLiteral("Світлана"),
+                              QStringLiteral("Марія"), QStringLiteral("Галина"), QStringLiteral("Людмила"),
+                              QStringLiteral("Юлія"), QStringLiteral("Катерина"), QStringLiteral("Ганна")};
+// Fathers' names in their male and female patronymic forms.
+const QStringList malePatronymics{QStringLiteral("Олександрович"), QStringLiteral("Андрійович"), QStringLiteral("Михайлович"),
+                                  QStringLiteral("Сергійович"), QStringLiteral("Вікторович"), QStringLiteral("Іванович"),
+                                  QStringLiteral("Петрович"), QStringLiteral("Васильович"), QStringLiteral("Григорович"),
+                                  QStringLiteral("Миколайович")};
+const QStringList femalePatronymics{QStringLiteral("Олександрівна"), QStringLiteral("Андріївна"), QStringLiteral("Михайлівна"),
+                                    QStringLiteral("Сергіївна"), QStringLiteral("Вікторівна"), QStringLiteral("Іванівна"),
+                                    QStringLiteral("Петрівна"), QStringLiteral("Василівна"), QStringLiteral("Григорівна"),
+                                    QStringLiteral("Миколаївна")};
+
+// The absence kinds of the standard Ukrainian working-time sheet, with how often they occur.
+struct DemoReason
+{
+    const char16_t *name;
+    int weight;
+    int hours; // 0: a whole working day of 8 hours
+};
+const DemoReason reasons[] = {
+    {u"Щорічна відпустка", 30, 0},
+    {u"Лікарняний", 22, 0},              {u"Відрядження", 12, 0},
+    {u"Навчальна відпустка", 5, 0},      {u"Відпустка без збереження", 6, 0},
+    {u"Додаткова відпустка", 6, 0},      {u"Соціальна відпустка", 3, 0},
+    {u"Виконання держобов'язків", 2, 0}, {u"Неявка з дозволу", 5, 4},
+    {u"Прогул", 2, 8},                   {u"Простій", 3, 0},
+    {u"Донорський день", 1, 0},
+};
+
+QString femaleSurname(const QString &male)
+{
+    // Ukrainian surnames in -енко, -ук, -ник and the like do not change; those in -ий/-ой do.
+    if (male.endsWith(u"ий"))
+        return male.left(male.size() - 2) + QStringLiteral("а");
+    return male;
+}
+
+QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Many rows per INSERT, through one prepared statement reused for every full batch.
+class BatchInsert
+{
+public:
+    BatchInsert(data::Database &db, const QString &head, int columns, int rowsPerBatch)
+        : m_db(db), m_head(head), m_columns(columns), m_rowsPerBatch(rowsPerBatch), m_full(db, statement(rowsPerBatch))
+    {
+    }
+    void add(const QVariantList &row)
+    {
+        m_values << row;
+        if (m_values.size() == m_columns * m_rowsPerBatch) {
+            m_full.exec(m_values);
+            m_values.clear();
+        }
+    }
+    void finish()
+    {
+        if (!m_values.isEmpty())
+            m_db.exec(statement(int(m_values.size()) / m_columns), m_values);
+        m_values.clear();
+    }
+
+private:
+    QString statement(int rows) const
+    {
+        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
+        return m_head + QStringList(rows, one).join(u',');
+    }
+    data::Database &m_db;
+    QString m_head;
+    int m_columns;
+    int m_rowsPerBatch;
+    data::PreparedStatement m_full;
+    QVariantList m_values;
+};
+
+} // namespace
+
+void writeDemoData(data::Database &database, const DemoSize &size, const QDate &today)
+{
+    QRandomGenerator random(20261222u);
+    const bool big = size.absences > 0;
+    const QDate firstDay = big ? today.addYears(-10) : today.addYears(-1);
+
+    // Reasons, numbered from 1.
+    QList<int> reasonIds;
+    QList<int> weights;
+    int id = 0;
+    for (const DemoReason &r : reasons) {
+        ++id;
+        database.exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (?, ?)"), {id, QString::fromUtf16(r.name)});
+        reasonIds << id;
+        weights << r.weight;
+    }
+    // The demo's reasons get their timesheet codes, as an upgraded file's do.
+    data::mapKnownReasons(database);
+    int totalWeight = 0;
+    for (int w : std::as_const(weights))
+        totalWeight += w;
+
+    // Employees: hired over the years before, one in eight dismissed.
+    QList<QDate> hired, dismissed;
+    BatchInsert works(database, QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES "), 6, 200);
+    {
+        for (int i = 0; i < size.employees; ++i) {
+            const int number = i + 1;
+            const bool female = random.bounded(2) == 0;
+            const QString surname = maleSurnames[random.bounded(int(maleSurnames.size()))];
+            const QDate begin = firstDay.addDays(-random.bounded(365 * 8)).addDays(-30);
+            QDate end;
+            if (random.bounded(8) == 0)
+                end = today.addDays(-random.bounded(qMax(1, int(begin.daysTo(today)))));
+            hired << begin;
+            dismissed << end;
+            works.add({number, female ? femaleSurname(surname) : surname,
+                       (female ? femaleNames : maleNames)[random.bounded(12)],
+                       (female ? femalePatronymics : malePatronymics)[random.bounded(10)],
+                       isoDate(begin), end.isValid() ? QVariant(isoDate(end)) : QVariant(QMetaType(QMetaType::QString))});
+        }
+        works.finish();
+    }
+
+    // Absences: weekdays inside each employee's employment, the common reasons most often.
+    const int wanted = big ? size.absences : size.employees * 14;
+    const qint64 span = firstDay.daysTo(today) + 1;
+    // A million rows load several times faster into a table without indexes (and, on
+    // PostgreSQL, without its row-by-row reference checks); they are built again, from
+    // the catalog's own definitions, once the rows are in, which checks every row at once.
+    // The change log takes a row for each absence, so its indexes go and come back too.
+    QStringList restore;
+    if (!database.dialect().isSqlite()) {
+        QSqlQuery q = database.exec(QStringLiteral("SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint "
+                                                   "WHERE conrelid = 'tabel'::regclass AND contype = 'f'"));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            restore << QStringLiteral("ALTER TABLE tabel ADD CONSTRAINT %1 %2")
+                           .arg(data::Dialect::quoteIdentifier(q.value(0).toString()), q.value(1).toString());
+        }
+        for (const QString &name : std::as_const(names))
+            database.exec(QStringLiteral("ALTER TABLE tabel DROP CONSTRAINT ") + data::Dialect::quoteIdentifier(name));
+    }
+    {
+        QSqlQuery q = database.exec(database.dialect().isSqlite()
+            ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('tabel', 'change_log') "
+                             "AND sql IS NOT NULL")
+            : QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('tabel', 'change_log') "
+                             "AND indexname NOT IN (SELECT conname FROM pg_constraint WHERE contype IN ('p', 'u'))"));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            restore << q.value(1).toString();
+        }
+        for (const QString &name : std::as_const(names))
+            database.exec(QStringLiteral("DROP INDEX ") + data::Dialect::quoteIdentifier(name));
+    }
+    const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
+    data::ChangeLog::pauseInsertLogging(database, audited);
+    BatchInsert tabel(database, QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES "), 4, 250);
+    constexpr int hoursPerDay = 8;
+    QHash<quint64, int> absentHours;
+    for (int n = 0; n < wanted; ++n) {
+        const int employee = random.bounded(size.employees);
+        QDate day = firstDay.addDays(random.bounded(span));
+        if (day < hired[employee])
+            day = hired[employee].addDays(random.bounded(30));
+        if (dismissed[employee].isValid() && day > dismissed[employee])
+            day = dismissed[employee].addDays(-random.bounded(60));
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(-1);
+        int pick = random.bounded(totalWeight);
+        int r = 0;
+        while (pick >= weights[r])
+            pick -= weights[r++];
+        const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : hoursPerDay;
+        // No day holds more hours of absence than a working day has: an
+        // earlier weekday takes the absence that would overfill one.
+        auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
+        for (int tries = 0; absentHours.value(dayKey()) + hours > hoursPerDay && tries < 60; ++tries) {
+            day = day.addDays(-1);
+            while (day.dayOfWeek() > 5)
+                day = day.addDays(-1);
+        }
+        absentHours[dayKey()] += hours;
+        tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
+    }
+    tabel.finish();
+    data::ChangeLog::logEveryRowInserted(database, audited);
+    for (const QString &definition : std::as_const(restore))
+        database.exec(definition);
+
+    database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
+}
+
+} // namespace zevra::app

@@ -1,0 +1,201 @@
+#include "app/ReportCatalogue.h"
+
+#include "base/Errors.h"
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "export/P5Sheet.h"
+#include "export/ReportTables.h"
+#include "reportengine/PrintableReport.h"
+#include "reportengine/ReportFormat.h"
+#include "reports/P5Report.h"
+#include "reports/P5Texts.h"
+#include "reports/TotalsReport.h"
+#include "reports/rAnaliz.h"
+#include "reports/repWorks1.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+namespace zevra::app {
+
+using exports::ReportFileFormat;
+
+PreparedReport::PreparedReport() = default;
+PreparedReport::PreparedReport(PreparedReport &&) noexcept = default;
+PreparedReport &PreparedReport::operator=(PreparedReport &&) noexcept = default;
+PreparedReport::~PreparedReport() = default;
+
+exports::SavedReport PreparedReport::save(const QString &fileName)
+{
+    checkOutputFormat(*kind, fileName);
+    if (exports::reportFileFormat(fileName) == ReportFileFormat::Xlsx && kind->workbook)
+        return kind->workbook(*printable, fileName);
+    return exports::writeReportFile(*printable, [this] { return table(); }, fileName);
+}
+
+exports::ExportTable PreparedReport::table()
+{
+    if (!kind->table)
+        throw Error(QStringLiteral("«%1» не зберігається як таблиця.").arg(kind->title));
+    return kind->table(*printable);
+}
+
+QString ReportKind::extensionsText() const
+{
+    QStringList names;
+    for (ReportFileFormat format : formats)
+        names << (format == ReportFileFormat::Pdf ? QStringLiteral(".pdf") : format == ReportFileFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" або ") + last;
+}
+
+namespace {
+
+QDateTime midnight(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
+
+template<typename Report>
+Report &as(reports::PrintableReport &report)
+{
+    return static_cast<Report &>(report);
+}
+
+PreparedReport prepared(std::unique_ptr<reports::PrintableReport> printable)
+{
+    PreparedReport report;
+    report.printable = std::move(printable);
+    return report;
+}
+
+const QList<ReportFileFormat> allFormats{ReportFileFormat::Pdf, ReportFileFormat::Xlsx, ReportFileFormat::Csv};
+
+ReportKind timesheetKind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("timesheet");
+    kind.title = QStringLiteral("Табель невиходів");
+    kind.formats = allFormats;
+    kind.helpKeyword = QStringLiteral("Звіт «Табель невиходів»");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        auto report = std::make_unique<TqrWorks1>(database, nullptr);
+        report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
+        report->openFor(midnight(request.first), midnight(request.last), request.employee);
+        return prepared(std::move(report));
+    };
+    kind.table = [](reports::PrintableReport &report) { return exports::timesheetTable(as<TqrWorks1>(report)); };
+    return kind;
+}
+
+ReportKind chartKind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("chart");
+    kind.title = QStringLiteral("Діаграма аналізу");
+    kind.forOneEmployee = false;
+    kind.formats = allFormats;
+    kind.helpKeyword = QStringLiteral("Діаграма аналізу");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        auto report = std::make_unique<TqrAnaliz>(database, nullptr);
+        report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
+        report->openFor(midnight(request.first), midnight(request.last));
+        return prepared(std::move(report));
+    };
+    kind.table = [](reports::PrintableReport &report) { return exports::chartTable(as<TqrAnaliz>(report).chart()); };
+    return kind;
+}
+
+ReportKind totalsKind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("totals");
+    kind.title = reports::TotalsReport::title;
+    kind.formats = allFormats;
+    kind.helpKeyword = QStringLiteral("Підсумки за причинами");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        return prepared(std::make_unique<reports::TotalsReport>(database, midnight(request.first), midnight(request.last), request.employee));
+    };
+    kind.table = [](reports::PrintableReport &report) { return exports::totalsTable(as<reports::TotalsReport>(report).totals()); };
+    return kind;
+}
+
+ReportKind p5Kind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("p5");
+    kind.title = QStringLiteral("Табель П-5");
+    kind.period = PeriodKind::Month;
+    kind.formats = {ReportFileFormat::Pdf, ReportFileFormat::Xlsx};
+    kind.helpKeyword = QStringLiteral("Табель П-5");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        auto report = std::make_unique<reports::P5Report>(database, request.first.year(), request.first.month(), request.employee);
+        const QStringList unmapped = report->unmappedReasons();
+        PreparedReport made = prepared(std::move(report));
+        if (!unmapped.isEmpty())
+            made.warnings << reports::p5::unmappedWarning.arg(unmapped.join(QStringLiteral(", ")));
+        return made;
+    };
+    kind.workbook = [](reports::PrintableReport &report, const QString &fileName) {
+        return exports::writeP5File(as<reports::P5Report>(report), fileName);
+    };
+    return kind;
+}
+
+// A number PostgreSQL's integer column cannot hold is no employee there, as on SQLite.
+void checkEmployeeExists(data::Database &database, qint64 employee)
+{
+    const bool fits = employee >= std::numeric_limits<qint32>::min() && employee <= std::numeric_limits<qint32>::max();
+    bool found = false;
+    if (fits || database.dialect().isSqlite()) {
+        QSqlQuery count = database.exec(QStringLiteral("SELECT count(*) FROM works WHERE tab_N = ?"), {employee});
+        found = count.next() && count.value(0).toLongLong() > 0;
+    }
+    if (!found)
+        throw Error(QStringLiteral("Працівника з табельним номером %1 немає в базі даних.").arg(employee));
+}
+
+} // namespace
+
+const QList<ReportKind> &reportKinds()
+{
+    static const QList<ReportKind> kinds{timesheetKind(), chartKind(), totalsKind(), p5Kind()};
+    return kinds;
+}
+
+const ReportKind *findReportKind(QStringView name)
+{
+    for (const ReportKind &kind : reportKinds())
+        if (kind.name == name)
+            return &kind;
+    return nullptr;
+}
+
+const ReportKind &reportKind(QStringView name)
+{
+    if (const ReportKind *kind = findReportKind(name))
+        return *kind;
+    throw Error(QStringLiteral("Невідомий вид звіту «%1».").arg(shownInput(name.toString())));
+}
+
+void checkOutputFormat(const ReportKind &kind, const QString &fileName)
+{
+    const ReportFileFormat format = exports::reportFileFormat(fileName);
+    if (!kind.writes(format))
+        throw Error(QStringLiteral("%1 записується у файл %2, а не %3.")
+                        .arg(kind.title, kind.extensionsText(), QStringLiteral(".") + fileName.section(u'.', -1).toLower()));
+}
+
+PreparedReport prepareReport(const ReportKind &kind, data::Database &database, const ReportRequest &request)
+{
+    if (request.employee && !kind.forOneEmployee)
+        throw Error(QStringLiteral("«%1» охоплює всіх працівників: окремого працівника для цього звіту не задають.").arg(kind.title));
+    if (!request.first.isValid() || !request.last.isValid() || request.first > request.last)
+        throw Error(QStringLiteral("Період звіту має починатися не пізніше, ніж закінчується."));
+    if (request.employee)
+        checkEmployeeExists(database, *request.employee);
+    PreparedReport report = kind.prepare(database, request);
+    report.kind = &kind;
+    return report;
+}
+
+} // namespace zevra::app

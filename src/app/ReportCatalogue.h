@@ -1,0 +1,90 @@
+#pragma once
+
+#include "export/ExportTable.h"
+#include "export/ReportFile.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zevra::data { class Database; }
+namespace zevra::reports { class PrintableReport; }
+
+namespace zevra::app {
+
+// Over what a report is made: any range of whole days, or a calendar month.
+enum class PeriodKind { DateRange, Month };
+
+// What the clerk asked for: the days from `first` to `last` (for a month's
+// report, its first and last day), for every employee or for one.
+struct ReportRequest
+{
+    QDate first;
+    QDate last;
+    std::optional<qint64> employee;
+};
+
+struct ReportKind;
+
+// A report made ready from its data: the pages to show, print or save, and
+// what it warns of before it is shown (reasons without a code, say).
+struct PreparedReport
+{
+    const ReportKind *kind = nullptr;
+    std::unique_ptr<reports::PrintableReport> printable;
+    QStringList warnings;
+
+    PreparedReport();
+    PreparedReport(PreparedReport &&) noexcept;
+    PreparedReport &operator=(PreparedReport &&) noexcept;
+    ~PreparedReport();
+
+    // The report in the file's format by its extension: a PDF of its pages,
+    // or its table or own workbook; refuses (zevra::Error) a format the kind
+    // does not write, and anything the writers refuse. Whole or no file.
+    exports::SavedReport save(const QString &fileName);
+    // Its rows as one table, for a kind written as a table.
+    exports::ExportTable table();
+};
+
+// One kind of report: everything the command line, the report window and
+// the preview need to know of it, so that a new report is one entry here
+// plus its layout.
+struct ReportKind
+{
+    QString name;          // on the command line: "timesheet"
+    QString title;         // as the clerk knows it: "Табель невиходів"
+    PeriodKind period = PeriodKind::DateRange;
+    bool forOneEmployee = true; // may be made for one employee alone
+    QList<exports::ReportFileFormat> formats;
+    QString helpKeyword;   // the help topic of its preview (F1)
+    // Lays the report out from the database.
+    std::function<PreparedReport(data::Database &, const ReportRequest &)> prepare;
+    // Its rows as a table (none: the kind has no table, only its own workbook).
+    std::function<exports::ExportTable(reports::PrintableReport &)> table;
+    // Its own workbook, laid out as the printed form (none: the table's).
+    std::function<exports::SavedReport(reports::PrintableReport &, const QString &)> workbook;
+
+    bool writes(exports::ReportFileFormat format) const { return formats.contains(format); }
+    // ".pdf або .xlsx": the extensions it writes, as messages name them.
+    QString extensionsText() const;
+};
+
+// Every kind, in the order the report window shows them.
+const QList<ReportKind> &reportKinds();
+// The kind of that name; none for a name no kind has.
+const ReportKind *findReportKind(QStringView name);
+// The kind of a name the program itself uses ("p5"); throws for one it does not know.
+const ReportKind &reportKind(QStringView name);
+
+// Refuses (zevra::Error) a file whose extension the kind does not write.
+void checkOutputFormat(const ReportKind &kind, const QString &fileName);
+// Checks the request against the kind (one employee for a kind that covers
+// everyone, that employee in the database, the period) and lays it out.
+PreparedReport prepareReport(const ReportKind &kind, data::Database &database, const ReportRequest &request);
+
+} // namespace zevra::app
