@@ -4,13 +4,11 @@
 // can hold "2026-12-31 10:00"), and nothing of the day before or after.
 #include "TestDatabase.h"
 
+#include "app/ReportCatalogue.h"
 #include "dates/DateFormat.h"
-#include "export/ReportTables.h"
 #include "recording/tabel.h"
-#include "reports/P5Timesheet.h"
+#include "reportengine/PrintableReport.h"
 #include "reports/ReasonTotals.h"
-#include "reports/rAnaliz.h"
-#include "reports/repWorks1.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>
@@ -27,60 +25,43 @@ const QDate last(2026, 12, 31);
 
 QDateTime midnight(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
 
-// What a report or window shows of December 2026 as one number that every
-// absence in the period adds to.
-using Shown = std::function<double(TestDatabase &)>;
+// What a report or window shows of December 2026, as text: a report's table,
+// or the texts of its pages where it has no table (form П-5).
+using Shown = std::function<QString(TestDatabase &)>;
 
-double timesheetReport(TestDatabase &t)
+Shown reportOfKind(const app::ReportKind &kind)
 {
-    TqrWorks1 report(t.db(), nullptr);
-    report.openFor(midnight(first), midnight(last));
-    double hours = 0;
-    for (const auto &band : report.layout().bands(QStringLiteral("GroupFooterBand1")))
-        hours += band.band->text(QStringLiteral("QRExpr1")).toDouble();
-    return hours;
+    return [&kind](TestDatabase &t) {
+        app::PreparedReport report = app::prepareReport(kind, t.db(), {first, last, std::nullopt});
+        QStringList texts;
+        if (kind.table) {
+            for (const exports::ExportRow &row : report.table().rows)
+                for (const QVariant &cell : row.cells)
+                    texts << cell.toString();
+            return texts.join(u'|');
+        }
+        const reports::ReportLayout layout = report.printable->layout();
+        for (const auto &band : layout.bands())
+            for (const reports::PlacedItem &item : band.band->items)
+                texts << item.text;
+        return texts.join(u'|');
+    };
 }
 
-double timesheetExport(TestDatabase &t)
+QString totalsDays(TestDatabase &t)
 {
-    TqrWorks1 report(t.db(), nullptr);
-    report.openFor(midnight(first), midnight(last));
-    double hours = 0;
-    for (const exports::ExportRow &row : exports::timesheetTable(report).rows)
-        if (!row.total)
-            hours += row.cells.value(6).toDouble();
-    return hours;
+    return QString::number(reports::ReasonTotals::read(t.db(), midnight(first), midnight(last)).days);
 }
 
-double chart(TestDatabase &t)
-{
-    TqrAnaliz report(t.db(), nullptr);
-    report.openFor(midnight(first), midnight(last));
-    double hours = 0;
-    for (const reports::PieSlice &slice : report.chart().slices)
-        hours += slice.value;
-    return hours;
-}
-
-double totals(TestDatabase &t) { return reports::ReasonTotals::read(t.db(), midnight(first), midnight(last)).total; }
-
-double totalsDays(TestDatabase &t) { return reports::ReasonTotals::read(t.db(), midnight(first), midnight(last)).days; }
-
-double formP5(TestDatabase &t)
-{
-    const reports::P5Timesheet form = reports::P5Timesheet::read(t.db(), first.year(), first.month());
-    double minutes = 0;
-    for (const reports::P5Timesheet::Employee &employee : form.employees)
-        minutes += employee.absenceMinutes();
-    return minutes;
-}
-
-double timesheetWindow(TestDatabase &t)
+QString timesheetWindow(TestDatabase &t)
 {
     TfTabel window(t.db(), first);
     window.show();
     const auto *absences = window.findChild<widgets::DataGrid *>(QStringLiteral("DBGrid2"));
-    return absences->model()->rowCount();
+    QStringList rows;
+    for (int row = 0; row < absences->model()->rowCount(); ++row)
+        rows << absences->model()->index(row, 0).data().toString();
+    return rows.join(u'|');
 }
 
 } // namespace
@@ -114,22 +95,20 @@ private Q_SLOTS:
     }
     void cleanup() { t.reset(); }
 
+    // Every kind of report in the catalogue, and the windows that read a period.
     void lastDayWholeWhateverTheTime_data()
     {
         QTest::addColumn<Shown>("shown");
-        QTest::newRow("timesheet report") << Shown(timesheetReport);
-        QTest::newRow("timesheet export") << Shown(timesheetExport);
-        QTest::newRow("chart") << Shown(chart);
-        QTest::newRow("totals by reason") << Shown(totals);
+        for (const app::ReportKind &kind : app::reportKinds())
+            QTest::newRow(qPrintable(kind.name)) << reportOfKind(kind);
         QTest::newRow("totals' days") << Shown(totalsDays);
-        QTest::newRow("form P-5") << Shown(formP5);
         QTest::newRow("timesheet window") << Shown(timesheetWindow);
     }
     void lastDayWholeWhateverTheTime()
     {
         QFETCH(Shown, shown);
-        const double before = shown(*t);
-        QVERIFY(before > 0);
+        const QString before = shown(*t);
+        QVERIFY(!before.isEmpty());
 
         // The days just outside, at their first and last moments, are no part of it.
         addAbsenceAt(QStringLiteral("2026-11-30 23:59:59"), 3);
@@ -137,12 +116,12 @@ private Q_SLOTS:
         QCOMPARE(shown(*t), before);
 
         addAbsenceAt(QStringLiteral("2026-12-31 10:00:00"), 4);
-        const double withLastDay = shown(*t);
-        QVERIFY2(withLastDay > before, "an absence at 10:00 on the period's last day is left out");
+        const QString withLastDay = shown(*t);
+        QVERIFY2(withLastDay != before, "an absence at 10:00 on the period's last day is left out");
 
         // The first day at a time of day counts too.
         addAbsenceAt(QStringLiteral("2026-12-01 10:00:00"), 2);
-        QVERIFY(shown(*t) > withLastDay);
+        QVERIFY(shown(*t) != withLastDay);
     }
 };
 
