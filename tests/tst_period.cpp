@@ -123,6 +123,17 @@ private Q_SLOTS:
         addAbsenceAt(QStringLiteral("2026-12-01 10:00:00"), 2);
         QVERIFY(shown(*t) != withLastDay);
     }
+
+    // The totals count the days with an absence: two on one day at different
+    // times of it are one day.
+    void aDayCountsOnceWhateverTheTimes()
+    {
+        addAbsenceAt(QStringLiteral("2026-12-10 15:00:00"), 2);
+        addAbsenceAt(QStringLiteral("2026-12-31 10:00:00"), 4);
+        const reports::ReasonTotals totals = reports::ReasonTotals::read(t->db(), midnight(first), midnight(last));
+        QCOMPARE(totals.days, 2);
+        QCOMPARE(totals.total, 14.0);
+    }
 };
 
 QTEST_MAIN(TestPeriod)

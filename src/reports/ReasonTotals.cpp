@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DayPeriod.h"
+#include "data/Dialect.h"
 #include "data/Transaction.h"
 
 #include <QHash>
@@ -57,7 +58,9 @@ ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin
         totals.total += hours;
     }
 
-    QSqlQuery days = database.exec(QStringLiteral("SELECT tabel_tab_N, count(DISTINCT tabel_data) FROM tabel WHERE ") + inPeriod
+    // Two absences on one day at different times of it are one day.
+    const QString day = database.dialect().dayOf(QStringLiteral("tabel_data"));
+    QSqlQuery days = database.exec(QStringLiteral("SELECT tabel_tab_N, count(DISTINCT %1) FROM tabel WHERE ").arg(day) + inPeriod
                                        + oneEmployee + QStringLiteral(" GROUP BY tabel_tab_N"),
                                    period);
     while (days.next()) {
