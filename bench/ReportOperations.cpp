@@ -191,7 +191,7 @@ public:
     void run() override
     {
         std::unique_ptr<TqrWorks1> report = openReport();
-        exports::writeReportFile(*report, [&] { return exports::timesheetTable(*report); }, m_file);
+        exports::writeReportFile(*report, [&] { return exports::timesheetBook(*report); }, m_file);
     }
     void after() override { QFile::remove(m_file); }
 
@@ -215,7 +215,7 @@ public:
     void run() override
     {
         reports::TotalsReport report(*m_database, m_begin, m_end);
-        exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, m_file);
+        exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, m_file);
     }
     void after() override { QFile::remove(m_file); }
 

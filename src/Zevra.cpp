@@ -21,6 +21,7 @@
 namespace {
 
 QtMessageHandler qtMessages = nullptr;
+QStringList givenArguments;
 
 // Qt ends a program whose platform plugin cannot start (a display that is not
 // there, a plugin that is missing) with a fatal message and an abort; the
@@ -33,6 +34,14 @@ void platformFailure(QtMsgType type, const QMessageLogContext &context, const QS
         else
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         return;
+    }
+    // A line that is wrong whatever the display is says so first.
+    try {
+        zevra::cli::Invocation::parse(zevra::cli::withoutQtOptions(givenArguments));
+    } catch (const zevra::Error &error) {
+        std::fprintf(stderr, "zevra: %s\n", error.message().toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(2);
     }
     std::fprintf(stderr,
                  "zevra: не вдалося відкрити вікно програми: графічна система (дисплей «%s», платформа Qt «%s») не запускається.\n"
@@ -50,6 +59,8 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Qt's own warnings go to standard error with --verbose only, on every path.
+    zevra::cli::filterQtMessages(arguments);
     if (zevra::cli::isCommandLineInvocation(arguments)) {
         // Qt sees the program's name only: its options (-platform) are not for the verbs,
         // which refuse them as they refuse any word they do not know.
@@ -63,17 +74,18 @@ int main(int argc, char *argv[])
         return zevra::cli::run(arguments);
     }
 
+    // Without a display Qt would abort with its own plugin message. The command
+    // line is read first all the same, on a platform that needs none, so that a
+    // usage error says so (and exits 2) wherever it is typed.
+    bool noDisplay = false;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // Without a display Qt would abort with its own plugin message; say what to do instead.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !arguments.contains(QStringLiteral("-platform"))) {
-        std::fputs("zevra: немає графічного дисплея (змінна DISPLAY не задана), тому вікна програми не відкрити.\n"
-                   "Без дисплея працюють команди, перелічені в «zevra --help».\n",
-                   stderr);
-        return 1;
-    }
+    noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !arguments.contains(QStringLiteral("-platform"));
 #endif
+    if (noDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    givenArguments = arguments;
     qtMessages = qInstallMessageHandler(platformFailure);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessages);
@@ -87,8 +99,14 @@ int main(int argc, char *argv[])
     try {
         invocation = zevra::cli::Invocation::parse(app.arguments());
     } catch (const zevra::Error &error) {
-        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "zevra: %s\n", error.message().toLocal8Bit().constData());
         return 2;
+    }
+    if (noDisplay) {
+        std::fputs("zevra: немає графічного дисплея (змінна DISPLAY не задана), тому вікна програми не відкрити.\n"
+                   "Без дисплея працюють команди, перелічені в «zevra --help».\n",
+                   stderr);
+        return 1;
     }
 
     // Widgets that format dates themselves (the calendar) follow the same locale as our texts.

@@ -245,7 +245,7 @@ private Q_SLOTS:
             arguments << path;
         }
         const ProgramRun run = zevra(t, arguments);
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, file.contains(u' ') ? 2 : 1); // two files are a command line misread
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(everyRow(*t.openAnother()), before);
         if (!t.isPostgres()) {

@@ -212,54 +212,56 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message"); // the start of what zevra prints after "zevra: "
+        QTest::addColumn<int>("code");        // 2: the command line cannot be read; 1: it cannot be done
         const QStringList period{QStringLiteral("--to"), QStringLiteral("2026-03-31"), QStringLiteral("--output"), QStringLiteral("OUT")};
         auto report = [&](const QString &from) {
             return QStringList{QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), from} + period;
         };
         const QString noSuchDay = QStringLiteral("«%1» не є правильною датою: такого дня немає. Дату після --from");
-        QTest::newRow("2026-02-31") << report(QStringLiteral("2026-02-31")) << noSuchDay.arg(QStringLiteral("2026-02-31"));
-        QTest::newRow("2027-02-29") << report(QStringLiteral("2027-02-29")) << noSuchDay.arg(QStringLiteral("2027-02-29"));
-        QTest::newRow("0000-00-00") << report(QStringLiteral("0000-00-00")) << noSuchDay.arg(QStringLiteral("0000-00-00"));
-        QTest::newRow("9999-99-99") << report(QStringLiteral("9999-99-99")) << noSuchDay.arg(QStringLiteral("9999-99-99"));
-        QTest::newRow("year 0001") << report(QStringLiteral("0001-01-01")) << QStringLiteral("«0001-01-01» — рік має бути від 1900 до 2099.");
+        QTest::newRow("2026-02-31") << report(QStringLiteral("2026-02-31")) << noSuchDay.arg(QStringLiteral("2026-02-31")) << 2;
+        QTest::newRow("2027-02-29") << report(QStringLiteral("2027-02-29")) << noSuchDay.arg(QStringLiteral("2027-02-29")) << 2;
+        QTest::newRow("0000-00-00") << report(QStringLiteral("0000-00-00")) << noSuchDay.arg(QStringLiteral("0000-00-00")) << 2;
+        QTest::newRow("9999-99-99") << report(QStringLiteral("9999-99-99")) << noSuchDay.arg(QStringLiteral("9999-99-99")) << 2;
+        QTest::newRow("year 0001") << report(QStringLiteral("0001-01-01")) << QStringLiteral("«0001-01-01» — рік має бути від 1900 до 2099.") << 2;
         QTest::newRow("year 9999 as the end")
             << QStringList{QStringLiteral("report"), QStringLiteral("chart"), QStringLiteral("--from"), QStringLiteral("2026-01-01"),
                            QStringLiteral("--to"), QStringLiteral("9999-12-31"), QStringLiteral("--output"), QStringLiteral("OUT")}
-            << QStringLiteral("«9999-12-31» — рік має бути від 1900 до 2099. Дату після --to");
-        QTest::newRow("local form") << report(QStringLiteral("01.03.2026")) << QStringLiteral("«01.03.2026» не є датою.");
-        QTest::newRow("empty date") << report(QString()) << QStringLiteral("«» не є датою.");
-        QTest::newRow("80,000-character date") << report(QString(80000, u'7')) << QStringLiteral("«%1…» не є датою.").arg(QString(40, u'7'));
+            << QStringLiteral("«9999-12-31» — рік має бути від 1900 до 2099. Дату після --to") << 2;
+        QTest::newRow("local form") << report(QStringLiteral("01.03.2026")) << QStringLiteral("«01.03.2026» не є датою.") << 2;
+        QTest::newRow("empty date") << report(QString()) << QStringLiteral("«» не є датою.") << 2;
+        QTest::newRow("80,000-character date") << report(QString(80000, u'7')) << QStringLiteral("«%1…» не є датою.").arg(QString(40, u'7')) << 2;
         QTest::newRow("no value") << QStringList{QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from")}
-                                  << QStringLiteral("Після --from потрібне значення.");
+                                  << QStringLiteral("Після --from потрібне значення.") << 2;
         QTest::newRow("employee not a number") << report(QStringLiteral("2026-03-01")) + QStringList{QStringLiteral("--employee"), QStringLiteral("1.5")}
-                                               << QStringLiteral("«1.5» після --employee не є табельним номером.");
+                                               << QStringLiteral("«1.5» після --employee не є табельним номером.") << 2;
         QTest::newRow("80,000-character employee")
             << report(QStringLiteral("2026-03-01")) + QStringList{QStringLiteral("--employee"), QString(80000, u'x')}
-            << QStringLiteral("«%1…» після --employee").arg(QString(40, u'x'));
+            << QStringLiteral("«%1…» після --employee").arg(QString(40, u'x')) << 2;
         QTest::newRow("80,000-character verb") << QStringList{QString(80000, u'v')}
-                                               << QStringLiteral("Невідома команда «%1…».").arg(QString(40, u'v'));
+                                               << QStringLiteral("Невідома команда «%1…».").arg(QString(40, u'v')) << 2;
         QTest::newRow("80,000-character option") << QStringList{QStringLiteral("--") + QString(80000, u'o')}
-                                                 << QStringLiteral("Невідомий параметр «--%1…».").arg(QString(38, u'o'));
+                                                 << QStringLiteral("Невідомий параметр «--%1…».").arg(QString(38, u'o')) << 2;
         QTest::newRow("80,000-character user") << QStringList{QStringLiteral("user"), QStringLiteral("add"), QString(80000, u'u'),
                                                               QStringLiteral("--password-stdin")}
-                                               << QStringLiteral("Ім'я користувача задовге: щонайбільше 50 знаків.");
+                                               << QStringLiteral("Ім'я користувача задовге: щонайбільше 50 знаків.") << 1;
         QTest::newRow("empty password") << QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("новий"),
                                                        QStringLiteral("--password-stdin")}
-                                        << QStringLiteral("Пароль не може бути порожнім; користувача не додано.");
+                                        << QStringLiteral("Пароль не може бути порожнім; користувача не додано.") << 1;
         QTest::newRow("employees not a number") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"),
                                                                QStringLiteral("-5")}
-                                                << QStringLiteral("--employees має бути цілим числом від 1 до 100000, а не «-5».");
+                                                << QStringLiteral("--employees має бути цілим числом від 1 до 100000, а не «-5».") << 2;
     }
     void commandLine()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
+        QFETCH(int, code);
         t->addUser(QStringLiteral("admin"), QStringLiteral("пароль"));
         const QString output = t->dir() + QStringLiteral("/out.pdf");
         arguments.replaceInStrings(QStringLiteral("OUT"), output);
         const zevra::test::ProgramRun run = zevra::test::runZevra(QStringList{QStringLiteral("--database"), t->location()} + arguments);
         QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, code);
         QString err;
         for (const QString &line : run.err.split(u'\n'))
             if (line.startsWith(u"zevra: "))

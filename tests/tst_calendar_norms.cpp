@@ -136,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestDatabase t;
         const auto run = runZevra(arguments + QStringList{QStringLiteral("--database"), t.location()});
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }

@@ -85,8 +85,8 @@ private Q_SLOTS:
         QVERIFY(box.painter);
         QVERIFY(report.chart().slices.isEmpty());
         QCOMPARE(report.chart().title, QStringLiteral("Аналіз невиходів по кількості часів"));
-        // No report title of its own: the preview keeps its default caption.
-        QVERIFY(report.reportTitle().isEmpty());
+        // The printed heading is the title of its PDF and preview.
+        QCOMPARE(report.reportTitle(), QStringLiteral("Діаграма невиходів працівників підприємства"));
     }
 
     void oneReasonIsTheWholePie()

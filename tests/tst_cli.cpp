@@ -152,7 +152,7 @@ private Q_SLOTS:
         auto bytes = [&] { QFile f(file); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); };
         const QByteArray before = bytes();
         const ProgramRun r = run(dir.path(), QStringList{QStringLiteral("--database"), file} + args);
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, 2);
         QCOMPARE(r.err.section(u'\n', 0, 0), QStringLiteral("zevra: ") + message);
         QCOMPARE(r.out, QString());
         QCOMPARE(bytes(), before);

@@ -336,34 +336,36 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<bool>("closedBefore"); // November closed first
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code"); // 2: the command line cannot be read; 1: it cannot be done
         const QString usage = QStringLiteral("Використання: zevra month close|open РРРР-ММ (наприклад, zevra month close 2026-11)");
-        QTest::newRow("no month") << QStringList{"close"} << false << usage;
-        QTest::newRow("another word") << QStringList{"shut", "2026-11"} << false << usage;
-        QTest::newRow("one word too many") << QStringList{"close", "2026-11", "2026-12"} << false << usage;
+        QTest::newRow("no month") << QStringList{"close"} << false << usage << 2;
+        QTest::newRow("another word") << QStringList{"shut", "2026-11"} << false << usage << 2;
+        QTest::newRow("one word too many") << QStringList{"close", "2026-11", "2026-12"} << false << usage << 2;
         QTest::newRow("month 13") << QStringList{"close", "2026-13"} << false
-                                  << QStringLiteral("«2026-13» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).");
+                                  << QStringLiteral("«2026-13» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).") << 2;
         QTest::newRow("one digit") << QStringList{"open", "2026-1"} << false
-                                   << QStringLiteral("«2026-1» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).");
+                                   << QStringLiteral("«2026-1» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).") << 2;
         QTest::newRow("a date") << QStringList{"close", "2026-11-01"} << false
-                                << QStringLiteral("«2026-11-01» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).");
+                                << QStringLiteral("«2026-11-01» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).") << 2;
         QTest::newRow("SQL") << QStringList{"close", "2026-11'; DELETE FROM tabel; --"} << false
-                             << QStringLiteral("«2026-11'; DELETE FROM tabel; --» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).");
-        QTest::newRow("opening an open month") << QStringList{"open", "2026-11"} << false << QStringLiteral("Місяць листопад 2026 не закрито.");
-        QTest::newRow("opening a later month") << QStringList{"open", "2026-12"} << true << QStringLiteral("Місяць грудень 2026 не закрито.");
-        QTest::newRow("closing a closed month") << QStringList{"close", "2026-10"} << true << QStringLiteral("Місяць жовтень 2026 уже закрито.");
+                             << QStringLiteral("«2026-11'; DELETE FROM tabel; --» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).") << 2;
+        QTest::newRow("opening an open month") << QStringList{"open", "2026-11"} << false << QStringLiteral("Місяць листопад 2026 не закрито.") << 1;
+        QTest::newRow("opening a later month") << QStringList{"open", "2026-12"} << true << QStringLiteral("Місяць грудень 2026 не закрито.") << 1;
+        QTest::newRow("closing a closed month") << QStringList{"close", "2026-10"} << true << QStringLiteral("Місяць жовтень 2026 уже закрито.") << 1;
     }
     void monthCommandRefusals()
     {
         QFETCH(QStringList, words);
         QFETCH(bool, closedBefore);
         QFETCH(QString, message);
+        QFETCH(int, code);
         if (closedBefore)
             ClosedMonths::closeThrough(t->db(), nov(1));
         const QDate firstOpen = ClosedMonths::firstOpenMonth(t->db());
         const int logged = logRows(QStringLiteral("closed_months"));
         const zevra::test::ProgramRun run =
             zevra::test::runZevra(QStringList{QStringLiteral("month")} + words + QStringList{QStringLiteral("--database"), t->location()});
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, code);
         QCOMPARE(run.err.trimmed(), QStringLiteral("zevra: ") + message);
         QCOMPARE(ClosedMonths::firstOpenMonth(t->db()), firstOpen);
         QCOMPARE(logRows(QStringLiteral("closed_months")), logged);

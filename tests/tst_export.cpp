@@ -1,11 +1,12 @@
 // zevra-test: both-engines
 // Every report saved as a table and read back by a spreadsheet reader
 // (openpyxl for .xlsx, Python's csv module for .csv) holds what the same
-// report shows: the timesheet's rows and totals, the chart's slices, the
-// totals by reason; a reason name holding ';', quotes and a line break comes
-// back intact, an employee without absences keeps a total row, dates are
-// date cells and numbers number cells. The totals by reason agree with the
-// timesheet's "Всього" on the demo database.
+// report shows: the timesheet's absences apart from its totals, the chart's
+// slices and its pie, the totals by reason; a reason name holding ';', quotes
+// and a line break comes back intact, an employee without absences keeps a
+// total, dates are date cells and numbers number cells; each workbook prints
+// as its report. The totals by reason agree with the timesheet's "Всього" on
+// the demo database.
 #include "SheetReader.h"
 #include "TestDatabase.h"
 
@@ -20,6 +21,7 @@
 #include "reports/rAnaliz.h"
 #include "reports/repWorks1.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace zevra;
@@ -96,6 +98,17 @@ QDate date(const SheetCell &cell)
     return cell.type == SheetCell::Type::Date ? cell.value.toDate() : QDate::fromString(cell.text(), Qt::ISODate);
 }
 
+// The demo data as `zevra init --demo` writes it, its last day in December
+// 2026, and the year the reports on it cover.
+const QDateTime demoYearBegin = day(2026, 1, 1);
+const QDateTime demoYearEnd = day(2026, 12, 31);
+void fillWithTheDemo(TestDatabase &demo)
+{
+    data::Transaction writing(demo.db());
+    app::writeDemoData(demo.db(), app::DemoSize{}, QDate(2026, 12, 20));
+    writing.commit();
+}
+
 QStringList texts(const QList<SheetCell> &row)
 {
     QStringList result;
@@ -153,44 +166,139 @@ private Q_SLOTS:
         const QList<EmployeeBlock> shown = reportBlocks(report.layout());
         QCOMPARE(shown.size(), 3);
 
-        const exports::SavedReport saved = exports::writeReportFile(report, [&] { return exports::timesheetTable(report); }, file(format));
-        const Sheet sheet = Sheet::read(file(format));
-        QCOMPARE(texts(sheet.rows.value(0)), QStringList({QStringLiteral("Таб №"), QStringLiteral("Прізвище"), QStringLiteral("Ім'я"),
-                                                          QStringLiteral("По батькові"), QStringLiteral("Дата невиходу"),
-                                                          QStringLiteral("Причина невиходу"), QStringLiteral("Часи")}));
-        QCOMPARE(saved.count, sheet.rows.size() - 1);
-
+        const exports::SavedReport saved = exports::writeReportFile(report, [&] { return exports::timesheetBook(report); }, file(format));
         const bool workbook = format == u"xlsx";
+        // The absences alone, one row each: the report's totals are not among them.
+        const Sheet sheet = Sheet::read(file(format), workbook ? QStringLiteral("Невиходи") : QString());
+        const QStringList employeeHeadings{QStringLiteral("Таб №"), QStringLiteral("Прізвище"), QStringLiteral("Ім'я"), QStringLiteral("По батькові")};
+        QCOMPARE(texts(sheet.rows.value(0)),
+                 employeeHeadings + QStringList({QStringLiteral("Дата невиходу"), QStringLiteral("Причина невиходу"), QStringLiteral("Часи")}));
+        QCOMPARE(saved.count, sheet.rows.size() - 1);
         QList<EmployeeBlock> read;
         for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
             const QList<SheetCell> &row = sheet.rows[r];
             const QString number = numberText(cellAt(row, 0));
-            if (read.isEmpty() || read.back().number != number || !read.back().total.isEmpty())
+            if (read.isEmpty() || read.back().number != number)
                 read.push_back({number, cellAt(row, 1).text(), {}, {}});
-            const bool total = cellAt(row, 5).text() == u"Всього";
             if (workbook) {
                 QCOMPARE(cellAt(row, 0).type, SheetCell::Type::Number);
+                QCOMPARE(cellAt(row, 4).type, SheetCell::Type::Date);
                 QCOMPARE(cellAt(row, 6).type, SheetCell::Type::Number);
-                QCOMPARE(cellAt(row, 4).type, total ? SheetCell::Type::Empty : SheetCell::Type::Date);
-                QCOMPARE(cellAt(row, 6).bold, total);
+                QVERIFY(!cellAt(row, 6).bold);
             }
-            if (total)
-                read.back().total = numberText(cellAt(row, 6));
-            else
-                read.back().rows << dates::shortDate(date(cellAt(row, 4))) + u'|' + cellAt(row, 5).text() + u'|' + numberText(cellAt(row, 6));
+            read.back().rows << dates::shortDate(date(cellAt(row, 4))) + u'|' + cellAt(row, 5).text() + u'|' + numberText(cellAt(row, 6));
         }
-        QCOMPARE(read, shown);
-        // The awkward name intact, the employee without absences with a zero total.
+        QList<EmployeeBlock> withAbsences = shown;
+        withAbsences.removeIf([](const EmployeeBlock &b) { return b.rows.isEmpty(); });
+        for (EmployeeBlock &b : withAbsences)
+            b.total.clear();
+        QCOMPARE(read, withAbsences);
+        // The awkward name intact.
         QVERIFY(read[0].rows.contains(QStringLiteral("02.12.2026|") + awkwardReason + QStringLiteral("|4")));
-        QCOMPARE(read[1].rows, QStringList());
-        QCOMPARE(read[1].total, QStringLiteral("0"));
         QCOMPARE(cellAt(sheet.rows[1], 3).text(), QStringLiteral("Григорович"));
-        if (workbook) {
-            QCOMPARE(sheet.name, QStringLiteral("Табель невиходів"));
-        } else {
+        if (!workbook) {
             QVERIFY(sheet.byteOrderMark);
             QCOMPARE(sheet.delimiter, QStringLiteral(";"));
+            return;
         }
+        QCOMPARE(sheet.sheets, (QStringList{QStringLiteral("Невиходи"), QStringLiteral("Підсумки")}));
+        QCOMPARE(sheet.setup.tables, QStringList{QStringLiteral("A1:G%1").arg(sheet.rows.size())});
+
+        // A row per employee with the report's total, one without absences too.
+        const Sheet totals = Sheet::read(file(format), QStringLiteral("Підсумки"));
+        QCOMPARE(texts(totals.rows.value(0)), employeeHeadings + QStringList{QStringLiteral("Всього")});
+        QCOMPARE(totals.rows.size(), 1 + shown.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QList<SheetCell> &row = totals.rows[i + 1];
+            QCOMPARE(numberText(cellAt(row, 0)), shown[i].number);
+            QCOMPARE(cellAt(row, 1).text(), shown[i].surname);
+            QCOMPARE(cellAt(row, 4).type, SheetCell::Type::Number);
+            QCOMPARE(numberText(cellAt(row, 4)), shown[i].total);
+        }
+        QCOMPARE(numberText(cellAt(totals.rows[2], 4)), QStringLiteral("0"));
+        QCOMPARE(totals.setup.tables, QStringList{QStringLiteral("A1:E4")});
+    }
+
+    // Each workbook prints as its report does: A4 in the report's orientation,
+    // one page wide, the heading row and the employee's columns on every page,
+    // the title and period above, the page's number of all below; the workbook
+    // is the report's, by «Зевра».
+    void workbooksPrintAsTheirReports_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("orientation");
+        QTest::addColumn<QString>("repeatedColumns");
+        QTest::newRow("timesheet's absences") << "timesheet" << "Невиходи" << "Табель невиходів" << "portrait" << "$A:$D";
+        QTest::newRow("timesheet's totals") << "timesheet" << "Підсумки" << "Табель невиходів" << "portrait" << "$A:$D";
+        QTest::newRow("totals") << "totals" << "Підсумки за причинами" << "Підсумки за причинами" << "landscape" << "$A:$D";
+        QTest::newRow("chart") << "chart" << "Діаграма невиходів" << "Діаграма невиходів працівників підприємства" << "portrait" << "";
+    }
+    void workbooksPrintAsTheirReports()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sheet);
+        QFETCH(QString, title);
+        QFETCH(QString, orientation);
+        QFETCH(QString, repeatedColumns);
+        const QString period = reports::periodLine(periodBegin, periodEnd);
+        const QString path = file(QStringLiteral("xlsx"));
+        if (kind == u"timesheet") {
+            TqrWorks1 report(t->db(), nullptr);
+            report.qlDate->setCaption(period);
+            report.openFor(periodBegin, periodEnd);
+            exports::writeReportFile(report, [&] { return exports::timesheetBook(report); }, path);
+        } else if (kind == u"chart") {
+            TqrAnaliz report(t->db(), nullptr);
+            report.qlDate->setCaption(period);
+            report.openFor(periodBegin, periodEnd);
+            exports::writeReportFile(report, [&] { return exports::chartBook(report); }, path);
+        } else {
+            reports::TotalsReport report(t->db(), periodBegin, periodEnd);
+            exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, path);
+        }
+        const Sheet read = Sheet::read(path, sheet);
+        QCOMPARE(read.setup.paper, 9);
+        QCOMPARE(read.setup.orientation, orientation);
+        QVERIFY(read.setup.fitToPage);
+        QCOMPARE(read.setup.fitToWidth, 1);
+        QCOMPARE(read.setup.fitToHeight, 0);
+        QCOMPARE(read.setup.printTitleRows, QStringLiteral("$1:$1"));
+        QCOMPARE(read.setup.printTitleColumns, repeatedColumns);
+        QCOMPARE(read.setup.header, QStringLiteral("&B%1||%2").arg(title, period));
+        QCOMPARE(read.setup.footer, QStringLiteral("|Сторінка &P з &N|"));
+        QCOMPARE(read.properties.title, title);
+        QCOMPARE(read.properties.author, QStringLiteral("Зевра"));
+        QCOMPARE(read.properties.subject, period);
+    }
+
+    // The chart workbook holds a native pie chart beside its figures, its
+    // series over every reason's row, titled as the report.
+    void chartWorkbookHoldsAPieChart()
+    {
+        TqrAnaliz report(t->db(), nullptr);
+        report.openFor(periodBegin, periodEnd);
+        const reports::PieChart chart = report.chart();
+        const QString path = file(QStringLiteral("xlsx"));
+        exports::writeReportFile(report, [&] { return exports::chartBook(report); }, path);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/charts/chart1.xml")});
+        QVERIFY(unzip.waitForFinished(30000));
+        QCOMPARE(unzip.exitCode(), 0);
+        const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY2(xml.contains(QStringLiteral("<c:pieChart>")), qPrintable(xml.left(400)));
+        const int last = int(chart.slices.size()) + 1;
+        QVERIFY(xml.contains(QStringLiteral("<c:f>'Діаграма невиходів'!$A$2:$A$%1</c:f>").arg(last)));
+        QVERIFY(xml.contains(QStringLiteral("<c:f>'Діаграма невиходів'!$B$2:$B$%1</c:f>").arg(last)));
+        QVERIFY(xml.contains(QStringLiteral("<a:t>Діаграма невиходів працівників підприємства</a:t>")));
+        QString names = xml;
+        names.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        for (const reports::PieSlice &slice : chart.slices)
+            QVERIFY2(names.contains(QStringLiteral("<c:v>%1</c:v>").arg(slice.label)), qPrintable(slice.label));
+        // The figures stay where they were, beside it.
+        const Sheet sheet = Sheet::read(path);
+        QCOMPARE(sheet.rows.size(), last);
     }
 
     void chartAsTheChartShowsIt_data() { timesheetAsTheReportShowsIt_data(); }
@@ -201,7 +309,7 @@ private Q_SLOTS:
         report.openFor(periodBegin, periodEnd);
         const reports::PieChart chart = report.chart();
         QCOMPARE(chart.slices.size(), 3);
-        exports::writeReportFile(report, [&] { return exports::chartTable(report.chart()); }, file(format));
+        exports::writeReportFile(report, [&] { return exports::chartBook(report); }, file(format));
         const Sheet sheet = Sheet::read(file(format));
         QCOMPARE(texts(sheet.rows.value(0)), QStringList({QStringLiteral("Назва причини"), QStringLiteral("Години"), QStringLiteral("Частка, %")}));
         QCOMPARE(sheet.rows.size(), chart.slices.size() + 1);
@@ -230,16 +338,18 @@ private Q_SLOTS:
         reports::TotalsReport report(t->db(), periodBegin, periodEnd);
         report.layout();
         const ReasonTotals &totals = report.totals();
-        exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, file(format));
+        exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, file(format));
         const Sheet sheet = Sheet::read(file(format));
+        const bool workbook = format == u"xlsx";
         QCOMPARE(texts(sheet.rows.value(0)),
                  QStringList({QStringLiteral("Таб №"), QStringLiteral("Прізвище"), QStringLiteral("Ім'я"), QStringLiteral("По батькові"),
                               QStringLiteral("Відпустка"), awkwardReason, QStringLiteral("Лікарняний"), QStringLiteral("Всього"),
                               QStringLiteral("Днів")}));
-        QCOMPARE(sheet.rows.size(), 1 + 3 + 1);
+        // The total row is the workbook's, not the CSV's data.
+        QCOMPARE(sheet.rows.size(), 1 + 3 + (workbook ? 1 : 0));
         // Hours per reason, total, days: Шевченко 16, 4, 3 = 23 in 3 days; Коваленко none; Бойко 7 in 1.
         const QList<QList<double>> expected{{1, 16, 4, 3, 23, 3}, {2, 0, 0, 0, 0, 0}, {3, 0, 7, 0, 7, 1}, {16, 11, 3, 30, 4}};
-        for (qsizetype r = 0; r < expected.size(); ++r) {
+        for (qsizetype r = 0; r < sheet.rows.size() - 1; ++r) {
             const QList<SheetCell> &row = sheet.rows[r + 1];
             const bool totalRow = r == 3;
             QList<double> values;
@@ -258,13 +368,9 @@ private Q_SLOTS:
     void totalsAgreeWithTheTimesheetOnDemoData()
     {
         TestDatabase demo;
-        {
-            data::Transaction writing(demo.db());
-            app::writeDemoData(demo.db(), app::DemoSize{}, QDate(2026, 12, 20));
-            writing.commit();
-        }
-        const QDateTime begin = day(2026, 1, 1);
-        const QDateTime end = day(2026, 12, 31);
+        fillWithTheDemo(demo);
+        const QDateTime &begin = demoYearBegin;
+        const QDateTime &end = demoYearEnd;
         TqrWorks1 timesheet(demo.db(), nullptr);
         timesheet.openFor(begin, end);
         QHash<QString, QString> timesheetTotals;
@@ -296,6 +402,44 @@ private Q_SLOTS:
         QCOMPARE(totals.total, demo.scalar(QStringLiteral("SELECT sum(tabel_hour) FROM tabel WHERE tabel_data >= ? AND tabel_data <= ?"),
                                            {QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")})
                                    .toDouble());
+    }
+
+    // The demo's year: the hours of «Невиходи» add up to the report's total,
+    // as do those of «Підсумки», and neither holds a total row.
+    void timesheetWorkbookAddsUpOnDemoData()
+    {
+        TestDatabase demo;
+        fillWithTheDemo(demo);
+        const QDateTime &begin = demoYearBegin;
+        const QDateTime &end = demoYearEnd;
+        TqrWorks1 report(demo.db(), nullptr);
+        report.qlDate->setCaption(reports::periodLine(begin, end));
+        report.openFor(begin, end);
+        double shownTotal = 0;
+        for (const EmployeeBlock &b : reportBlocks(report.layout()))
+            shownTotal += ukrainian().toDouble(b.total);
+        const QString path = demo.dir() + QStringLiteral("/табель.xlsx");
+        exports::writeReportFile(report, [&] { return exports::timesheetBook(report); }, path);
+        auto sum = [](const Sheet &sheet, int column) {
+            double hours = 0;
+            for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
+                if (cellAt(sheet.rows[r], column).type != SheetCell::Type::Number)
+                    qWarning("row %d holds no hours", int(r));
+                hours += number(cellAt(sheet.rows[r], column));
+            }
+            return hours;
+        };
+        const Sheet absences = Sheet::read(path, QStringLiteral("Невиходи"));
+        const Sheet totals = Sheet::read(path, QStringLiteral("Підсумки"));
+        QVERIFY(absences.rows.size() > 100);
+        QVERIFY(shownTotal > 0);
+        QCOMPARE(sum(absences, 6), shownTotal);
+        QCOMPARE(sum(totals, 4), shownTotal);
+        QCOMPARE(shownTotal, demo.scalar(QStringLiteral("SELECT sum(tabel_hour) FROM tabel WHERE tabel_data >= ? AND tabel_data <= ?"),
+                                         {QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")})
+                                 .toDouble());
+        for (const QList<SheetCell> &row : absences.rows)
+            QVERIFY(cellAt(row, 5).text() != u"Всього");
     }
 
     void totalsOfOneEmployee()

@@ -363,7 +363,7 @@ private Q_SLOTS:
         }
         const QStringList before = QDir(folder).entryList(QDir::Files);
         try {
-            exports::writeReportFile(report, [&] { return exports::totalsTable(report.totals()); }, path);
+            exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, path);
             QFAIL("the write went through");
         } catch (const Error &error) {
             QVERIFY2(error.message().startsWith(QStringLiteral("Не вдалося записати файл «%1»: ").arg(path)), qPrintable(error.message()));
@@ -412,7 +412,17 @@ private Q_SLOTS:
                      + QStringList{QStringLiteral("--output"), csv});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(Sheet::read(csv).rows.size(), 1 + 1 + 1);
+        QCOMPARE(Sheet::read(csv).rows.size(), 1 + 1); // the heading and the one absence: no total row
+
+        // The chart's PDF carries the report's title.
+        const QString chart = t.dir() + QStringLiteral("/діаграма.pdf");
+        r = runZevra(QStringList{QStringLiteral("report"), QStringLiteral("chart")} + period + QStringList{QStringLiteral("--output"), chart});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QProcess chartInfo;
+        chartInfo.start(QStringLiteral("pdfinfo"), {chart});
+        QVERIFY(chartInfo.waitForFinished(30000));
+        const QString title = QString::fromUtf8(chartInfo.readAllStandardOutput()).section(QStringLiteral("Title:"), 1).section(u'\n', 0, 0);
+        QCOMPARE(title.trimmed(), QStringLiteral("Діаграма невиходів працівників підприємства"));
     }
 
     void commandLineRefusesOtherExtensions_data()
@@ -420,26 +430,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code"); // 2: the command line cannot be read; 1: it cannot be done
         const QString extension = QStringLiteral("Звіт записується у файл .pdf, .xlsx або .csv");
-        QTest::newRow("doc") << QStringList{QStringLiteral("timesheet")} << QStringLiteral("звіт.doc") << extension;
-        QTest::newRow("none") << QStringList{QStringLiteral("chart")} << QStringLiteral("звіт") << extension;
-        QTest::newRow("xls") << QStringList{QStringLiteral("totals")} << QStringLiteral("звіт.xls") << extension;
+        QTest::newRow("doc") << QStringList{QStringLiteral("timesheet")} << QStringLiteral("звіт.doc") << extension << 2;
+        QTest::newRow("none") << QStringList{QStringLiteral("chart")} << QStringLiteral("звіт") << extension << 2;
+        QTest::newRow("xls") << QStringList{QStringLiteral("totals")} << QStringLiteral("звіт.xls") << extension << 2;
         QTest::newRow("unknown report") << QStringList{QStringLiteral("summary")} << QStringLiteral("звіт.csv")
-                                        << QStringLiteral("Вкажіть звіт: zevra report timesheet|chart|totals");
+                                        << QStringLiteral("Вкажіть звіт: zevra report timesheet|chart|totals") << 2;
         QTest::newRow("unknown employee") << QStringList{QStringLiteral("totals"), QStringLiteral("--employee"), QStringLiteral("99")}
-                                          << QStringLiteral("звіт.csv") << QStringLiteral("Працівника з табельним номером 99 немає");
+                                          << QStringLiteral("звіт.csv") << QStringLiteral("Працівника з табельним номером 99 немає") << 1;
     }
     void commandLineRefusesOtherExtensions()
     {
         QFETCH(QStringList, words);
         QFETCH(QString, output);
         QFETCH(QString, message);
+        QFETCH(int, code);
         TestDatabase t(TestDatabase::Engine::Sqlite);
         const QString path = t.dir() + u'/' + output;
         const auto r = runZevra(QStringList{QStringLiteral("--database"), t.location(), QStringLiteral("report")} + words
                                 + QStringList{QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--to"),
                                               QStringLiteral("2026-12-31"), QStringLiteral("--output"), path});
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(QDir(t.dir()).entryList(QDir::Files | QDir::NoDotAndDotDot), QDir(t.dir()).entryList({QStringLiteral("*.db")}, QDir::Files));
     }

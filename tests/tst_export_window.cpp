@@ -138,9 +138,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");       // read back, the heading row included
         QTest::addColumn<QString>("firstCell"); // of the first row under the heading
         for (const char *format : {"xlsx", "csv"}) {
-            QTest::addRow("timesheet, %s", format) << QStringLiteral("bzvit") << QString::fromLatin1(format) << 1 + 4 << QStringLiteral("1");
+            const bool workbook = QByteArray(format) == "xlsx";
+            // The timesheet's absences alone; the totals' total row in a workbook only.
+            QTest::addRow("timesheet, %s", format) << QStringLiteral("bzvit") << QString::fromLatin1(format) << 1 + 2 << QStringLiteral("1");
             QTest::addRow("chart, %s", format) << QStringLiteral("bAnaliz") << QString::fromLatin1(format) << 1 + 2 << QStringLiteral("Відпустка");
-            QTest::addRow("totals, %s", format) << QStringLiteral("bTotals") << QString::fromLatin1(format) << 1 + 3 << QStringLiteral("1");
+            QTest::addRow("totals, %s", format) << QStringLiteral("bTotals") << QString::fromLatin1(format) << 1 + 2 + (workbook ? 1 : 0)
+                                                << QStringLiteral("1");
         }
     }
     void previewsSaveTheirTables()

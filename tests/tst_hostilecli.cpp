@@ -248,7 +248,8 @@ private Q_SLOTS:
             QVERIFY(fileHash(output) != bytes);
             QVERIFY(S_ISREG(after.st_mode));
         } else {
-            QCOMPARE(run.code, 1);
+            // A name that is no report's is a command line misread; a file that cannot be written, a failure.
+            QCOMPARE(run.code, kind == u"own" ? 2 : 1);
             if (kind == u"own")
                 QCOMPARE(message(run), QStringLiteral("Звіт записується у файл .pdf, .xlsx або .csv, а %1.").arg(why));
             else
@@ -364,7 +365,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(output).size() > 0);
         } else {
             // A Qt option is the desktop program's: the verb refuses it as a word it does not know.
-            QCOMPARE(process.exitCode(), 1);
+            QCOMPARE(process.exitCode(), 2);
             QVERIFY2(err.contains(QStringLiteral("zevra: Невідомий параметр «-platform».")), qPrintable(err));
         }
     }
@@ -710,39 +711,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("refusal"); // the start of the message
+        QTest::addColumn<int>("code");        // 2: the command line cannot be read; 1: it cannot be done
         QTest::newRow("--from after --to")
             << QStringList{QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), QStringLiteral("2026-03-02"),
                            QStringLiteral("--to"), QStringLiteral("2026-03-01"), QStringLiteral("--output"), QStringLiteral("OUT")}
-            << QStringLiteral("Дата після --from (2026-03-02) пізніша за дату після --to (2026-03-01)");
+            << QStringLiteral("Дата після --from (2026-03-02) пізніша за дату після --to (2026-03-01)") << 1;
         QTest::newRow("an employee beyond any number")
             << QStringList{QStringLiteral("report"), QStringLiteral("timesheet"), QStringLiteral("--from"), QStringLiteral("2026-03-01"),
                            QStringLiteral("--to"), QStringLiteral("2026-03-31"), QStringLiteral("--employee"), QStringLiteral("99999999999"),
                            QStringLiteral("--output"), QStringLiteral("OUT")}
-            << QStringLiteral("Працівника з табельним номером 99999999999 немає в базі даних.");
+            << QStringLiteral("Працівника з табельним номером 99999999999 немає в базі даних.") << 1;
         QTest::newRow("too many employees") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"), QStringLiteral("100001")}
-                                            << QStringLiteral("--employees має бути цілим числом від 1 до 100000, а не «100001».");
+                                            << QStringLiteral("--employees має бути цілим числом від 1 до 100000, а не «100001».") << 2;
         QTest::newRow("too many absences") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--absences"), QStringLiteral("99999999999")}
-                                           << QStringLiteral("--absences має бути цілим числом від 1 до 10000000, а не «99999999999».");
+                                           << QStringLiteral("--absences має бути цілим числом від 1 до 10000000, а не «99999999999».") << 2;
         QTest::newRow("no absences") << QStringList{QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--absences"), QStringLiteral("0")}
-                                     << QStringLiteral("--absences має бути цілим числом від 1 до 10000000, а не «0».");
+                                     << QStringLiteral("--absences має бути цілим числом від 1 до 10000000, а не «0».") << 2;
         QTest::newRow("an option given twice")
             << QStringList{QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--help"), QStringLiteral("-h")}
-            << QStringLiteral("Параметр --help задано двічі: залиште один.");
+            << QStringLiteral("Параметр --help задано двічі: залиште один.") << 2;
         QTest::newRow("another verb's option") << QStringList{QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--force"), QStringLiteral("--replace")}
-                                               << QStringLiteral("Команда user не приймає --replace: це параметр команди import.");
+                                               << QStringLiteral("Команда user не приймає --replace: це параметр команди import.") << 2;
         QTest::newRow("a Qt option") << QStringList{QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("-style"), QStringLiteral("fusion")}
-                                     << QStringLiteral("Невідомий параметр «-style».");
+                                     << QStringLiteral("Невідомий параметр «-style».") << 2;
     }
     void smallerRefusals()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, refusal);
+        QFETCH(int, code);
         const QString output = t->dir() + QStringLiteral("/out.pdf");
         arguments.replaceInStrings(QStringLiteral("OUT"), output);
         const QStringList before = contents();
         const ProgramRun run = zevra(arguments);
         QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, code);
         QVERIFY2(message(run).startsWith(refusal), qPrintable(run.err));
         QVERIFY(!QFile::exists(output));
         QCOMPARE(contents(), before);

@@ -203,7 +203,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const ProgramRun run = runZevra(arguments, {dir.path()});
-        QCOMPARE(run.code, 1);
+        QCOMPARE(run.code, 2); // none of these is a command line to be read
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("base.db"))));
     }

@@ -597,31 +597,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no month") << QStringList{QStringLiteral("--output"), QStringLiteral("t.pdf")} << QStringLiteral("--month");
+        QTest::addColumn<int>("code"); // 2: the command line cannot be read; 1: it cannot be done
+        QTest::newRow("no month") << QStringList{QStringLiteral("--output"), QStringLiteral("t.pdf")} << QStringLiteral("--month") << 2;
         QTest::newRow("a month that is not one") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-13"), QStringLiteral("--output"),
                                                                  QStringLiteral("t.pdf")}
-                                                  << QStringLiteral("не є місяцем");
+                                                  << QStringLiteral("не є місяцем") << 2;
         QTest::newRow("a date for a month") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-12-01"), QStringLiteral("--output"),
                                                             QStringLiteral("t.pdf")}
-                                             << QStringLiteral("не є місяцем");
+                                             << QStringLiteral("не є місяцем") << 2;
         QTest::newRow("a period instead") << QStringList{QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--month"),
                                                           QStringLiteral("2026-12"), QStringLiteral("--output"), QStringLiteral("t.pdf")}
-                                           << QStringLiteral("календарний місяць");
+                                           << QStringLiteral("календарний місяць") << 2;
         QTest::newRow("CSV") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--output"), QStringLiteral("t.csv")}
-                             << QStringLiteral(".pdf або .xlsx");
+                             << QStringLiteral(".pdf або .xlsx") << 2;
         QTest::newRow("no such employee") << QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--employee"),
                                                           QStringLiteral("999"), QStringLiteral("--output"), QStringLiteral("t.pdf")}
-                                           << QStringLiteral("999");
+                                           << QStringLiteral("999") << 1;
     }
     void commandLineRefusals()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
+        QFETCH(int, code);
         test::ProgramStart start;
         start.workingDirectory = t->dir();
         const test::ProgramRun r = test::runZevra(
             QStringList{QStringLiteral("report"), QStringLiteral("p5"), QStringLiteral("--database"), t->location()} + arguments, start);
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(t->dir() + QStringLiteral("/t.pdf")));
         QVERIFY(!QFile::exists(t->dir() + QStringLiteral("/t.csv")));

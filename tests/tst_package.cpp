@@ -146,6 +146,7 @@ private Q_SLOTS:
         QTest::newRow("AppStream data") << "./usr/share/metainfo/zevra.metainfo.xml";
         QTest::newRow("manual page") << "./usr/share/man/man1/zevra.1.gz";
         QTest::newRow("the reader's manual page") << "./usr/share/man/man1/zevra-mdb-reader.1.gz";
+        QTest::newRow("bash completion") << "./usr/share/bash-completion/completions/zevra";
         QTest::newRow("copyright") << "./usr/share/doc/zevra/copyright";
         QTest::newRow("changelog") << "./usr/share/doc/zevra/changelog.gz";
     }
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QStringList options{QStringLiteral("database"), QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("verbose"),
                             zevra::cli::desktopFlag};
         for (const zevra::cli::VerbSpec &verb : zevra::cli::verbSpecs()) {
-            QVERIFY2(page.contains(QStringLiteral(".B zevra ") + verb.name), qPrintable(verb.name));
+            QVERIFY2(page.contains(QStringLiteral(".SY zevra\n\\fB") + verb.name + QStringLiteral("\\fR")), qPrintable(verb.name));
             QVERIFY2(page.contains(QRegularExpression(QStringLiteral("^\\.B[RI]? \"?%1\\b").arg(verb.name), QRegularExpression::MultilineOption)),
                      qPrintable(QStringLiteral("no paragraph for ") + verb.name));
             for (const zevra::cli::OptionSpec &option : verb.options)

@@ -25,8 +25,8 @@ const QDate last(2026, 12, 31);
 
 QDateTime midnight(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
 
-// What a report or window shows of December 2026, as text: a report's table,
-// or the texts of its pages where it has no table (form П-5).
+// What a report or window shows of December 2026, as text: a report's sheets,
+// or the texts of its pages where it has none (form П-5).
 using Shown = std::function<QString(TestDatabase &)>;
 
 Shown reportOfKind(const app::ReportKind &kind)
@@ -34,10 +34,11 @@ Shown reportOfKind(const app::ReportKind &kind)
     return [&kind](TestDatabase &t) {
         app::PreparedReport report = app::prepareReport(kind, t.db(), {first, last, std::nullopt});
         QStringList texts;
-        if (kind.table) {
-            for (const exports::ExportRow &row : report.table().rows)
-                for (const QVariant &cell : row.cells)
-                    texts << cell.toString();
+        if (kind.book) {
+            for (const exports::ExportTable &sheet : report.book().sheets)
+                for (const exports::ExportRow &row : sheet.rows)
+                    for (const QVariant &cell : row.cells)
+                        texts << cell.toString();
             return texts.join(u'|');
         }
         const reports::ReportLayout layout = report.printable->layout();

@@ -330,7 +330,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
         QCOMPARE(previewed.count, 1);
         QCOMPARE(previewed.kind, QStringLiteral("chart"));
-        QVERIFY(previewed.title.isEmpty());
+        QCOMPARE(previewed.title, QStringLiteral("Діаграма невиходів працівників підприємства"));
         QCOMPARE(previewed.chart.slices.size(), 1);
         QCOMPARE(previewed.chart.slices[0].value, 12.0); // the dismissed employee's 4 hours count
         QCOMPARE(previewed.chart.slices[0].markText, QStringLiteral("Відпустка 100 %"));
@@ -365,14 +365,14 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
 
-        // The chart's preview keeps its own caption.
+        // The chart's preview is captioned with its printed heading.
         whenModal<reports::ReportPreview>([&](reports::ReportPreview *p) {
             caption = p->windowTitle();
             pages = p->pageCount();
             p->accept();
         });
         QTest::mouseClick(child<QPushButton>(w.get(), "bAnaliz"), Qt::LeftButton);
-        QCOMPARE(caption, QStringLiteral("Попередній перегляд"));
+        QCOMPARE(caption, QStringLiteral("Діаграма невиходів працівників підприємства"));
         QCOMPARE(pages, 1);
     }
 

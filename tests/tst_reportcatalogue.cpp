@@ -8,6 +8,7 @@
 #include "ZevraProgram.h"
 
 #include "app/ReportCatalogue.h"
+#include "cli/Verbs.h"
 #include "dates/DateFormat.h"
 #include "reportengine/PrintableReport.h"
 #include "reportwindows/ReportPreview.h"
@@ -86,6 +87,18 @@ private Q_SLOTS:
             QVERIFY2(run.err.contains(entry.extensionsText()), qPrintable(run.err));
             QVERIFY(!QFileInfo::exists(output));
         }
+    }
+
+    // The command line's description (its help, manual page and completion)
+    // names the catalogue's kinds, in its order.
+    void commandLineNamesEveryKind()
+    {
+        QStringList names;
+        for (const app::ReportKind &kind : app::reportKinds())
+            names << kind.name;
+        for (const cli::VerbSpec &verb : cli::verbSpecs())
+            if (verb.name == u"report")
+                QCOMPARE(verb.firstWords, names);
     }
 
     // A name no kind has is refused with the usage, which names every kind.

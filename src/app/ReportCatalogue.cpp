@@ -30,14 +30,14 @@ exports::SavedReport PreparedReport::save(const QString &fileName)
     checkOutputFormat(*kind, fileName);
     if (exports::reportFileFormat(fileName) == ReportFileFormat::Xlsx && kind->workbook)
         return kind->workbook(*printable, fileName);
-    return exports::writeReportFile(*printable, [this] { return table(); }, fileName);
+    return exports::writeReportFile(*printable, [this] { return book(); }, fileName);
 }
 
-exports::ExportTable PreparedReport::table()
+exports::ExportBook PreparedReport::book()
 {
-    if (!kind->table)
+    if (!kind->book)
         throw Error(QStringLiteral("«%1» не зберігається як таблиця.").arg(kind->title));
-    return kind->table(*printable);
+    return kind->book(*printable);
 }
 
 QString ReportKind::extensionsText() const
@@ -83,7 +83,7 @@ ReportKind timesheetKind()
         report->openFor(midnight(request.first), midnight(request.last), request.employee);
         return prepared(std::move(report));
     };
-    kind.table = [](reports::PrintableReport &report) { return exports::timesheetTable(as<TqrWorks1>(report)); };
+    kind.book = [](reports::PrintableReport &report) { return exports::timesheetBook(as<TqrWorks1>(report)); };
     return kind;
 }
 
@@ -101,7 +101,7 @@ ReportKind chartKind()
         report->openFor(midnight(request.first), midnight(request.last));
         return prepared(std::move(report));
     };
-    kind.table = [](reports::PrintableReport &report) { return exports::chartTable(as<TqrAnaliz>(report).chart()); };
+    kind.book = [](reports::PrintableReport &report) { return exports::chartBook(as<TqrAnaliz>(report)); };
     return kind;
 }
 
@@ -115,7 +115,7 @@ ReportKind totalsKind()
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         return prepared(std::make_unique<reports::TotalsReport>(database, midnight(request.first), midnight(request.last), request.employee));
     };
-    kind.table = [](reports::PrintableReport &report) { return exports::totalsTable(as<reports::TotalsReport>(report).totals()); };
+    kind.book = [](reports::PrintableReport &report) { return exports::totalsBook(as<reports::TotalsReport>(report)); };
     return kind;
 }
 

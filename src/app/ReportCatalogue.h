@@ -47,8 +47,8 @@ struct PreparedReport
     // or its table or own workbook; refuses (zevra::Error) a format the kind
     // does not write, and anything the writers refuse. Whole or no file.
     exports::SavedReport save(const QString &fileName);
-    // Its rows as one table, for a kind written as a table.
-    exports::ExportTable table();
+    // Its sheets, the data first, for a kind written as a table.
+    exports::ExportBook book();
 };
 
 // One kind of report: everything the command line, the report window and
@@ -64,8 +64,8 @@ struct ReportKind
     QString helpKeyword;   // the help topic of its preview (F1)
     // Lays the report out from the database.
     std::function<PreparedReport(data::Database &, const ReportRequest &)> prepare;
-    // Its rows as a table (none: the kind has no table, only its own workbook).
-    std::function<exports::ExportTable(reports::PrintableReport &)> table;
+    // Its sheets, the data first (none: the kind has no table, only its own workbook).
+    std::function<exports::ExportBook(reports::PrintableReport &)> book;
     // Its own workbook, laid out as the printed form (none: the table's).
     std::function<exports::SavedReport(reports::PrintableReport &, const QString &)> workbook;
 

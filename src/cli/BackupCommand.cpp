@@ -12,7 +12,7 @@ namespace {
 QString theFile(const Invocation &inv, const QString &usage)
 {
     if (inv.words.size() != 1)
-        throw Error(QStringLiteral("Вкажіть один файл копії: %1").arg(usage));
+        throw UsageError(QStringLiteral("Вкажіть один файл копії: %1").arg(usage));
     return inv.words.first();
 }
 

@@ -16,12 +16,12 @@ int yearOption(const Invocation &inv)
 {
     const QString text = inv.options.value(QStringLiteral("year"));
     if (text.isEmpty())
-        throw Error(QStringLiteral("Вкажіть рік: --year РІК. ") + calendarUsage);
+        throw UsageError(QStringLiteral("Вкажіть рік: --year РІК. ") + calendarUsage);
     bool ok = false;
     const int year = text.toInt(&ok);
     // QDate's own range is far wider; a calendar of these years is what a clerk keeps.
     if (!ok || year < 1900 || year > 2100)
-        throw Error(QStringLiteral("Рік «%1» не підходить: потрібен рік від 1900 до 2100.").arg(shownInput(text)));
+        throw UsageError(QStringLiteral("Рік «%1» не підходить: потрібен рік від 1900 до 2100.").arg(shownInput(text)));
     return year;
 }
 
@@ -37,7 +37,7 @@ QString row(const QString &name, const calendar::Norm &norm)
 int calendarCommand(const Invocation &inv, QTextStream &out)
 {
     if (inv.words != QStringList{QStringLiteral("norms")})
-        throw Error(calendarUsage);
+        throw UsageError(calendarUsage);
     const int year = yearOption(inv);
     const auto db = data::Database::open(data::Database::defaultLocation(inv.database));
     const calendar::WorkCalendar workCalendar = data::loadWorkCalendar(*db);

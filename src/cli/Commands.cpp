@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Usage.h"
 
 #include "base/Errors.h"
 #include "data/ChangeLog.h"
@@ -12,40 +13,67 @@
 
 namespace zevra::cli {
 
-QString usage()
+namespace {
+
+// `zevra help [VERB]`.
+int helpCommand(const Invocation &inv, QTextStream &out)
 {
-    QString text = QStringLiteral(
-        "Зевра: облік і аналіз невиходів працівників на роботу.\n"
-        "\n"
-        "Використання:\n"
-        "  zevra [--database ШЛЯХ|URL]                       програма (типово base.db у поточній теці)\n"
-        "  zevra --desktop [--database ШЛЯХ|URL]             програма з меню робочого столу: остання відкрита база\n"
-        "                                                    або base.db у теці даних користувача; коли її немає,\n"
-        "                                                    програма пропонує створити її\n");
-    for (const VerbSpec &verb : verbSpecs())
-        text += verb.usage;
-    return text + QStringLiteral(
-        "  zevra --help | --version\n"
-        "  --verbose                                         до повідомлення про помилку додати текст бази даних і його код\n"
-        "\n"
-        "База даних: --database ШЛЯХ до файлу SQLite, або postgresql://користувач@сервер:порт/база;\n"
-        "те саме можна задати змінною ZEVRA_DATABASE. Пароль до сервера задають лише засобами libpq\n"
-        "(файл ~/.pgpass, службовий файл або змінна PGPASSWORD), ніколи в адресі.\n");
+    if (inv.words.size() > 1)
+        throw UsageError(QStringLiteral("Довідку дають про одну команду: zevra help [КОМАНДА]."));
+    if (inv.words.isEmpty()) {
+        out << usage();
+        return 0;
+    }
+    const VerbSpec *verb = findVerb(inv.words.first());
+    if (!verb)
+        throw UsageError(QStringLiteral("Невідома команда «%1». Довідка: zevra --help").arg(shownInput(inv.words.first())));
+    out << verbHelp(*verb);
+    return 0;
+}
+
+// Qt's own warnings (a runtime folder that cron or sudo leaves unset, a font
+// fallback) are not the verb's messages: they are shown with --verbose only,
+// and then as ours are.
+bool qtMessagesShown = false;
+void qtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (!qtMessagesShown && type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    std::fprintf(stderr, "zevra: Qt: %s\n", message.toLocal8Bit().constData());
+}
+
+void printError(const QString &text)
+{
+    QTextStream err(stderr);
+    err << "zevra: " << text << '\n';
+}
+
+} // namespace
+
+void filterQtMessages(const QStringList &arguments)
+{
+    try {
+        qtMessagesShown = Invocation::parse(arguments).has(QStringLiteral("verbose"));
+    } catch (const Error &) {
+        qtMessagesShown = false; // the verb will say what is wrong
+    }
+    qInstallMessageHandler(qtMessage);
 }
 
 int run(const QStringList &arguments)
 {
     QTextStream out(stdout);
-    QTextStream err(stderr);
     // A command line refused before it is read has no engine's text to show.
     bool verbose = false;
     try {
         const Invocation inv = Invocation::parse(arguments);
         verbose = inv.has(QStringLiteral("verbose"));
         if (inv.has(QStringLiteral("help"))) {
-            out << usage();
+            out << (inv.verb.isEmpty() ? usage() : verbHelp(*findVerb(inv.verb)));
             return 0;
         }
+        if (inv.verb == helpVerb)
+            return helpCommand(inv, out);
         if (inv.has(QStringLiteral("version"))) {
             out << "zevra " << ZEVRA_VERSION << '\n';
             return 0;
@@ -66,19 +94,22 @@ int run(const QStringList &arguments)
                                                {QStringLiteral("restore"), restoreCommand}};
         if (const Verb verb = verbs.value(inv.verb))
             return verb(inv, out);
-        err << usage();
+        throw UsageError(QStringLiteral("Вкажіть команду. Довідка: zevra --help"));
+    } catch (const UsageError &error) {
+        out.flush();
+        printError(error.message());
         return 2;
     } catch (const Error &error) {
         out.flush();
-        err << "zevra: " << (verbose ? error.fullText() : error.message()) << '\n';
+        printError(verbose ? error.fullText() : error.message());
         return 1;
     } catch (const std::bad_alloc &) {
         out.flush();
-        err << "zevra: " << outOfMemoryText() << '\n';
+        printError(outOfMemoryText());
         return 1;
     } catch (const std::exception &error) {
         out.flush();
-        err << "zevra: " << error.what() << '\n';
+        printError(QString::fromLocal8Bit(error.what()));
         return 1;
     }
 }

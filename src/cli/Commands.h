@@ -8,7 +8,8 @@
 namespace zevra::cli {
 
 // The desktop-free verbs of `zevra`. Each returns the exit code; errors are
-// thrown as zevra::Error and printed by run().
+// thrown as zevra::Error and printed by run(), which exits 2 for a UsageError
+// (the command line cannot be read) and 1 for any other.
 int run(const QStringList &arguments);
 
 int initCommand(const Invocation &inv, QTextStream &out);
@@ -22,7 +23,8 @@ int logCommand(const Invocation &inv, QTextStream &out);
 int backupCommand(const Invocation &inv, QTextStream &out);
 int restoreCommand(const Invocation &inv, QTextStream &out);
 
-QString usage();
+// Has Qt's own messages shown only for --verbose, each beginning "zevra:".
+void filterQtMessages(const QStringList &arguments);
 
 // Whether the command line needs a GUI application (fonts, PDF drawing): the report verb.
 bool needsGuiApplication(const QStringList &arguments);

@@ -29,13 +29,13 @@ Error withUnchanged(const Error &error)
 int importCommand(const Invocation &inv, QTextStream &out)
 {
     if (inv.words.size() != 1)
-        throw Error(QStringLiteral("Вкажіть один файл Access: zevra import СТАРА.mdb [--database ШЛЯХ|URL] [--replace]."));
+        throw UsageError(QStringLiteral("Вкажіть один файл Access: zevra import СТАРА.mdb [--database ШЛЯХ|URL] [--replace]."));
     int timeoutSeconds = defaultTimeoutSeconds;
     if (inv.options.contains(QStringLiteral("timeout"))) {
         bool ok = false;
         timeoutSeconds = inv.option(QStringLiteral("timeout")).toInt(&ok);
         if (!ok || timeoutSeconds < 1 || timeoutSeconds > 24 * 3600)
-            throw Error(QStringLiteral("--timeout має бути числом секунд від 1 до 86400, а не «%1».").arg(inv.option(QStringLiteral("timeout"))));
+            throw UsageError(QStringLiteral("--timeout має бути числом секунд від 1 до 86400, а не «%1».").arg(inv.option(QStringLiteral("timeout"))));
     }
     const QString source = inv.words.first();
     const bool replace = inv.has(QStringLiteral("replace"));

@@ -21,7 +21,7 @@ int demoCount(const Invocation &inv, const QString &name, int fallback, int most
     bool ok = false;
     const int value = inv.option(name).toInt(&ok);
     if (!ok || value < 1 || value > most)
-        throw Error(QStringLiteral("--%1 має бути цілим числом від 1 до %2, а не «%3».").arg(name).arg(most).arg(shownInput(inv.option(name))));
+        throw UsageError(QStringLiteral("--%1 має бути цілим числом від 1 до %2, а не «%3».").arg(name).arg(most).arg(shownInput(inv.option(name))));
     return value;
 }
 
@@ -30,10 +30,10 @@ int demoCount(const Invocation &inv, const QString &name, int fallback, int most
 int initCommand(const Invocation &inv, QTextStream &out)
 {
     if (!inv.words.isEmpty())
-        throw Error(QStringLiteral("Команда init не приймає «%1». Довідка: zevra --help").arg(shownInput(inv.words.join(u' '))));
+        throw UsageError(QStringLiteral("Команда init не приймає «%1». Довідка: zevra --help").arg(shownInput(inv.words.join(u' '))));
     const bool demo = inv.has(QStringLiteral("demo"));
     if (!demo && (inv.options.contains(QStringLiteral("employees")) || inv.options.contains(QStringLiteral("absences"))))
-        throw Error(QStringLiteral("--employees і --absences діють лише разом із --demo."));
+        throw UsageError(QStringLiteral("--employees і --absences діють лише разом із --demo."));
     app::DemoSize size;
     size.employees = demoCount(inv, QStringLiteral("employees"), size.employees, mostDemoEmployees);
     size.absences = demoCount(inv, QStringLiteral("absences"), size.absences, mostDemoAbsences);

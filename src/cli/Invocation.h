@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Errors.h"
+#include "cli/Verbs.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -10,33 +13,14 @@
 
 namespace zevra::cli {
 
-// An option of the command line: a bare flag (--demo) or a name with a value
-// (--from 2026-12-01, or --from=2026-12-01).
-struct OptionSpec
+// A command line that cannot be read as one: an unknown verb or option, a
+// missing or malformed value, words the verb does not take. It exits 2, a
+// command that could not be done exits 1.
+class UsageError : public Error
 {
-    enum class Kind { Flag, Value };
-    QString name;
-    Kind kind;
+public:
+    using Error::Error;
 };
-
-// A verb with the options it takes besides those of every command line
-// (--database, --help, --version), and its lines in the usage text.
-struct VerbSpec
-{
-    QString name;
-    QList<OptionSpec> options;
-    QString usage;
-
-    const OptionSpec *option(const QString &optionName) const;
-};
-
-// The flag the desktop entry starts the program with: its database is then the
-// one last opened from the desktop, and a missing one leads to the first start.
-inline const QString desktopFlag = QStringLiteral("desktop");
-
-// Every verb, in the order of the usage text.
-const QList<VerbSpec> &verbSpecs();
-const VerbSpec *findVerb(const QString &name);
 
 // The words of one `zevra` command line: global --database, the verb, its
 // positional words, options with values and bare flags.
@@ -51,17 +35,24 @@ struct Invocation
 
     bool has(const QString &flag) const { return flags.contains(flag); }
     QString option(const QString &name) const { return options.value(name); }
-    // An ISO date option (--from 2026-12-01); invalid when not given.
+    // An ISO date option (--from 2026-12-01); invalid when not given, a
+    // UsageError when no such date.
     QDate dateOption(const QString &name) const;
-    // --employee N, when given; throws for what is no personnel number.
+    // --employee N, when given; a UsageError for what is no personnel number.
     std::optional<qint64> employeeOption() const;
 
-    // Throws zevra::Error for an unknown option, an option of another verb,
-    // an option given twice, or a missing value.
+    // Throws UsageError for an unknown verb or option, an option of another
+    // verb, an option given twice, a missing value or one given to a flag.
+    // Words after "--" are words, whatever they look like.
     static Invocation parse(const QStringList &arguments);
 };
 
 // Verbs and flags that run without a display.
 bool isCommandLineInvocation(const QStringList &arguments);
+
+// The arguments without Qt's own options (-platform xcb, -style fusion ...),
+// as QApplication takes them out: for reading the desktop program's line
+// where Qt itself could not start.
+QStringList withoutQtOptions(const QStringList &arguments);
 
 } // namespace zevra::cli

@@ -55,7 +55,7 @@ QString logCsv(data::Database &db, const data::ChangeLogFilter &filter, int &row
 int logCommand(const Invocation &inv, QTextStream &out)
 {
     if (!inv.words.isEmpty())
-        throw Error(QStringLiteral("Зайві слова: «%1». Використання: zevra log [--from Д --to Д] [--login Л] [--employee N] [--output ФАЙЛ.csv]")
+        throw UsageError(QStringLiteral("Зайві слова: «%1». Використання: zevra log [--from Д --to Д] [--login Л] [--employee N] [--output ФАЙЛ.csv]")
                         .arg(shownInput(inv.words.join(u' '))));
     data::ChangeLogFilter filter;
     filter.from = inv.dateOption(QStringLiteral("from"));

@@ -19,7 +19,7 @@ QDate parseMonth(const QString &text)
     const auto m = form.match(text);
     const QDate month = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), 1) : QDate();
     if (!month.isValid() || month < dates::firstDayOfMonth(dates::earliestTypedDate()) || month > dates::latestTypedDate())
-        throw Error(QStringLiteral("«%1» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).").arg(shownInput(text)));
+        throw UsageError(QStringLiteral("«%1» не є місяцем у вигляді РРРР-ММ (наприклад, 2026-11).").arg(shownInput(text)));
     return month;
 }
 
@@ -30,7 +30,7 @@ QDate parseMonth(const QString &text)
 int monthCommand(const Invocation &inv, QTextStream &out)
 {
     if (inv.words.size() != 2 || (inv.words[0] != u"close" && inv.words[0] != u"open"))
-        throw Error(monthUsage);
+        throw UsageError(monthUsage);
     const QDate month = parseMonth(inv.words[1]);
     const auto db = data::Database::open(data::Database::defaultLocation(inv.database));
     if (inv.words[0] == u"close") {

@@ -17,7 +17,7 @@ namespace {
 QDateTime isoDate(const Invocation &inv, const QString &name)
 {
     if (!inv.options.contains(name))
-        throw Error(QStringLiteral("Вкажіть --%1 ДАТА (у вигляді 2026-12-01).").arg(name));
+        throw UsageError(QStringLiteral("Вкажіть --%1 ДАТА (у вигляді 2026-12-01).").arg(name));
     return QDateTime(inv.dateOption(name), QTime(0, 0));
 }
 
@@ -25,20 +25,20 @@ QDateTime isoDate(const Invocation &inv, const QString &name)
 void warn(const QString &text)
 {
     QTextStream err(stderr);
-    err << text << '\n';
+    err << "zevra: " << text << '\n';
 }
 
 // "2026-12": the year and month, strictly so.
 QDate isoMonth(const Invocation &inv)
 {
     if (!inv.options.contains(QStringLiteral("month")))
-        throw Error(QStringLiteral("Вкажіть --month РРРР-ММ (наприклад, 2026-12)."));
+        throw UsageError(QStringLiteral("Вкажіть --month РРРР-ММ (наприклад, 2026-12)."));
     const QString text = inv.option(QStringLiteral("month"));
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{2})$"));
     const QRegularExpressionMatch match = pattern.match(text);
     const QDate month = match.hasMatch() ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), 1) : QDate();
     if (!month.isValid() || month.year() < 1900 || month.year() > 2099)
-        throw Error(QStringLiteral("«%1» після --month не є місяцем у вигляді 2026-12 (роки 1900–2099).").arg(shownInput(text)));
+        throw UsageError(QStringLiteral("«%1» після --month не є місяцем у вигляді 2026-12 (роки 1900–2099).").arg(shownInput(text)));
     return month;
 }
 
@@ -108,16 +108,16 @@ app::ReportRequest requestOf(const app::ReportKind &kind, const Invocation &inv)
 {
     app::ReportRequest request;
     if (inv.options.contains(QStringLiteral("employee")) && !kind.forOneEmployee)
-        throw Error(QStringLiteral("%1 охоплює всіх працівників: --employee для цього звіту не задають.").arg(kind.title));
+        throw UsageError(QStringLiteral("%1 охоплює всіх працівників: --employee для цього звіту не задають.").arg(kind.title));
     if (kind.period == app::PeriodKind::Month) {
         for (const QString &name : {QStringLiteral("from"), QStringLiteral("to")})
             if (inv.options.contains(name))
-                throw Error(QStringLiteral("%1 складається за календарний місяць: замість --%2 задайте --month РРРР-ММ.").arg(kind.title, name));
+                throw UsageError(QStringLiteral("%1 складається за календарний місяць: замість --%2 задайте --month РРРР-ММ.").arg(kind.title, name));
         request.first = isoMonth(inv);
         request.last = request.first.addMonths(1).addDays(-1);
     } else {
         if (inv.options.contains(QStringLiteral("month")))
-            throw Error(QStringLiteral("--month задають лише для звітів за місяць (%1); для цього звіту задайте --from і --to.").arg(monthKindsText()));
+            throw UsageError(QStringLiteral("--month задають лише для звітів за місяць (%1); для цього звіту задайте --from і --to.").arg(monthKindsText()));
         request.first = isoDate(inv, QStringLiteral("from")).date();
         request.last = isoDate(inv, QStringLiteral("to")).date();
         if (request.first > request.last)
@@ -134,12 +134,16 @@ int reportCommand(const Invocation &inv, QTextStream &out)
 {
     const app::ReportKind *kind = inv.words.size() == 1 ? app::findReportKind(inv.words[0]) : nullptr;
     if (!kind)
-        throw Error(reportUsage());
+        throw UsageError(reportUsage());
     const app::ReportRequest request = requestOf(*kind, inv);
     const QString output = inv.option(QStringLiteral("output"));
     if (output.isEmpty())
-        throw Error(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ%1").arg(extensionChoice(*kind)));
-    app::checkOutputFormat(*kind, output);
+        throw UsageError(QStringLiteral("Вкажіть файл звіту: --output ФАЙЛ%1").arg(extensionChoice(*kind)));
+    try {
+        app::checkOutputFormat(*kind, output);
+    } catch (const Error &error) {
+        throw UsageError(error.message());
+    }
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("Звіт потребує графічної підсистеми Qt, а її не запущено."));
 

@@ -11,7 +11,7 @@ namespace zevra::cli {
 int upgradeCommand(const Invocation &inv, QTextStream &out)
 {
     if (!inv.words.isEmpty())
-        throw Error(QStringLiteral("Зайві слова: «%1». Використання: zevra upgrade [--database ШЛЯХ|URL]").arg(shownInput(inv.words.join(u' '))));
+        throw UsageError(QStringLiteral("Зайві слова: «%1». Використання: zevra upgrade [--database ШЛЯХ|URL]").arg(shownInput(inv.words.join(u' '))));
     const auto db = data::Database::open(data::Database::defaultLocation(inv.database));
     if (!db->hasZevraTables())
         throw Error(QStringLiteral("У базі даних «%1» немає таблиць Зеври: оновлювати нічого. Нову базу даних створює команда «zevra init».")

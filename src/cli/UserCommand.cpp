@@ -61,11 +61,11 @@ int userCommand(const Invocation &inv, QTextStream &out)
     const QString name = inv.words.value(1);
     const bool needsName = action == u"add" || action == u"passwd" || action == u"remove";
     if (!needsName && action != u"list")
-        throw Error(QStringLiteral("Вкажіть дію: zevra user add|passwd|remove|list [ІМ'Я]."));
+        throw UsageError(QStringLiteral("Вкажіть дію: zevra user add|passwd|remove|list [ІМ'Я]."));
     if (needsName && inv.words.size() < 2)
-        throw Error(QStringLiteral("Вкажіть ім'я користувача: zevra user %1 ІМ'Я.").arg(action));
+        throw UsageError(QStringLiteral("Вкажіть ім'я користувача: zevra user %1 ІМ'Я.").arg(action));
     if (inv.words.size() > (needsName ? 2 : 1))
-        throw Error(QStringLiteral("Зайві слова: «%1».").arg(inv.words.mid(needsName ? 2 : 1).join(u' ')));
+        throw UsageError(QStringLiteral("Зайві слова: «%1».").arg(inv.words.mid(needsName ? 2 : 1).join(u' ')));
     if (needsName)
         checkLoginName(name);
     const int longest = data::Schema::column(u"users", u"user_name").size;

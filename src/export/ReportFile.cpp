@@ -24,14 +24,25 @@ ReportFileFormat reportFileFormat(const QString &fileName)
                     .arg(shownInput(QDir::toNativeSeparators(fileName), 200)));
 }
 
-void writeTableFile(const ExportTable &table, const QString &fileName)
+namespace {
+
+// The rows a CSV file holds: the data, not the totals under it.
+ExportTable dataRows(ExportTable table)
+{
+    table.rows.removeIf([](const ExportRow &row) { return row.total; });
+    return table;
+}
+
+} // namespace
+
+void writeTableFile(const ExportBook &book, const QString &fileName)
 {
     switch (reportFileFormat(fileName)) {
     case ReportFileFormat::Xlsx:
-        XlsxWorkbook::write(table, fileName);
+        XlsxWorkbook::write(book, fileName);
         return;
     case ReportFileFormat::Csv:
-        CsvWriter(dates::appLocale()).write(table, fileName);
+        CsvWriter(dates::appLocale()).write(dataRows(book.sheets.value(0)), fileName);
         return;
     case ReportFileFormat::Pdf:
         break;
@@ -45,14 +56,15 @@ QString SavedReport::message(const QString &fileName) const
     return QStringLiteral("Звіт записано у файл %1 (%2: %3).").arg(QDir::toNativeSeparators(fileName), what).arg(count);
 }
 
-SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportTable()> &table, const QString &fileName)
+SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportBook()> &book, const QString &fileName)
 {
     const ReportFileFormat format = reportFileFormat(fileName);
     if (format == ReportFileFormat::Pdf)
         return {format, reports::writePdf(report, fileName)};
-    const ExportTable rows = table();
-    writeTableFile(rows, fileName);
-    return {format, int(rows.rows.size())};
+    const ExportBook sheets = book();
+    writeTableFile(sheets, fileName);
+    const ExportTable data = sheets.sheets.value(0);
+    return {format, int(format == ReportFileFormat::Csv ? dataRows(data).rows.size() : data.rows.size())};
 }
 
 } // namespace zevra::exports

@@ -15,21 +15,22 @@ enum class ReportFileFormat { Pdf, Xlsx, Csv };
 // Throws zevra::Error naming the extensions taken for any other.
 ReportFileFormat reportFileFormat(const QString &fileName);
 
-// Writes a table to an .xlsx or .csv file, by its extension (CSV in the
-// user's locale); throws zevra::Error. The file appears whole or not at all.
-void writeTableFile(const ExportTable &table, const QString &fileName);
+// Writes a report's sheets to an .xlsx file, or its first sheet without total
+// rows to a .csv file (in the user's locale), by the extension; throws
+// zevra::Error. The file appears whole or not at all.
+void writeTableFile(const ExportBook &book, const QString &fileName);
 
 // What a report saved to a file came to.
 struct SavedReport
 {
     ReportFileFormat format = ReportFileFormat::Pdf;
-    int count = 0; // pages of a PDF, rows of a table
+    int count = 0; // pages of a PDF, rows of the data
 
     // "Звіт записано у файл … (сторінок: N)." and the like.
     QString message(const QString &fileName) const;
 };
 
-// A report as a PDF of its pages or as the table `table` makes of it.
-SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportTable()> &table, const QString &fileName);
+// A report as a PDF of its pages or as the sheets `book` makes of it.
+SavedReport writeReportFile(reports::PrintableReport &report, const std::function<ExportBook()> &book, const QString &fileName);
 
 } // namespace zevra::exports

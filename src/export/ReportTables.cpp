@@ -38,16 +38,23 @@ QVariant dateCell(const data::Field &field)
 
 QVariant textCell(const data::Field &field) { return field.isNull() ? QVariant() : QVariant(field.asString()); }
 
+const QString absencesSheet = QStringLiteral("Невиходи");
+const QString totalsSheet = QStringLiteral("Підсумки");
+
 } // namespace
 
-ExportTable timesheetTable(TqrWorks1 &report)
+ExportBook timesheetBook(TqrWorks1 &report)
 {
-    ExportTable table;
-    table.name = report.reportTitle();
-    table.headers = QStringList{caption(report.DetailBand1, QStringLiteral("QRLabel2"))} + employeeHeadings().mid(1);
-    table.headers << caption(report.GroupHeaderBand1, QStringLiteral("QRLabel3")) << caption(report.GroupHeaderBand1, QStringLiteral("QRLabel4"))
-                  << caption(report.GroupHeaderBand1, QStringLiteral("QRLabel5"));
+    const QStringList employeeColumns = QStringList{caption(report.DetailBand1, QStringLiteral("QRLabel2"))} + employeeHeadings().mid(1);
     const QString totalCaption = caption(report.GroupFooterBand1, QStringLiteral("QRLabel6"));
+    ExportTable absenceRows{absencesSheet, employeeColumns};
+    absenceRows.headers << caption(report.GroupHeaderBand1, QStringLiteral("QRLabel3")) << caption(report.GroupHeaderBand1, QStringLiteral("QRLabel4"))
+                        << caption(report.GroupHeaderBand1, QStringLiteral("QRLabel5"));
+    ExportTable employeeTotals{totalsSheet, employeeColumns + QStringList{totalCaption}};
+    for (ExportTable *sheet : {&absenceRows, &employeeTotals}) {
+        sheet->nameColumns = int(employeeColumns.size());
+        sheet->dataTable = true;
+    }
 
     data::QueryObject &works = *report.qWorks;
     data::QueryObject &absences = *report.qReasom;
@@ -65,33 +72,38 @@ ExportTable timesheetTable(TqrWorks1 &report)
         const QVariantList employee{tabN.asInteger(), textCell(surname), textCell(name), textCell(patronymic)};
         qint64 total = 0;
         for (absences.first(); !absences.eof() && !absences.isEmpty(); absences.next()) {
-            table.addRow(employee + QVariantList{dateCell(date), textCell(reason), hours.asInteger()});
+            absenceRows.addRow(employee + QVariantList{dateCell(date), textCell(reason), hours.asInteger()});
             total += hours.asInteger();
         }
-        table.addRow(employee + QVariantList{QVariant(), totalCaption, total}, true);
+        employeeTotals.addRow(employee + QVariantList{total});
     }
     if (reading)
         reading->commit();
-    return table;
+    return {report.reportTitle(), report.qlDate->caption(), {absenceRows, employeeTotals}};
 }
 
-ExportTable chartTable(const reports::PieChart &chart)
+ExportBook chartBook(const TqrAnaliz &report)
 {
+    const reports::PieChart chart = report.chart();
     ExportTable table;
     table.name = QStringLiteral("Діаграма невиходів");
     table.headers = {data::Schema::column(u"reason", u"name_nevih").titleText(), data::Schema::column(u"tabel", u"tabel_hour").titleText(),
                      QStringLiteral("Частка, %")};
+    table.pieChart = true;
     for (const reports::PieSlice &slice : chart.slices)
         // The share as the chart prints it, to two decimals.
         table.addRow({slice.label, slice.value, std::round(slice.share * 100) / 100});
-    return table;
+    return {report.reportTitle(), report.qlDate->caption(), {table}};
 }
 
-ExportTable totalsTable(const reports::ReasonTotals &totals)
+ExportBook totalsBook(reports::TotalsReport &report)
 {
+    const reports::ReasonTotals &totals = report.totals();
     ExportTable table;
     table.name = reports::TotalsReport::title;
     table.headers = employeeHeadings();
+    table.landscape = true;
+    table.nameColumns = int(table.headers.size());
     for (const reports::ReasonTotals::Reason &reason : totals.reasons)
         table.headers << reason.name;
     table.headers << reports::TotalsReport::totalHeading << reports::TotalsReport::daysHeading;
@@ -107,7 +119,7 @@ ExportTable totalsTable(const reports::ReasonTotals &totals)
         cells << hours;
     cells << totals.total << totals.days;
     table.addRow(cells, true);
-    return table;
+    return {report.reportTitle(), report.periodText(), {table}};
 }
 
 } // namespace zevra::exports

@@ -2,27 +2,29 @@
 
 #include "export/ExportTable.h"
 
+class TqrAnaliz;
 class TqrWorks1;
 
 namespace zevra::reports {
-class PieChart;
-struct ReasonTotals;
+class TotalsReport;
 } // namespace zevra::reports
 
-// What each report shows, as a table for a spreadsheet.
+// What each report shows, as sheets of a workbook; the first sheet is the
+// data, and what a CSV file holds.
 namespace zevra::exports {
 
-// One row per absence (personnel number, surname, name, patronymic, date,
-// reason, hours), each employee closed by a total row, in the report's order;
-// an employee without absences has the total row only. Walks the report's
-// open datasets inside one read transaction.
-ExportTable timesheetTable(TqrWorks1 &report);
+// «Невиходи»: one row per absence (personnel number, surname, name,
+// patronymic, date, reason, hours) in the report's order, and nothing else:
+// a table a pivot takes. «Підсумки»: one row per employee of the report with
+// the hours of the period, an employee without absences with none. Walks the
+// report's open datasets inside one read transaction.
+ExportBook timesheetBook(TqrWorks1 &report);
 
-// Reason, hours and share in percent, a row per slice.
-ExportTable chartTable(const reports::PieChart &chart);
+// Reason, hours and share in percent, a row per slice, and the pie chart of them.
+ExportBook chartBook(const TqrAnaliz &report);
 
 // A row per employee with the hours of each reason, the total and the days
-// with an absence, and the total row.
-ExportTable totalsTable(const reports::ReasonTotals &totals);
+// with an absence, and the total row (which a CSV file leaves out).
+ExportBook totalsBook(reports::TotalsReport &report);
 
 } // namespace zevra::exports

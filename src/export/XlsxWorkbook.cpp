@@ -5,12 +5,15 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <list>
+#include <vector>
 #include <clocale>
 #include <locale.h>
 
@@ -21,6 +24,15 @@ namespace {
 constexpr double minimumWidth = 8;   // characters
 constexpr double maximumWidth = 60;
 constexpr double dateWidth = 11;
+constexpr uint8_t a4Paper = 9;
+constexpr double lineHeight = 15; // points, of a row in the default font
+const QByteArray author = QByteArrayLiteral("Зевра");
+
+// A text in a page header, where "&" starts a code.
+QByteArray headerText(const QString &text)
+{
+    return QString(text).replace(u'&', QStringLiteral("&&")).toUtf8();
+}
 
 Error bookError(lxw_error error)
 {
@@ -53,6 +65,36 @@ double textWidth(const QVariant &cell)
     if (cell.typeId() == QMetaType::QDate)
         return dateWidth;
     return double(cell.toString().size()) + 2;
+}
+
+// The width a heading asks for: its longest word, or a third of it, so that a
+// long heading wraps onto a few lines instead of widening its column.
+double headingWidth(const QString &heading)
+{
+    qsizetype longest = 0;
+    for (const QString &word : heading.split(QRegularExpression(QStringLiteral("\\s+"))))
+        longest = std::max(longest, word.size());
+    return double(std::max(longest, (heading.size() + 2) / 3)) + 2;
+}
+
+// The lines a heading takes, wrapped at its words within `width` characters.
+int headingLines(const QString &heading, double width)
+{
+    const qsizetype room = std::max<qsizetype>(1, qsizetype(width) - 2);
+    int lines = 0;
+    for (const QString &part : heading.split(u'\n')) {
+        ++lines;
+        qsizetype column = 0;
+        for (const QString &word : part.split(u' ', Qt::SkipEmptyParts)) {
+            if (column > 0 && column + 1 + word.size() > room) {
+                ++lines;
+                column = word.size();
+            } else {
+                column += (column > 0 ? 1 : 0) + word.size();
+            }
+        }
+    }
+    return lines;
 }
 
 // libxlsxwriter prints numbers with the C library, which follows the
@@ -99,6 +141,10 @@ struct XlsxWorkbook::Book
     lxw_format *date = nullptr;
     lxw_format *boldDate = nullptr;
     std::array<lxw_format *, 6> formStyles{};
+    QString title;
+    QString period;
+    // Texts handed to the library, kept until the book is closed.
+    std::list<QByteArray> texts;
 
     Book()
     {
@@ -114,6 +160,8 @@ struct XlsxWorkbook::Book
         heading = workbook_add_format(workbook);
         format_set_bold(heading);
         format_set_bottom(heading, LXW_BORDER_THIN);
+        format_set_text_wrap(heading);
+        format_set_align(heading, LXW_ALIGN_VERTICAL_TOP);
         bold = workbook_add_format(workbook);
         format_set_bold(bold);
         date = workbook_add_format(workbook);
@@ -121,6 +169,86 @@ struct XlsxWorkbook::Book
         boldDate = workbook_add_format(workbook);
         format_set_num_format(boldDate, "dd.mm.yyyy");
         format_set_bold(boldDate);
+    }
+
+    char *kept(const QByteArray &text) { return texts.emplace_back(text).data(); }
+
+    void setProperties()
+    {
+        lxw_doc_properties properties{};
+        properties.author = kept(author);
+        if (!title.isEmpty())
+            properties.title = kept(title.toUtf8());
+        if (!period.isEmpty())
+            properties.subject = kept(period.toUtf8());
+        check(workbook_set_properties(workbook, &properties));
+        if (!period.isEmpty())
+            check(workbook_set_custom_property_string(workbook, kept(QByteArrayLiteral("Період")), kept(period.toUtf8())));
+    }
+
+    // A4 in the report's orientation, one page wide, the heading row and the
+    // employee's columns on every page (across too, should the page be set
+    // wider), the title and period above, the page's number below.
+    void setPrinting(lxw_worksheet *sheet, const ExportTable &table)
+    {
+        worksheet_set_paper(sheet, a4Paper);
+        if (table.landscape)
+            worksheet_set_landscape(sheet);
+        else
+            worksheet_set_portrait(sheet);
+        worksheet_fit_to_pages(sheet, 1, 0);
+        check(worksheet_repeat_rows(sheet, 0, 0));
+        if (table.nameColumns > 0)
+            check(worksheet_repeat_columns(sheet, 0, lxw_col_t(table.nameColumns - 1)));
+        check(worksheet_set_header(sheet, kept("&L&B" + headerText(title.isEmpty() ? table.name : title) + "&R" + headerText(period))));
+        check(worksheet_set_footer(sheet, kept(QByteArrayLiteral("&CСторінка &P з &N"))));
+    }
+
+    // The rows as a table with an autofilter, the headings its columns' names.
+    void addTable(lxw_worksheet *sheet, const ExportTable &table)
+    {
+        std::vector<lxw_table_column> columns(size_t(table.headers.size()));
+        std::vector<lxw_table_column *> pointers;
+        for (qsizetype c = 0; c < table.headers.size(); ++c) {
+            columns[size_t(c)].header = kept(table.headers[c].toUtf8());
+            columns[size_t(c)].header_format = heading;
+            pointers.push_back(&columns[size_t(c)]);
+        }
+        pointers.push_back(nullptr);
+        lxw_table_options options{};
+        options.style_type = LXW_TABLE_STYLE_TYPE_LIGHT;
+        options.style_type_number = 9;
+        options.columns = pointers.data();
+        // A table holds one row at least, empty if there is no data.
+        check(worksheet_add_table(sheet, 0, 0, lxw_row_t(std::max<qsizetype>(table.rows.size(), 1)), lxw_col_t(table.headers.size() - 1),
+                                  &options));
+    }
+
+    // A pie of the second column by the first, right of the rows.
+    void addPieChart(lxw_worksheet *sheet, const ExportTable &table)
+    {
+        if (table.rows.isEmpty())
+            return;
+        lxw_chart *chart = workbook_add_chart(workbook, LXW_CHART_PIE);
+        if (!chart)
+            throw Error(QStringLiteral("Не вдалося додати діаграму до книги Excel: бракує пам'яті."));
+        chart_title_set_name(chart, kept((title.isEmpty() ? table.name : title).toUtf8()));
+        lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+        if (!series)
+            throw Error(QStringLiteral("Не вдалося додати діаграму до книги Excel: бракує пам'яті."));
+        const char *sheetName = kept(table.name.toUtf8());
+        const auto last = lxw_row_t(table.rows.size());
+        chart_series_set_categories(series, sheetName, 1, 0, last, 0);
+        chart_series_set_values(series, sheetName, 1, 1, last, 1);
+        chart_series_set_name(series, kept(table.headers.value(1).toUtf8()));
+        chart_series_set_labels(series);
+        chart_series_set_labels_options(series, LXW_FALSE, LXW_FALSE, LXW_FALSE);
+        chart_series_set_labels_percentage(series);
+        chart_legend_set_position(chart, LXW_CHART_LEGEND_RIGHT);
+        lxw_chart_options placement{};
+        placement.x_scale = 1.5;
+        placement.y_scale = 1.5;
+        check(worksheet_insert_chart_opt(sheet, 0, lxw_col_t(table.headers.size() + 1), chart, &placement));
     }
 
     ~Book()
@@ -215,10 +343,12 @@ void XlsxWorkbook::addSheet(const ExportTable &table)
     lxw_worksheet *sheet = workbook_add_worksheet(m_book->workbook, table.name.isEmpty() ? nullptr : table.name.toUtf8().constData());
     if (!sheet)
         throw Error(QStringLiteral("Не вдалося додати аркуш «%1» до книги Excel.").arg(table.name));
+    if (table.dataTable)
+        m_book->addTable(sheet, table);
     QList<double> widths(table.headers.size(), minimumWidth);
     for (qsizetype column = 0; column < table.headers.size(); ++column) {
         check(worksheet_write_string(sheet, 0, lxw_col_t(column), table.headers[column].toUtf8().constData(), m_book->heading));
-        widths[column] = std::max(widths[column], textWidth(table.headers[column]));
+        widths[column] = std::max(widths[column], headingWidth(table.headers[column]));
     }
     lxw_row_t row = 1;
     for (const ExportRow &line : table.rows) {
@@ -229,9 +359,25 @@ void XlsxWorkbook::addSheet(const ExportTable &table)
         }
         ++row;
     }
-    for (qsizetype column = 0; column < widths.size(); ++column)
-        check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::min(widths[column], maximumWidth), nullptr));
+    int headingHeight = 1;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        widths[column] = std::min(widths[column], maximumWidth);
+        headingHeight = std::max(headingHeight, headingLines(table.headers[column], widths[column]));
+        check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), widths[column], nullptr));
+    }
+    // The heading row as tall as its longest wrapped heading: none is cut.
+    check(worksheet_set_row(sheet, 0, lineHeight * headingHeight, nullptr));
     worksheet_freeze_panes(sheet, 1, 0);
+    m_book->setPrinting(sheet, table);
+    if (table.pieChart)
+        m_book->addPieChart(sheet, table);
+}
+
+void XlsxWorkbook::setReport(const QString &title, const QString &period)
+{
+    m_book->title = title;
+    m_book->period = period;
+    m_book->setProperties();
 }
 
 void XlsxWorkbook::addFormSheet(const FormSheet &form)
@@ -285,15 +431,18 @@ void XlsxWorkbook::save(const QString &fileName)
 void XlsxWorkbook::write(const FormSheet &form, const QString &fileName)
 {
     XlsxWorkbook book;
+    book.setReport(form.name, {});
     book.addFormSheet(form);
     book.save(fileName);
 }
 
-void XlsxWorkbook::write(const ExportTable &table, const QString &fileName)
+void XlsxWorkbook::write(const ExportBook &book, const QString &fileName)
 {
-    XlsxWorkbook book;
-    book.addSheet(table);
-    book.save(fileName);
+    XlsxWorkbook workbook;
+    workbook.setReport(book.title, book.period);
+    for (const ExportTable &table : book.sheets)
+        workbook.addSheet(table);
+    workbook.save(fileName);
 }
 
 } // namespace zevra::exports

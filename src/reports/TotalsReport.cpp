@@ -313,7 +313,7 @@ std::unique_ptr<LayoutRun> TotalsReport::startLayout()
     if (m_dataUsed || !m_totals)
         m_totals = std::make_shared<const ReasonTotals>(ReasonTotals::read(m_database, m_begin, m_end, m_employee));
     m_dataUsed = true;
-    return std::make_unique<TotalsLayoutRun>(m_totals, periodLine(m_begin, m_end));
+    return std::make_unique<TotalsLayoutRun>(m_totals, periodText());
 }
 
 ReportLayout TotalsReport::layout() { return startLayout()->takeAll(); }
@@ -321,6 +321,11 @@ ReportLayout TotalsReport::layout() { return startLayout()->takeAll(); }
 ReportLayout TotalsReport::layoutOf(const ReasonTotals &totals, const QString &periodLine)
 {
     return TotalsLayoutRun(std::make_shared<const ReasonTotals>(totals), periodLine).takeAll();
+}
+
+QString TotalsReport::periodText() const
+{
+    return periodLine(m_begin, m_end);
 }
 
 } // namespace zevra::reports

@@ -28,6 +28,8 @@ public:
     static const QString totalRowCaption;
 
     QString reportTitle() const override { return title; }
+    // "з 01.12.2026 по 31.12.2026", as the title prints it.
+    QString periodText() const;
     // Read the totals again after the first call; the rows are laid out a page
     // down at a time, each printed once per group of reason columns.
     ReportLayout layout() override;

@@ -40,6 +40,8 @@ TqrAnaliz::TqrAnaliz(zevra::data::Database &db, QObject *owner) : BandReport(own
     QRLabel1 = TitleBand1->addLabel(QStringLiteral("QRLabel1"), QStringLiteral("Діаграма невиходів працівників підприємства"),
                                     QRectF(27.52, 2.12, 128.85, 8.73), FontSpec{QStringLiteral("Book Antiqua"), 16, true},
                                     Qt::AlignHCenter);
+    // The printed heading is the report's title: the PDF's, the workbook's and the preview's.
+    title = QRLabel1->caption();
     qlDate = TitleBand1->addLabel(QStringLiteral("qlDate"), QString(), QRectF(67.73, 10.58, 0, 0),
                                   FontSpec{QStringLiteral("Book Antiqua"), 12, true});
 }

@@ -75,7 +75,7 @@ void showPreview(QWidget *parent, app::PreparedReport &report)
     const app::ReportKind &kind = *report.kind;
     ReportTable table;
     if (kind.writes(exports::ReportFileFormat::Csv))
-        table = [&report] { return report.table(); };
+        table = [&report] { return report.book(); };
     WorkbookWriter workbook;
     if (kind.writes(exports::ReportFileFormat::Xlsx))
         workbook = [&report](const QString &fileName) { report.save(fileName); };

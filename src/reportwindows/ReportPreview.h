@@ -24,7 +24,7 @@ class LayoutRun;
 class PageSpool;
 
 // What a report shows as a table, for saving it to a spreadsheet.
-using ReportTable = std::function<exports::ExportTable()>;
+using ReportTable = std::function<exports::ExportBook()>;
 // Writes a report laid out as a form of its own to a workbook (.xlsx); throws zevra::Error.
 using WorkbookWriter = std::function<void(const QString &fileName)>;
 

@@ -8,12 +8,14 @@
 
 namespace zevra::test {
 
-Sheet Sheet::read(const QString &fileName)
+Sheet Sheet::read(const QString &fileName, const QString &sheetName)
 {
     QProcess reader;
     // Debian's Python, where python3-openpyxl is installed.
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(ZEVRA_SOURCE_DIR "/tests/support/read_sheet.py"), fileName});
+    QStringList arguments{QStringLiteral(ZEVRA_SOURCE_DIR "/tests/support/read_sheet.py"), fileName};
+    if (!sheetName.isEmpty())
+        arguments << sheetName;
+    reader.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
         qFatal("read_sheet.py failed on %s: %s", qPrintable(fileName), reader.readAllStandardError().constData());
     const QJsonObject json = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
@@ -53,6 +55,15 @@ Sheet Sheet::read(const QString &fileName)
     sheet.setup.fitToHeight = setup[u"fitToHeight"].toInt(1);
     sheet.setup.printArea = setup[u"printArea"].toString();
     sheet.setup.printTitleRows = setup[u"printTitleRows"].toString();
+    sheet.setup.printTitleColumns = setup[u"printTitleColumns"].toString();
+    sheet.setup.header = setup[u"header"].toString();
+    sheet.setup.footer = setup[u"footer"].toString();
+    for (const QJsonValue &range : setup[u"tables"].toArray())
+        sheet.setup.tables << range.toString();
+    for (const QJsonValue &name : json[u"sheets"].toArray())
+        sheet.sheets << name.toString();
+    const QJsonObject properties = json[u"properties"].toObject();
+    sheet.properties = {properties[u"title"].toString(), properties[u"creator"].toString(), properties[u"subject"].toString()};
     return sheet;
 }
 

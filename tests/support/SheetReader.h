@@ -25,6 +25,7 @@ struct Sheet
     bool byteOrderMark = false;
     QString delimiter;
     QString name;
+    QStringList sheets; // a workbook's, in order
     QList<QList<SheetCell>> rows;
     // A workbook's page and view: as openpyxl reads them.
     struct Setup
@@ -38,12 +39,24 @@ struct Sheet
         int fitToHeight = 1; // 0: as many pages as it takes
         QString printArea;
         QString printTitleRows;
+        QString printTitleColumns;
+        QString header; // left|centre|right, with the workbook's codes (&P, &N)
+        QString footer;
+        QStringList tables; // the ranges of the sheet's tables
     } setup;
+    // A workbook's document properties.
+    struct Properties
+    {
+        QString title;
+        QString author;
+        QString subject;
+    } properties;
 
     const SheetCell &cell(int row, int column) const;
 
-    // Reads the file; a reader that fails fails the calling test through qFatal.
-    static Sheet read(const QString &fileName);
+    // Reads the file (in a workbook the sheet named, else the first); a
+    // reader that fails fails the calling test through qFatal.
+    static Sheet read(const QString &fileName, const QString &sheetName = {});
 };
 
 } // namespace zevra::test

@@ -27,6 +27,8 @@ ProgramRun runZevra(const QStringList &arguments, const ProgramStart &start)
     environment.remove(QStringLiteral("ZEVRA_DATABASE"));
     for (const QString &name : start.unset)
         environment.remove(name);
+    for (const QString &pair : start.set)
+        environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     process.setProcessEnvironment(environment);
     process.start(zevraProgram(), arguments);
     if (!process.waitForStarted(10000))

@@ -29,6 +29,7 @@ struct ProgramStart
     QString workingDirectory;  // empty: the test's own
     QByteArray input;          // standard input, closed after it
     QStringList unset;         // environment variables taken away
+    QStringList set = {};      // and given, as NAME=value
 };
 
 // Runs zevra with `arguments` to its end. ZEVRA_DATABASE is never passed on,

@@ -3,11 +3,15 @@
 
 An .xlsx through openpyxl, a .csv through Python's csv module (RFC 4180), both
 readers apart from the program's own code. JSON on standard output:
-{"bom": bool, "delimiter": str, "sheet": str, "rows": [[cell, ...], ...], "setup": {...}},
+{"bom": bool, "delimiter": str, "sheet": str, "sheets": [str], "rows": [[cell, ...], ...], "setup": {...},
+"properties": {...}},
 each cell {"t": "s"|"n"|"d"|"e", "v": value, "b": bold}; a date as ISO text. A
 workbook's setup: its merged ranges ("A1:C1"), the frozen panes' corner, the
 page's orientation, paper size and fit, the print area and the rows printed
-on every page.
+on every page, the columns printed on every page, the page header and footer
+(left, centre and right parts joined by "|"), the tables' ranges; the
+workbook's title, author and subject. An optional second argument names the
+sheet, else the first is read.
 """
 import csv
 import datetime
@@ -15,10 +19,14 @@ import json
 import sys
 
 
-def xlsx(path):
+def header_text(part):
+    return "|".join(p.text or "" for p in (part.left, part.center, part.right))
+
+
+def xlsx(path, name=None):
     import openpyxl
     book = openpyxl.load_workbook(path)
-    sheet = book.worksheets[0]
+    sheet = book[name] if name else book.worksheets[0]
     rows = []
     for row in sheet.iter_rows():
         cells = []
@@ -41,7 +49,9 @@ def xlsx(path):
         area = ",".join(area)
     setup = sheet.page_setup
     properties = sheet.sheet_properties.pageSetUpPr
-    return {"bom": False, "delimiter": "", "sheet": sheet.title, "rows": rows,
+    return {"bom": False, "delimiter": "", "sheet": sheet.title, "sheets": book.sheetnames, "rows": rows,
+            "properties": {"title": book.properties.title or "", "creator": book.properties.creator or "",
+                           "subject": book.properties.subject or ""},
             "setup": {"merged": sorted(str(r) for r in sheet.merged_cells.ranges),
                       "freeze": sheet.freeze_panes or "",
                       "orientation": setup.orientation or "",
@@ -50,7 +60,11 @@ def xlsx(path):
                       "fitToWidth": int(setup.fitToWidth if setup.fitToWidth is not None else 1),
                       "fitToHeight": int(setup.fitToHeight if setup.fitToHeight is not None else 1),
                       "printArea": str(area),
-                      "printTitleRows": str(sheet.print_title_rows or "")}}
+                      "printTitleRows": str(sheet.print_title_rows or ""),
+                      "printTitleColumns": str(sheet.print_title_cols or ""),
+                      "header": header_text(sheet.oddHeader),
+                      "footer": header_text(sheet.oddFooter),
+                      "tables": sorted(table.ref for table in sheet.tables.values())}}
 
 
 def csv_file(path):
@@ -67,7 +81,8 @@ def csv_file(path):
 
 def main():
     path = sys.argv[1]
-    result = xlsx(path) if path.lower().endswith(".xlsx") else csv_file(path)
+    name = sys.argv[2] if len(sys.argv) > 2 else None
+    result = xlsx(path, name) if path.lower().endswith(".xlsx") else csv_file(path)
     json.dump(result, sys.stdout, ensure_ascii=False)
 
 
