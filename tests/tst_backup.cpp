@@ -11,8 +11,8 @@
 #include "data/DatabaseBackup.h"
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
-#include "data/SqlScript.h"
 #include "data/Transaction.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,9 +309,7 @@ private Q_SLOTS:
         fill(t);
         // A database as the program made them before it recorded versions: the first version's script alone.
         TestDatabase old(t.engine(), false);
-        QFile script(QStringLiteral(ZEVRA_SOURCE_DIR "/sql/schema-%1.sql").arg(old.isPostgres() ? u"postgresql" : u"sqlite"));
-        QVERIFY(script.open(QIODevice::ReadOnly));
-        for (const QString &statement : data::sqlScriptStatements(QString::fromUtf8(script.readAll())))
+        for (const QString &statement : data::Schema::firstVersionStatements(!old.isPostgres()))
             old.exec(statement);
         old.addEmployee(7, QStringLiteral("Коваль"));
         const QString copy = QDir(t.dir()).filePath(QStringLiteral("old.backup"));

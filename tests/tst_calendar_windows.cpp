@@ -1,6 +1,7 @@
 // The windows "Коди табеля" and "Виробничий календар", driven by keys: their
 // captions, a code typed twice refused with a message, the norms of a year.
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -77,6 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, digit);
         QFETCH(QString, message);
         TfCodes w(t->db());
+        zevra::test::checkModelContracts(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Коди табеля"));
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void codesWindowTakesANewCode()
     {
         TfCodes w(t->db());
+        zevra::test::checkModelContracts(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         typeCode(w, QStringLiteral("ВХ"), QStringLiteral("31"));
@@ -104,6 +107,7 @@ private Q_SLOTS:
         t->addReason(2, QStringLiteral("Неявка з дозволу"));
         t->exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) VALUES (1, 'ТН')"));
         TfCodes w(t->db());
+        zevra::test::checkModelContracts(&w);
         QCOMPARE(w.tReasonCodes.rowCount(), 1);
         QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("reason_title"))->asString(), QStringLiteral("Лікарняний"));
         QCOMPARE(w.qUnmapped.rowCount(), 1);
@@ -113,6 +117,7 @@ private Q_SLOTS:
     void calendarWindowShowsTheYearsNorms()
     {
         TfWorkCalendar w(t->db());
+        zevra::test::checkModelContracts(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Виробничий календар"));

@@ -6,7 +6,7 @@
 #include "auth/LoginCheck.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
-#include "data/SqlScript.h"
+#include "data/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -189,9 +189,7 @@ private Q_SLOTS:
         {
             // The first version's tables, as a program before versions made them.
             auto db = data::Database::open(old, data::Database::OpenMode::CreateFile);
-            QFile script(QStringLiteral(ZEVRA_SOURCE_DIR "/sql/schema-sqlite.sql"));
-            QVERIFY(script.open(QIODevice::ReadOnly));
-            for (const QString &statement : data::sqlScriptStatements(QString::fromUtf8(script.readAll())))
+            for (const QString &statement : data::Schema::firstVersionStatements(true))
                 db->exec(statement);
         }
         QVERIFY(::chmod(QFile::encodeName(old).constData(), 0664) == 0);

@@ -4,6 +4,7 @@
 // do in a month that payroll has closed, and what the log keeps of it.
 #include "ClientProcess.h"
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "Modal.h"
 #include "SignedIn.h"
 #include "TestDatabase.h"
@@ -81,6 +82,7 @@ private:
     void openWindow(const QDate &period)
     {
         w = std::make_unique<TfTabel>(t->db(), period);
+        zevra::test::checkModelContracts(w.get());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(QApplication::focusWidget(), lower());

@@ -3,6 +3,7 @@
 // database: in-place editing, the date mask, the lookup list, Tab, Insert,
 // Down, Esc, Ctrl+Delete, posting on row moves, refusals, read-only grids.
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -133,6 +134,7 @@ private:
     void openWindow()
     {
         w = std::make_unique<AbsenceWindow>(t->db());
+        zevra::test::checkModelContracts(w.get());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         grid()->setFocus();
@@ -464,6 +466,7 @@ private Q_SLOTS:
         // A dataset that cannot be modified makes its grid read-only too: a list of
         // employees, every field shown, on the tooltip colour.
         DataGrid worksGrid;
+        zevra::test::checkModelContracts(&worksGrid);
         worksGrid.setDataSource(&w->dsWorks);
         worksGrid.setBackgroundColor(DataGrid::infoBackground());
         QVERIFY(worksGrid.isReadOnly());
@@ -529,6 +532,7 @@ private Q_SLOTS:
         works.addField(QStringLiteral("f_rab"), FieldType::Text, 15);
         DataSource ds(&works);
         DataGrid worksGrid;
+        zevra::test::checkModelContracts(&worksGrid);
         worksGrid.addColumn(QStringLiteral("tab_N"), QStringLiteral("Таб №"), 62);
         worksGrid.addColumn(QStringLiteral("f_rab"), QStringLiteral("Прізвище"), 108);
         worksGrid.setDataSource(&ds);

@@ -2,6 +2,7 @@
 // Finding an employee as a clerk types: the search over a dataset's rows, and
 // the find box over the grids of the timesheet and the employee book.
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -109,6 +110,7 @@ private Q_SLOTS:
     {
         const QStringList before = snapshot();
         TfWorks w(t->db(), nullptr);
+        zevra::test::checkModelContracts(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         auto *grid = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
@@ -150,6 +152,7 @@ private Q_SLOTS:
     {
         const QStringList before = snapshot();
         TfTabel w(t->db(), QDate(2026, 12, 1));
+        zevra::test::checkModelContracts(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         auto *upper = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
@@ -173,6 +176,7 @@ private Q_SLOTS:
     {
         const QStringList before = snapshot();
         TfTabel w(t->db(), QDate(2026, 12, 1));
+        zevra::test::checkModelContracts(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         auto *upper = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
@@ -197,6 +201,7 @@ private Q_SLOTS:
         // As a click on another employee: the absence in edit is posted through
         // the date check, and a refusal keeps both grids where they were.
         TfTabel w(t->db(), QDate(2026, 12, 1));
+        zevra::test::checkModelContracts(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         auto *upper = w.findChild<DataGrid *>(QStringLiteral("DBGrid1"));

@@ -5,6 +5,7 @@
 // written; emoji, right-to-left text, quotes and SQL are stored and shown as
 // typed.
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -91,6 +92,7 @@ private Q_SLOTS:
         t->addEmployee(1, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Григорович"), QDate(2020, 1, 15));
         t->addEmployee(2, QStringLiteral("Коваленко"));
         w = std::make_unique<WorksGrid>(t->db());
+        zevra::test::checkModelContracts(&w->grid);
         w->grid.show();
         QVERIFY(QTest::qWaitForWindowActive(&w->grid));
         w->grid.setFocus();
@@ -209,6 +211,7 @@ private Q_SLOTS:
             QCOMPARE(stored(c), kept);
         // A grid opened afterwards shows it as typed.
         w = std::make_unique<WorksGrid>(t->db());
+        zevra::test::checkModelContracts(&w->grid);
         const int row = w->works.locate(QStringLiteral("tab_N"), 1);
         for (int column = 1; column <= 3; ++column)
             QCOMPARE(w->grid.model()->index(row, column).data().toString(), kept);

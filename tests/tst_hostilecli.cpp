@@ -12,7 +12,7 @@
 #include "data/QueryObject.h"
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
-#include "data/SqlScript.h"
+#include "data/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -760,10 +760,7 @@ private Q_SLOTS:
     {
         t.reset();
         t = std::make_unique<TestDatabase>(false);
-        QFile script(t->isPostgres() ? QStringLiteral(ZEVRA_SOURCE_DIR "/sql/schema-postgresql.sql")
-                                     : QStringLiteral(ZEVRA_SOURCE_DIR "/sql/schema-sqlite.sql"));
-        QVERIFY(script.open(QIODevice::ReadOnly));
-        for (const QString &statement : data::sqlScriptStatements(QString::fromUtf8(script.readAll())))
+        for (const QString &statement : data::Schema::firstVersionStatements(!t->isPostgres()))
             t->exec(statement);
         t->addUser(QStringLiteral("admin"), QStringLiteral("перший"));
         t->addUser(QStringLiteral("admin"), QStringLiteral("другий"));

@@ -4,6 +4,7 @@
 // after side by side, bad filters refused; and the whole program, from the
 // login to a posted absence that the log shows under that login.
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "Modal.h"
 #include "SignedIn.h"
 #include "TestDatabase.h"
@@ -47,6 +48,7 @@ private:
     void openWindow()
     {
         w = std::make_unique<TfJournal>(t->db());
+        zevra::test::checkModelContracts(w.get());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }

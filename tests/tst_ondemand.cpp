@@ -5,6 +5,7 @@
 // row lost and none twice. The employees go in out of their numbers' order,
 // and every tenth is dismissed, so that the view of the employed has gaps.
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -325,6 +326,7 @@ private Q_SLOTS:
         auto works = table(QStringLiteral("works"), 100);
         data::DataSource source(works.get());
         widgets::DatasetModel model;
+        zevra::test::checkModelContract(&model);
         model.setDataSource(&source);
         works->open();
         QCOMPARE(model.rowCount(), 100);
@@ -363,6 +365,7 @@ private Q_SLOTS:
         auto employed = table(QStringLiteral("Now_works"), 100);
         data::DataSource source(employed.get());
         DataGrid grid;
+        zevra::test::checkModelContracts(&grid);
         grid.setDataSource(&source);
         employed->open();
         employed->fetchMore();
@@ -421,6 +424,7 @@ private Q_SLOTS:
         auto works = table(QStringLiteral("works"), 5);
         data::DataSource source(works.get());
         DataGrid grid;
+        zevra::test::checkModelContracts(&grid);
         grid.resize(1600, 300); // every column in sight: no scrolling sideways, which fetches too
         grid.setDataSource(&source);
         works->open();
@@ -458,6 +462,7 @@ private Q_SLOTS:
             w = std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
             tableName = QStringLiteral("Now_works");
         }
+        zevra::test::checkModelContracts(w.get());
         const QList<int> whole = allNumbers(tableName);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));

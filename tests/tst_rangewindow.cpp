@@ -5,6 +5,7 @@
 // summary, the new rows in the grid at once, and a refused date.
 #include "Children.h"
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "Modal.h"
 #include "TestDatabase.h"
 #include "Typing.h"
@@ -74,6 +75,7 @@ class TestRangeWindow : public QObject
     void open()
     {
         w = std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
+        zevra::test::checkModelContracts(w.get());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(focus(), lower());

@@ -2,6 +2,7 @@
 // them; the reports they start are taken from the preview seam.
 #include "Children.h"
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 
 #include "data/TableObject.h"
@@ -77,6 +78,7 @@ class TestReportWindow : public QObject
     std::unique_ptr<TfReport> openWindow()
     {
         auto window = std::make_unique<TfReport>(t->db(), nullptr);
+        zevra::test::checkModelContracts(window.get());
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -315,6 +317,7 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DROP TABLE works"));
         MessageLog messages;
         auto w = std::make_unique<TfReport>(t->db(), nullptr);
+        zevra::test::checkModelContracts(w.get());
         QCOMPARE(messages.count(), 1);
         QVERIFY(!w->tWorks->isActive());
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->model()->rowCount(), 0);

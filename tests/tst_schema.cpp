@@ -7,6 +7,10 @@
 
 #include "data/Schema.h"
 
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -142,6 +146,44 @@ QString engineType(const SchemaColumn &column, bool postgres)
     case FieldType::Float: return postgres ? QStringLiteral("double precision") : QStringLiteral("REAL");
     }
     return {};
+}
+
+// The first version's catalog as text, a line per object, in a stable order:
+// on SQLite each object's statement with its spacing and comments set aside; on
+// PostgreSQL its columns, constraints, indexes and views as the server reports them.
+QStringList firstVersionCatalog(TestDatabase &t)
+{
+    QStringList lines;
+    const auto add = [&](const QString &sql) {
+        QSqlQuery q = t.db().exec(sql);
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            lines << values.join(u'|');
+        }
+    };
+    if (!t.isPostgres()) {
+        QSqlQuery q = t.db().exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                                 "WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"));
+        static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        static const QRegularExpression spaceByPunctuation(QStringLiteral("\\s*([(),])\\s*"));
+        while (q.next()) {
+            QString sql = q.value(3).toString();
+            sql = sql.remove(comment).replace(space, QStringLiteral(" ")).replace(spaceByPunctuation, QStringLiteral("\\1")).trimmed();
+            lines << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), sql}.join(u'|');
+        }
+        return lines;
+    }
+    add(QStringLiteral("SELECT table_name, column_name, ordinal_position, data_type, character_maximum_length, is_nullable, "
+                       "column_default FROM information_schema.columns WHERE table_schema = current_schema() "
+                       "ORDER BY table_name, ordinal_position"));
+    add(QStringLiteral("SELECT conrelid::regclass::text, conname, contype, pg_get_constraintdef(oid) FROM pg_constraint "
+                       "WHERE connamespace = current_schema()::regnamespace ORDER BY 1, 2"));
+    add(QStringLiteral("SELECT tablename, indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() ORDER BY 1, 2"));
+    add(QStringLiteral("SELECT viewname, definition FROM pg_views WHERE schemaname = current_schema() ORDER BY 1"));
+    return lines;
 }
 
 } // namespace
@@ -285,6 +327,22 @@ private Q_SLOTS:
             QCOMPARE(error.message(), expected);
         }
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 0);
+    }
+
+    // The first version made from Schema is the one older programs made from
+    // their own DDL, object for object, on both engines: the fixtures are the
+    // catalogs of that DDL, read as this test reads them.
+    void firstVersionIsTheOneOlderProgramsMade()
+    {
+        TestDatabase generated(false);
+        for (const QString &statement : Schema::firstVersionStatements(!generated.isPostgres()))
+            generated.exec(statement);
+        QFile older(QStringLiteral(ZEVRA_SOURCE_DIR "/tests/fixtures/first-version-catalog-%1.txt")
+                        .arg(generated.isPostgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite")));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        const QStringList catalog = firstVersionCatalog(generated);
+        QVERIFY(catalog.size() >= 9); // five tables, three indexes, the view
+        QCOMPARE(catalog.join(u'\n') + u'\n', QString::fromUtf8(older.readAll()));
     }
 
     void namesMatchWithoutRegardToCase()

@@ -2,6 +2,7 @@
 // The absence timesheet window driven by key and mouse events: what it
 // shows, what it stores, what it refuses, and what closing it asks.
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 #include "TimesheetTyping.h"
 #include "Typing.h"
@@ -62,6 +63,7 @@ private:
     void open(const QDate &period = dec(1))
     {
         w = std::make_unique<TfTabel>(t->db(), period);
+        zevra::test::checkModelContracts(w.get());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(focus(), lower());
@@ -500,6 +502,7 @@ private Q_SLOTS:
         // The start-up could not read data_per: the main window opens the
         // timesheet with no period, which shows nothing and refuses every date.
         w = std::make_unique<TfTabel>(t->db(), QDate());
+        zevra::test::checkModelContracts(w.get());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(focus(), lower());

@@ -8,7 +8,8 @@
 #include "data/Database.h"
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
-#include "data/SqlScript.h"
+#include "data/Transaction.h"
+#include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 
 #include <QCryptographicHash>
@@ -86,9 +87,7 @@ void makeVersionOne(TestDatabase &t)
         QFile::setPermissions(t.location(), QFile::ReadOwner | QFile::WriteOwner);
         return;
     }
-    QFile script(QStringLiteral(ZEVRA_SOURCE_DIR "/sql/schema-postgresql.sql"));
-    QVERIFY(script.open(QIODevice::ReadOnly));
-    for (const QString &statement : data::sqlScriptStatements(QString::fromUtf8(script.readAll())))
+    for (const QString &statement : data::Schema::firstVersionStatements(false))
         t.exec(statement);
     t.addEmployee(1, QStringLiteral("Шевченко"));
     t.addEmployee(2, QStringLiteral("Українка"), QStringLiteral("Леся"), QString(), QDate(2019, 3, 1), QDate(2025, 6, 30));
@@ -104,6 +103,15 @@ int upgradeRows(Database &db)
     QSqlQuery q = db.exec(QStringLiteral("SELECT count(*) FROM schema_upgrades"));
     return q.next() ? q.value(0).toInt() : -1;
 }
+
+// A table of ours made at some version, and a column a later version adds to
+// it: the one line the column takes in Schema.
+constexpr data::SchemaColumn throwawayColumns[] = {
+    {.name = "item_id", .type = data::FieldType::Integer, .notNull = true, .primaryKey = true},
+    {.name = "item_note", .type = data::FieldType::Text, .size = 20},
+    {.name = "item_code", .type = data::FieldType::Text, .size = 4, .sinceVersion = 8},
+};
+constexpr data::SchemaTable throwaway{.name = "throwaway_items", .isView = false, .columns = throwawayColumns, .sinceVersion = 7};
 
 } // namespace
 
@@ -121,6 +129,34 @@ private Q_SLOTS:
         QVERIFY(!t.db().upgradeReport().upgraded());
         auto again = t.openAnother();
         QVERIFY(!again->upgradeReport().upgraded());
+    }
+
+    // Adding a column to a table of ours: its line in Schema, and a step that
+    // adds it. The table as made before the step lacks it; after the step the
+    // rows are kept, the column is there with its size held, on both engines.
+    void aStepAddsAColumnToATableOfOurs()
+    {
+        TestDatabase t;
+        QVERIFY(!data::Schema::createStatement(throwaway, !t.isPostgres()).contains(QStringLiteral("item_code")));
+        t.exec(data::Schema::createStatement(throwaway, !t.isPostgres()));
+        t.exec(QStringLiteral("INSERT INTO throwaway_items (item_id, item_note) VALUES (1, 'перший')"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t.exec(QStringLiteral("SELECT item_code FROM throwaway_items")));
+
+        const data::SchemaStep step{8, QStringLiteral("код предмета"), [](Database &db) { data::addColumn(db, throwaway, u"item_code"); }};
+        {
+            data::Transaction transaction(t.db(), Database::Lock::Write);
+            step.apply(t.db());
+            transaction.commit();
+        }
+        QCOMPARE(t.scalar(QStringLiteral("SELECT item_note FROM throwaway_items WHERE item_id = 1")).toString(), QStringLiteral("перший"));
+        QVERIFY(t.scalar(QStringLiteral("SELECT item_code FROM throwaway_items WHERE item_id = 1")).isNull());
+        t.exec(QStringLiteral("UPDATE throwaway_items SET item_code = 'АБВГ' WHERE item_id = 1"));
+        QCOMPARE(t.scalar(QStringLiteral("SELECT item_code FROM throwaway_items")).toString(), QStringLiteral("АБВГ"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t.exec(QStringLiteral("UPDATE throwaway_items SET item_code = 'АБВГД'")));
+        QCOMPARE(t.scalar(QStringLiteral("SELECT item_code FROM throwaway_items")).toString(), QStringLiteral("АБВГ"));
+
+        // The first version's tables keep exactly their columns.
+        QVERIFY_THROWS_EXCEPTION(Error, data::addColumn(t.db(), data::Schema::table(u"works"), u"f_rab"));
     }
 
     void commandLineUpgradeOfVersionOne()

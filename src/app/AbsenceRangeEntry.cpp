@@ -4,6 +4,7 @@
 #include "calendar/AbsenceDays.h"
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
+#include "data/DayPeriod.h"
 #include "data/PreparedStatement.h"
 #include "data/Transaction.h"
 #include "data/WorkCalendarData.h"
@@ -21,6 +22,7 @@ using data::Dialect;
 using data::PreparedStatement;
 using data::Transaction;
 using data::ClosedMonths;
+using data::DayPeriod;
 using data::FieldType;
 
 namespace {
@@ -85,15 +87,14 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
     const QList<calendar::AbsenceDay> days =
         calendar::absenceDays(loadWorkCalendar(m_database), range.first, range.last, range.workingDaysOnly, range.hours);
     const Dialect &dialect = m_database.dialect();
-    const QVariant from = dialect.dateTimeToDb(QDateTime(range.first, QTime(0, 0)));
-    const QVariant to = dialect.dateTimeToDb(QDateTime(range.last.addDays(1), QTime(0, 0)));
+    const QVariantList period = DayPeriod{range.first, range.last}.values();
 
     // Declared before the transaction: freeing a statement is a statement of its own on PostgreSQL.
     PreparedStatement employee(m_database, QStringLiteral("SELECT f_rab, name_rab FROM works WHERE tab_N = ?")
                                                + dialect.rowLock(Dialect::RowLock::Held));
     PreparedStatement taken(m_database, QStringLiteral("SELECT %1 FROM tabel WHERE tabel_tab_N = ? AND tabel_id_nevih = ? "
-                                                       "AND tabel_data >= ? AND tabel_data < ?")
-                                            .arg(dialect.selectColumn(QStringLiteral("tabel_data"), FieldType::DateTime)));
+                                                       "AND %2")
+                                            .arg(dialect.selectColumn(QStringLiteral("tabel_data"), FieldType::DateTime), DayPeriod::condition()));
     PreparedStatement insert(m_database,
                              QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (?, ?, ?, ?)"),
                              QStringLiteral("tabel"));
@@ -127,7 +128,7 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
                                     .arg(*read, result.name),
                                 {}, DatabaseError::Kind::Conflict);
         QSet<QDate> existing;
-        QSqlQuery &rows = taken.exec({tabN, range.reason, from, to});
+        QSqlQuery &rows = taken.exec(QVariantList{tabN, range.reason} + period);
         while (rows.next())
             existing.insert(storedDate(rows.value(0)));
         for (const calendar::AbsenceDay &day : days) {

@@ -1,7 +1,6 @@
 #include "data/Database.h"
 
 #include "base/Platform.h"
-#include "data/SqlScript.h"
 #include "data/AbsenceRules.h"
 #include "data/ChangeLog.h"
 #include "data/FailureSentences.h"
@@ -23,7 +22,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
 namespace zevra::data {
 
@@ -352,14 +350,10 @@ bool Database::hasZevraTables() const
 
 void Database::createSchema()
 {
-    initSchemaResource();
     if (hasZevraTables())
         throw DatabaseError(QStringLiteral("База даних «%1» уже містить таблиці Зевра: її не буде перезаписано.").arg(m_location),
                             {}, DatabaseError::Kind::Schema);
-    QFile file(m_dialect.isSqlite() ? QStringLiteral(":/sql/schema-sqlite.sql") : QStringLiteral(":/sql/schema-postgresql.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Опис схеми бази даних не знайдено в програмі."));
-    for (const QString &statement : sqlScriptStatements(QString::fromUtf8(file.readAll())))
+    for (const QString &statement : Schema::firstVersionStatements(m_dialect.isSqlite()))
         exec(statement);
     SchemaUpgrade::completeNewSchema(*this);
     ChangeLog::prepareConnection(*this);

@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "data/Schema.h"
 
+#include <QScopedValueRollback>
 #include <limits>
 
 namespace zevra::data {
@@ -149,6 +150,11 @@ void Dataset::fetchAll()
 
 void Dataset::readPages(int limit, qint64 wanted, bool announce)
 {
+    // A page asked for while rows are being added (by a slot of the signals
+    // below) would land before them.
+    if (m_readingPages)
+        return;
+    const QScopedValueRollback reading(m_readingPages, true);
     const qint64 target = qint64(m_rows.size()) + wanted;
     while (!m_allFetched && qint64(m_rows.size()) < target) {
         std::vector<Row> rows;
@@ -199,12 +205,14 @@ void Dataset::open()
 {
     if (isActive())
         return;
+    Q_EMIT rowsAboutToBeReset();
     m_rows.clear();
     m_modified = false;
     try {
         fetchAll();
     } catch (...) {
         m_rows.clear();
+        Q_EMIT rowsReset();
         throw;
     }
     m_state = State::Browse;
@@ -221,6 +229,7 @@ void Dataset::close()
 {
     if (!isActive())
         return;
+    Q_EMIT rowsAboutToBeReset();
     m_rows.clear();
     m_allFetched = true;
     m_pageAfter = {};
@@ -245,6 +254,7 @@ void Dataset::refresh()
         m_current = m_rows.empty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1);
         m_eof = m_rows.empty();
     };
+    Q_EMIT rowsAboutToBeReset();
     try {
         fetchAll();
         // Fetched on demand: up to the row that was current, so that it stays current.
@@ -382,6 +392,7 @@ void Dataset::insertNewRow(bool atEnd)
     row.isNew = true;
     row.values.resize(int(m_fields.size()));
     initNewRow(row);
+    Q_EMIT rowAboutToBeInserted(position);
     m_rows.insert(m_rows.begin() + position, row);
     m_buffer = row;
     m_changed = QVector<bool>(int(m_fields.size()), false);
@@ -456,6 +467,7 @@ void Dataset::cancel()
     setState(State::Browse);
     if (wasNew) {
         const int removed = m_current;
+        Q_EMIT rowAboutToBeRemoved(removed);
         m_rows.erase(m_rows.begin() + removed);
         Q_EMIT rowRemoved(removed);
         if (m_rows.empty())
@@ -485,6 +497,7 @@ void Dataset::remove()
         m_beforeDelete(*this);
     deleteRow(m_rows[size_t(m_current)]);
     const int removed = m_current;
+    Q_EMIT rowAboutToBeRemoved(removed);
     m_rows.erase(m_rows.begin() + removed);
     Q_EMIT rowRemoved(removed);
     if (m_rows.empty())

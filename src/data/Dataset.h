@@ -132,11 +132,17 @@ public:
 Q_SIGNALS:
     void opened();
     void closed();
+    // Every change of the rows is announced before it is made and reported
+    // after, as item views need: a view never reads a row that is not yet (or
+    // no longer) there. A reset announced always ends, a failed read too.
+    void rowsAboutToBeReset();
     void rowsReset();
     void currentRowChanged(int row);
     void stateChanged(zevra::data::Dataset::State state);
     void rowChanged(int row);
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     // Rows fetched on demand, added after the last: announced, then there.
     void rowsAboutToBeAppended(int first, int last);
@@ -212,6 +218,7 @@ private:
     bool m_filtered = false;
     int m_pageSize = 0;
     bool m_allFetched = true;
+    bool m_readingPages = false;
     QVariant m_pageAfter;
     Handler m_beforePost;
     Handler m_beforeDelete;

@@ -30,6 +30,12 @@ QString Dialect::selectColumn(const QString &column, FieldType type) const
     return column;
 }
 
+QString Dialect::dayOf(const QString &column) const
+{
+    // SQLite holds the ISO text: its first ten characters are the day.
+    return isSqlite() ? QStringLiteral("substr(%1, 1, 10)").arg(column) : QStringLiteral("CAST(%1 AS date)").arg(column);
+}
+
 QString Dialect::ascending(const QString &column, bool nullable) const
 {
     // PostgreSQL puts nulls last; a column that holds none keeps its index's order.

@@ -30,6 +30,9 @@ public:
     // How a column is selected so that its value reads the same on both engines
     // (PostgreSQL timestamps come back as text "YYYY-MM-DD HH:MM:SS").
     QString selectColumn(const QString &column, FieldType type) const;
+    // The day of a stored date-time, whatever its time of day, as an expression
+    // that compares and counts alike for every time on that day.
+    QString dayOf(const QString &column) const;
     // An ORDER BY term that puts empty values first on both engines, as SQLite does.
     QString ascending(const QString &column, bool nullable) const;
     // What a select inside a write transaction ends with to hold the rows it

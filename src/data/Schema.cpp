@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "base/Errors.h"
+#include "data/SchemaSteps.h"
 
 namespace zevra::data {
 
@@ -24,9 +25,9 @@ constexpr SchemaColumn reason[] = {
 };
 
 constexpr SchemaColumn tabel[] = {
-    {.name = "tabel_tab_N", .type = T::Integer, .notNull = true},
+    {.name = "tabel_tab_N", .type = T::Integer, .notNull = true, .references = "works(tab_N)"},
     {.name = "tabel_data", .type = T::DateTime, .title = u"Дата невиходу"},
-    {.name = "tabel_id_nevih", .type = T::Integer, .title = u"Назва невиходу", .notNull = true},
+    {.name = "tabel_id_nevih", .type = T::Integer, .title = u"Назва невиходу", .notNull = true, .references = "reason(id_nevih)"},
     {.name = "tabel_hour", .type = T::SmallInt, .title = u"Години", .minimum = 0, .maximum = 24},
 };
 
@@ -146,7 +147,19 @@ constexpr SchemaTable tables[] = {
     {.name = "change_log", .isView = false, .columns = changeLog, .sinceVersion = 4, .order = "change_id"},
     {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4, .title = u"Закриті місяці"},
     {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id", .title = u"Реквізити підприємства"},
-    {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
+    // The employees absences are entered for: those not dismissed by today.
+    {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N", .viewOf = "works",
+     .viewWhereSqlite = "data_end IS NULL OR data_end = '' OR data_end > date('now', 'localtime')",
+     .viewWhereServer = "data_end IS NULL OR data_end > current_date"},
+};
+
+constexpr SchemaIndex indexes[] = {
+    // One employee's absences in a date range, and every absence in a date range.
+    {"tabel_employee_date", "tabel", "tabel_tab_N, tabel_data"},
+    {"tabel_date", "tabel", "tabel_data"},
+    {"tabel_reason", "tabel", "tabel_id_nevih"},
+    // Version 5: a login names one user.
+    {"users_user_name_unique", "users", "user_name", true, 5},
 };
 
 bool sameName(const char *name, QStringView other)
@@ -188,6 +201,16 @@ const SchemaColumn &SchemaTable::column(QStringView column) const
 }
 
 std::span<const SchemaTable> Schema::all() { return tables; }
+
+std::span<const SchemaIndex> Schema::indexes() { return zevra::data::indexes; }
+
+const SchemaIndex &Schema::index(QStringView name)
+{
+    for (const SchemaIndex &i : zevra::data::indexes)
+        if (sameName(i.name, name))
+            return i;
+    throw Error(QStringLiteral("У схемі бази даних Зеври немає індексу «%1».").arg(name));
+}
 
 QStringList Schema::tableNames()
 {
@@ -251,8 +274,8 @@ QString columnDefinition(const SchemaTable &table, const SchemaColumn &c, bool s
     if (c.hasRange()) {
         // SQLite would store a text or a fraction in an INTEGER column.
         const QString range = QStringLiteral("%1 BETWEEN %2 AND %3").arg(c.nameText()).arg(c.minimum).arg(c.maximum);
-        definition += QStringLiteral(" CONSTRAINT %1_%2_range CHECK (%3)")
-                          .arg(table.nameText(), c.nameText(),
+        definition += QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
+                          .arg(Schema::rangeConstraint(table, c),
                                sqlite ? QStringLiteral("%1 IS NULL OR (typeof(%1) = 'integer' AND %2)").arg(c.nameText(), range) : range);
     }
     if (c.references)
@@ -261,19 +284,70 @@ QString columnDefinition(const SchemaTable &table, const SchemaColumn &c, bool s
     return definition;
 }
 
+// A constraint's name: the table's and the column's, a column named after its
+// table not naming it twice ("tabel_hour_range").
+QString constraintName(const SchemaTable &table, const SchemaColumn &column, const char *what)
+{
+    const QString prefix = table.nameText() + u'_';
+    const QString columnName = column.nameText();
+    return (columnName.startsWith(prefix, Qt::CaseInsensitive) ? columnName : prefix + columnName) + u'_' + QLatin1String(what);
+}
+
 } // namespace
+
+QStringList Schema::firstVersionStatements(bool sqlite)
+{
+    QStringList statements;
+    for (const SchemaTable &t : tables)
+        if (!t.isView && t.sinceVersion == firstSchemaVersion && isOn(t, sqlite))
+            statements << createStatement(t, sqlite);
+    for (const SchemaIndex &i : zevra::data::indexes)
+        if (i.sinceVersion == firstSchemaVersion)
+            statements << createIndexStatement(i);
+    for (const SchemaTable &t : tables)
+        if (t.isView && t.sinceVersion == firstSchemaVersion)
+            statements << createViewStatement(t, sqlite);
+    return statements;
+}
 
 QString Schema::createStatement(const SchemaTable &table, bool sqlite)
 {
     QStringList columns;
     for (const SchemaColumn &c : table.columns)
-        columns << QStringLiteral("  ") + columnDefinition(table, c, sqlite);
+        if (table.hasColumnAt(c, table.sinceVersion))
+            columns << QStringLiteral("  ") + columnDefinition(table, c, sqlite);
     return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(table.nameText(), columns.join(QStringLiteral(",\n")));
+}
+
+QString Schema::addColumnStatement(const SchemaTable &table, const SchemaColumn &column, bool sqlite)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table.nameText(), columnDefinition(table, column, sqlite));
+}
+
+QString Schema::createIndexStatement(const SchemaIndex &index)
+{
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.nameText(), QLatin1String(index.table), QLatin1String(index.columns));
+}
+
+QString Schema::createViewStatement(const SchemaTable &view, bool sqlite)
+{
+    QStringList columns;
+    for (const SchemaColumn &c : view.columns)
+        columns << c.nameText();
+    return QStringLiteral("CREATE VIEW %1 AS\n  SELECT %2\n  FROM %3\n  WHERE %4")
+        .arg(view.nameText(), columns.join(QStringLiteral(", ")), QLatin1String(view.viewOf),
+             QLatin1String(sqlite ? view.viewWhereSqlite : view.viewWhereServer));
 }
 
 QString Schema::sizeConstraint(const SchemaTable &table, const SchemaColumn &column)
 {
-    return QStringLiteral("%1_%2_size").arg(table.nameText(), column.nameText());
+    return constraintName(table, column, "size");
+}
+
+QString Schema::rangeConstraint(const SchemaTable &table, const SchemaColumn &column)
+{
+    return constraintName(table, column, "range");
 }
 
 } // namespace zevra::data

@@ -9,8 +9,8 @@
 
 namespace zevra::data {
 
-// One column of a Zevra table or view, as sql/schema-*.sql declare it on both
-// engines (tst_schema holds the two to each other).
+// One column of a Zevra table or view, from which the DDL of both engines is
+// made (tst_schema holds the engines' catalogs to it).
 struct SchemaColumn
 {
     const char *name;                 // as the database spells it
@@ -29,6 +29,9 @@ struct SchemaColumn
     // deleting it deletes the referring row too.
     const char *references = nullptr;
     bool deletedWithReferred = false;
+    // The schema version whose step added the column to a table made before
+    // it (one Schema line and one step: addColumn); 0: it came with its table.
+    int sinceVersion = 0;
 
     QString nameText() const { return QString::fromLatin1(name); }
     // The title, or the column's own name where it has none.
@@ -43,8 +46,8 @@ struct SchemaTable
     const char *name;
     bool isView;
     std::span<const SchemaColumn> columns;
-    // The schema version that added it; the first version's tables are in sql/,
-    // later ones are created from this description by their upgrade step.
+    // The schema version that added it: the first version's tables are made by
+    // createSchema, later ones by their upgrade step, all from this description.
     int sinceVersion = 1;
     // Only on a server: SQLite keeps the same fact in the file's header.
     bool serverOnly = false;
@@ -57,15 +60,37 @@ struct SchemaTable
     // "a;b": the columns that name one of its rows to the clerk, for a table
     // without a primary key (a one-row table has neither).
     const char *rowKey = nullptr;
+    // A view: the table it selects its columns from, and the rows it keeps, on
+    // SQLite (which stores dates as text) and on a server.
+    const char *viewOf = nullptr;
+    const char *viewWhereSqlite = nullptr;
+    const char *viewWhereServer = nullptr;
 
     QString nameText() const { return QString::fromLatin1(name); }
     QString titleText() const { return title ? QString::fromUtf16(title) : nameText(); }
     QStringList orderColumns() const;
     // The primary key's columns, else those of rowKey.
     QStringList keyColumns() const;
+    // Whether the column is there at that version of the schema.
+    bool hasColumnAt(const SchemaColumn &column, int version) const
+    {
+        return (column.sinceVersion ? column.sinceVersion : sinceVersion) <= version;
+    }
     const SchemaColumn *findColumn(QStringView column) const;
     // For code that names a column of ours: one the table lacks throws zevra::Error.
     const SchemaColumn &column(QStringView column) const;
+};
+
+// An index of a table, made with its table's version or by a later step.
+struct SchemaIndex
+{
+    const char *name;
+    const char *table;
+    const char *columns; // "a, b"
+    bool unique = false;
+    int sinceVersion = 1;
+
+    QString nameText() const { return QString::fromLatin1(name); }
 };
 
 // The one description of the Zevra database that code asks for a column's
@@ -82,9 +107,20 @@ public:
     // Whether the table is there on that engine.
     static bool isOn(const SchemaTable &table, bool sqlite) { return !(sqlite && table.serverOnly); }
 
-    // The CREATE TABLE of a table added after the first version, on either
-    // engine, with its sizes and ranges as constraints named as sql/ names them.
+    static std::span<const SchemaIndex> indexes();
+    static const SchemaIndex &index(QStringView name);
+
+    // The first version's tables, their indexes and the view, on either engine:
+    // what createSchema runs before the steps.
+    static QStringList firstVersionStatements(bool sqlite);
+
+    // A table's CREATE TABLE on either engine, with the columns it had at its
+    // own version (a column added later comes by its step's addColumnStatement),
+    // its sizes and ranges as named constraints, its keys and references.
     static QString createStatement(const SchemaTable &table, bool sqlite);
+    static QString addColumnStatement(const SchemaTable &table, const SchemaColumn &column, bool sqlite);
+    static QString createIndexStatement(const SchemaIndex &index);
+    static QString createViewStatement(const SchemaTable &view, bool sqlite);
 
     static const SchemaTable *findTable(QStringView table);
     static const SchemaColumn *findColumn(QStringView table, QStringView column);
@@ -97,6 +133,8 @@ public:
     // The name of the constraint that holds a text column to its size on
     // SQLite: "works_f_rab_size".
     static QString sizeConstraint(const SchemaTable &table, const SchemaColumn &column);
+    // The one that holds a number to its range: "tabel_hour_range", "work_week_week_day_range".
+    static QString rangeConstraint(const SchemaTable &table, const SchemaColumn &column);
 };
 
 } // namespace zevra::data

@@ -1,6 +1,8 @@
 #include "data/SchemaSteps.h"
 
 #include "data/AbsenceRules.h"
+#include "base/Errors.h"
+
 #include "data/Database.h"
 #include "data/ChangeLog.h"
 #include "data/EnterpriseDetails.h"
@@ -43,10 +45,19 @@ void makeLoginsUnique(Database &db)
                                            "відкрийте базу даних знову. Цей крок нічого в ній не змінив.")
                                 .arg(logins.join(QStringLiteral(", "))),
                             {}, DatabaseError::Kind::Schema);
-    db.exec(QStringLiteral("CREATE UNIQUE INDEX users_user_name_unique ON users (user_name)"));
+    db.exec(Schema::createIndexStatement(Schema::index(u"users_user_name_unique")));
 }
 
 } // namespace
+
+void addColumn(Database &db, const SchemaTable &table, QStringView column)
+{
+    // Older programs read and write the first version's tables as they are.
+    if (table.sinceVersion == firstSchemaVersion)
+        throw Error(QStringLiteral("Таблиця «%1» першої версії схеми зберігає свої стовпці: нові дані йдуть у нову таблицю.")
+                        .arg(table.nameText()));
+    db.exec(Schema::addColumnStatement(table, table.column(column), db.dialect().isSqlite()));
+}
 
 const std::vector<SchemaStep> &schemaSteps()
 {

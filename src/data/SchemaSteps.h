@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <vector>
 
@@ -20,10 +21,20 @@ struct SchemaStep
     std::function<void(Database &)> apply;
 };
 
-// The first version is the schema in sql/; every later one is a step here.
-// A database made before versions were recorded is version 1.
+// The first version is made from Schema (Schema::firstVersionStatements);
+// every later one is a step here. A database made before versions were
+// recorded is version 1.
 constexpr int firstSchemaVersion = 1;
 const std::vector<SchemaStep> &schemaSteps();
+
+struct SchemaTable;
+// A step that adds a column to one of our tables made before: the column's
+// line in Schema names the step's version (`sinceVersion`), and the step runs
+// this. The tables of the first version keep exactly their columns: new data
+// of theirs goes into a table of its own. The rows already there take null in
+// it, so such a column is not `notNull`. A column of an audited table needs the
+// change log's triggers made again too (ChangeLog).
+void addColumn(Database &db, const SchemaTable &table, QStringView column);
 int newestSchemaVersion();
 
 } // namespace zevra::data

@@ -7,6 +7,8 @@
 #include "base/Errors.h"
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
+#include "data/DayPeriod.h"
+#include "base/Errors.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "help/HelpKeywords.h"
@@ -96,13 +98,11 @@ void TfTabel::declareData()
     // The database sends only the working month's rows (ten years of absences
     // stay instant); the filter handler still decides each row exactly.
     if (m_month.isValid()) {
-        const zevra::data::Dialect &dialect = tTabel.database()->dialect();
-        QString condition = QStringLiteral("tabel_data >= ? AND tabel_data < ?");
+        QString condition = zevra::data::DayPeriod::condition();
         // A row without a date reads as 30.12.1899: it belongs to that month's period.
         if (m_month == zevra::dates::firstDayOfMonth(zevra::dates::zeroDate().date()))
             condition = QStringLiteral("(%1) OR tabel_data IS NULL").arg(condition);
-        tTabel.setServerFilter(condition, {dialect.dateTimeToDb(QDateTime(m_month, QTime(0, 0))),
-                                           dialect.dateTimeToDb(QDateTime(m_month.addMonths(1), QTime(0, 0)))});
+        tTabel.setServerFilter(condition, zevra::data::DayPeriod::month(m_month.year(), m_month.month()).values());
     }
     dsTabel.setObjectName(QStringLiteral("dsTabel"));
 

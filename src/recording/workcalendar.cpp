@@ -3,6 +3,7 @@
 #include "ui_workcalendar.h"
 
 #include "calendar/WorkCalendar.h"
+#include "data/DayPeriod.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
@@ -145,8 +146,8 @@ void TfWorkCalendar::declareData()
 void TfWorkCalendar::showYear()
 {
     tSpecialDays.close();
-    tSpecialDays.setServerFilter(QStringLiteral("special_date >= ? AND special_date < ?"),
-                                 {QDate(year(), 1, 1).toString(Qt::ISODate), QDate(year() + 1, 1, 1).toString(Qt::ISODate)});
+    tSpecialDays.setServerFilter(zevra::data::DayPeriod::condition(QStringLiteral("special_date")),
+                                 zevra::data::DayPeriod{QDate(year(), 1, 1), QDate(year(), 12, 31)}.values());
     tSpecialDays.open();
     showNorms();
 }

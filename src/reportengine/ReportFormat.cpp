@@ -37,11 +37,6 @@ QString periodLine(const QDateTime &begin, const QDateTime &end, const QLocale &
          + dates::shortDate(end.date(), locale);
 }
 
-QString queryDate(const QDateTime &value)
-{
-    return value.date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 QString formatShare(double percent, const QLocale &locale)
 {
     return fixedTrimmed(percent, 2, false, locale) + QStringLiteral(" %");

@@ -13,9 +13,6 @@ namespace zevra::reports {
 // "з 01.12.2026 по 31.12.2026".
 QString periodLine(const QDateTime &begin, const QDateTime &end, const QLocale &locale = dates::appLocale());
 
-// A date as the report queries take it: ISO text, which both engines compare as a date.
-QString queryDate(const QDateTime &value);
-
 // "##0.## %": at most two decimals, no grouping, a space and the percent sign.
 QString formatShare(double percent, const QLocale &locale = dates::appLocale());
 // "#,##0.###": grouped thousands, at most three decimals.

@@ -1,6 +1,7 @@
 #include "reports/P5Reader.h"
 
 #include "data/Database.h"
+#include "data/DayPeriod.h"
 #include "data/Dialect.h"
 #include "data/Transaction.h"
 #include "data/WorkCalendarData.h"
@@ -161,9 +162,10 @@ void P5Reader::readAbsences(QList<Person> &people)
     for (qsizetype i = 0; i < people.size(); ++i)
         personOf.insert(people[i].row.tabN, i);
     QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel "
-                                                    "WHERE tabel_tab_N BETWEEN ? AND ? AND tabel_data >= ? AND tabel_data < ?")
-                                         .arg(selectDate(m_database, QStringLiteral("tabel_data"))),
-                                     {people.front().row.tabN, people.back().row.tabN, isoDate(m_form.first), afterMonth(m_form.first)});
+                                                    "WHERE tabel_tab_N BETWEEN ? AND ? AND %2")
+                                         .arg(selectDate(m_database, QStringLiteral("tabel_data")), data::DayPeriod::condition()),
+                                     QVariantList{people.front().row.tabN, people.back().row.tabN}
+                                         + data::DayPeriod{m_form.first, m_form.last}.values());
     while (rows.next()) {
         const auto person = personOf.constFind(rows.value(0).toLongLong());
         if (person == personOf.cend())
@@ -256,7 +258,7 @@ int P5Reader::columnOf(int group) const
 QStringList P5Reader::unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee)
 {
     const QDate first = firstOf(year, month);
-    QVariantList values{isoDate(first), afterMonth(first), afterMonth(first), isoDate(first)};
+    QVariantList values = data::DayPeriod::month(year, month).values() + QVariantList{afterMonth(first), isoDate(first)};
     if (employee)
         values << *employee;
     // Only the absences of reasons without a code: whether the employee was
@@ -264,9 +266,9 @@ QStringList P5Reader::unmappedReasons(data::Database &database, int year, int mo
     QSqlQuery rows = database.exec(QStringLiteral("SELECT DISTINCT tabel_id_nevih, name_nevih, %1, %2, %3 FROM tabel "
                                                   "JOIN works ON tab_N = tabel_tab_N JOIN reason ON id_nevih = tabel_id_nevih "
                                                   "LEFT JOIN reason_code ON rc_id_nevih = tabel_id_nevih "
-                                                  "WHERE rc_code IS NULL AND tabel_data >= ? AND tabel_data < ? AND %4%5")
+                                                  "WHERE rc_code IS NULL AND %4 AND %5%6")
                                        .arg(selectDate(database, QStringLiteral("tabel_data")), selectDate(database, QStringLiteral("data_begin")),
-                                            selectDate(database, QStringLiteral("data_end")), employedInMonth,
+                                            selectDate(database, QStringLiteral("data_end")), data::DayPeriod::condition(), employedInMonth,
                                             employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString()),
                                    values);
     QMap<qint64, QString> found;

@@ -1,26 +1,22 @@
 #include "reports/ReasonTotals.h"
 
 #include "data/Database.h"
+#include "data/DayPeriod.h"
+#include "data/Dialect.h"
 #include "data/Transaction.h"
-#include "reportengine/ReportFormat.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
 namespace zevra::reports {
 
-namespace {
-
-// The period as the timesheet report compares it, so that both sum the same rows.
-const QString inPeriod = QStringLiteral("tabel_data >= ? AND tabel_data <= ?");
-
-} // namespace
-
 ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin, const QDateTime &end,
                                 std::optional<qint64> employee)
 {
     data::Transaction reading(database);
-    QVariantList period{queryDate(begin), queryDate(end)};
+    // The period as the timesheet report reads it, so that both sum the same rows.
+    const QString inPeriod = data::DayPeriod::condition();
+    QVariantList period = data::DayPeriod{begin.date(), end.date()}.values();
     const QString oneEmployee = employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString();
     if (employee)
         period << *employee;
@@ -62,7 +58,9 @@ ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin
         totals.total += hours;
     }
 
-    QSqlQuery days = database.exec(QStringLiteral("SELECT tabel_tab_N, count(DISTINCT tabel_data) FROM tabel WHERE ") + inPeriod
+    // Two absences on one day at different times of it are one day.
+    const QString day = database.dialect().dayOf(QStringLiteral("tabel_data"));
+    QSqlQuery days = database.exec(QStringLiteral("SELECT tabel_tab_N, count(DISTINCT %1) FROM tabel WHERE ").arg(day) + inPeriod
                                        + oneEmployee + QStringLiteral(" GROUP BY tabel_tab_N"),
                                    period);
     while (days.next()) {

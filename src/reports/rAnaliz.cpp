@@ -1,6 +1,7 @@
 #include "reports/rAnaliz.h"
 
 #include "data/Database.h"
+#include "data/DayPeriod.h"
 #include "data/QueryObject.h"
 #include "data/Schema.h"
 #include "reports/PieChartGeometry.h"
@@ -23,7 +24,7 @@ TqrAnaliz::TqrAnaliz(zevra::data::Database &db, QObject *owner) : BandReport(own
     qReasom->setObjectName(QStringLiteral("qReasom"));
     qReasom->setSql({QStringLiteral("SELECT reason.name_nevih as name, Sum(tabel.tabel_hour) AS Sumhour"),
                      QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
-                     QStringLiteral("WHERE ((tabel_data>=:DateBegin) AND (tabel_data<=:DateEND))"),
+                     QStringLiteral("WHERE ") + zevra::data::DayPeriod::namedCondition(),
                      QStringLiteral("GROUP BY reason.name_nevih")});
     // The slices, and so their colours, follow the reasons' numbers, as the reason book lists them.
     qReasom->setOrderBy(QStringLiteral("min(reason.id_nevih)"));
@@ -55,8 +56,7 @@ void TqrAnaliz::qReasomCalcFields(zevra::data::Dataset &set)
 void TqrAnaliz::openFor(const QDateTime &begin, const QDateTime &end)
 {
     qReasom->close();
-    qReasom->setParameter(QStringLiteral("DateBegin"), zevra::reports::queryDate(begin));
-    qReasom->setParameter(QStringLiteral("DateEnd"), zevra::reports::queryDate(end));
+    zevra::data::DayPeriod{begin.date(), end.date()}.bindTo(*qReasom);
     qReasom->open();
 }
 

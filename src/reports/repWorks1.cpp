@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Database.h"
+#include "data/DayPeriod.h"
 #include "data/QueryObject.h"
 #include "data/Schema.h"
 #include "reportengine/ReportFormat.h"
@@ -56,7 +57,8 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     qReasom->setObjectName(QStringLiteral("qReasom"));
     const QStringList absences{QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
                                QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih")};
-    qReasom->setSql(absences + QStringList{QStringLiteral("WHERE ((tabel_tab_N=:tab_N) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND));")});
+    const QString inPeriod = zevra::data::DayPeriod::namedCondition();
+    qReasom->setSql(absences + QStringList{QStringLiteral("WHERE tabel_tab_N = :tab_N AND ") + inPeriod});
     const SchemaTable &tabel = Schema::table(u"tabel");
     qReasom->addField(tabel.column(u"tabel_tab_N"));
     qReasom->addField(tabel.column(u"tabel_data"));
@@ -68,7 +70,7 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
     // time: one round trip per employee is most of a month's report there. The
     // embedded file answers one employee's query from its index at once.
     if (!db.dialect().isSqlite())
-        qReasom->setBlockSql(absences + QStringList{QStringLiteral("WHERE ((tabel_tab_N BETWEEN :KeyFirst AND :KeyLast) AND (tabel_data>=:DateBegin) AND (tabel_data<=:DateEND))")},
+        qReasom->setBlockSql(absences + QStringList{QStringLiteral("WHERE tabel_tab_N BETWEEN :KeyFirst AND :KeyLast AND ") + inPeriod},
                              QStringLiteral("tab_N"), QStringLiteral("tabel_tab_N"), 500);
     dataSet = qWorks;
 
@@ -115,8 +117,7 @@ void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optio
 {
     qWorks->close();
     qReasom->close();
-    qReasom->setParameter(QStringLiteral("DateBegin"), zevra::reports::queryDate(begin));
-    qReasom->setParameter(QStringLiteral("DateEnd"), zevra::reports::queryDate(end));
+    zevra::data::DayPeriod{begin.date(), end.date()}.bindTo(*qReasom);
     // Each report chooses its own text: one employee's run must not narrow the
     // next run for all of them.
     qWorks->setSql(employee ? oneWorkerSql() : allWorksSql());

@@ -82,11 +82,11 @@ void DatasetModel::connectDataset()
     if (!m_dataset)
         return;
     Dataset *d = m_dataset;
+    // The dataset announces each change before it makes it, as the views need.
+    m_connections << connect(d, &Dataset::rowsAboutToBeReset, this, [this] { beginResetModel(); });
     m_connections << connect(d, &Dataset::rowsReset, this, &DatasetModel::datasetReset);
-    // The dataset reports a change after making it; a row it reports is already
-    // there (or gone), which the views accept for one row at a time.
+    m_connections << connect(d, &Dataset::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
     m_connections << connect(d, &Dataset::rowInserted, this, [this](int row) {
-        beginInsertRows({}, row, row);
         if (m_indicatorRow >= row)
             ++m_indicatorRow;
         endInsertRows();
@@ -97,8 +97,8 @@ void DatasetModel::connectDataset()
         m_fetchFailed = false;
         endInsertRows();
     });
+    m_connections << connect(d, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     m_connections << connect(d, &Dataset::rowRemoved, this, [this](int row) {
-        beginRemoveRows({}, row, row);
         if (m_indicatorRow > row)
             --m_indicatorRow;
         else if (m_indicatorRow == row)
@@ -123,7 +123,6 @@ void DatasetModel::disconnectDataset()
 
 void DatasetModel::datasetReset()
 {
-    beginResetModel();
     m_fetchFailed = false;
     resolveFields();
     m_indicatorRow = m_dataset ? m_dataset->currentRow() : -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageLog.h"
+#include "ModelContract.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -32,6 +33,7 @@ protected:
     void open()
     {
         w = std::make_unique<Window>(t->db());
+        checkModelContracts(w.get());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(focus(), static_cast<QWidget *>(grid()));
