@@ -52,14 +52,6 @@ struct EmployeeBlock
     friend bool operator==(const EmployeeBlock &, const EmployeeBlock &) = default;
 };
 
-char *toString(const QList<EmployeeBlock> &blocks)
-{
-    QStringList lines;
-    for (const EmployeeBlock &b : blocks)
-        lines << b.number + u' ' + b.surname + QStringLiteral(" [") + b.rows.join(QStringLiteral("; ")) + QStringLiteral("] = ") + b.total;
-    return qstrdup(qPrintable(lines.join(u'\n')));
-}
-
 QList<EmployeeBlock> reportBlocks(const ReportLayout &layout)
 {
     QList<EmployeeBlock> result;

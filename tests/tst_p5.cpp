@@ -86,8 +86,6 @@ const P5Timesheet::Employee *employee(const P5Timesheet &form, qint64 tabN)
     return nullptr;
 }
 
-QString hours(int minutes) { return QString::number(calendar::hoursOfMinutes(minutes)); }
-
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;

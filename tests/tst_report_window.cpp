@@ -110,7 +110,7 @@ private Q_SLOTS:
         reports::setPreviewInterceptor([this](reports::PrintableReport &report) {
             ++previewed.count;
             previewed.title = report.reportTitle();
-            if (auto *timesheet = dynamic_cast<TqrWorks1 *>(&report))
+            if (dynamic_cast<TqrWorks1 *>(&report))
                 previewed.kind = QStringLiteral("timesheet");
             if (auto *analysis = dynamic_cast<TqrAnaliz *>(&report)) {
                 previewed.kind = QStringLiteral("chart");
