@@ -145,7 +145,7 @@ Options parseOptions(int &argc, char **argv)
 {
     Options o;
     o.context.location = qEnvironmentVariable("ZEVRA_BENCH_DATABASE");
-    o.context.legacyFile = QStringLiteral(ZEVRA_FIXTURES_DIR "/access/legacy-base.mdb");
+    o.context.legacyFile = QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb");
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);

@@ -15,7 +15,7 @@ fi
 [ -f "$deb" ] || { echo "No package to check: run scripts/package.sh first." >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "The check makes a chroot: run it as root (sudo)." >&2; exit 1; }
 mirror=${ZEVRA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-sample="$root/tests/fixtures/access/legacy-base.mdb"
+sample="$root/../shared/samples/access/legacy-base.mdb"
 
 if ! command -v mmdebstrap >/dev/null; then
   apt-get update -qq

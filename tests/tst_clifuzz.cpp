@@ -20,7 +20,7 @@ namespace {
 constexpr int commandLines = 320;
 constexpr int atOnce = 6;               // each in a folder of its own
 constexpr int timeLimitMs = 30000;      // far beyond any of these commands
-const QString legacy = QStringLiteral(ZEVRA_FIXTURES_DIR "/access/legacy-base.mdb");
+const QString legacy = QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb");
 
 // Every entry of a folder with what it is and holds: a change to any shows.
 QStringList stateOf(const QString &dir)

@@ -24,7 +24,7 @@ using zevra::test::startZevra;
 
 namespace {
 
-const QString legacy = QStringLiteral(ZEVRA_FIXTURES_DIR "/access/legacy-base.mdb");
+const QString legacy = QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb");
 // What the program that lost says: that the database is there, either as it
 // links its own into place or, coming later, as it opens the winner's.
 bool saysItExists(const QString &err)
@@ -72,6 +72,8 @@ private Q_SLOTS:
     void twoCreateOneDatabase()
     {
         QFETCH(QStringList, arguments);
+        if (arguments.first() == u"import" && !QFileInfo::exists(legacy))
+            QSKIP("the Access sample files are not there");
         for (int round = 0; round < 20; ++round) {
             QTemporaryDir dir;
             const QString file = dir.filePath(QStringLiteral("base.db"));
@@ -112,6 +114,8 @@ private Q_SLOTS:
     void orphanJournalIsRefused()
     {
         QFETCH(QStringList, arguments);
+        if (arguments.first() == u"import" && !QFileInfo::exists(legacy))
+            QSKIP("the Access sample files are not there");
         QTemporaryDir dir;
         const QString journal = dir.filePath(QStringLiteral("base.db-journal"));
         {

@@ -376,7 +376,9 @@ private Q_SLOTS:
     // the import replaces absences in months closed here and leaves every month open.
     void importLeavesMonthsOpen()
     {
-        const QString legacy = QStringLiteral(ZEVRA_FIXTURES_DIR "/access/legacy-base.mdb");
+        const QString legacy = QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb");
+        if (!QFileInfo::exists(legacy))
+            QSKIP("the Access sample files are not there");
         ClosedMonths::closeThrough(t->db(), QDate(2026, 12, 1));
         const zevra::test::ProgramRun run =
             zevra::test::runZevra({QStringLiteral("import"), legacy, QStringLiteral("--replace"), QStringLiteral("--database"), t->location()});

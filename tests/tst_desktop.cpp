@@ -52,7 +52,7 @@ using zevra::test::Watch;
 
 namespace {
 
-const QString fixtures = QStringLiteral(ZEVRA_FIXTURES_DIR "/access");
+const QString samples = QStringLiteral(ZEVRA_SAMPLES_DIR "/access");
 
 template<typename T = QPushButton>
 T *child(QWidget *window, const char *name)
@@ -384,7 +384,7 @@ private Q_SLOTS:
     // The sample of the old program: the report, then its own login and period.
     void importFromAccess()
     {
-        const QString source = fixtures + QStringLiteral("/legacy-base.mdb");
+        const QString source = samples + QStringLiteral("/legacy-base.mdb");
         if (!QFileInfo::exists(source))
             QSKIP("the sample legacy-base.mdb is not there");
         QString report;
@@ -411,7 +411,7 @@ private Q_SLOTS:
     // sample as a reader sees it with the rows of its users table left out.
     void importWithoutLoginsAsksForOne()
     {
-        const QString source = fixtures + QStringLiteral("/legacy-base.mdb");
+        const QString source = samples + QStringLiteral("/legacy-base.mdb");
         if (!QFileInfo::exists(source))
             QSKIP("the sample legacy-base.mdb is not there");
         const EditedReader reader(home.path(), QByteArrayLiteral(R"(
@@ -485,16 +485,16 @@ def edit(table, columns, values):
     // database nor the data folder made; the file itself is left as it was.
     void unreadableAccessFileCreatesNothing_data()
     {
-        QTest::addColumn<QString>("sample");   // an Access file; empty: `made` written in the home folder
+        QTest::addColumn<QString>("sample");   // of the shared samples; empty: `made` written in the home folder
         QTest::addColumn<QByteArray>("made");
         QTest::addColumn<QString>("message");  // how it starts; %1 is the file
         const QString notAccess = QStringLiteral("Файл «%1» не є базою даних Access");
         QTest::newRow("a text file") << QString() << QByteArray("Це не файл Access, а лише текст.\n").repeated(200) << notAccess;
         QTest::newRow("an empty file") << QString() << QByteArray() << notAccess;
         QTest::newRow("a damaged file, on which the reader crashes")
-            << fixtures + QStringLiteral("/damaged-segv.mdb") << QByteArray() << QStringLiteral("Файл Access «%1» пошкоджений");
+            << QStringLiteral("damaged-segv.mdb") << QByteArray() << QStringLiteral("Файл Access «%1» пошкоджений");
         QTest::newRow("another program's Access file")
-            << QStringLiteral(ZEVRA_SAMPLES_DIR "/access/test2V1997.mdb") << QByteArray() << QStringLiteral("Файл Access «%1» не має того, що потрібно");
+            << QStringLiteral("test2V1997.mdb") << QByteArray() << QStringLiteral("Файл Access «%1» не має того, що потрібно");
     }
     void unreadableAccessFileCreatesNothing()
     {
@@ -502,12 +502,12 @@ def edit(table, columns, values):
         QFETCH(QByteArray, made);
         QFETCH(QString, message);
         // As the file dialog gives it.
-        QString source = QDir::cleanPath(sample);
+        QString source = QDir::cleanPath(samples + u'/' + sample);
         if (sample.isEmpty()) {
             source = home.filePath(QStringLiteral("base.mdb"));
             writeFile(source, made);
         } else if (!QFileInfo::exists(source)) {
-            QSKIP("another program's Access file is not beside the checkout (../shared/samples/access)");
+            QSKIP("the shared Access samples are not there");
         }
         const QByteArray before = contents(source);
         bool reportShown = false;
@@ -541,7 +541,7 @@ def edit(table, columns, values):
     // the report names them, nothing is created, and the clerk may leave.
     void importStoppedByItsRulesCreatesNothing()
     {
-        const QString source = fixtures + QStringLiteral("/legacy-base.mdb");
+        const QString source = samples + QStringLiteral("/legacy-base.mdb");
         if (!QFileInfo::exists(source))
             QSKIP("the sample legacy-base.mdb is not there");
         const EditedReader reader(home.path(), QByteArrayLiteral(R"(

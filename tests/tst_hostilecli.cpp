@@ -711,7 +711,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("init --demo") << QStringList{QStringLiteral("init"), QStringLiteral("--demo")};
-        QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral(ZEVRA_FIXTURES_DIR "/access/legacy-base.mdb")};
+        QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb")};
     }
     void twoFillOneServerDatabase()
     {

@@ -22,7 +22,7 @@ using zevra::test::TestDatabase;
 
 namespace {
 
-const QString fixtures = QStringLiteral(ZEVRA_FIXTURES_DIR "/access");
+const QString samples = QStringLiteral(ZEVRA_SAMPLES_DIR "/access");
 const QStringList legacyTables{QStringLiteral("works"), QStringLiteral("reason"), QStringLiteral("tabel"),
                                QStringLiteral("data_per"), QStringLiteral("users")};
 const QVariant none;
@@ -161,9 +161,11 @@ private Q_SLOTS:
     void cleanFileImportsExactly()
     {
         QFETCH(bool, withSchema);
+        if (!QFileInfo::exists(samples + QStringLiteral("/legacy-base.mdb")))
+            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples)));
         t = std::make_unique<TestDatabase>(withSchema);
         ReaderProcess reader(QStringLiteral(ZEVRA_BINARY_DIR "/zevra-mdb-reader"));
-        const LegacyFile file = reader.read(fixtures + QStringLiteral("/legacy-base.mdb"), legacyTables);
+        const LegacyFile file = reader.read(samples + QStringLiteral("/legacy-base.mdb"), legacyTables);
         ImportWriter writer(file);
         QVERIFY2(writer.canWrite(), qPrintable(writer.report().text()));
         QVERIFY(writer.report().issues().isEmpty());
@@ -240,9 +242,11 @@ private Q_SLOTS:
     // file: the same employees, absences per month, and totals per employee.
     void importedDataGivesTheSameReports()
     {
+        if (!QFileInfo::exists(samples + QStringLiteral("/legacy-base.mdb")))
+            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples)));
         t = std::make_unique<TestDatabase>(false);
         ReaderProcess reader(QStringLiteral(ZEVRA_BINARY_DIR "/zevra-mdb-reader"));
-        const LegacyFile file = reader.read(fixtures + QStringLiteral("/legacy-base.mdb"), legacyTables);
+        const LegacyFile file = reader.read(samples + QStringLiteral("/legacy-base.mdb"), legacyTables);
         ImportWriter writer(file);
         writeInto(writer);
 

@@ -19,8 +19,6 @@ using zevra::test::TestDatabase;
 
 namespace {
 
-const QString fixtures = QStringLiteral(ZEVRA_FIXTURES_DIR "/access");
-// Other programs' Access files (Jackcess's test data), kept beside the checkout.
 const QString samples = QStringLiteral(ZEVRA_SAMPLES_DIR "/access");
 
 QByteArray fileHash(const QString &path)
@@ -66,6 +64,13 @@ qint64 count(const QString &location, const QString &table)
 
 } // namespace
 
+// QSKIP ends only the function it is written in, so the check stands in each test.
+#define REQUIRE_SAMPLES() \
+    do { \
+        if (!QFileInfo::exists(samples + QStringLiteral("/legacy-base.mdb"))) \
+            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples))); \
+    } while (false)
+
 class TestImportCli : public QObject
 {
     Q_OBJECT
@@ -79,8 +84,9 @@ private Q_SLOTS:
 
     void cleanFileIntoANewDatabase()
     {
+        REQUIRE_SAMPLES();
         QTemporaryDir dir;
-        const ProgramRun run = runZevra({QStringLiteral("import"), fixtures + QStringLiteral("/legacy-base.mdb")}, {dir.path()});
+        const ProgramRun run = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb")}, {dir.path()});
         QCOMPARE(run.status, QProcess::NormalExit);
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QVERIFY(run.err.isEmpty());
@@ -99,11 +105,11 @@ private Q_SLOTS:
 
         // A second import meets rows and leaves them be; --replace takes its place.
         const QByteArray before = fileHash(base);
-        const ProgramRun again = runZevra({QStringLiteral("import"), fixtures + QStringLiteral("/legacy-base.mdb")}, {dir.path()});
+        const ProgramRun again = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb")}, {dir.path()});
         QCOMPARE(again.code, 1);
         QVERIFY2(again.err.contains(QStringLiteral("--replace")), qPrintable(again.err));
         QCOMPARE(fileHash(base), before);
-        const ProgramRun replaced = runZevra({QStringLiteral("import"), fixtures + QStringLiteral("/legacy-base.mdb"), QStringLiteral("--replace")}, {dir.path()});
+        const ProgramRun replaced = runZevra({QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb"), QStringLiteral("--replace")}, {dir.path()});
         QVERIFY2(replaced.code == 0, qPrintable(replaced.err));
         QCOMPARE(count(base, QStringLiteral("works")), qint64(5));
     }
@@ -112,14 +118,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected");
-        const QByteArray legacy = readAll(fixtures + QStringLiteral("/legacy-base.mdb"));
-        QTest::newRow("mdbtools crashes on it") << fixtures + QStringLiteral("/damaged-segv.mdb") << QStringLiteral("невідомий тип даних");
-        if (QFileInfo::exists(samples)) {
-            QTest::newRow("mdbtools never returns on it") << samples + QStringLiteral("/damaged-hang-jet3.mdb") << QStringLiteral("не завершилося за 2 с");
-            QTest::newRow("not the legacy schema (Jet 4)") << samples + QStringLiteral("/testUnicodeCompV2003.mdb")
-                                                           << QStringLiteral("немає таблиць: works, reason, tabel, data_per, users");
-            QTest::newRow("not the legacy schema (Jet 3)") << samples + QStringLiteral("/test2V1997.mdb") << QStringLiteral("(у файлі є: MSP_PROJECTS)");
+        if (!QFileInfo::exists(samples + QStringLiteral("/legacy-base.mdb"))) {
+            QTest::newRow("no samples") << QString() << QString();
+            return;
         }
+        const QByteArray legacy = readAll(samples + QStringLiteral("/legacy-base.mdb"));
+        QTest::newRow("mdbtools crashes on it") << samples + QStringLiteral("/damaged-segv.mdb") << QStringLiteral("невідомий тип даних");
+        QTest::newRow("mdbtools never returns on it") << samples + QStringLiteral("/damaged-hang-jet3.mdb") << QStringLiteral("не завершилося за 2 с");
+        QTest::newRow("not the legacy schema (Jet 4)") << samples + QStringLiteral("/testUnicodeCompV2003.mdb")
+                                                       << QStringLiteral("немає таблиць: works, reason, tabel, data_per, users");
+        QTest::newRow("not the legacy schema (Jet 3)") << samples + QStringLiteral("/test2V1997.mdb") << QStringLiteral("(у файлі є: MSP_PROJECTS)");
         const QString empty = m_dir.filePath(QStringLiteral("empty.mdb"));
         writeFile(empty, {});
         QTest::newRow("zero bytes") << empty << QStringLiteral("не є базою даних Access");
@@ -150,6 +158,7 @@ private Q_SLOTS:
     // created and an existing one keeps every byte.
     void damagedFilesChangeNothing()
     {
+        REQUIRE_SAMPLES();
         QFETCH(QString, file);
         QFETCH(QString, expected);
         QTemporaryDir dir;
@@ -235,11 +244,12 @@ private Q_SLOTS:
 
     void importIntoAPostgresqlServer()
     {
+        REQUIRE_SAMPLES();
         if (!TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL server: run through scripts/test.sh");
         TestDatabase server(TestDatabase::Engine::Postgres, false);
         QTemporaryDir dir;
-        const QStringList arguments{QStringLiteral("import"), fixtures + QStringLiteral("/legacy-base.mdb"), QStringLiteral("--database"), server.location()};
+        const QStringList arguments{QStringLiteral("import"), samples + QStringLiteral("/legacy-base.mdb"), QStringLiteral("--database"), server.location()};
         const ProgramRun run = runZevra(arguments, {dir.path()});
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM tabel")).toInt(), 10);

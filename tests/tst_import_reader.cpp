@@ -20,13 +20,10 @@ using namespace zevra::import;
 namespace {
 
 const QString readerProgram = QStringLiteral(ZEVRA_BINARY_DIR "/zevra-mdb-reader");
-// The project's own Access files, and other programs' (Jackcess's test data), kept beside the checkout.
-const QString fixtures = QStringLiteral(ZEVRA_FIXTURES_DIR "/access");
 const QString samples = QStringLiteral(ZEVRA_SAMPLES_DIR "/access");
 const QStringList legacyTables{QStringLiteral("works"), QStringLiteral("reason"), QStringLiteral("tabel"),
                                QStringLiteral("data_per"), QStringLiteral("users")};
 
-QString fixture(const QString &name) { return fixtures + u'/' + name; }
 QString sample(const QString &name) { return samples + u'/' + name; }
 
 QByteArray frame(const QByteArray &json) { return QByteArray::number(json.size()) + '\n' + json + '\n'; }
@@ -80,8 +77,8 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 // QSKIP ends only the function it is written in, so the check stands in each test.
 #define REQUIRE_SAMPLES() \
     do { \
-        if (!QFileInfo::exists(samples)) \
-            QSKIP(qPrintable(QStringLiteral("other programs' Access files are not in %1").arg(samples))); \
+        if (!QFileInfo::exists(sample(QStringLiteral("legacy-base.mdb")))) \
+            QSKIP(qPrintable(QStringLiteral("the Access sample files are not in %1").arg(samples))); \
     } while (false)
 
 class TestImportReader : public QObject
@@ -228,8 +225,9 @@ private Q_SLOTS:
 
     void legacyFileReadsExactly()
     {
+        REQUIRE_SAMPLES();
         ReaderProcess reader(readerProgram);
-        const LegacyFile file = reader.read(fixture(QStringLiteral("legacy-base.mdb")), legacyTables);
+        const LegacyFile file = reader.read(sample(QStringLiteral("legacy-base.mdb")), legacyTables);
         QCOMPARE(file.jetVersion, 4);
         QCOMPARE(file.tableNames, legacyTables);
         QCOMPARE(file.queryNames, QStringList{QStringLiteral("Now_works")});
@@ -313,13 +311,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QFile legacyFile(fixture(QStringLiteral("legacy-base.mdb")));
+        if (!QFileInfo::exists(sample(QStringLiteral("legacy-base.mdb")))) {
+            QTest::newRow("no samples") << QString() << QString();
+            return;
+        }
+        QFile legacyFile(sample(QStringLiteral("legacy-base.mdb")));
         QVERIFY(legacyFile.open(QIODevice::ReadOnly));
         const QByteArray legacy = legacyFile.readAll();
 
-        QTest::newRow("mdbtools crashes on it") << fixture(QStringLiteral("damaged-segv.mdb")) << QStringLiteral("невідомий тип даних");
-        if (QFileInfo::exists(samples))
-            QTest::newRow("mdbtools never returns on it") << sample(QStringLiteral("damaged-hang-jet3.mdb"))
+        QTest::newRow("mdbtools crashes on it") << sample(QStringLiteral("damaged-segv.mdb")) << QStringLiteral("невідомий тип даних");
+        QTest::newRow("mdbtools never returns on it") << sample(QStringLiteral("damaged-hang-jet3.mdb"))
                                                       << QStringLiteral("не завершилося за 2 с");
         // A pipe nobody writes to: the reader waits on it for ever, as on a file that never ends.
         const QString pipe = m_dir.filePath(QStringLiteral("pipe.mdb"));
@@ -350,6 +351,7 @@ private Q_SLOTS:
 
     void damagedFilesGiveAClearMessage()
     {
+        REQUIRE_SAMPLES();
         QFETCH(QString, path);
         QFETCH(QString, expected);
         ReaderProcess reader(readerProgram);
@@ -372,7 +374,8 @@ private Q_SLOTS:
     // of this process.
     void randomPagesNeverTakeTheProgramDown()
     {
-        QFile legacyFile(fixture(QStringLiteral("legacy-base.mdb")));
+        REQUIRE_SAMPLES();
+        QFile legacyFile(sample(QStringLiteral("legacy-base.mdb")));
         QVERIFY(legacyFile.open(QIODevice::ReadOnly));
         const QByteArray legacy = legacyFile.readAll();
         int failures = 0;

@@ -218,8 +218,10 @@ private Q_SLOTS:
         QCOMPARE(zevra::help::locateHelpFile(QStringLiteral("ZEVRA.HLP")), QDir::cleanPath(unpacked(QStringLiteral("usr/share/zevra/zevra.qch"))));
         zevra::help::setHelpDirectories({});
 
-        // The reader, last: through the fixture Access file.
-        const ProgramRun import = runUnpacked({QStringLiteral("import"), QStringLiteral(ZEVRA_FIXTURES_DIR "/access/legacy-base.mdb"),
+        // The reader, last: through the sample Access file where the checkout has it.
+        if (!QFileInfo::exists(QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb")))
+            QSKIP("no sample Access file beside the checkout (../shared/samples/access)");
+        const ProgramRun import = runUnpacked({QStringLiteral("import"), QStringLiteral(ZEVRA_SAMPLES_DIR "/access/legacy-base.mdb"),
                                                QStringLiteral("--database"), QStringLiteral("imported.db")},
                                               folder.path());
         QVERIFY2(import.code == 0, qPrintable(import.err));
