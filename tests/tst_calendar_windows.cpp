@@ -8,6 +8,7 @@
 #include "recording/codes.h"
 #include "recording/workcalendar.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ErrorHandler.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -43,10 +44,7 @@ private:
         key(Qt::Key_Tab);
         grid->commitCellEditor();
         w.tCodes.fieldByName(QStringLiteral("code_group"))->setValue(21);
-        try {
-            w.tCodes.post();
-        } catch (const zevra::Abort &) {
-        }
+        widgets::guarded(&w, [&] { w.tCodes.post(); });
     }
 
 private Q_SLOTS:
@@ -67,6 +65,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("digit");
         QTest::addColumn<QString>("message");
+        QTest::newRow("Latin look-alike") << QStringLiteral("B") << QStringLiteral("31") << QStringLiteral("Код «В» уже є в довіднику: код має бути єдиним.");
         QTest::newRow("letter") << QStringLiteral("В") << QStringLiteral("31") << QStringLiteral("Код «В» уже є в довіднику: код має бути єдиним.");
         QTest::newRow("digit") << QStringLiteral("ВХ") << QStringLiteral("08") << QStringLiteral("Цифровий код 08 уже є в довіднику: код має бути єдиним.");
         QTest::newRow("one digit") << QStringLiteral("ВХ") << QStringLiteral("8") << QStringLiteral("Цифровий код має складатися з двох цифр, наприклад 08.");

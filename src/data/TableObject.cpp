@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Database.h"
+#include "data/RowRules.h"
 #include "data/Schema.h"
 
 #include <QRegularExpression>
@@ -334,6 +335,11 @@ void TableObject::writeRow(Row &row, const QVector<bool> &changed)
             return QVariant(f->type() == FieldType::Text ? QMetaType(QMetaType::QString) : QMetaType(QMetaType::LongLong));
         return v;
     };
+    RowRules::Row checked(row.isNew, row.rowId);
+    for (int index : dataFieldIndexes())
+        checked.add(field(index)->name(), &row.values[index], changed.value(index));
+    RowRules::apply(*database(), m_tableName, checked);
+
     const QString returning = QStringLiteral(" RETURNING ") + selectList();
     QVariantList values;
     QString sql;

@@ -63,7 +63,6 @@ void TfCodes::declareData()
         tCodes.addField(column);
     tCodes.addLookupField(QStringLiteral("group_title"), 80,
                           {QStringLiteral("code_group"), &tGroups, QStringLiteral("group_id"), QStringLiteral("group_name")});
-    tCodes.setBeforePost([this](Dataset &d) { tCodesBeforePost(d); });
 
     tReasons.setTableName(reason.nameText());
     tReasons.setReadOnly(true);
@@ -101,38 +100,6 @@ void TfCodes::declareData()
     ui->unmappedGrid->setReadOnly(true);
     ui->unmappedGrid->setBackgroundColor(DataGrid::infoBackground());
     ui->unmappedGrid->setDataSource(&dsUnmapped);
-}
-
-void TfCodes::refuseTwice(Dataset &dataset, const QString &field, const QString &message)
-{
-    const Field *f = dataset.fieldByName(field);
-    const QString value = f->asString().trimmed();
-    for (int row = 0; row < dataset.rowCount(); ++row)
-        if (row != dataset.currentRow() && dataset.cellValue(row, f->index()).toString().trimmed().compare(value, Qt::CaseInsensitive) == 0) {
-            zevra::widgets::MessageBoxes::inform(this, message.arg(value));
-            throw zevra::Abort();
-        }
-}
-
-void TfCodes::tCodesBeforePost(Dataset &dataset)
-{
-    const QString letter = dataset.fieldByName(QStringLiteral("code_letter"))->asString().trimmed();
-    const QString digit = dataset.fieldByName(QStringLiteral("code_digit"))->asString().trimmed();
-    if (letter.isEmpty()) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Вкажіть літерний код."));
-        throw zevra::Abort();
-    }
-    static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
-    if (!twoDigits.match(digit).hasMatch()) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Цифровий код має складатися з двох цифр, наприклад 08."));
-        throw zevra::Abort();
-    }
-    if (dataset.fieldByName(QStringLiteral("code_group"))->isNull()) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Оберіть графу табеля, у якій враховується код."));
-        throw zevra::Abort();
-    }
-    refuseTwice(dataset, QStringLiteral("code_letter"), QStringLiteral("Код «%1» уже є в довіднику: код має бути єдиним."));
-    refuseTwice(dataset, QStringLiteral("code_digit"), QStringLiteral("Цифровий код %1 уже є в довіднику: код має бути єдиним."));
 }
 
 void TfCodes::tReasonCodesBeforePost(Dataset &dataset)

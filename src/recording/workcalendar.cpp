@@ -109,7 +109,6 @@ void TfWorkCalendar::declareData()
     tWeek.setIndexFieldNames(QStringLiteral("week_day"));
     for (const auto &column : week.columns)
         tWeek.addField(column)->setRange(column.minimum, column.maximum);
-    tWeek.fieldByName(QStringLiteral("week_hours"))->setRange(0, 24);
     tMartialLaw.setTableName(martial.nameText());
     tMartialLaw.setIndexFieldNames(QStringLiteral("martial_begin"));
     for (const auto &column : martial.columns)
