@@ -124,16 +124,16 @@ private Q_SLOTS:
                  QStringLiteral("Записано рядків: %1.").arg(written.size()));
     }
 
-    // Only a day of the same reason is skipped; another reason on the day, or
-    // the same reason on another employee, is not in the way.
+    // Only a day of the same reason is skipped; another reason on the day
+    // within its norm, or the same reason on another employee, is not in the way.
     void skipsAndListsDaysOfTheSameReason()
     {
         t->addAbsence(1, d("02.12.2026"), 2, 4);
-        t->addAbsence(1, d("03.12.2026"), 1, 8);
+        t->addAbsence(1, d("03.12.2026"), 1, 0);
         t->addAbsence(2, d("04.12.2026"), 2, 8);
         AbsenceRangeEntry entry(t->db(), d("01.12.2026"));
         const QList<AbsenceRangeResult> results = entry.write(range({1}, 2, d("01.12.2026"), d("04.12.2026")));
-        QCOMPARE(rows(), (QStringList{"1 01.12.2026 2 8", "1 02.12.2026 2 4", "1 03.12.2026 1 8", "1 03.12.2026 2 8",
+        QCOMPARE(rows(), (QStringList{"1 01.12.2026 2 8", "1 02.12.2026 2 4", "1 03.12.2026 1 0", "1 03.12.2026 2 8",
                                       "1 04.12.2026 2 8", "2 04.12.2026 2 8"}));
         QCOMPARE(results[0].written, 3);
         QCOMPARE(results[0].skipped, QList<QDate>{d("02.12.2026")});
@@ -145,6 +145,87 @@ private Q_SLOTS:
         QCOMPARE(again[0].written, 0);
         QCOMPARE(again[0].skipped.size(), 4);
         QCOMPARE(rows().size(), 6);
+    }
+
+    // A day that holds another absence is named before anything is written;
+    // one whose hours would then pass the employee's norm for the day is
+    // refused, or written where the clerk confirmed it and named in the summary.
+    void daysHoldingAnotherAbsence_data()
+    {
+        QTest::addColumn<QStringList>("existing"); // "employee date reason hours"
+        QTest::addColumn<QList<int>>("employees");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("hours");            // -1: the day's norm
+        QTest::addColumn<bool>("workingDaysOnly");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("question");     // empty: no day holds another absence
+        QTest::addColumn<QString>("outcome");      // the refusal, or the summary
+        QTest::addColumn<int>("rowsAfter");
+
+        const QStringList vacation{"1 08.01.2021 1 8", "1 11.01.2021 1 8", "1 12.01.2021 1 8"};
+        const QString twoDays = QStringLiteral("11.01.2021: Відпустка 8 год (разом 16 год при нормі 8)\n"
+                                               "12.01.2021: Відпустка 8 год (разом 16 год при нормі 8)");
+        const QString beyondQuestion = QStringLiteral("На ці дні вже записано інші невиходи:\n%1\n\nГодини днів, позначених «разом», "
+                                                      "перевищать норму робочого часу дня. Записати «Лікарняний» і на них? "
+                                                      "Підсумок назве ці дні.");
+        QTest::newRow("sick leave over a vacation: refused")
+            << vacation << QList<int>{1} << d("11.01.2021") << d("12.01.2021") << -1 << true << false << beyondQuestion.arg(twoDays)
+            << QStringLiteral("На ці дні вже записано інші невиходи, і години дня перевищили б норму:\n%1\nНічого не записано.").arg(twoDays)
+            << 3;
+        QTest::newRow("sick leave over a vacation: confirmed")
+            << vacation << QList<int>{1} << d("11.01.2021") << d("12.01.2021") << -1 << true << true << beyondQuestion.arg(twoDays)
+            << QStringLiteral("Записано рядків: 2.\n\nУвага: ці дні записано понад норму робочого часу дня:\n%1").arg(twoDays) << 5;
+        QTest::newRow("half a day beside half a day: within the norm")
+            << QStringList{"1 11.01.2021 1 4"} << QList<int>{1} << d("11.01.2021") << d("11.01.2021") << 4 << true << false
+            << QStringLiteral("На ці дні вже записано інші невиходи:\n11.01.2021: Відпустка 4 год\n\nЗаписати «Лікарняний» і на ці дні?")
+            << QStringLiteral("Записано рядків: 1.") << 2;
+        QTest::newRow("a Saturday at its norm of none")
+            << QStringList{"1 09.01.2021 1 0"} << QList<int>{1} << d("09.01.2021") << d("09.01.2021") << -1 << false << false
+            << QStringLiteral("На ці дні вже записано інші невиходи:\n09.01.2021: Відпустка 0 год\n\nЗаписати «Лікарняний» і на ці дні?")
+            << QStringLiteral("Записано рядків: 1.") << 2;
+        QTest::newRow("several employees: each day names its employee")
+            << QStringList{"2 12.01.2021 1 8", "3 13.01.2021 2 8"} << QList<int>{1, 2, 3} << d("11.01.2021") << d("13.01.2021") << -1 << true
+            << false
+            << beyondQuestion.arg(QStringLiteral("2 Коваленко Олена, 12.01.2021: Відпустка 8 год (разом 16 год при нормі 8)"))
+            << QStringLiteral("На ці дні вже записано інші невиходи, і години дня перевищили б норму:\n"
+                              "2 Коваленко Олена, 12.01.2021: Відпустка 8 год (разом 16 год при нормі 8)\nНічого не записано.")
+            << 2;
+        QTest::newRow("the same reason only: no question")
+            << QStringList{"1 11.01.2021 2 8"} << QList<int>{1} << d("11.01.2021") << d("12.01.2021") << -1 << true << false << QString()
+            << QStringLiteral("Записано рядків: 1.\n\nПропущено дні, на які вже записано «Лікарняний»:\n11.01.2021") << 2;
+    }
+    void daysHoldingAnotherAbsence()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QList<int>, employees);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, hours);
+        QFETCH(bool, workingDaysOnly);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, question);
+        QFETCH(QString, outcome);
+        QFETCH(int, rowsAfter);
+        for (const QString &row : existing) {
+            const QStringList part = row.split(u' ');
+            t->addAbsence(part[0].toInt(), d(qPrintable(part[1])), part[2].toInt(), part[3].toInt());
+        }
+        AbsenceRangeEntry entry(t->db(), first);
+        AbsenceRange request = range(employees, 2, first, last, hours < 0 ? std::nullopt : std::optional<int>(hours), workingDaysOnly);
+        const QList<data::AbsenceClash> clashes = entry.clashes(request);
+        QCOMPARE(clashes.isEmpty() ? QString() : AbsenceRangeEntry::clashQuestion(request, clashes, QStringLiteral("Лікарняний")), question);
+        QCOMPARE(rows().size(), existing.size());
+        request.beyondNormConfirmed = confirmed;
+        QString said;
+        try {
+            said = AbsenceRangeEntry::summary(entry.write(request), QStringLiteral("Лікарняний"));
+        } catch (const ValidationError &e) {
+            said = e.message();
+        }
+        QCOMPARE(said, outcome);
+        QCOMPARE(rows().size(), rowsAfter);
+        QVERIFY(!t->db().inTransaction());
     }
 
     void threeEmployeesAtOnce()

@@ -145,6 +145,40 @@ private Q_SLOTS:
         QCOMPARE(lower()->model()->index(5, 1).data().toString(), QStringLiteral("Лікарняний"));
     }
 
+    // A vacation day inside the week: the dialog names it and asks before
+    // writing; "Ні" leaves the dialog open with nothing written, "Так" writes
+    // and the summary warns of the day past its norm.
+    void aDayHoldingAnotherAbsenceIsNamedFirst()
+    {
+        t->addAbsence(1, QDate(2026, 12, 8), 1, 8);
+        open();
+        const QString day = QStringLiteral("08.12.2026: Відпустка 8 год (разом 16 год при нормі 8)");
+        int writtenAfterNo = -1;
+        bool openAfterNo = false;
+        auto watch = zevra::test::onModal<TfRange>([&](TfRange *dialog) {
+            fillWeekOfSickLeave(dialog);
+            messages->answer(QMessageBox::No);
+            QTest::mouseClick(child<QPushButton>(dialog, "bYes"), Qt::LeftButton);
+            writtenAfterNo = stored(QStringLiteral("tabel_id_nevih = 2"));
+            openAfterNo = dialog->isVisible();
+            messages->answer(QMessageBox::Yes);
+            QTest::mouseClick(child<QPushButton>(dialog, "bYes"), Qt::LeftButton);
+        });
+        key(Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(watch->done());
+        QCOMPARE(writtenAfterNo, 1);
+        QVERIFY(openAfterNo);
+        const QString question = QStringLiteral("На ці дні вже записано інші невиходи:\n%1\n\nГодини днів, позначених «разом», перевищать "
+                                                "норму робочого часу дня. Записати «Лікарняний» і на них? Підсумок назве ці дні.")
+                                     .arg(day);
+        QCOMPARE(messages->texts(),
+                 (QStringList{question, question,
+                              QStringLiteral("Записано рядків: 4.\n\nПропущено дні, на які вже записано «Лікарняний»:\n09.12.2026\n\n"
+                                             "Увага: ці дні записано понад норму робочого часу дня:\n%1")
+                                  .arg(day)}));
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1 AND tabel_id_nevih = 2")), 5);
+    }
+
     // The same dialog from the lower grid's context menu; a date of another
     // month refused through the error handler, the dialog still open, nothing written.
     void contextMenuAndARefusedDate()

@@ -2,6 +2,7 @@
 
 #include "ui_range.h"
 
+#include "base/Errors.h"
 #include "data/AbsenceRangeEntry.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
@@ -79,7 +80,16 @@ zevra::data::AbsenceRange TfRange::request() const
 void TfRange::bYesClick()
 {
     zevra::data::AbsenceRangeEntry entry(m_db, m_period);
-    m_results = entry.write(request());
+    zevra::data::AbsenceRange range = request();
+    // Days that hold another absence are named before anything is written.
+    if (const QList<zevra::data::AbsenceClash> clashes = entry.clashes(range); !clashes.isEmpty()) {
+        const QString question = zevra::data::AbsenceRangeEntry::clashQuestion(range, clashes, ui->reasonBox->currentText());
+        if (zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            throw zevra::Abort();
+        range.beyondNormConfirmed = true;
+    }
+    m_results = entry.write(range);
     zevra::widgets::MessageBoxes::inform(this, zevra::data::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()));
     accept();
 }
