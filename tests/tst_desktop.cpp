@@ -19,6 +19,7 @@
 #include "shell/DesktopDatabase.h"
 #include "shell/DesktopStart.h"
 #include "shell/FirstLogin.h"
+#include "dates/DateFormat.h"
 #include "shell/FirstStart.h"
 #include "shell/ImportReportWindow.h"
 #include "shell/OtherDatabase.h"
@@ -358,6 +359,8 @@ private Q_SLOTS:
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'\n')));
         QVERIFY(start->done() && used.first->done() && used.login->done());
         QVERIFY(used.main.shown);
+        // The new database opens on the current month, not on the zero date.
+        QCOMPARE(used.main.period, dates::periodText(QDate::currentDate()));
         QVERIFY2(message.contains(dataFile()), qPrintable(message));
 
         QVERIFY(QFileInfo(dataFile()).isFile());

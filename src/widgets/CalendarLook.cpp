@@ -1,6 +1,7 @@
 #include "widgets/CalendarLook.h"
 
 #include "dates/DateFormat.h"
+#include "widgets/CalendarYearEntry.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -17,6 +18,7 @@ void setUpCalendar(QCalendarWidget *calendar)
     today.setFontWeight(QFont::Bold);
     today.setFontUnderline(true);
     calendar->setDateTextFormat(QDate::currentDate(), today);
+    CalendarYearEntry::attach(calendar);
 }
 
 } // namespace zevra::widgets
