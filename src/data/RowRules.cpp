@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "calendar/TimesheetCodes.h"
 #include "data/Database.h"
+#include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 
@@ -101,6 +102,15 @@ void checkTimesheetCode(const Database &db, RowRules::Row &row)
         throw ValidationError(QStringLiteral("Оберіть графу табеля, у якій враховується код."));
 }
 
+void checkEnterprise(const Database &, RowRules::Row &row)
+{
+    if (row.isWritten(u"ent_edrpou")) {
+        EnterpriseDetails::checkCode(row.text(u"ent_edrpou"));
+        if (!row.value(u"ent_edrpou").isNull())
+            row.setValue(u"ent_edrpou", row.text(u"ent_edrpou"));
+    }
+}
+
 struct TableRule
 {
     const char16_t *table;
@@ -112,6 +122,7 @@ constexpr TableRule rules[] = {
     {u"special_day", checkSpecialDay},
     {u"martial_law", checkMartialLaw},
     {u"timesheet_code", checkTimesheetCode},
+    {u"enterprise", checkEnterprise},
 };
 
 } // namespace

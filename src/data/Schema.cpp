@@ -115,7 +115,8 @@ constexpr SchemaColumn closedMonths[] = {
 constexpr SchemaColumn enterprise[] = {
     {.name = "ent_id", .type = T::SmallInt, .notNull = true, .primaryKey = true},
     {.name = "ent_name", .type = T::Text, .size = 200, .title = u"Найменування підприємства"},
-    {.name = "ent_edrpou", .type = T::Text, .size = 8, .title = u"Код ЄДРПОУ"},
+    // A legal entity's eight digits of ЄДРПОУ, or a sole trader's ten of РНОКПП (widened in version 7).
+    {.name = "ent_edrpou", .type = T::Text, .size = 10, .title = u"Код ЄДРПОУ (РНОКПП)"},
     {.name = "ent_unit", .type = T::Text, .size = 200, .title = u"Структурний підрозділ"},
     {.name = "ent_responsible", .type = T::Text, .size = 60, .title = u"Відповідальна особа"},
     {.name = "ent_unit_head", .type = T::Text, .size = 60, .title = u"Керівник структурного підрозділу"},

@@ -55,6 +55,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
+        {7, QStringLiteral("РНОКПП фізичної особи — підприємця в реквізитах"), widenEnterpriseCode},
     };
     return steps;
 }

@@ -9,6 +9,11 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
 
+#include <QHeaderView>
+#include <QScreen>
+#include <QShortcut>
+#include <QTime>
+
 using zevra::data::Dataset;
 using zevra::data::Schema;
 using zevra::widgets::guarded;
@@ -21,7 +26,11 @@ TfEnterprise::TfEnterprise(zevra::data::Database &db, QWidget *parent)
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setProperty("helpKeyword", QStringLiteral("реквізити підприємства"));
     ui->closeButton->setAutoDefault(false);
+    ui->saveButton->setAutoDefault(false);
     connect(ui->closeButton, &QPushButton::clicked, this, &TfEnterprise::accept);
+    connect(ui->saveButton, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+    auto *saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, ui->saveButton, &QPushButton::click);
 
     declareData();
     guarded(this, [&] { open(db); });
@@ -40,20 +49,33 @@ void TfEnterprise::declareData()
     tEnterprise.setIndexFieldNames(QStringLiteral("ent_id"));
     for (const auto &column : table.columns)
         tEnterprise.addField(column);
-    tEnterprise.setBeforePost([](Dataset &d) {
-        zevra::data::EnterpriseDetails::checkEdrpou(d.fieldByName(QStringLiteral("ent_edrpou"))->asString());
-    });
 
     zevra::widgets::DataGrid *grid = ui->detailsGrid;
     grid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     grid->setFixedRows(true);
-    grid->addColumn(table.column(u"ent_name"), 200);
-    grid->addColumn(table.column(u"ent_edrpou"), 70);
-    grid->addColumn(table.column(u"ent_unit"), 150);
-    grid->addColumn(table.column(u"ent_responsible"), 140);
-    grid->addColumn(table.column(u"ent_unit_head"), 140);
-    grid->addColumn(table.column(u"ent_hr_officer"), 140);
+    // Each title shown whole, so that the columns of the unit's head and of
+    // the HR officer are told apart at a glance; the window as wide as they need.
+    int width = grid->verticalHeader()->width() + 2 * grid->frameWidth();
+    for (const auto &[column, least] : {std::pair{u"ent_name", 200}, {u"ent_edrpou", 90}, {u"ent_unit", 150},
+                                        {u"ent_responsible", 140}, {u"ent_unit_head", 140}, {u"ent_hr_officer", 140}}) {
+        const auto &described = table.column(column);
+        const int shown = qMax(least, grid->titleWidth(described.titleText()));
+        grid->addColumn(described, shown);
+        width += shown;
+    }
     grid->setDataSource(&dsEnterprise);
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    resize(qMin(width + margins, screen.width() - 40), height());
+}
+
+void TfEnterprise::save()
+{
+    zevra::widgets::DataGrid *grid = ui->detailsGrid;
+    if (!grid->commitCellEditor())
+        return;
+    tEnterprise.post();
+    ui->savedLabel->setText(QStringLiteral("Збережено о %1.").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
 }
 
 void TfEnterprise::open(zevra::data::Database &db)

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QToolTip>
 #include <limits>
 
@@ -150,6 +152,13 @@ bool DataGrid::isReadOnly() const { return m_readOnly || m_model->isReadOnly(); 
 QColor DataGrid::infoBackground() { return QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase); }
 
 QFont DataGrid::titleFont() { return pixelFont(QStringLiteral("Book Antiqua"), 13, true); }
+
+int DataGrid::titleWidth(const QString &title) const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    return QFontMetrics(titles->font()).horizontalAdvance(title) + 2 * margin + 4;
+}
 
 void DataGrid::setCurrentColumn(int column)
 {

@@ -64,6 +64,8 @@ public:
     static QColor infoBackground();
     // Column titles: "Book Antiqua" bold 13 px.
     static QFont titleFont();
+    // The width a column needs to show its title whole.
+    int titleWidth(const QString &title) const;
 
     int currentColumn() const { return m_column; }
     void setCurrentColumn(int column);

@@ -1,9 +1,10 @@
 // zevra-test: both-engines
-// What the calendar's and the codes' tables refuse whatever window or path
-// writes them: a day's hours out of 0..24, martial law ending before it began,
-// a special day or a period entered twice (named by its date), a code with a
-// letter of another alphabet; a Latin look-alike is stored as its Cyrillic
-// letter. Every refusal leaves the row as it was.
+// What the calendar's, the codes' and the enterprise's tables refuse whatever
+// window or path writes them: a day's hours out of 0..24, martial law ending
+// before it began, a special day or a period entered twice (named by its
+// date), a code with a letter of another alphabet (a Latin look-alike is
+// stored as its Cyrillic letter), a code of ЄДРПОУ or РНОКПП whose check
+// digit is wrong. Every refusal leaves the row as it was.
 #include "TestDatabase.h"
 
 #include "base/Errors.h"
@@ -16,7 +17,7 @@
 using namespace zevra;
 using zevra::test::TestDatabase;
 
-class TestCalendarRules : public QObject
+class TestRowRules : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +35,7 @@ private Q_SLOTS:
     // Each row: a table, the row to change (column=value as stored, or empty
     // for a new row), the values the clerk types, the refusal (empty: taken),
     // and a query whose single value shows what the table then holds.
-    void refusesWhatTheCalendarCannotHold_data()
+    void refusesWhatTheTablesCannotHold_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("locate");
@@ -101,8 +102,28 @@ private Q_SLOTS:
         QTest::newRow("a code's own letter typed again")
             << "timesheet_code" << "code_letter=ТН" << QStringList{"code_letter=TH", "code_name=Лікарняний"} << ""
             << "SELECT code_name FROM timesheet_code WHERE code_letter = 'ТН'" << "Лікарняний";
+
+        const QString code = QStringLiteral("SELECT ent_edrpou FROM enterprise");
+        const QString codeRefusal = QStringLiteral("Код «%1» не підходить: потрібен код ЄДРПОУ з восьми цифр або РНОКПП фізичної особи — "
+                                                   "підприємця з десяти цифр.");
+        const auto details = [](const char *typed) { return QStringList{QStringLiteral("ent_edrpou=") + QString::fromUtf8(typed)}; };
+        QTest::newRow("ЄДРПОУ") << "enterprise" << "ent_id=1" << details("14360570") << "" << code << "14360570";
+        QTest::newRow("ЄДРПОУ with a leading zero") << "enterprise" << "ent_id=1" << details("00032129") << "" << code << "00032129";
+        QTest::newRow("ЄДРПОУ from 30000000") << "enterprise" << "ent_id=1" << details("32185003") << "" << code << "32185003";
+        QTest::newRow("ЄДРПОУ weighed twice") << "enterprise" << "ent_id=1" << details("30000005") << "" << code << "30000005";
+        QTest::newRow("ЄДРПОУ with a wrong check digit")
+            << "enterprise" << "ent_id=1" << details("12345670")
+            << "У коді ЄДРПОУ «12345670» помилка: остання, контрольна цифра не сходиться з іншими. Звірте код із випискою з ЄДР."
+            << code << "";
+        QTest::newRow("a sole trader's РНОКПП") << "enterprise" << "ent_id=1" << details("3218500007") << "" << code << "3218500007";
+        QTest::newRow("РНОКПП with a wrong check digit")
+            << "enterprise" << "ent_id=1" << details("3218500001")
+            << "У РНОКПП «3218500001» помилка: остання, контрольна цифра не сходиться з іншими. Звірте номер із карткою платника податків."
+            << code << "";
+        QTest::newRow("nine digits") << "enterprise" << "ent_id=1" << details("143605701") << codeRefusal.arg("143605701") << code << "";
+        QTest::newRow("a letter") << "enterprise" << "ent_id=1" << details("1436057О") << codeRefusal.arg("1436057О") << code << "";
     }
-    void refusesWhatTheCalendarCannotHold()
+    void refusesWhatTheTablesCannotHold()
     {
         QFETCH(QString, table);
         QFETCH(QString, locate);
@@ -147,5 +168,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCalendarRules)
-#include "tst_calendarrules.moc"
+QTEST_MAIN(TestRowRules)
+#include "tst_rowrules.moc"
