@@ -1,6 +1,7 @@
 // F1 in the program's real windows asks the help viewer for each window's own
 // topic, and in the report period dialog for none.
 #include "MessageLog.h"
+#include "ProgramWindows.h"
 #include "TestDatabase.h"
 
 #include "dates/DateFormat.h"
@@ -8,22 +9,6 @@
 #include "help/HelpFile.h"
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
-#include "help/about.h"
-#include "recording/enterprise.h"
-#include "recording/range.h"
-#include "recording/rangeworks.h"
-#include "recording/reason.h"
-#include "recording/tabel.h"
-#include "recording/works.h"
-#include "reportwindows/Period.h"
-#include "reportwindows/vibRep.h"
-#include "shell/FirstLogin.h"
-#include "shell/FirstStart.h"
-#include "shell/ImportReportWindow.h"
-#include "shell/OtherDatabase.h"
-#include "shell/RegDlg.h"
-#include "shell/data.h"
-#include "shell/main.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,42 +27,7 @@ class TestHelpWindows : public QObject
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageLog> messages;
 
-    std::unique_ptr<QWidget> make(const QString &name)
-    {
-        if (name == u"fMain")
-            return std::make_unique<TfMain>(t->location());
-        if (name == u"fRegDlg")
-            return std::make_unique<TfRegDlg>(t->db());
-        if (name == u"fData")
-            return std::make_unique<TfData>();
-        if (name == u"fTabel")
-            return std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
-        if (name == u"fRange")
-            return std::make_unique<TfRange>(t->db(), QDate(2026, 12, 1), 1, QStringLiteral("1 Шевченко"));
-        if (name == u"fRangeWorks")
-            return std::make_unique<TfRangeWorks>(t->db(), QList<int>{1});
-        if (name == u"fWorks")
-            return std::make_unique<TfWorks>(t->db());
-        if (name == u"fReason")
-            return std::make_unique<TfReason>(t->db());
-        if (name == u"fReport")
-            return std::make_unique<TfReport>(t->db(), nullptr);
-        if (name == u"fPeriod")
-            return std::make_unique<TfPeriod>();
-        if (name == u"fEnterprise")
-            return std::make_unique<TfEnterprise>(t->db());
-        if (name == u"fAbout")
-            return std::make_unique<TfAbout>();
-        if (name == u"fFirstStart")
-            return std::make_unique<TfFirstStart>(t->location() + QStringLiteral(".new"), TfFirstStart::Reason::Missing);
-        if (name == u"fFirstLogin")
-            return std::make_unique<TfFirstLogin>();
-        if (name == u"fImportReport")
-            return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки"));
-        if (name == u"fOtherDatabase")
-            return std::make_unique<TfOtherDatabase>();
-        return {};
-    }
+    std::unique_ptr<QWidget> make(const QString &name) { return zevra::test::makeProgramWindow(name, *t); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -244,6 +244,41 @@ private Q_SLOTS:
 
     // "Для кількох працівників…": the list opens with the current employee
     // ticked; Ctrl+F finds the others, Space ticks them; the summary lists each.
+    // The list of employees takes Enter as "Так" and Esc as "Ні"; Esc leaves
+    // the range dialog with nothing written.
+    void keysOfTheRangeDialogs()
+    {
+        {
+            TfRangeWorks works(t->db(), {1});
+            works.show();
+            QVERIFY(QTest::qWaitForWindowActive(&works));
+            auto *grid = child<DataGrid>(&works, "DBGrid1");
+            QTRY_COMPARE(focus(), grid);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Space);
+            QTest::keyClick(grid, Qt::Key_Return);
+            QCOMPARE(works.result(), int(QDialog::Accepted));
+            QCOMPARE(works.ticked().size(), 2);
+        }
+        {
+            TfRangeWorks works(t->db(), {1});
+            works.show();
+            QVERIFY(QTest::qWaitForWindowActive(&works));
+            QTest::keyClick(child<DataGrid>(&works, "DBGrid1"), Qt::Key_Escape);
+            QVERIFY(!works.isVisible());
+            QCOMPARE(works.result(), int(QDialog::Rejected));
+        }
+        TfRange range(t->db(), QDate(2026, 12, 1), 1, QStringLiteral("1 Шевченко Тарас"));
+        range.show();
+        QVERIFY(QTest::qWaitForWindowActive(&range));
+        fillWeekOfSickLeave(&range);
+        key(Qt::Key_Escape);
+        QVERIFY(!range.isVisible());
+        QCOMPARE(range.result(), int(QDialog::Rejected));
+        QCOMPARE(stored(QStringLiteral("1 = 1")), 2);
+        QVERIFY(messages->texts().isEmpty());
+    }
+
     void severalEmployeesFromTheList()
     {
         open();

@@ -8,6 +8,7 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"
+#include "widgets/Captions.h"
 
 using zevra::data::Dataset;
 using zevra::data::Field;
@@ -38,6 +39,9 @@ TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
     addEditedGrid(ui->codesGrid);
     addEditedGrid(ui->reasonCodesGrid);
     ui->codesGrid->setFocus();
+    zevra::widgets::nameByCaption(ui->codesLabel, ui->codesGrid);
+    zevra::widgets::nameByCaption(ui->reasonCodesLabel, ui->reasonCodesGrid);
+    zevra::widgets::nameByCaption(ui->unmappedLabel, ui->unmappedGrid);
 }
 
 TfCodes::~TfCodes() = default;

@@ -8,6 +8,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
+#include "widgets/Captions.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -36,6 +37,7 @@ TfEnterprise::TfEnterprise(zevra::data::Database &db, QWidget *parent)
     guarded(this, [&] { open(db); });
     addEditedGrid(ui->detailsGrid);
     ui->detailsGrid->setFocus();
+    zevra::widgets::nameByCaption(ui->detailsLabel, ui->detailsGrid);
 }
 
 TfEnterprise::~TfEnterprise() = default;

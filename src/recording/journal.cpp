@@ -10,6 +10,7 @@
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
+#include "widgets/Captions.h"
 
 #include <QIntValidator>
 #include <limits>
@@ -42,6 +43,16 @@ TfJournal::TfJournal(zevra::data::Database &db, QWidget *parent)
     guarded(this, [&] { bShowClick(); });
     zevra::widgets::centreOnScreen(this);
     ui->DBGrid1->setFocus();
+    using zevra::widgets::nameByCaption;
+    nameByCaption(ui->lFrom, ui->eFrom);
+    nameByCaption(ui->lTo, ui->eTo);
+    nameByCaption(ui->lLogin, ui->eLogin);
+    nameByCaption(ui->lTable, ui->cbTable);
+    nameByCaption(ui->lEmployee, ui->eEmployee);
+    nameByCaption(ui->lBefore, ui->mBefore);
+    nameByCaption(ui->lAfter, ui->mAfter);
+    // Nothing captions the list itself: the window's title says what it is.
+    ui->DBGrid1->setAccessibleName(windowTitle());
 }
 
 TfJournal::~TfJournal() = default;

@@ -11,6 +11,8 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"
 
+#include <QKeyEvent>
+
 using zevra::data::Schema;
 using zevra::widgets::guarded;
 
@@ -92,6 +94,16 @@ void TfRange::bYesClick()
     m_results = entry.write(range);
     zevra::widgets::MessageBoxes::inform(this, zevra::data::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()));
     accept();
+}
+
+void TfRange::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog of one request, nothing typed into it kept: Esc leaves it.
+    if (event->matches(QKeySequence::Cancel)) {
+        reject();
+        return;
+    }
+    PlainDialog::keyPressEvent(event);
 }
 
 void TfRange::bSeveralClick()

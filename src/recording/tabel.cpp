@@ -55,6 +55,9 @@ TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent
     ui->DBGrid2->addAction(m_rangeAction);
     ui->DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->DBGrid2->setFocus();
+    // Names for a screen reader: the grids have no caption on the form.
+    ui->DBGrid1->setAccessibleName(QStringLiteral("Працівники"));
+    ui->DBGrid2->setAccessibleName(QStringLiteral("Невиходи працівника"));
 }
 
 TfTabel::~TfTabel() = default;

@@ -9,6 +9,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
+#include "widgets/Captions.h"
 
 #include <QDate>
 #include <QLocale>
@@ -73,6 +74,10 @@ TfWorkCalendar::TfWorkCalendar(zevra::data::Database &db, QWidget *parent)
     addEditedGrid(ui->specialDaysGrid);
     addEditedGrid(ui->weekGrid);
     addEditedGrid(ui->martialLawGrid);
+    zevra::widgets::nameByCaption(ui->specialDaysLabel, ui->specialDaysGrid);
+    zevra::widgets::nameByCaption(ui->weekLabel, ui->weekGrid);
+    zevra::widgets::nameByCaption(ui->martialLawLabel, ui->martialLawGrid);
+    ui->monthsTable->setAccessibleName(QStringLiteral("Норми робочого часу за місяцями"));
 }
 
 TfWorkCalendar::~TfWorkCalendar() = default;

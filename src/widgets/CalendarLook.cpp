@@ -5,6 +5,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QTableView>
 #include <QTextCharFormat>
 
 namespace zevra::widgets {
@@ -19,6 +20,9 @@ void setUpCalendar(QCalendarWidget *calendar)
     today.setFontUnderline(true);
     calendar->setDateTextFormat(QDate::currentDate(), today);
     CalendarYearEntry::attach(calendar);
+    // The focus goes to the days: a screen reader names them as the calendar is named.
+    if (auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview")))
+        days->setAccessibleName(calendar->accessibleName().isEmpty() ? calendar->window()->windowTitle() : calendar->accessibleName());
 }
 
 } // namespace zevra::widgets

@@ -643,6 +643,8 @@ bool DataGrid::filterEditorEvent(QWidget *editor, QEvent *event)
         switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+            ours = plain || modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
@@ -678,6 +680,10 @@ bool DataGrid::filterEditorEvent(QWidget *editor, QEvent *event)
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
             const bool forward = key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+            if (!plain) {
+                leaveByKeyboard(forward);
+                return true;
+            }
             if (!tabToCell(forward, true) && commitCellEditor()) {
                 closeCellEditor();
                 QAbstractScrollArea::focusNextPrevChild(forward);
@@ -766,8 +772,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
-        // Ctrl+Tab leaves the grid whatever cell it is in.
-        QAbstractScrollArea::focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        leaveByKeyboard(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
@@ -856,6 +861,21 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
         && !moveToCell(index.row(), index.column(), false))
         return;
     openCellEditor(isLookup(m_model->fieldAt(m_column)));
+}
+
+void DataGrid::leaveByKeyboard(bool forward)
+{
+    // Ctrl+Tab leaves the grid whatever cell it is in, a cell being typed in
+    // too once its typing is taken; the next widget is found from the grid,
+    // not from the cell editor inside it.
+    if (cellEditor()) {
+        if (!commitCellEditor())
+            return;
+        closeCellEditor();
+    }
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    QAbstractScrollArea::focusNextPrevChild(forward);
 }
 
 void DataGrid::focusOutEvent(QFocusEvent *event)

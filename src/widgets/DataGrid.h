@@ -25,7 +25,9 @@ class GridDelegate;
 //   text takes no more characters than its field, a lookup column offers a list
 //   of names (Alt+Down, F4 or the mouse) and stores the key.
 // - Tab and Shift+Tab move between cells, keeping a cell editor open;
-//   Tab in the last cell, or Down on the last row, posts and appends a row.
+//   Tab in the last cell, or Down on the last row, posts and appends a row;
+//   Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the window's next or
+//   previous widget.
 // - Insert opens a new row above the current one; moving to another row posts
 //   (through the dataset's BeforePost); Esc first undoes the cell's typing,
 //   then cancels the row; Ctrl+Delete asks "Delete record?" and deletes.
@@ -113,6 +115,8 @@ private:
 
     // Moves to a cell; a row change posts first. False if refused (shown).
     bool moveToCell(int row, int column, bool keepEditing);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the focus to the window's next or previous widget.
+    void leaveByKeyboard(bool forward);
     bool tabToCell(bool forward, bool editing);
     bool handleNavigationKey(QKeyEvent *event, bool editing);
     bool openEditorWithKey(const QKeyEvent *key);
