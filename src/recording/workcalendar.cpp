@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
+#include "dates/Plural.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
@@ -173,6 +174,9 @@ void TfWorkCalendar::showNorms()
         put(month - 1, Marks, marksOf(calendar, year(), month));
     }
     const zevra::calendar::Norm total = calendar.yearNorm(year());
-    ui->yearNormLabel->setText(QStringLiteral("За рік: %1 робочих днів, %2 годин").arg(total.days).arg(zevra::calendar::hoursText(total.minutes)));
+    ui->yearNormLabel->setText(QStringLiteral("За рік: %1, %2")
+                                   .arg(zevra::dates::countOf(total.days, QStringLiteral("робочий день"), QStringLiteral("робочі дні"),
+                                                              QStringLiteral("робочих днів")),
+                                        zevra::dates::hoursCount(zevra::calendar::hoursText(total.minutes))));
     ui->monthsTable->resizeColumnsToContents();
 }

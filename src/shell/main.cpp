@@ -369,13 +369,14 @@ void TfMain::nCloseMonthClick()
         if (dialog.exec() != QDialog::Accepted)
             return;
         const QDate month = dialog.date();
-        const QString question = QStringLiteral("Закрити %1? Зміни в закритих місяцях будуть неможливі.")
-                                     .arg(zevra::data::ClosedMonths::monthsToClose(database(), month));
+        const QString closing = zevra::data::ClosedMonths::monthsToClose(database(), month);
+        const QString question = QStringLiteral("Закрити %1? Зміни в закритих місяцях будуть неможливі.").arg(closing);
         if (zevra::widgets::MessageBoxes::show(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
                                                QMessageBox::No)
             != QMessageBox::Yes)
             return;
         zevra::data::ClosedMonths::closeThrough(database(), month);
+        zevra::widgets::MessageBoxes::inform(this, zevra::data::ClosedMonths::closedNotice(closing));
     });
 }
 
