@@ -11,6 +11,7 @@
 #include "widgets/ErrorHandler.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
 using namespace zevra;
@@ -120,6 +121,16 @@ private Q_SLOTS:
         QCOMPARE(w.monthCell(1, 2), QStringLiteral("176"));
         QVERIFY2(w.monthCell(1, 3).startsWith(QStringLiteral("святкові 1")), qPrintable(w.monthCell(1, 3)));
         QVERIFY(w.monthCell(1, 3).endsWith(QStringLiteral("(воєнний стан: не діють)")));
+        // The year's total with its nouns' forms; a year past the filled ones says so.
+        auto *total = w.findChild<QLabel *>(QStringLiteral("yearNormLabel"));
+        w.setYear(2021);
+        QCOMPARE(total->text(), QStringLiteral("За рік: 250 робочих днів, 1994 години"));
+        w.setYear(2040);
+        QVERIFY2(total->text().endsWith(QStringLiteral("Свята й перенесення заповнено на 2010–2035 роки: дні цього року внесіть в «Особливі дні року».")),
+                 qPrintable(total->text()));
+        // The week's days by name beside their numbers.
+        w.tWeek.first();
+        QCOMPARE(w.tWeek.fieldByName(QStringLiteral("day_name"))->asString(), QStringLiteral("Понеділок"));
         w.setYear(2019);
         QCOMPARE(w.monthCell(5, 2), QStringLiteral("174"));
         QVERIFY2(w.monthCell(5, 3).contains(QStringLiteral("робочі замість вихідних 11")), qPrintable(w.monthCell(5, 3)));

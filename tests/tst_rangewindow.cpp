@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(workingOnly);
         QCOMPARE(reasons, (QStringList{QStringLiteral("Відпустка"), QStringLiteral("Лікарняний")}));
         QCOMPARE(keyword, QStringLiteral("невихід на кілька днів"));
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Записано рядків: 4.\n\nПропущено дні, на які вже записано "
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Записано днів невиходу: 4.\n\nПропущено дні, на які вже записано "
                                                                "«Лікарняний»:\n09.12.2026")});
         QCOMPARE(messages->last().icon, QMessageBox::NoIcon);
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1 AND tabel_id_nevih = 2 AND tabel_hour = 8")), 5);
@@ -173,7 +173,7 @@ private Q_SLOTS:
                                      .arg(day);
         QCOMPARE(messages->texts(),
                  (QStringList{question, question,
-                              QStringLiteral("Записано рядків: 4.\n\nПропущено дні, на які вже записано «Лікарняний»:\n09.12.2026\n\n"
+                              QStringLiteral("Записано днів невиходу: 4.\n\nПропущено дні, на які вже записано «Лікарняний»:\n09.12.2026\n\n"
                                              "Увага: ці дні записано понад норму робочого часу дня:\n%1")
                                   .arg(day)}));
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1 AND tabel_id_nevih = 2")), 5);
@@ -199,7 +199,8 @@ private Q_SLOTS:
         action->trigger();
         QVERIFY(watch->done());
         QVERIFY(stillOpen);
-        QCOMPARE(messages->texts(), QStringList{periodRefusal + u'.'});
+        QCOMPARE(messages->texts(),
+                 QStringList{QStringLiteral("Дата 04.01.2027 поза робочим місяцем: проміжок має лежати в межах місяця грудень 2026.")});
         QCOMPARE(messages->last().icon, QMessageBox::Critical);
         QCOMPARE(stored(QStringLiteral("1 = 1")), 2);
         QCOMPARE(lower()->model()->rowCount(), 2);
@@ -315,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(tickedAtFirst, QStringList{QStringLiteral("1")});
         QCOMPARE(shown, QStringLiteral("обрано працівників: 3"));
         QCOMPARE(messages->texts(),
-                 QStringList{QStringLiteral("Записано рядків: 14.\n\n1 Шевченко Тарас: 4\n3 Бойко Іван: 5\n4 Мельник Ольга: 5\n\n"
+                 QStringList{QStringLiteral("Записано днів невиходу: 14.\n\n1 Шевченко Тарас: 4\n3 Бойко Іван: 5\n4 Мельник Ольга: 5\n\n"
                                             "Пропущено дні, на які вже записано «Лікарняний»:\n1 Шевченко Тарас: 09.12.2026")});
         QCOMPARE(stored(QStringLiteral("tabel_id_nevih = 2")), 15);
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2")), 0);

@@ -49,6 +49,15 @@ QString clashLines(const QList<AbsenceClash> &clashes, bool several)
     return lines.join(u'\n');
 }
 
+// A range of weekends and holidays alone, working days asked: nothing to write, said so.
+void refuseWithoutDays(const AbsenceRange &range, const QList<calendar::AbsenceDay> &days)
+{
+    if (days.isEmpty())
+        throw ValidationError(QStringLiteral("У проміжку з %1 по %2 немає робочих днів, тож нічого не записано. "
+                                             "Щоб записати кожен календарний день, зніміть позначку «лише робочі дні».")
+                                  .arg(dates::shortDate(range.first), dates::shortDate(range.last)));
+}
+
 // The requested employees once each, in the request's order.
 QList<int> distinct(const QList<int> &employees)
 {
@@ -68,9 +77,15 @@ AbsenceRangeEntry::AbsenceRangeEntry(Database &database, const QDate &workingPer
 
 QDate AbsenceRangeEntry::checkedDate(const QDate &date) const
 {
-    // The grid's own refusal of a date outside the working month.
+    // Said in this dialog's own words, naming the month it takes.
+    if (!m_month.isValid())
+        throw ValidationError(QStringLiteral("Робочий період не встановлено: вкажіть його командою «Параметри» головного вікна."));
+    if (!date.isValid())
+        throw ValidationError(QStringLiteral("Введіть першу й останню дати проміжку в межах робочого місяця (%1).")
+                                  .arg(dates::periodText(m_month)));
     if (!dates::isInWorkingMonth(date, m_month))
-        throw ValidationError(dates::outsideWorkingMonthMessage());
+        throw ValidationError(QStringLiteral("Дата %1 поза робочим місяцем: проміжок має лежати в межах місяця %2.")
+                                  .arg(dates::shortDate(date), dates::periodText(m_month)));
     return date;
 }
 
@@ -80,7 +95,9 @@ void AbsenceRangeEntry::check(const AbsenceRange &range) const
         throw ValidationError(QStringLiteral("Не обрано жодного працівника."));
     if (range.reason <= 0)
         throw ValidationError(QStringLiteral("Оберіть причину невиходу."));
-    if (checkedDate(range.first) > checkedDate(range.last))
+    // The first date is named first, should both be outside the month.
+    const QDate first = checkedDate(range.first);
+    if (first > checkedDate(range.last))
         throw ValidationError(QStringLiteral("Перша дата пізніша за останню."));
     // Hours out of range the table's own rule refuses, in the words Database::translate gives it.
 }
@@ -167,6 +184,7 @@ QList<AbsenceClash> AbsenceRangeEntry::clashes(const AbsenceRange &range) const
 {
     check(range);
     Reading reading(m_database, range, false);
+    refuseWithoutDays(range, reading.days());
     QList<AbsenceClash> found;
     for (const int tabN : distinct(range.employees))
         if (AbsenceRangeResult employee; reading.readEmployee(tabN, employee))
@@ -180,6 +198,7 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
     const Dialect &dialect = m_database.dialect();
     // Declared before the transaction: freeing a statement is a statement of its own on PostgreSQL.
     Reading reading(m_database, range, true);
+    refuseWithoutDays(range, reading.days());
     PreparedStatement insert(m_database,
                              QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES (?, ?, ?, ?)"),
                              QStringLiteral("tabel"));
@@ -234,7 +253,7 @@ QString AbsenceRangeEntry::summary(const QList<AbsenceRangeResult> &results, con
     int written = 0;
     for (const AbsenceRangeResult &result : results)
         written += result.written;
-    QStringList lines{QStringLiteral("Записано рядків: %1.").arg(written)};
+    QStringList lines{QStringLiteral("Записано днів невиходу: %1.").arg(written)};
     if (results.size() > 1) {
         lines << QString();
         for (const AbsenceRangeResult &result : results)

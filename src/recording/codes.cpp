@@ -4,11 +4,13 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "widgets/Captions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"
-#include "widgets/Captions.h"
+
+#include <QHeaderView>
 
 using zevra::data::Dataset;
 using zevra::data::Field;
@@ -86,6 +88,11 @@ void TfCodes::declareData()
     for (auto signal : {&Dataset::rowChanged, &Dataset::rowRemoved})
         connect(&tReasonCodes, signal, this, [this] { guarded(this, [&] { qUnmapped.refresh(); }); });
 
+    // Titles whole, and the last column takes what the window gives when it grows.
+    for (DataGrid *grid : {ui->codesGrid, ui->reasonCodesGrid, ui->unmappedGrid}) {
+        grid->setTitlesWhole(true);
+        grid->horizontalHeader()->setStretchLastSection(true);
+    }
     ui->codesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->codesGrid->addColumn(codes.column(u"code_letter"), 40);
     ui->codesGrid->addColumn(codes.column(u"code_digit"), 96);

@@ -5,10 +5,10 @@
 #include "data/Database.h"
 #include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
+#include "widgets/Captions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
-#include "widgets/Captions.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -57,15 +57,12 @@ void TfEnterprise::declareData()
     grid->setFixedRows(true);
     // Each title shown whole, so that the columns of the unit's head and of
     // the HR officer are told apart at a glance; the window as wide as they need.
-    int width = grid->verticalHeader()->width() + 2 * grid->frameWidth();
+    grid->setTitlesWhole(true);
     for (const auto &[column, least] : {std::pair{u"ent_name", 200}, {u"ent_edrpou", 90}, {u"ent_unit", 150},
-                                        {u"ent_responsible", 140}, {u"ent_unit_head", 140}, {u"ent_hr_officer", 140}}) {
-        const auto &described = table.column(column);
-        const int shown = qMax(least, grid->titleWidth(described.titleText()));
-        grid->addColumn(described, shown);
-        width += shown;
-    }
+                                        {u"ent_responsible", 140}, {u"ent_unit_head", 140}, {u"ent_hr_officer", 140}})
+        grid->addColumn(table.column(column), least);
     grid->setDataSource(&dsEnterprise);
+    const int width = grid->verticalHeader()->width() + 2 * grid->frameWidth() + grid->horizontalHeader()->length();
     const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
     resize(qMin(width + margins, screen.width() - 40), height());

@@ -6,11 +6,11 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
+#include "widgets/Captions.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
-#include "widgets/Captions.h"
 
 #include <QIntValidator>
 #include <limits>
@@ -69,6 +69,7 @@ void TfJournal::declareData()
     qLog.setCalcFields([this](Dataset &d) { qLogCalcFields(d); });
     dsLog.setObjectName(QStringLiteral("dsLog"));
 
+    ui->DBGrid1->setTitlesWhole(true);
     ui->DBGrid1->addColumn(QStringLiteral("shown_at"), log.column(u"changed_at").titleText(), 118);
     ui->DBGrid1->addColumn(log.column(u"login"), 90);
     ui->DBGrid1->addColumn(QStringLiteral("table_title"), log.column(u"table_name").titleText(), 110);

@@ -12,6 +12,7 @@
 #include "widgets/PixelFont.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 using zevra::data::Schema;
 using zevra::widgets::guarded;
@@ -92,7 +93,9 @@ void TfRange::bYesClick()
         range.beyondNormConfirmed = true;
     }
     m_results = entry.write(range);
-    zevra::widgets::MessageBoxes::inform(this, zevra::data::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()));
+    const bool beyondNorm = std::any_of(m_results.cbegin(), m_results.cend(), [](const auto &result) { return !result.beyondNorm.isEmpty(); });
+    zevra::widgets::MessageBoxes::show(this, beyondNorm ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                       zevra::data::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()), QMessageBox::Ok);
     accept();
 }
 

@@ -7,12 +7,13 @@
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 #include "dates/Plural.h"
+#include "widgets/Captions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
-#include "widgets/Captions.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QLocale>
 
 using zevra::calendar::DayKind;
@@ -47,6 +48,16 @@ QString marksOf(const zevra::calendar::WorkCalendar &calendar, int year, int mon
     if (!text.isEmpty() && calendar.underMartialLaw(first) && calendar.underMartialLaw(first.addMonths(1).addDays(-1)))
         text += QStringLiteral(" (воєнний стан: не діють)");
     return text;
+}
+
+// A year the calendar was not filled for holds the week alone until its days are entered.
+QString seedHint(int year)
+{
+    if (year >= zevra::data::firstSeededYear && year <= zevra::data::lastSeededYear)
+        return {};
+    return QStringLiteral(". Свята й перенесення заповнено на %1–%2 роки: дні цього року внесіть в «Особливі дні року».")
+        .arg(zevra::data::firstSeededYear)
+        .arg(zevra::data::lastSeededYear);
 }
 
 } // namespace
@@ -115,6 +126,13 @@ void TfWorkCalendar::declareData()
     tWeek.setIndexFieldNames(QStringLiteral("week_day"));
     for (const auto &column : week.columns)
         tWeek.addField(column)->setRange(column.minimum, column.maximum);
+    // The day's name beside its number, as the clerk reads a week.
+    tWeek.addCalculatedField(QStringLiteral("day_name"), zevra::data::FieldType::Text, 12);
+    tWeek.setCalcFields([](Dataset &d) {
+        const qint64 day = d.fieldByName(QStringLiteral("week_day"))->asInteger();
+        const QString name = day >= 1 && day <= 7 ? QLocale(QLocale::Ukrainian).standaloneDayName(int(day), QLocale::LongFormat) : QString();
+        d.fieldByName(QStringLiteral("day_name"))->setValue(name.left(1).toUpper() + name.mid(1));
+    });
     tMartialLaw.setTableName(martial.nameText());
     tMartialLaw.setIndexFieldNames(QStringLiteral("martial_begin"));
     for (const auto &column : martial.columns)
@@ -125,6 +143,10 @@ void TfWorkCalendar::declareData()
         for (auto signal : {&Dataset::rowChanged, &Dataset::rowRemoved})
             connect(dataset, signal, this, [this] { guarded(this, [&] { showNorms(); }); });
 
+    // Titles whole, and the notes take what the window gives when it grows.
+    for (zevra::widgets::DataGrid *grid : {ui->specialDaysGrid, ui->weekGrid, ui->martialLawGrid})
+        grid->setTitlesWhole(true);
+    ui->specialDaysGrid->horizontalHeader()->setStretchLastSection(true);
     ui->specialDaysGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->specialDaysGrid->addColumn(special.column(u"special_date"), 80);
     ui->specialDaysGrid->addColumn(QStringLiteral("kind_title"), special.column(u"special_kind").titleText(), 200);
@@ -134,6 +156,7 @@ void TfWorkCalendar::declareData()
 
     ui->weekGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->weekGrid->addColumn(week.column(u"week_day"), 80);
+    ui->weekGrid->addColumn(QStringLiteral("day_name"), QStringLiteral("День"), 90);
     ui->weekGrid->addColumn(week.column(u"week_hours"), 60);
     ui->weekGrid->setDataSource(&dsWeek);
 
@@ -177,6 +200,7 @@ void TfWorkCalendar::showNorms()
     ui->yearNormLabel->setText(QStringLiteral("За рік: %1, %2")
                                    .arg(zevra::dates::countOf(total.days, QStringLiteral("робочий день"), QStringLiteral("робочі дні"),
                                                               QStringLiteral("робочих днів")),
-                                        zevra::dates::hoursCount(zevra::calendar::hoursText(total.minutes))));
+                                        zevra::dates::hoursCount(zevra::calendar::hoursText(total.minutes)))
+                               + seedHint(year()));
     ui->monthsTable->resizeColumnsToContents();
 }

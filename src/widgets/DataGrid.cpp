@@ -153,11 +153,17 @@ QColor DataGrid::infoBackground() { return QToolTip::palette().color(QPalette::I
 
 QFont DataGrid::titleFont() { return pixelFont(QStringLiteral("Book Antiqua"), 13, true); }
 
+void DataGrid::setTitlesWhole(bool whole)
+{
+    m_titlesWhole = whole;
+    applyColumnWidths();
+}
+
 int DataGrid::titleWidth(const QString &title) const
 {
     const QHeaderView *titles = horizontalHeader();
     const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
-    return QFontMetrics(titles->font()).horizontalAdvance(title) + 2 * margin + 4;
+    return QFontMetrics(titles->font()).horizontalAdvance(title) + 2 * margin + 12;
 }
 
 void DataGrid::setCurrentColumn(int column)
@@ -212,6 +218,8 @@ void DataGrid::applyColumnWidths()
         if (width <= 0) {
             const int declared = m_model->hasDeclaredColumns() ? m_model->column(c).width : 0;
             width = declared > 0 ? declared : defaultColumnWidth(c);
+            if (m_titlesWhole)
+                width = qMax(width, titleWidth(m_model->headerData(c, Qt::Horizontal).toString()));
             // A fitted width is kept once its field is known.
             if (declared > 0 || m_model->fieldAt(c))
                 m_widths[c] = width;

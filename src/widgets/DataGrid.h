@@ -68,6 +68,9 @@ public:
     static QFont titleFont();
     // The width a column needs to show its title whole.
     int titleWidth(const QString &title) const;
+    // Every column at least as wide as its title (the windows added beside
+    // the specified ones, whose widths the specification does not give).
+    void setTitlesWhole(bool whole);
 
     int currentColumn() const { return m_column; }
     void setCurrentColumn(int column);
@@ -144,6 +147,7 @@ private:
     int m_column = 0;
     bool m_readOnly = false;
     bool m_fixedRows = false;
+    bool m_titlesWhole = false;
     bool m_syncing = false;
     bool m_applyingWidths = false;
     bool m_tabKey = false; // focusNextPrevChild runs for a Tab key, not for a hidden editor
