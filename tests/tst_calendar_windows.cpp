@@ -98,6 +98,32 @@ private Q_SLOTS:
                  QStringLiteral("Вихідний день"));
     }
 
+    // Ctrl+Delete in these windows asks in Ukrainian; a code some reason has
+    // is kept, and the refusal names the reason.
+    void deletingACodeInUse()
+    {
+        t->addReason(1, QStringLiteral("Щорічна відпустка"));
+        t->exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) VALUES (1, 'В')"));
+        TfCodes w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.tCodes.locate(QStringLiteral("code_letter"), QStringLiteral("В")) >= 0, true);
+        w.tCodes.moveTo(w.tCodes.locate(QStringLiteral("code_letter"), QStringLiteral("В")));
+        messages->answer(QMessageBox::Yes);
+        w.codesGrid()->deleteRow();
+        QCOMPARE(messages->texts(), (QStringList{QStringLiteral("Вилучити запис?"),
+                                                 QStringLiteral("Код «В» мають причини невиходів: «Щорічна відпустка». Спершу дайте їм інший код "
+                                                                "у «Коди причин невиходів».")}));
+        QCOMPARE(messages->first().buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM timesheet_code WHERE code_letter = 'В'")).toInt(), 1);
+        // A code no reason has goes.
+        messages->clear();
+        w.tCodes.moveTo(w.tCodes.locate(QStringLiteral("code_letter"), QStringLiteral("ТВ")));
+        w.codesGrid()->deleteRow();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Вилучити запис?")});
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM timesheet_code WHERE code_letter = 'ТВ'")).toInt(), 0);
+    }
+
     void unmappedReasonsAreListed()
     {
         t->addReason(1, QStringLiteral("Лікарняний"));

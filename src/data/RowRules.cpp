@@ -111,6 +111,22 @@ void checkEnterprise(const Database &, RowRules::Row &row)
     }
 }
 
+// A code some reasons have is not deleted: the engine would refuse it
+// without saying which reasons hold to it.
+void checkCodeDeleted(const Database &db, const RowRules::Row &row)
+{
+    const QString letter = row.text(u"code_letter");
+    QSqlQuery holding = db.exec(QStringLiteral("SELECT name_nevih FROM reason_code JOIN reason ON id_nevih = rc_id_nevih "
+                                               "WHERE rc_code = ? ORDER BY id_nevih"),
+                                {letter});
+    QStringList reasons;
+    while (holding.next())
+        reasons << QStringLiteral("«%1»").arg(holding.value(0).toString().trimmed());
+    if (!reasons.isEmpty())
+        throw ValidationError(QStringLiteral("Код «%1» мають причини невиходів: %2. Спершу дайте їм інший код у «Коди причин невиходів».")
+                                  .arg(letter, reasons.join(QStringLiteral(", "))));
+}
+
 struct TableRule
 {
     const char16_t *table;
@@ -153,6 +169,12 @@ void RowRules::Row::setValue(QStringView column, const QVariant &value)
 {
     if (const Column *c = find(column))
         *c->value = value;
+}
+
+void RowRules::applyToDelete(const Database &db, QStringView table, const Row &row)
+{
+    if (table.compare(u"timesheet_code", Qt::CaseInsensitive) == 0)
+        checkCodeDeleted(db, row);
 }
 
 void RowRules::apply(const Database &db, QStringView table, Row &row)

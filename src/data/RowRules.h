@@ -52,6 +52,8 @@ public:
 
     // Throws ValidationError for a row the table's rules refuse; nothing for a table without rules.
     static void apply(const Database &db, QStringView table, Row &row);
+    // Throws ValidationError, naming what holds to it, for a row that may not be deleted.
+    static void applyToDelete(const Database &db, QStringView table, const Row &row);
 };
 
 } // namespace zevra::data

@@ -371,6 +371,13 @@ void TableObject::writeRow(Row &row, const QVector<bool> &changed)
 void TableObject::deleteRow(const Row &row)
 {
     requireModifiable();
+    {
+        Row read = row;
+        RowRules::Row checked(false, row.rowId);
+        for (int index : dataFieldIndexes())
+            checked.add(field(index)->name(), &read.values[index], false);
+        RowRules::applyToDelete(*database(), m_tableName, checked);
+    }
     QVariantList values;
     const QString where = optimisticCondition(row, values);
     QSqlQuery query = database()->exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_tableName, where), values, m_tableName);

@@ -91,6 +91,7 @@ void TfCodes::declareData()
     // Titles whole, and the last column takes what the window gives when it grows.
     for (DataGrid *grid : {ui->codesGrid, ui->reasonCodesGrid, ui->unmappedGrid}) {
         grid->setTitlesWhole(true);
+        grid->setDeleteQuestionInUkrainian(true);
         grid->horizontalHeader()->setStretchLastSection(true);
     }
     ui->codesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));

@@ -144,8 +144,10 @@ void TfWorkCalendar::declareData()
             connect(dataset, signal, this, [this] { guarded(this, [&] { showNorms(); }); });
 
     // Titles whole, and the notes take what the window gives when it grows.
-    for (zevra::widgets::DataGrid *grid : {ui->specialDaysGrid, ui->weekGrid, ui->martialLawGrid})
+    for (zevra::widgets::DataGrid *grid : {ui->specialDaysGrid, ui->weekGrid, ui->martialLawGrid}) {
         grid->setTitlesWhole(true);
+        grid->setDeleteQuestionInUkrainian(true);
+    }
     ui->specialDaysGrid->horizontalHeader()->setStretchLastSection(true);
     ui->specialDaysGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->specialDaysGrid->addColumn(special.column(u"special_date"), 80);

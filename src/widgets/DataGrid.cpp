@@ -589,7 +589,7 @@ void DataGrid::deleteRow()
 {
     if (isReadOnly() || m_fixedRows || !m_dataset || !m_dataset->isActive() || m_dataset->rowCount() == 0 || m_dataset->currentRow() < 0)
         return;
-    if (!MessageBoxes::confirmDelete(this))
+    if (!MessageBoxes::confirmDelete(this, m_deleteInUkrainian))
         return;
     closeCellEditor();
     guarded(this, [&] { m_dataset->remove(); });

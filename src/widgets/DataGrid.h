@@ -30,7 +30,8 @@ class GridDelegate;
 //   previous widget.
 // - Insert opens a new row above the current one; moving to another row posts
 //   (through the dataset's BeforePost); Esc first undoes the cell's typing,
-//   then cancels the row; Ctrl+Delete asks "Delete record?" and deletes.
+//   then cancels the row; Ctrl+Delete asks "Delete record?" (in the windows
+//   added beside the specified ones "Вилучити запис?") and deletes.
 // - An unchanged new row is dropped when the grid is left or another row chosen.
 // - A value the field refuses is shown in a message and the cell stays in edit.
 // Read-only grids (or datasets that cannot be modified) only browse.
@@ -68,9 +69,10 @@ public:
     static QFont titleFont();
     // The width a column needs to show its title whole.
     int titleWidth(const QString &title) const;
-    // Every column at least as wide as its title (the windows added beside
-    // the specified ones, whose widths the specification does not give).
+    // Every column at least as wide as its title.
     void setTitlesWhole(bool whole);
+    // Ctrl+Delete asks "Вилучити запис?" (Так, Ні) instead of "Delete record?".
+    void setDeleteQuestionInUkrainian(bool ukrainian) { m_deleteInUkrainian = ukrainian; }
 
     int currentColumn() const { return m_column; }
     void setCurrentColumn(int column);
@@ -148,6 +150,7 @@ private:
     bool m_readOnly = false;
     bool m_fixedRows = false;
     bool m_titlesWhole = false;
+    bool m_deleteInUkrainian = false;
     bool m_syncing = false;
     bool m_applyingWidths = false;
     bool m_tabKey = false; // focusNextPrevChild runs for a Tab key, not for a hidden editor
