@@ -1,6 +1,7 @@
 // F1 in the program's real windows asks the help viewer for each window's own
 // topic, and in the report period dialog for none.
 #include "MessageLog.h"
+#include "Modal.h"
 #include "ProgramWindows.h"
 #include "TestDatabase.h"
 
@@ -9,7 +10,10 @@
 #include "help/HelpFile.h"
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
+#include "reportwindows/ReportPreview.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -91,6 +95,46 @@ private Q_SLOTS:
             QCOMPARE(HelpRequests::instance().last().keyword, keyword);
         }
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->last().text));
+        HelpViewer::dispose();
+    }
+
+    // F1 in the previews of the totals and of form П-5 opens their topics;
+    // Esc puts the viewer away.
+    void f1InTheirPreviews_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("totals") << "bTotals" << QStringLiteral("Підсумки за причинами");
+        QTest::newRow("form П-5") << "bP5" << QStringLiteral("Табель П-5");
+    }
+    void f1InTheirPreviews()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, keyword);
+        std::unique_ptr<QWidget> w = make(QStringLiteral("fReport"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const auto watch = zevra::test::onModal<reports::ReportPreview>([](reports::ReportPreview *preview) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            preview->accept();
+        });
+        QTest::mouseClick(w->findChild<QPushButton *>(button), Qt::LeftButton);
+        QVERIFY(watch->done());
+        QCOMPARE(HelpRequests::instance().history().size(), 1);
+        QCOMPARE(HelpRequests::instance().last().keyword, keyword);
+        HelpViewer::dispose();
+    }
+
+    void escPutsTheViewerAway()
+    {
+        HelpRequests::instance().submit({HelpRequest::Kind::Contents, QStringLiteral("Zevra.hlp"), {}});
+        HelpViewer *viewer = HelpViewer::current();
+        QVERIFY(viewer);
+        viewer->show();
+        viewer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : viewer, Qt::Key_Escape);
+        QVERIFY(!viewer->isVisible());
         HelpViewer::dispose();
     }
 

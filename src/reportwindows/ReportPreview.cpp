@@ -57,13 +57,15 @@ void setPreviewInterceptor(PreviewInterceptor handler) { interceptor() = std::mo
 
 void ReportPreview::setLayoutSlice(std::chrono::milliseconds slice) { layoutSlice() = slice; }
 
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table, WorkbookWriter workbook)
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table, WorkbookWriter workbook, const QString &helpKeyword)
 {
     if (interceptor()) {
         interceptor()(report);
         return;
     }
     ReportPreview preview(report, parent, std::move(table), std::move(workbook));
+    if (!helpKeyword.isEmpty())
+        preview.setProperty("helpKeyword", helpKeyword);
     preview.exec();
 }
 

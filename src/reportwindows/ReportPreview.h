@@ -95,7 +95,9 @@ private:
 
 // Shows a report in the modal preview and returns when it closes. Tests set
 // an interceptor that takes the report in place of the window.
-void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {}, WorkbookWriter workbook = {});
+// `helpKeyword`: the topic F1 opens in it, where the report has one of its own.
+void showPreview(QWidget *parent, PrintableReport &report, ReportTable table = {}, WorkbookWriter workbook = {},
+                 const QString &helpKeyword = {});
 using PreviewInterceptor = std::function<void(PrintableReport &)>;
 void setPreviewInterceptor(PreviewInterceptor interceptor);
 

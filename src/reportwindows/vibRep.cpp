@@ -173,7 +173,8 @@ void TfReport::bTotalsClick()
     if (!chooseEmployee(employee))
         return;
     zevra::reports::TotalsReport report(m_db, ReportBegin, ReportEnd, employee);
-    zevra::reports::showPreview(this, report, [&report] { return zevra::exports::totalsTable(report.totals()); });
+    zevra::reports::showPreview(this, report, [&report] { return zevra::exports::totalsTable(report.totals()); }, {},
+                                QStringLiteral("Підсумки за причинами"));
 }
 
 
@@ -188,7 +189,8 @@ void TfReport::bP5Click()
         zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning,
                                            zevra::reports::p5::unmappedWarning.arg(unmapped.join(QStringLiteral(", "))),
                                            QMessageBox::Ok);
-    zevra::reports::showPreview(this, report, {}, [&report](const QString &fileName) {
-        zevra::exports::XlsxWorkbook::write(zevra::exports::p5Sheet(report.timesheet()), fileName);
-    });
+    zevra::reports::showPreview(
+        this, report, {},
+        [&report](const QString &fileName) { zevra::exports::XlsxWorkbook::write(zevra::exports::p5Sheet(report.timesheet()), fileName); },
+        QStringLiteral("Табель П-5"));
 }
