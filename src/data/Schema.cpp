@@ -24,14 +24,14 @@ constexpr SchemaColumn reason[] = {
 };
 
 constexpr SchemaColumn tabel[] = {
-    {.name = "tabel_tab_N", .type = T::Integer, .notNull = true},
+    {.name = "tabel_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true},
     {.name = "tabel_data", .type = T::DateTime, .title = u"Дата невиходу"},
     {.name = "tabel_id_nevih", .type = T::Integer, .title = u"Назва невиходу", .notNull = true},
     {.name = "tabel_hour", .type = T::SmallInt, .title = u"Години", .minimum = 0, .maximum = 24},
 };
 
 constexpr SchemaColumn dataPer[] = {
-    {.name = "Data", .type = T::DateTime},
+    {.name = "Data", .type = T::DateTime, .title = u"Робочий період"},
 };
 
 constexpr SchemaColumn users[] = {
