@@ -16,6 +16,7 @@
 #include "data/ClosedMonths.h"
 #include "dates/DateFormat.h"
 #include "gui/Fonts.h"
+#include "recording/range.h"
 #include "recording/tabel.h"
 #include "shell/data.h"
 #include "widgets/DataGrid.h"
@@ -290,7 +291,21 @@ private Q_SLOTS:
         QCOMPARE(lower()->model()->rowCount(), closed ? shown : shown + 1);
         key(Qt::Key_Escape);
         QCOMPARE(absences(), before);
-        QCOMPARE(messages->count(), 0);
+        // In a closed month Insert and typing are told why they change nothing, and so is Ctrl+R, before its dialog.
+        QCOMPARE(messages->texts(), closed ? QStringList{novemberRefusal} : QStringList{});
+        if (!closed)
+            return;
+        zevra::test::typeText(QStringLiteral("1"));
+        bool rangeOpened = false;
+        const auto range = zevra::test::onModal<TfRange>([&](TfRange *dialog) {
+            rangeOpened = true;
+            dialog->reject();
+        });
+        key(Qt::Key_R, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(!rangeOpened);
+        QCOMPARE(messages->texts(), (QStringList{novemberRefusal, novemberRefusal, novemberRefusal}));
+        QCOMPARE(absences(), before);
     }
 
     // Closing and opening again from the command line: both are logged, with
