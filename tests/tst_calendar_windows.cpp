@@ -134,6 +134,17 @@ private Q_SLOTS:
         QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("reason_title"))->asString(), QStringLiteral("Лікарняний"));
         QCOMPARE(w.qUnmapped.rowCount(), 1);
         QCOMPARE(w.qUnmapped.fieldByName(QStringLiteral("name_nevih"))->asString(), QStringLiteral("Неявка з дозволу"));
+
+        // A double click on it starts its row among the reasons' codes, the codes open to choose from.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        widgets::DataGrid *unmapped = w.unmappedGrid();
+        const QRect cell = unmapped->visualRect(unmapped->model()->index(0, 1));
+        QTest::mouseDClick(unmapped->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(w.tReasonCodes.isEditing());
+        QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("rc_id_nevih"))->asInteger(), 2);
+        QVERIFY(w.reasonCodesGrid()->cellEditor());
+        QCOMPARE(messages->texts(), QStringList{});
     }
 
     void calendarWindowShowsTheYearsNorms()

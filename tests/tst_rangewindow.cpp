@@ -314,7 +314,7 @@ private Q_SLOTS:
         key(Qt::Key_R, Qt::ControlModifier);
         QVERIFY(watch->done());
         QCOMPARE(tickedAtFirst, QStringList{QStringLiteral("1")});
-        QCOMPARE(shown, QStringLiteral("обрано працівників: 3"));
+        QCOMPARE(shown, QStringLiteral("обрано працівників: 3 (Шевченко, Бойко, Мельник)"));
         QCOMPARE(messages->texts(),
                  QStringList{QStringLiteral("Записано днів невиходу: 14.\n\n1 Шевченко Тарас: 4\n3 Бойко Іван: 5\n4 Мельник Ольга: 5\n\n"
                                             "Пропущено дні, на які вже записано «Лікарняний»:\n1 Шевченко Тарас: 09.12.2026")});

@@ -84,6 +84,20 @@ void TfCodes::declareData()
 
     qUnmapped.setSql(QStringLiteral("SELECT id_nevih, name_nevih FROM reason "
                                     "WHERE id_nevih NOT IN (SELECT rc_id_nevih FROM reason_code) ORDER BY id_nevih"));
+    // A double click on a reason without a code starts its row among the
+    // reasons' codes, the list of codes open to choose from.
+    connect(ui->unmappedGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        guarded(this, [&] {
+            if (qUnmapped.isEmpty())
+                return;
+            const QVariant reason = qUnmapped.fieldByName(QStringLiteral("id_nevih"))->value();
+            ui->reasonCodesGrid->setFocus();
+            ui->reasonCodesGrid->appendRow();
+            tReasonCodes.fieldByName(QStringLiteral("rc_id_nevih"))->setValue(reason);
+            ui->reasonCodesGrid->setCurrentColumn(1);
+            ui->reasonCodesGrid->openCellEditor(true);
+        });
+    });
     // The list follows the mapping as it is posted or deleted.
     for (auto signal : {&Dataset::rowChanged, &Dataset::rowRemoved})
         connect(&tReasonCodes, signal, this, [this] { guarded(this, [&] { qUnmapped.refresh(); }); });

@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "data/AbsenceRangeEntry.h"
+#include "data/Database.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "recording/rangeworks.h"
@@ -12,6 +13,7 @@
 #include "widgets/PixelFont.h"
 
 #include <QKeyEvent>
+#include <QSqlQuery>
 #include <algorithm>
 
 using zevra::data::Schema;
@@ -62,9 +64,22 @@ void TfRange::declareData()
 void TfRange::setEmployees(const QList<int> &employees)
 {
     m_employees = employees;
-    ui->employeeName->setText(employees == QList<int>{m_employee}
-                                  ? m_employeeName
-                                  : QStringLiteral("обрано працівників: %1").arg(employees.size()));
+    if (employees == QList<int>{m_employee}) {
+        ui->employeeName->setText(m_employeeName);
+        ui->employeeName->setToolTip({});
+        return;
+    }
+    // Which ones, by surname, so that the clerk sees whom "Так" writes for.
+    QStringList names;
+    guarded(this, [&] {
+        for (const int tabN : employees)
+            if (QSqlQuery found = m_db.exec(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = ?"), {tabN}); found.next())
+                names << found.value(0).toString().trimmed();
+    });
+    const QString all = names.join(QStringLiteral(", "));
+    ui->employeeName->setText(QStringLiteral("обрано працівників: %1").arg(employees.size())
+                              + (names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ui->employeeName->fontMetrics().elidedText(all, Qt::ElideRight, 260))));
+    ui->employeeName->setToolTip(all);
 }
 
 zevra::data::AbsenceRange TfRange::request() const

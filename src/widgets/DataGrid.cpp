@@ -868,6 +868,11 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
     if ((index.row() != m_dataset->currentRow() || index.column() != m_column)
         && !moveToCell(index.row(), index.column(), false))
         return;
+    if (isReadOnly()) {
+        // A list to choose from: the window decides what a double click does.
+        Q_EMIT doubleClicked(index);
+        return;
+    }
     openCellEditor(isLookup(m_model->fieldAt(m_column)));
 }
 
