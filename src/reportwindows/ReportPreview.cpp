@@ -132,6 +132,10 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     bar->addWidget(m_page);
     m_pageTotal = new QLabel(bar);
     m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
+    // Room for a count of five digits from the start, so that the bar laid
+    // out for the first page still holds every button when the count grows.
+    m_pageTotal->setMinimumWidth(m_pageTotal->fontMetrics().horizontalAdvance(QStringLiteral(" з 99999… ")));
+    m_page->setMinimumWidth(m_page->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 30);
     bar->addWidget(m_pageTotal);
     nameButton(addAction(QStringLiteral("actionNextPage"), QStringLiteral("▶"), QKeySequence(Qt::Key_PageDown),
                          [this] { showPage(m_preview->currentPage() + 1); }),
