@@ -11,6 +11,8 @@
 #include "widgets/ErrorHandler.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QtTest>
 
@@ -132,6 +134,9 @@ private Q_SLOTS:
         TfCodes w(t->db());
         QCOMPARE(w.tReasonCodes.rowCount(), 1);
         QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("reason_title"))->asString(), QStringLiteral("Лікарняний"));
+        // The code with what it means, in the grid and in its list.
+        QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("code_title"))->asString(),
+                 QStringLiteral("ТН — Тимчасова непрацездатність, що оплачується"));
         QCOMPARE(w.qUnmapped.rowCount(), 1);
         QCOMPARE(w.qUnmapped.fieldByName(QStringLiteral("name_nevih"))->asString(), QStringLiteral("Неявка з дозволу"));
 
@@ -143,7 +148,13 @@ private Q_SLOTS:
         QTest::mouseDClick(unmapped->viewport(), Qt::LeftButton, {}, cell.center());
         QVERIFY(w.tReasonCodes.isEditing());
         QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("rc_id_nevih"))->asInteger(), 2);
-        QVERIFY(w.reasonCodesGrid()->cellEditor());
+        auto *codes = qobject_cast<QComboBox *>(w.reasonCodesGrid()->cellEditor());
+        QVERIFY(codes);
+        QCOMPARE(codes->itemText(codes->findText(QStringLiteral("ТН"), Qt::MatchStartsWith)),
+                 QStringLiteral("ТН — Тимчасова непрацездатність, що оплачується"));
+        // The list shows each name whole, however narrow the column.
+        QTRY_VERIFY(codes->view()->isVisible());
+        QVERIFY(codes->view()->width() >= codes->view()->sizeHintForColumn(0));
         QCOMPARE(messages->texts(), QStringList{});
     }
 

@@ -67,6 +67,13 @@ void TfCodes::declareData()
     tCodes.setIndexFieldNames(QStringLiteral("code_digit"));
     for (const auto &column : codes.columns)
         tCodes.addField(column);
+    // A code offered with what it means: "ТН — Тимчасова непрацездатність…".
+    tCodes.addCalculatedField(QStringLiteral("code_choice"), zevra::data::FieldType::Text, 0);
+    tCodes.setCalcFields([](Dataset &d) {
+        const QString letter = d.fieldByName(QStringLiteral("code_letter"))->asString();
+        const QString name = d.fieldByName(QStringLiteral("code_name"))->asString();
+        d.fieldByName(QStringLiteral("code_choice"))->setValue(name.isEmpty() ? letter : letter + QStringLiteral(" — ") + name);
+    });
     tCodes.addLookupField(QStringLiteral("group_title"), 80,
                           {QStringLiteral("code_group"), &tGroups, QStringLiteral("group_id"), QStringLiteral("group_name")});
 
@@ -78,8 +85,8 @@ void TfCodes::declareData()
         tReasonCodes.addField(column);
     tReasonCodes.addLookupField(QStringLiteral("reason_title"), reason.column(u"name_nevih").size,
                                 {QStringLiteral("rc_id_nevih"), &tReasons, QStringLiteral("id_nevih"), QStringLiteral("name_nevih")});
-    tReasonCodes.addLookupField(QStringLiteral("code_title"), codes.column(u"code_letter").size,
-                                {QStringLiteral("rc_code"), &tCodes, QStringLiteral("code_letter"), QStringLiteral("code_letter")});
+    tReasonCodes.addLookupField(QStringLiteral("code_title"), 0,
+                                {QStringLiteral("rc_code"), &tCodes, QStringLiteral("code_letter"), QStringLiteral("code_choice")});
     tReasonCodes.setBeforePost([this](Dataset &d) { tReasonCodesBeforePost(d); });
 
     qUnmapped.setSql(QStringLiteral("SELECT id_nevih, name_nevih FROM reason "
@@ -117,7 +124,7 @@ void TfCodes::declareData()
 
     ui->reasonCodesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->reasonCodesGrid->addColumn(QStringLiteral("reason_title"), reason.column(u"name_nevih").titleText(), 200);
-    ui->reasonCodesGrid->addColumn(QStringLiteral("code_title"), reasonCode.column(u"rc_code").titleText(), 60);
+    ui->reasonCodesGrid->addColumn(QStringLiteral("code_title"), reasonCode.column(u"rc_code").titleText(), 240);
     ui->reasonCodesGrid->setDataSource(&dsReasonCodes);
 
     ui->unmappedGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));

@@ -484,6 +484,9 @@ void DataGrid::closeCellEditor()
 
 void DataGrid::editorCreated(QWidget *editor, const QModelIndex &index)
 {
+    // A grid that shows its titles whole shows the names of its lists whole too.
+    if (auto *lookup = qobject_cast<LookupEditor *>(editor))
+        lookup->setNamesWhole(m_titlesWhole);
     m_editor = editor;
     m_editorIndex = index;
     m_refusedValue = QVariant();
