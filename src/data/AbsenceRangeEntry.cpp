@@ -10,11 +10,10 @@
 #include "dates/DateFormat.h"
 
 #include <QDateTime>
-
 #include <QHash>
-#include <algorithm>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace zevra::data {
 

@@ -13,8 +13,8 @@
 #include "widgets/PixelFont.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolTip>
