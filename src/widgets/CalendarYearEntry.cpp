@@ -29,6 +29,8 @@ void CalendarYearEntry::attach(QCalendarWidget *calendar)
     // whole application that eats the first click outside the editor; ours,
     // put there later, sees the click first.
     connect(yearButton, &QToolButton::clicked, entry, [entry] { qApp->installEventFilter(entry); });
+    // However the typing ends (Tab, another window), the filter goes with it.
+    connect(yearEdit, &QSpinBox::editingFinished, entry, [entry] { qApp->removeEventFilter(entry); });
     connect(yearEdit, &QSpinBox::valueChanged, entry, &CalendarYearEntry::showTypedYear);
 }
 
