@@ -30,8 +30,8 @@ class GridDelegate;
 //   previous widget.
 // - Insert opens a new row above the current one; moving to another row posts
 //   (through the dataset's BeforePost); Esc first undoes the cell's typing,
-//   then cancels the row; Ctrl+Delete asks "Delete record?" (in the windows
-//   added beside the specified ones "Вилучити запис?") and deletes.
+//   then cancels the row; Ctrl+Delete asks "Delete record?" (in the grids of
+//   the later windows "Вилучити запис?") and deletes.
 // - An unchanged new row is dropped when the grid is left or another row chosen.
 // - A value the field refuses is shown in a message and the cell stays in edit.
 // Read-only grids (or datasets that cannot be modified) only browse.
