@@ -7,6 +7,7 @@
 #include "reports/PdfWriter.h"
 #include "reports/PrintableReport.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QDir>
@@ -352,12 +353,19 @@ QString ReportPreview::askFileName(const QString &caption, const QString &filter
     return fileName;
 }
 
+void ReportPreview::tellSaved(const QString &fileName)
+{
+    widgets::MessageBoxes::inform(this, QStringLiteral("Звіт збережено у файл «%1».").arg(QDir::toNativeSeparators(fileName)));
+}
+
 void ReportPreview::savePdfClicked()
 {
     widgets::guarded(this, [&] {
         const QString fileName = askFileName(QStringLiteral("Зберегти звіт як PDF"), QStringLiteral("Документи PDF (*.pdf)"), QStringLiteral("pdf"));
-        if (!fileName.isEmpty())
-            saveAsPdf(fileName);
+        if (fileName.isEmpty())
+            return;
+        saveAsPdf(fileName);
+        tellSaved(fileName);
     });
 }
 
@@ -365,8 +373,10 @@ void ReportPreview::saveExcelClicked()
 {
     widgets::guarded(this, [&] {
         const QString fileName = askFileName(QStringLiteral("Зберегти звіт як книгу Excel"), QStringLiteral("Книги Excel (*.xlsx)"), QStringLiteral("xlsx"));
-        if (!fileName.isEmpty())
-            saveAsTable(fileName);
+        if (fileName.isEmpty())
+            return;
+        saveAsTable(fileName);
+        tellSaved(fileName);
     });
 }
 
@@ -374,8 +384,10 @@ void ReportPreview::saveCsvClicked()
 {
     widgets::guarded(this, [&] {
         const QString fileName = askFileName(QStringLiteral("Зберегти звіт як CSV"), QStringLiteral("Таблиці CSV (*.csv)"), QStringLiteral("csv"));
-        if (!fileName.isEmpty())
-            saveAsTable(fileName);
+        if (fileName.isEmpty())
+            return;
+        saveAsTable(fileName);
+        tellSaved(fileName);
     });
 }
 
