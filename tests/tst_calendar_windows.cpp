@@ -9,8 +9,12 @@
 #include "recording/codes.h"
 #include "recording/workcalendar.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ErrorHandler.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
 #include <QtTest>
 
 using namespace zevra;
@@ -44,10 +48,7 @@ private:
         key(Qt::Key_Tab);
         grid->commitCellEditor();
         w.tCodes.fieldByName(QStringLiteral("code_group"))->setValue(21);
-        try {
-            w.tCodes.post();
-        } catch (const zevra::Abort &) {
-        }
+        widgets::guarded(&w, [&] { w.tCodes.post(); });
     }
 
 private Q_SLOTS:
@@ -68,6 +69,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("digit");
         QTest::addColumn<QString>("message");
+        QTest::newRow("Latin look-alike") << QStringLiteral("B") << QStringLiteral("31") << QStringLiteral("Код «В» уже є в довіднику: код має бути єдиним.");
         QTest::newRow("letter") << QStringLiteral("В") << QStringLiteral("31") << QStringLiteral("Код «В» уже є в довіднику: код має бути єдиним.");
         QTest::newRow("digit") << QStringLiteral("ВХ") << QStringLiteral("08") << QStringLiteral("Цифровий код 08 уже є в довіднику: код має бути єдиним.");
         QTest::newRow("one digit") << QStringLiteral("ВХ") << QStringLiteral("8") << QStringLiteral("Цифровий код має складатися з двох цифр, наприклад 08.");
@@ -101,6 +103,32 @@ private Q_SLOTS:
                  QStringLiteral("Вихідний день"));
     }
 
+    // Ctrl+Delete in these windows asks in Ukrainian; a code some reason has
+    // is kept, and the refusal names the reason.
+    void deletingACodeInUse()
+    {
+        t->addReason(1, QStringLiteral("Щорічна відпустка"));
+        t->exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) VALUES (1, 'В')"));
+        TfCodes w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.tCodes.locate(QStringLiteral("code_letter"), QStringLiteral("В")) >= 0, true);
+        w.tCodes.moveTo(w.tCodes.locate(QStringLiteral("code_letter"), QStringLiteral("В")));
+        messages->answer(QMessageBox::Yes);
+        w.codesGrid()->deleteRow();
+        QCOMPARE(messages->texts(), (QStringList{QStringLiteral("Вилучити запис?"),
+                                                 QStringLiteral("Код «В» мають причини невиходів: «Щорічна відпустка». Спершу дайте їм інший код "
+                                                                "у «Коди причин невиходів».")}));
+        QCOMPARE(messages->first().buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM timesheet_code WHERE code_letter = 'В'")).toInt(), 1);
+        // A code no reason has goes.
+        messages->clear();
+        w.tCodes.moveTo(w.tCodes.locate(QStringLiteral("code_letter"), QStringLiteral("ТВ")));
+        w.codesGrid()->deleteRow();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Вилучити запис?")});
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM timesheet_code WHERE code_letter = 'ТВ'")).toInt(), 0);
+    }
+
     void unmappedReasonsAreListed()
     {
         t->addReason(1, QStringLiteral("Лікарняний"));
@@ -110,8 +138,28 @@ private Q_SLOTS:
         zevra::test::checkModelContracts(&w);
         QCOMPARE(w.tReasonCodes.rowCount(), 1);
         QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("reason_title"))->asString(), QStringLiteral("Лікарняний"));
+        // The code with what it means, in the grid and in its list.
+        QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("code_title"))->asString(),
+                 QStringLiteral("ТН — Тимчасова непрацездатність, що оплачується"));
         QCOMPARE(w.qUnmapped.rowCount(), 1);
         QCOMPARE(w.qUnmapped.fieldByName(QStringLiteral("name_nevih"))->asString(), QStringLiteral("Неявка з дозволу"));
+
+        // A double click on it starts its row among the reasons' codes, the codes open to choose from.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        widgets::DataGrid *unmapped = w.unmappedGrid();
+        const QRect cell = unmapped->visualRect(unmapped->model()->index(0, 1));
+        QTest::mouseDClick(unmapped->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(w.tReasonCodes.isEditing());
+        QCOMPARE(w.tReasonCodes.fieldByName(QStringLiteral("rc_id_nevih"))->asInteger(), 2);
+        auto *codes = qobject_cast<QComboBox *>(w.reasonCodesGrid()->cellEditor());
+        QVERIFY(codes);
+        QCOMPARE(codes->itemText(codes->findText(QStringLiteral("ТН"), Qt::MatchStartsWith)),
+                 QStringLiteral("ТН — Тимчасова непрацездатність, що оплачується"));
+        // The list shows each name whole, however narrow the column.
+        QTRY_VERIFY(codes->view()->isVisible());
+        QVERIFY(codes->view()->width() >= codes->view()->sizeHintForColumn(0));
+        QCOMPARE(messages->texts(), QStringList{});
     }
 
     void calendarWindowShowsTheYearsNorms()
@@ -126,6 +174,16 @@ private Q_SLOTS:
         QCOMPARE(w.monthCell(1, 2), QStringLiteral("176"));
         QVERIFY2(w.monthCell(1, 3).startsWith(QStringLiteral("святкові 1")), qPrintable(w.monthCell(1, 3)));
         QVERIFY(w.monthCell(1, 3).endsWith(QStringLiteral("(воєнний стан: не діють)")));
+        // The year's total with its nouns' forms; a year past the filled ones says so.
+        auto *total = w.findChild<QLabel *>(QStringLiteral("yearNormLabel"));
+        w.setYear(2021);
+        QCOMPARE(total->text(), QStringLiteral("За рік: 250 робочих днів, 1994 години"));
+        w.setYear(2040);
+        QVERIFY2(total->text().endsWith(QStringLiteral("Свята й перенесення заповнено на 2010–2035 роки: дні цього року внесіть в «Особливі дні року».")),
+                 qPrintable(total->text()));
+        // The week's days by name beside their numbers.
+        w.tWeek.first();
+        QCOMPARE(w.tWeek.fieldByName(QStringLiteral("day_name"))->asString(), QStringLiteral("Понеділок"));
         w.setYear(2019);
         QCOMPARE(w.monthCell(5, 2), QStringLiteral("174"));
         QVERIFY2(w.monthCell(5, 3).contains(QStringLiteral("робочі замість вихідних 11")), qPrintable(w.monthCell(5, 3)));

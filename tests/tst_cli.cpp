@@ -68,6 +68,15 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("other.db"));
         const QStringList db{QStringLiteral("--database"), file};
         QCOMPARE(run(dir.path(), QStringList{QStringLiteral("init")} + db).code, 0);
+        {
+            // An empty database starts on the current month, as the demo does.
+            auto created = data::Database::open(file);
+            QSqlQuery period = created->exec(QStringLiteral("SELECT Data FROM data_per"));
+            QVERIFY(period.next());
+            const QDate today = QDate::currentDate();
+            QCOMPARE(period.value(0).toString().left(10), QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
+            QVERIFY(!period.next());
+        }
         QCOMPARE(run(dir.path(), QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("олена"), QStringLiteral("--password-stdin")} + db,
                      "Пароль з пробілом\n").code, 0);
         QVERIFY(login(file, QStringLiteral("олена"), QStringLiteral("Пароль з пробілом")));

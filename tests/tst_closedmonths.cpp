@@ -17,6 +17,7 @@
 #include "data/ClosedMonths.h"
 #include "dates/DateFormat.h"
 #include "gui/Fonts.h"
+#include "recording/range.h"
 #include "recording/tabel.h"
 #include "shell/data.h"
 #include "widgets/DataGrid.h"
@@ -292,7 +293,21 @@ private Q_SLOTS:
         QCOMPARE(lower()->model()->rowCount(), closed ? shown : shown + 1);
         key(Qt::Key_Escape);
         QCOMPARE(absences(), before);
-        QCOMPARE(messages->count(), 0);
+        // In a closed month Insert and typing are told why they change nothing, and so is Ctrl+R, before its dialog.
+        QCOMPARE(messages->texts(), closed ? QStringList{novemberRefusal} : QStringList{});
+        if (!closed)
+            return;
+        zevra::test::typeText(QStringLiteral("1"));
+        bool rangeOpened = false;
+        const auto range = zevra::test::onModal<TfRange>([&](TfRange *dialog) {
+            rangeOpened = true;
+            dialog->reject();
+        });
+        key(Qt::Key_R, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(!rangeOpened);
+        QCOMPARE(messages->texts(), (QStringList{novemberRefusal, novemberRefusal, novemberRefusal}));
+        QCOMPARE(absences(), before);
     }
 
     // Closing and opening again from the command line: both are logged, with
@@ -305,7 +320,7 @@ private Q_SLOTS:
         };
         const zevra::test::ProgramRun close = month("close", "2026-11");
         QVERIFY2(close.code == 0, qPrintable(close.err));
-        QCOMPARE(close.out, QStringLiteral("Закрито усі місяці до листопад 2026 включно. Зміни в закритих місяцях неможливі.\n"));
+        QCOMPARE(close.out, QStringLiteral("Закрито усі місяці до листопада 2026 року включно. Зміни в закритих місяцях неможливі.\n"));
         const zevra::test::ProgramRun open = month("open", "2026-10");
         QVERIFY2(open.code == 0, qPrintable(open.err));
         QCOMPARE(open.out, QStringLiteral("Відкрито місяць жовтень 2026 і всі пізніші: зміни в них знову можливі.\n"));
@@ -411,14 +426,28 @@ private Q_SLOTS:
         messages->answer(yes ? QMessageBox::Yes : QMessageBox::No);
         window->findChild<QAction *>(QStringLiteral("nCloseMonth"))->trigger();
         QCOMPARE(offered, nov(1));
-        QCOMPARE(messages->texts(),
-                 QStringList{QStringLiteral("Закрити усі місяці до листопад 2026 включно? Зміни в закритих місяцях будуть неможливі.")});
-        QCOMPARE(messages->last().buttons, QMessageBox::Yes | QMessageBox::No);
+        QStringList told{QStringLiteral("Закрити усі місяці до листопада 2026 року включно? Зміни в закритих місяцях будуть неможливі.")};
+        if (yes)
+            told << QStringLiteral("Закрито усі місяці до листопада 2026 року включно. Зміни в закритих місяцях неможливі.");
+        QCOMPARE(messages->texts(), told);
+        QCOMPARE(messages->first().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(ClosedMonths::isClosed(t->db(), nov(30)), yes);
         QVERIFY(!ClosedMonths::isClosed(t->db(), QDate(2026, 12, 1)));
         QCOMPARE(logRows(QStringLiteral("closed_months")), yes ? 1 : 0);
         if (yes)
             QCOMPARE(t->scalar(QStringLiteral("SELECT login FROM change_log WHERE table_name = 'closed_months'")).toString(), QStringLiteral("olena"));
+
+        // A month already closed is refused at once, before any question.
+        if (!yes)
+            return;
+        messages->clear();
+        const auto again = zevra::test::onModal<TfData>([&](TfData *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        window->findChild<QAction *>(QStringLiteral("nCloseMonth"))->trigger();
+        QVERIFY(again->done());
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Місяць листопад 2026 уже закрито.")});
+        QCOMPARE(messages->last().icon, QMessageBox::Critical);
     }
 };
 

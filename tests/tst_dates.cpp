@@ -1,6 +1,7 @@
 // Period text, short dates and the date mask under different locales.
 #include "base/Errors.h"
 #include "dates/DateFormat.h"
+#include "dates/Plural.h"
 
 #include <QtTest>
 
@@ -105,6 +106,32 @@ private Q_SLOTS:
             }
         }
     }
+
+    // The noun after a count, as Ukrainian has it.
+    void countsTakeTheirNounsForm_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("hours");
+        QTest::newRow("1") << qint64(1) << "1 робочий день" << "1 година";
+        QTest::newRow("3") << qint64(3) << "3 робочі дні" << "3 години";
+        QTest::newRow("5") << qint64(5) << "5 робочих днів" << "5 годин";
+        QTest::newRow("11") << qint64(11) << "11 робочих днів" << "11 годин";
+        QTest::newRow("12") << qint64(12) << "12 робочих днів" << "12 годин";
+        QTest::newRow("21") << qint64(21) << "21 робочий день" << "21 година";
+        QTest::newRow("261") << qint64(261) << "261 робочий день" << "261 година";
+        QTest::newRow("1994") << qint64(1994) << "1994 робочі дні" << "1994 години";
+        QTest::newRow("0") << qint64(0) << "0 робочих днів" << "0 годин";
+    }
+    void countsTakeTheirNounsForm()
+    {
+        QFETCH(qint64, number);
+        QFETCH(QString, days);
+        QFETCH(QString, hours);
+        QCOMPARE(dates::countOf(number, QStringLiteral("робочий день"), QStringLiteral("робочі дні"), QStringLiteral("робочих днів")), days);
+        QCOMPARE(dates::hoursCount(QString::number(number)), hours);
+    }
+    void aFractionOfAnHourReadsAsHours() { QCOMPARE(dates::hoursCount(QStringLiteral("1792,8")), QStringLiteral("1792,8 години")); }
 };
 
 QTEST_GUILESS_MAIN(TestDates)

@@ -19,6 +19,7 @@
 #include "shell/DesktopDatabase.h"
 #include "shell/DesktopStart.h"
 #include "shell/FirstLogin.h"
+#include "dates/DateFormat.h"
 #include "shell/FirstStart.h"
 #include "shell/ImportReportWindow.h"
 #include "shell/OtherDatabase.h"
@@ -238,6 +239,26 @@ private:
     QString m_script;
 };
 
+// Anna's login, then the main window's menu item and `file` chosen in it.
+std::vector<std::unique_ptr<Watch>> otherFromTheMenu(int &logins, bool &otherChosen, const QString &file)
+{
+    std::vector<std::unique_ptr<Watch>> answers;
+    answers.push_back(onModal<TfRegDlg>([&logins](TfRegDlg *) {
+        ++logins;
+        logIn(QStringLiteral("anna"), QStringLiteral("pw1"));
+    }));
+    answers.push_back(std::make_unique<Watch>(
+        [&logins] { return logins == 1 && fMain() && fMain()->isVisible() && !QApplication::activeModalWidget(); },
+        [] { fMain()->findChild<QAction *>(QStringLiteral("nOtherDatabase"))->trigger(); }));
+    answers.push_back(onModal<TfOtherDatabase>([&otherChosen, file](TfOtherDatabase *dialog) {
+        otherChosen = true;
+        typeText(child<QLineEdit>(dialog, "eFile"), file);
+        click(dialog, "bOk");
+    }));
+    return answers;
+}
+
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -358,6 +379,8 @@ private Q_SLOTS:
         QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'\n')));
         QVERIFY(start->done() && used.first->done() && used.login->done());
         QVERIFY(used.main.shown);
+        // The new database opens on the current month, not on the zero date.
+        QCOMPARE(used.main.period, dates::periodText(QDate::currentDate()));
         QVERIFY2(message.contains(dataFile()), qPrintable(message));
 
         QVERIFY(QFileInfo(dataFile()).isFile());
@@ -781,6 +804,40 @@ def edit(table, columns, values):
         QCOMPARE(DesktopDatabase::remembered(), good);
     }
 
+    // On the first start, another database that fails to open (a server out
+    // of reach) is told, and the first start comes again with every choice.
+    void firstStartKeepsItsChoicesAfterAFailedServer()
+    {
+        QVERIFY(!QFileInfo::exists(dataFile()));
+        const auto start = onModal<TfFirstStart>([&](TfFirstStart *dialog) { click(dialog, "bOpen"); });
+        const auto other = onModal<TfOtherDatabase>([&](TfOtherDatabase *dialog) {
+            chooseServer(dialog);
+            typeText(child<QLineEdit>(dialog, "eAddress"), QStringLiteral("postgresql://zevra@127.0.0.1:1/zevra"));
+            click(dialog, "bOk");
+        });
+        QStringList choices;
+        const auto again = std::make_unique<Watch>(
+            [&] {
+                // The same dialog again, once the server's refusal is told.
+                auto *dialog = qobject_cast<TfFirstStart *>(QApplication::activeModalWidget());
+                return other->done() && messages->count() == 1 && dialog && QApplication::focusWidget();
+            },
+            [&] {
+                auto *dialog = qobject_cast<TfFirstStart *>(QApplication::activeModalWidget());
+                for (const char *name : {"bNew", "bDemo", "bImport", "bOpen"})
+                    if (child<QPushButton>(dialog, name)->isVisibleTo(dialog))
+                        choices << QString::fromLatin1(name);
+                dialog->reject();
+            });
+        QCOMPARE(shell::runDesktop({}), 0);
+        QVERIFY(start->done() && other->done() && again->done());
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->first().text.startsWith(QStringLiteral("Не вдалося з'єднатися з сервером бази даних")),
+                 qPrintable(messages->first().text));
+        QCOMPARE(choices, (QStringList{"bNew", "bDemo", "bImport", "bOpen"}));
+        QVERIFY(!QFileInfo::exists(dataFile()));
+    }
+
     // --- The menu item -------------------------------------------------------
 
     void menuItemOnlyFromTheDesktop()
@@ -805,19 +862,7 @@ def edit(table, columns, values):
         DesktopDatabase::remember(first);
         int logins = 0;
         bool otherChosen = false;
-        std::vector<std::unique_ptr<Watch>> answers;
-        answers.push_back(onModal<TfRegDlg>([&](TfRegDlg *) {
-            ++logins;
-            logIn(QStringLiteral("anna"), QStringLiteral("pw1"));
-        }));
-        answers.push_back(std::make_unique<Watch>(
-            [&] { return logins == 1 && fMain() && fMain()->isVisible() && !QApplication::activeModalWidget(); },
-            [] { fMain()->findChild<QAction *>(QStringLiteral("nOtherDatabase"))->trigger(); }));
-        answers.push_back(onModal<TfOtherDatabase>([&](TfOtherDatabase *dialog) {
-            otherChosen = true;
-            typeText(child<QLineEdit>(dialog, "eFile"), second);
-            click(dialog, "bOk");
-        }));
+        std::vector<std::unique_ptr<Watch>> answers = otherFromTheMenu(logins, otherChosen, second);
         answers.push_back(std::make_unique<Watch>(
             [&] {
                 return otherChosen && qobject_cast<TfRegDlg *>(QApplication::activeModalWidget()) && QApplication::focusWidget();
@@ -843,6 +888,32 @@ def edit(table, columns, values):
             const data::DailyBackup daily(database);
             QCOMPARE(daily.copies(), QStringList{daily.fileFor(QDate::currentDate())});
         }
+    }
+
+    // The menu item with a file that is not a database: told, and the clerk
+    // stays in the session, on the database of the first login.
+    void menuItemKeepsTheSessionWhenTheOtherFails()
+    {
+        const QString first = existingDatabase(QStringLiteral("kept.db"), QStringLiteral("anna"), QStringLiteral("pw1"));
+        const QString damaged = home.filePath(QStringLiteral("not-a-database.db"));
+        writeFile(damaged, QByteArray("не база даних\n").repeated(500));
+        DesktopDatabase::remember(first);
+        int logins = 0;
+        bool otherChosen = false;
+        std::vector<std::unique_ptr<Watch>> answers = otherFromTheMenu(logins, otherChosen, damaged);
+        QString seenOn;
+        answers.push_back(std::make_unique<Watch>(
+            [&] { return otherChosen && messages->count() == 1 && fMain() && fMain()->isVisible() && !QApplication::activeModalWidget(); },
+            [&] {
+                seenOn = fMain()->database().location();
+                QCoreApplication::quit();
+            }));
+        QCOMPARE(shell::runDesktop({}), 0);
+        QCOMPARE(messages->count(), 1);
+        QCOMPARE(messages->first().icon, QMessageBox::Critical);
+        QCOMPARE(logins, 1);
+        QCOMPARE(seenOn, first);
+        QCOMPARE(DesktopDatabase::remembered(), first);
     }
 
     // --- The plain start keeps its error ------------------------------------

@@ -174,6 +174,7 @@ private Q_SLOTS:
     // The button itself: the file dialog, the suffix added to a bare name.
     void excelButtonAsksForTheFile()
     {
+        MessageLog messages;
         auto w = openWindow();
         const QString typed = t->dir() + QStringLiteral("/підсумки");
         std::unique_ptr<test::Watch> dialogWatch;
@@ -195,6 +196,8 @@ private Q_SLOTS:
         QVERIFY(watch->done());
         QVERIFY(dialogWatch && dialogWatch->done());
         QCOMPARE(caption, QStringLiteral("Зберегти звіт як книгу Excel"));
+        // The clerk is told where the file went.
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Звіт збережено у файл «%1.xlsx».").arg(typed)});
         const Sheet sheet = Sheet::read(typed + QStringLiteral(".xlsx"));
         QCOMPARE(sheet.name, QStringLiteral("Підсумки за причинами"));
         QCOMPARE(sheet.rows.size(), 1 + 3);

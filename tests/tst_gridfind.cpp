@@ -13,6 +13,7 @@
 #include "recording/works.h"
 #include "widgets/DataGrid.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -122,6 +123,8 @@ private Q_SLOTS:
         QVERIFY(box && box->isVisible());
         QCOMPARE(focus(), box);
         QCOMPARE(box->placeholderText(), QStringLiteral("Прізвище або табельний номер"));
+        // It lies over rows, never over the column titles.
+        QVERIFY(box->geometry().top() >= grid->horizontalHeader()->geometry().bottom());
 
         zevra::test::typeText(QStringLiteral("шев"));
         QCOMPARE(currentNumber(grid), 1);

@@ -145,7 +145,7 @@ private Q_SLOTS:
             const QString all = texts.join(u' ');
             QVERIFY(all.contains(QStringLiteral("Зевра")));
             QVERIFY(all.contains(QStringLiteral("невиходів")));
-            QVERIFY(all.contains(QStringLiteral("розробники Зевра")));
+            QVERIFY(all.contains(QStringLiteral("розробники Зеври")));
             QVERIFY(all.contains(QStringLiteral(ZEVRA_VERSION)));
             QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("bOk"))->text(), QStringLiteral("Ok"));
         }));

@@ -1,6 +1,8 @@
 // F1 in the program's real windows asks the help viewer for each window's own
 // topic, and in the report period dialog for none.
 #include "MessageLog.h"
+#include "Modal.h"
+#include "ProgramWindows.h"
 #include "SignedIn.h"
 #include "TestDatabase.h"
 
@@ -10,26 +12,11 @@
 #include "help/HelpKeywords.h"
 #include "help/HelpRequests.h"
 #include "help/HelpViewer.h"
-#include "help/about.h"
-#include "recording/codes.h"
-#include "recording/enterprise.h"
-#include "recording/journal.h"
-#include "recording/range.h"
-#include "recording/rangeworks.h"
-#include "recording/reason.h"
-#include "recording/tabel.h"
-#include "recording/workcalendar.h"
-#include "recording/works.h"
-#include "reportwindows/Period.h"
-#include "reportwindows/vibRep.h"
-#include "shell/FirstLogin.h"
-#include "shell/FirstStart.h"
-#include "shell/ImportReportWindow.h"
-#include "shell/OtherDatabase.h"
-#include "shell/RegDlg.h"
+#include "reportwindows/ReportPreview.h"
 #include "shell/data.h"
-#include "shell/main.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -47,56 +34,10 @@ class TestHelpWindows : public QObject
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageLog> messages;
 
-    // Every window make() knows: all the program's windows.
-    const QStringList windowNames{QStringLiteral("fMain"), QStringLiteral("fRegDlg"), QStringLiteral("fData"), QStringLiteral("fTabel"),
-                                  QStringLiteral("fRange"), QStringLiteral("fRangeWorks"), QStringLiteral("fWorks"), QStringLiteral("fReason"),
-                                  QStringLiteral("fReport"), QStringLiteral("fPeriod"), QStringLiteral("fEnterprise"), QStringLiteral("fCodes"),
-                                  QStringLiteral("fWorkCalendar"), QStringLiteral("fJournal"), QStringLiteral("fAbout"),
-                                  QStringLiteral("fFirstStart"), QStringLiteral("fFirstLogin"), QStringLiteral("fImportReport"),
-                                  QStringLiteral("fOtherDatabase")};
+    // Every window the program has.
+    const QStringList windowNames = zevra::test::programWindowNames();
 
-    std::unique_ptr<QWidget> make(const QString &name)
-    {
-        if (name == u"fMain")
-            return std::make_unique<TfMain>(t->location());
-        if (name == u"fRegDlg")
-            return std::make_unique<TfRegDlg>(t->db());
-        if (name == u"fData")
-            return std::make_unique<TfData>();
-        if (name == u"fTabel")
-            return std::make_unique<TfTabel>(t->db(), QDate(2026, 12, 1));
-        if (name == u"fRange")
-            return std::make_unique<TfRange>(t->db(), QDate(2026, 12, 1), 1, QStringLiteral("1 Шевченко"));
-        if (name == u"fRangeWorks")
-            return std::make_unique<TfRangeWorks>(t->db(), QList<int>{1});
-        if (name == u"fWorks")
-            return std::make_unique<TfWorks>(t->db());
-        if (name == u"fReason")
-            return std::make_unique<TfReason>(t->db());
-        if (name == u"fReport")
-            return std::make_unique<TfReport>(t->db(), nullptr);
-        if (name == u"fPeriod")
-            return std::make_unique<TfPeriod>();
-        if (name == u"fEnterprise")
-            return std::make_unique<TfEnterprise>(t->db());
-        if (name == u"fCodes")
-            return std::make_unique<TfCodes>(t->db());
-        if (name == u"fWorkCalendar")
-            return std::make_unique<TfWorkCalendar>(t->db());
-        if (name == u"fJournal")
-            return std::make_unique<TfJournal>(t->db());
-        if (name == u"fAbout")
-            return std::make_unique<TfAbout>();
-        if (name == u"fFirstStart")
-            return std::make_unique<TfFirstStart>(t->location() + QStringLiteral(".new"), TfFirstStart::Reason::Missing);
-        if (name == u"fFirstLogin")
-            return std::make_unique<TfFirstLogin>();
-        if (name == u"fImportReport")
-            return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки"));
-        if (name == u"fOtherDatabase")
-            return std::make_unique<TfOtherDatabase>();
-        return {};
-    }
+    std::unique_ptr<QWidget> make(const QString &name) { return zevra::test::makeProgramWindow(name, *t); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -206,6 +147,46 @@ private Q_SLOTS:
         window->findChild<QAction *>(QStringLiteral("nCloseMonth"))->trigger();
         QCOMPARE(keyword, keywordForWindow(QStringLiteral("fCloseMonths")));
         QCOMPARE(keyword, QStringLiteral("Закриття місяців"));
+    }
+
+    // F1 in the previews of the totals and of form П-5 opens their topics;
+    // Esc puts the viewer away.
+    void f1InTheirPreviews_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("totals") << "bTotals" << QStringLiteral("Підсумки за причинами");
+        QTest::newRow("form П-5") << "bP5" << QStringLiteral("Табель П-5");
+    }
+    void f1InTheirPreviews()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, keyword);
+        std::unique_ptr<QWidget> w = make(QStringLiteral("fReport"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const auto watch = zevra::test::onModal<reports::ReportPreview>([](reports::ReportPreview *preview) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            preview->accept();
+        });
+        QTest::mouseClick(w->findChild<QPushButton *>(button), Qt::LeftButton);
+        QVERIFY(watch->done());
+        QCOMPARE(HelpRequests::instance().history().size(), 1);
+        QCOMPARE(HelpRequests::instance().last().keyword, keyword);
+        HelpViewer::dispose();
+    }
+
+    void escPutsTheViewerAway()
+    {
+        HelpRequests::instance().submit({HelpRequest::Kind::Contents, QStringLiteral("Zevra.hlp"), {}});
+        HelpViewer *viewer = HelpViewer::current();
+        QVERIFY(viewer);
+        viewer->show();
+        viewer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : viewer, Qt::Key_Escape);
+        QVERIFY(!viewer->isVisible());
+        HelpViewer::dispose();
     }
 
     // The viewer has the desktop's font whoever opens it: its tabs and

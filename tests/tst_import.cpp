@@ -678,9 +678,12 @@ private Q_SLOTS:
         writeInto(writer);
         const QStringList lines = writer.report().text().trimmed().split(u'\n');
         QCOMPARE(lines.mid(lines.size() - 6),
-                 (QStringList{QStringLiteral("Таблиця   прочитано  записано"), QStringLiteral("works             2         3"),
-                              QStringLiteral("reason            2         2"), QStringLiteral("tabel             3         3"),
-                              QStringLiteral("data_per          1         1"), QStringLiteral("users             1         1")}));
+                 (QStringList{QStringLiteral("Таблиця                     прочитано  записано"),
+                              QStringLiteral("Працівники (works)                  2         3"),
+                              QStringLiteral("Причини невиходів (reason)          2         2"),
+                              QStringLiteral("Табель невиходів (tabel)            3         3"),
+                              QStringLiteral("Робочий період (data_per)           1         1"),
+                              QStringLiteral("Користувачі (users)                 1         1")}));
     }
 
     // --- the target --------------------------------------------------------------

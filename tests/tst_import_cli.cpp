@@ -90,8 +90,8 @@ private Q_SLOTS:
         QCOMPARE(run.status, QProcess::NormalExit);
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QVERIFY(run.err.isEmpty());
-        QVERIFY2(run.out.contains(QStringLiteral("works             5         5")), qPrintable(run.out));
-        QVERIFY(run.out.contains(QStringLiteral("tabel            10        10")));
+        QVERIFY2(run.out.contains(QStringLiteral("Працівники (works)                  5         5")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("Табель невиходів (tabel)           10        10")));
         QVERIFY(run.out.contains(QStringLiteral("Дані перенесено.")));
         // The clear-text password is in no output.
         QVERIFY(!run.out.contains(QStringLiteral("пароль123")));

@@ -102,6 +102,12 @@ private Q_SLOTS:
         QCOMPARE(cell(0, 2), QStringLiteral("Працівники"));
         QCOMPARE(cell(0, 3), QStringLiteral("додано"));
         QCOMPARE(cell(0, 4), QStringLiteral("8"));
+        // Enter in a filter shows the log as "Показати" does.
+        typeInto(child<QLineEdit>("eLogin"), QStringLiteral("anna"));
+        key(Qt::Key_Return);
+        QCOMPARE(rows(), 1);
+        typeInto(child<QLineEdit>("eLogin"), QString());
+        show();
         QCOMPARE(child<QPlainTextEdit>("mBefore")->toPlainText(), QString());
         QVERIFY(child<QPlainTextEdit>("mAfter")->toPlainText().contains(QStringLiteral("Прізвище: Бойко")));
         // The moment is shown in local time, to the second.
@@ -112,10 +118,15 @@ private Q_SLOTS:
         key(Qt::Key_Down);
         QCOMPARE(cell(1, 1), QStringLiteral("anna"));
         QCOMPARE(cell(1, 3), QStringLiteral("змінено"));
-        QCOMPARE(cell(1, 4), QStringLiteral("7, 2026-11-03, 2"));
+        QCOMPARE(cell(1, 4), QStringLiteral("7, 03.11.2026, 2"));
         QCOMPARE(cell(1, 5), QStringLiteral("7"));
         QVERIFY2(child<QPlainTextEdit>("mBefore")->toPlainText().contains(QStringLiteral("Години: 8")),
                  qPrintable(child<QPlainTextEdit>("mBefore")->toPlainText()));
+        // Dates as every window shows them, numbers that name a row with its name.
+        const QString before = child<QPlainTextEdit>("mBefore")->toPlainText();
+        for (const QString &line : {QStringLiteral("Таб №: 7 (Шевченко Іван)"), QStringLiteral("Дата невиходу: 03.11.2026"),
+                                    QStringLiteral("Назва невиходу: 2 (Лікарняний)")})
+            QVERIFY2(before.contains(line), qPrintable(before));
         QVERIFY(child<QPlainTextEdit>("mAfter")->toPlainText().contains(QStringLiteral("Години: 6")));
         QVERIFY(child<QPlainTextEdit>("mBefore")->isReadOnly());
         QVERIFY(child<QPlainTextEdit>("mAfter")->isReadOnly());
@@ -131,10 +142,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("toDays");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("bob") << "bob" << "усі" << "" << 99 << 99 << QStringList{"8"};
-        QTest::newRow("anna's absences") << "anna" << "Табель невиходів" << "" << 99 << 99 << QStringList{"7, 2026-11-03, 2"};
+        QTest::newRow("anna's absences") << "anna" << "Табель невиходів" << "" << 99 << 99 << QStringList{"7, 03.11.2026, 2"};
         QTest::newRow("bob's absences") << "bob" << "Табель невиходів" << "" << 99 << 99 << QStringList{};
         QTest::newRow("employee 8") << "" << "усі" << "8" << 99 << 99 << QStringList{"8"};
-        QTest::newRow("anna, today") << "anna" << "усі" << "" << 0 << 0 << QStringList{"7, 2026-11-03, 2"};
+        QTest::newRow("anna, today") << "anna" << "усі" << "" << 0 << 0 << QStringList{"7, 03.11.2026, 2"};
         QTest::newRow("anna, up to yesterday") << "anna" << "усі" << "" << 99 << -1 << QStringList{};
         QTest::newRow("anna, from tomorrow") << "anna" << "усі" << "" << 1 << 99 << QStringList{};
         QTest::newRow("a login with SQL") << "x' OR '1'='1" << "усі" << "" << 99 << 99 << QStringList{};
@@ -246,7 +257,7 @@ private Q_SLOTS:
         });
         window->findChild<QAction *>(QStringLiteral("nJournal"))->trigger();
         QCOMPARE(first, (QStringList{QStringLiteral("olena"), QStringLiteral("Табель невиходів"), QStringLiteral("додано"),
-                                     QStringLiteral("7, 2026-12-07, 2"), QStringLiteral("7")}));
+                                     QStringLiteral("7, 07.12.2026, 2"), QStringLiteral("7")}));
         QVERIFY2(after.contains(QStringLiteral("Години: 3")), qPrintable(after));
         QCOMPARE(messages->count(), 0);
     }

@@ -1,7 +1,8 @@
 // zevra-test: both-engines
 // The windows of form П-5 driven as the clerk drives them: the enterprise's
-// details (a code of ЄДРПОУ that is not eight digits refused through the one
-// error handler, nothing written; a good one saved; no row added or deleted),
+// details (a code of ЄДРПОУ that is not eight digits, or whose check digit is
+// wrong, refused through the one error handler, nothing written; a good one
+// saved on closing or by "Зберегти"; titles shown whole; no row added or deleted),
 // and the report window's button "Табель П-5" (the month of the period's
 // start, "Один робітник", the warning of unmapped reasons before the
 // preview, the real preview with its workbook).
@@ -21,6 +22,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -117,21 +121,26 @@ private Q_SLOTS:
     void detailsRefuseABadCode_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::newRow("seven digits") << QStringLiteral("1234567");
-        QTest::newRow("a dash") << QStringLiteral("1234-567");
-        QTest::newRow("a letter") << QStringLiteral("1234567О");
-        QTest::newRow("spaces inside") << QStringLiteral("1234 567");
+        QTest::addColumn<QString>("message");
+        const QString format = QStringLiteral("Код «%1» не підходить: потрібен код ЄДРПОУ з восьми цифр або РНОКПП фізичної особи — "
+                                              "підприємця з десяти цифр.");
+        for (const QString &code : {QStringLiteral("1234567"), QStringLiteral("1234-567"), QStringLiteral("1234567О"), QStringLiteral("1234 567")})
+            QTest::newRow(qPrintable(code)) << code << format.arg(code);
+        QTest::newRow("wrong check digit") << QStringLiteral("12345670")
+                                           << QStringLiteral("У коді ЄДРПОУ «12345670» помилка: остання, контрольна цифра не сходиться "
+                                                             "з іншими. Звірте код із випискою з ЄДР.");
     }
     void detailsRefuseABadCode()
     {
         QFETCH(QString, code);
+        QFETCH(QString, message);
         MessageLog messages(QMessageBox::Yes);
         auto w = openDetails();
         QCOMPARE(w->windowTitle(), QStringLiteral("Реквізити підприємства"));
         QCOMPARE(w->property("helpKeyword").toString(), QStringLiteral("реквізити підприємства"));
         typeCode(*w, code);
         QCOMPARE(messages.last().icon, QMessageBox::Critical);
-        QCOMPARE(messages.last().text, QStringLiteral("Код ЄДРПОУ складається з восьми цифр, а «%1» — ні.").arg(code));
+        QCOMPARE(messages.last().text, message);
         QVERIFY(w->isVisible());
         QVERIFY(w->tEnterprise.isEditing());
         QVERIFY(t->scalar(QStringLiteral("SELECT ent_edrpou FROM enterprise")).isNull());
@@ -147,10 +156,37 @@ private Q_SLOTS:
         MessageLog messages(QMessageBox::Yes);
         auto w = openDetails();
         QCOMPARE(w->detailsGrid()->model()->rowCount(), 1);
-        typeCode(*w, QStringLiteral("01234567"));
+        typeCode(*w, QStringLiteral("00032129"));
         QTRY_VERIFY(!w->isVisible());
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Зберегти зміни?")});
-        QCOMPARE(t->scalar(QStringLiteral("SELECT ent_edrpou FROM enterprise")).toString(), QStringLiteral("01234567"));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT ent_edrpou FROM enterprise")).toString(), QStringLiteral("00032129"));
+    }
+
+    // "Зберегти" (and Ctrl+S) saves and the window stays; every title fits its column.
+    void detailsSavedWithoutClosing()
+    {
+        MessageLog messages;
+        auto w = openDetails();
+        widgets::DataGrid *grid = w->detailsGrid();
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(grid->columnWidth(column) >= grid->titleWidth(title), qPrintable(title));
+        }
+        // As wide as the columns, where the screen is wide enough.
+        QVERIFY(w->width() >= qMin(grid->horizontalHeader()->length(), w->screen()->availableGeometry().width() - 40));
+        grid->setFocus();
+        grid->setCurrentColumn(edrpouColumn);
+        typeText(QStringLiteral("3218500007"));
+        key(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w->isVisible());
+        QCOMPARE(messages.texts(), QStringList{});
+        QCOMPARE(t->scalar(QStringLiteral("SELECT ent_edrpou FROM enterprise")).toString(), QStringLiteral("3218500007"));
+        QVERIFY(w->findChild<QLabel *>(QStringLiteral("savedLabel"))->text().startsWith(QStringLiteral("Збережено о ")));
+        grid->setCurrentColumn(0);
+        typeText(QStringLiteral("ТОВ «Зевра»"));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(w->isVisible());
+        QCOMPARE(t->scalar(QStringLiteral("SELECT ent_name FROM enterprise")).toString(), QStringLiteral("ТОВ «Зевра»"));
     }
 
     void detailsKeepTheirOneRow()

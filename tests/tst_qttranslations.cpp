@@ -9,7 +9,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -47,6 +50,12 @@ private Q_SLOTS:
         // English has no translation: Qt keeps its own texts.
         QVERIFY(!zevra::widgets::installQtTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
         QVERIFY(zevra::widgets::installQtTranslations(*qApp, QLocale(QLocale::Ukrainian, QLocale::Ukraine)));
+    }
+
+    // A folder's kind in the file dialog's list, which Qt's own translation leaves in English.
+    void aFolderIsATeka()
+    {
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Тека"));
     }
 
     void textFieldContextMenu()

@@ -21,7 +21,12 @@ using zevra::test::TestDatabase;
 
 namespace {
 
-const QString periodRefusal = QStringLiteral("Введена дата не доривнює даті робочого періоду");
+// A date of the range outside the working month of December 2026.
+QString outside(const char *date)
+{
+    return QStringLiteral("Дата %1 поза робочим місяцем: проміжок має лежати в межах місяця грудень 2026.").arg(QString::fromLatin1(date));
+}
+const QString noDate = QStringLiteral("Введіть першу й останню дати проміжку в межах робочого місяця (грудень 2026).");
 
 QDate d(const char *text) { return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd.MM.yyyy")); }
 
@@ -100,8 +105,6 @@ private Q_SLOTS:
                                                     << QStringList{"1 13.10.2021 2 4"};
         QTest::newRow("shortened day is not shortened under martial law")
             << d("23.08.2023") << d("23.08.2023") << true << -1 << QStringList{"1 23.08.2023 2 8"};
-        QTest::newRow("a weekend alone, working days only: nothing")
-            << d("06.03.2021") << d("07.03.2021") << true << -1 << QStringList{};
         QTest::newRow("zero hours typed") << d("01.12.2026") << d("01.12.2026") << true << 0 << QStringList{"1 01.12.2026 2 0"};
     }
     void writesTheCalendarsDays()
@@ -121,30 +124,111 @@ private Q_SLOTS:
         QCOMPARE(results[0].written, written.size());
         QVERIFY(results[0].skipped.isEmpty());
         QCOMPARE(AbsenceRangeEntry::summary(results, QStringLiteral("Лікарняний")),
-                 QStringLiteral("Записано рядків: %1.").arg(written.size()));
+                 QStringLiteral("Записано днів невиходу: %1.").arg(written.size()));
     }
 
-    // Only a day of the same reason is skipped; another reason on the day, or
-    // the same reason on another employee, is not in the way.
+    // Only a day of the same reason is skipped; another reason on the day
+    // within its norm, or the same reason on another employee, is not in the way.
     void skipsAndListsDaysOfTheSameReason()
     {
         t->addAbsence(1, d("02.12.2026"), 2, 4);
-        t->addAbsence(1, d("03.12.2026"), 1, 8);
+        t->addAbsence(1, d("03.12.2026"), 1, 0);
         t->addAbsence(2, d("04.12.2026"), 2, 8);
         AbsenceRangeEntry entry(t->db(), d("01.12.2026"));
         const QList<AbsenceRangeResult> results = entry.write(range({1}, 2, d("01.12.2026"), d("04.12.2026")));
-        QCOMPARE(rows(), (QStringList{"1 01.12.2026 2 8", "1 02.12.2026 2 4", "1 03.12.2026 1 8", "1 03.12.2026 2 8",
+        QCOMPARE(rows(), (QStringList{"1 01.12.2026 2 8", "1 02.12.2026 2 4", "1 03.12.2026 1 0", "1 03.12.2026 2 8",
                                       "1 04.12.2026 2 8", "2 04.12.2026 2 8"}));
         QCOMPARE(results[0].written, 3);
         QCOMPARE(results[0].skipped, QList<QDate>{d("02.12.2026")});
         QCOMPARE(AbsenceRangeEntry::summary(results, QStringLiteral("Лікарняний")),
-                 QStringLiteral("Записано рядків: 3.\n\nПропущено дні, на які вже записано «Лікарняний»:\n02.12.2026"));
+                 QStringLiteral("Записано днів невиходу: 3.\n\nПропущено дні, на які вже записано «Лікарняний»:\n02.12.2026"));
 
         // Entered twice, the second time writes nothing and lists every day.
         const QList<AbsenceRangeResult> again = entry.write(range({1}, 2, d("01.12.2026"), d("04.12.2026")));
         QCOMPARE(again[0].written, 0);
         QCOMPARE(again[0].skipped.size(), 4);
         QCOMPARE(rows().size(), 6);
+    }
+
+    // A day that holds another absence is named before anything is written;
+    // one whose hours would then pass the employee's norm for the day is
+    // refused, or written where the clerk confirmed it and named in the summary.
+    void daysHoldingAnotherAbsence_data()
+    {
+        QTest::addColumn<QStringList>("existing"); // "employee date reason hours"
+        QTest::addColumn<QList<int>>("employees");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("hours");            // -1: the day's norm
+        QTest::addColumn<bool>("workingDaysOnly");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("question");     // empty: no day holds another absence
+        QTest::addColumn<QString>("outcome");      // the refusal, or the summary
+        QTest::addColumn<int>("rowsAfter");
+
+        const QStringList vacation{"1 08.01.2021 1 8", "1 11.01.2021 1 8", "1 12.01.2021 1 8"};
+        const QString twoDays = QStringLiteral("11.01.2021: Відпустка 8 год (разом 16 год при нормі 8)\n"
+                                               "12.01.2021: Відпустка 8 год (разом 16 год при нормі 8)");
+        const QString beyondQuestion = QStringLiteral("На ці дні вже записано інші невиходи:\n%1\n\nГодини днів, позначених «разом», "
+                                                      "перевищать норму робочого часу дня. Записати «Лікарняний» і на них? "
+                                                      "Підсумок назве ці дні.");
+        QTest::newRow("sick leave over a vacation: refused")
+            << vacation << QList<int>{1} << d("11.01.2021") << d("12.01.2021") << -1 << true << false << beyondQuestion.arg(twoDays)
+            << QStringLiteral("На ці дні вже записано інші невиходи, і години дня перевищили б норму:\n%1\nНічого не записано.").arg(twoDays)
+            << 3;
+        QTest::newRow("sick leave over a vacation: confirmed")
+            << vacation << QList<int>{1} << d("11.01.2021") << d("12.01.2021") << -1 << true << true << beyondQuestion.arg(twoDays)
+            << QStringLiteral("Записано днів невиходу: 2.\n\nУвага: ці дні записано понад норму робочого часу дня:\n%1").arg(twoDays) << 5;
+        QTest::newRow("half a day beside half a day: within the norm")
+            << QStringList{"1 11.01.2021 1 4"} << QList<int>{1} << d("11.01.2021") << d("11.01.2021") << 4 << true << false
+            << QStringLiteral("На ці дні вже записано інші невиходи:\n11.01.2021: Відпустка 4 год\n\nЗаписати «Лікарняний» і на ці дні?")
+            << QStringLiteral("Записано днів невиходу: 1.") << 2;
+        QTest::newRow("a Saturday at its norm of none")
+            << QStringList{"1 09.01.2021 1 0"} << QList<int>{1} << d("09.01.2021") << d("09.01.2021") << -1 << false << false
+            << QStringLiteral("На ці дні вже записано інші невиходи:\n09.01.2021: Відпустка 0 год\n\nЗаписати «Лікарняний» і на ці дні?")
+            << QStringLiteral("Записано днів невиходу: 1.") << 2;
+        QTest::newRow("several employees: each day names its employee")
+            << QStringList{"2 12.01.2021 1 8", "3 13.01.2021 2 8"} << QList<int>{1, 2, 3} << d("11.01.2021") << d("13.01.2021") << -1 << true
+            << false
+            << beyondQuestion.arg(QStringLiteral("2 Коваленко Олена, 12.01.2021: Відпустка 8 год (разом 16 год при нормі 8)"))
+            << QStringLiteral("На ці дні вже записано інші невиходи, і години дня перевищили б норму:\n"
+                              "2 Коваленко Олена, 12.01.2021: Відпустка 8 год (разом 16 год при нормі 8)\nНічого не записано.")
+            << 2;
+        QTest::newRow("the same reason only: no question")
+            << QStringList{"1 11.01.2021 2 8"} << QList<int>{1} << d("11.01.2021") << d("12.01.2021") << -1 << true << false << QString()
+            << QStringLiteral("Записано днів невиходу: 1.\n\nПропущено дні, на які вже записано «Лікарняний»:\n11.01.2021") << 2;
+    }
+    void daysHoldingAnotherAbsence()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QList<int>, employees);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, hours);
+        QFETCH(bool, workingDaysOnly);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, question);
+        QFETCH(QString, outcome);
+        QFETCH(int, rowsAfter);
+        for (const QString &row : existing) {
+            const QStringList part = row.split(u' ');
+            t->addAbsence(part[0].toInt(), d(qPrintable(part[1])), part[2].toInt(), part[3].toInt());
+        }
+        AbsenceRangeEntry entry(t->db(), first);
+        AbsenceRange request = range(employees, 2, first, last, hours < 0 ? std::nullopt : std::optional<int>(hours), workingDaysOnly);
+        const QList<app::AbsenceClash> clashes = entry.clashes(request);
+        QCOMPARE(clashes.isEmpty() ? QString() : AbsenceRangeEntry::clashQuestion(request, clashes, QStringLiteral("Лікарняний")), question);
+        QCOMPARE(rows().size(), existing.size());
+        request.beyondNormConfirmed = confirmed;
+        QString said;
+        try {
+            said = AbsenceRangeEntry::summary(entry.write(request), QStringLiteral("Лікарняний"));
+        } catch (const ValidationError &e) {
+            said = e.message();
+        }
+        QCOMPARE(said, outcome);
+        QCOMPARE(rows().size(), rowsAfter);
+        QVERIFY(!t->db().inTransaction());
     }
 
     void threeEmployeesAtOnce()
@@ -160,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_id_nevih = 1")).toInt(), 15);
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_tab_N = 2")).toInt(), 5);
         QCOMPARE(AbsenceRangeEntry::summary(results, QStringLiteral("Відпустка")),
-                 QStringLiteral("Записано рядків: 14.\n\n3 Бойко Іван: 5\n1 Шевченко Тарас: 5\n2 Коваленко Олена: 4\n\n"
+                 QStringLiteral("Записано днів невиходу: 14.\n\n3 Бойко Іван: 5\n1 Шевченко Тарас: 5\n2 Коваленко Олена: 4\n\n"
                                 "Пропущено дні, на які вже записано «Відпустка»:\n2 Коваленко Олена: 09.12.2026"));
     }
 
@@ -175,12 +259,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("hours");
         QTest::addColumn<QString>("message");
         const QList<int> one{1};
-        QTest::newRow("crossing the month's end") << one << 2 << d("28.12.2026") << d("04.01.2027") << -1 << periodRefusal;
-        QTest::newRow("starting in the month before") << one << 2 << d("30.11.2026") << d("02.12.2026") << -1 << periodRefusal;
-        QTest::newRow("wholly in another month") << one << 2 << d("01.01.2027") << d("05.01.2027") << -1 << periodRefusal;
-        QTest::newRow("the same month of another year") << one << 2 << d("01.12.2025") << d("05.12.2025") << -1 << periodRefusal;
-        QTest::newRow("no first date") << one << 2 << QDate() << d("05.12.2026") << -1 << periodRefusal;
-        QTest::newRow("no last date") << one << 2 << d("01.12.2026") << QDate() << -1 << periodRefusal;
+        QTest::newRow("crossing the month's end") << one << 2 << d("28.12.2026") << d("04.01.2027") << -1 << outside("04.01.2027");
+        QTest::newRow("starting in the month before") << one << 2 << d("30.11.2026") << d("02.12.2026") << -1 << outside("30.11.2026");
+        QTest::newRow("wholly in another month") << one << 2 << d("01.01.2027") << d("05.01.2027") << -1 << outside("01.01.2027");
+        QTest::newRow("the same month of another year") << one << 2 << d("01.12.2025") << d("05.12.2025") << -1 << outside("01.12.2025");
+        QTest::newRow("no first date") << one << 2 << QDate() << d("05.12.2026") << -1 << noDate;
+        QTest::newRow("no last date") << one << 2 << d("01.12.2026") << QDate() << -1 << noDate;
+        QTest::newRow("no working day in it") << one << 2 << d("05.12.2026") << d("06.12.2026") << -1
+                                              << QStringLiteral("У проміжку з 05.12.2026 по 06.12.2026 немає робочих днів, тож нічого не записано. "
+                                                                "Щоб записати кожен календарний день, зніміть позначку «лише робочі дні».");
         QTest::newRow("last before first") << one << 2 << d("05.12.2026") << d("01.12.2026") << -1
                                            << QStringLiteral("Перша дата пізніша за останню.");
         QTest::newRow("25 hours") << one << 2 << d("01.12.2026") << d("05.12.2026") << 25

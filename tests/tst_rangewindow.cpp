@@ -139,12 +139,46 @@ private Q_SLOTS:
         QVERIFY(workingOnly);
         QCOMPARE(reasons, (QStringList{QStringLiteral("Відпустка"), QStringLiteral("Лікарняний")}));
         QCOMPARE(keyword, QStringLiteral("невихід на кілька днів"));
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Записано рядків: 4.\n\nПропущено дні, на які вже записано "
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Записано днів невиходу: 4.\n\nПропущено дні, на які вже записано "
                                                                "«Лікарняний»:\n09.12.2026")});
         QCOMPARE(messages->last().icon, QMessageBox::NoIcon);
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1 AND tabel_id_nevih = 2 AND tabel_hour = 8")), 5);
         QCOMPARE(lower()->model()->rowCount(), 6);
         QCOMPARE(lower()->model()->index(5, 1).data().toString(), QStringLiteral("Лікарняний"));
+    }
+
+    // A vacation day inside the week: the dialog names it and asks before
+    // writing; "Ні" leaves the dialog open with nothing written, "Так" writes
+    // and the summary warns of the day past its norm.
+    void aDayHoldingAnotherAbsenceIsNamedFirst()
+    {
+        t->addAbsence(1, QDate(2026, 12, 8), 1, 8);
+        open();
+        const QString day = QStringLiteral("08.12.2026: Відпустка 8 год (разом 16 год при нормі 8)");
+        int writtenAfterNo = -1;
+        bool openAfterNo = false;
+        auto watch = zevra::test::onModal<TfRange>([&](TfRange *dialog) {
+            fillWeekOfSickLeave(dialog);
+            messages->answer(QMessageBox::No);
+            QTest::mouseClick(child<QPushButton>(dialog, "bYes"), Qt::LeftButton);
+            writtenAfterNo = stored(QStringLiteral("tabel_id_nevih = 2"));
+            openAfterNo = dialog->isVisible();
+            messages->answer(QMessageBox::Yes);
+            QTest::mouseClick(child<QPushButton>(dialog, "bYes"), Qt::LeftButton);
+        });
+        key(Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(watch->done());
+        QCOMPARE(writtenAfterNo, 1);
+        QVERIFY(openAfterNo);
+        const QString question = QStringLiteral("На ці дні вже записано інші невиходи:\n%1\n\nГодини днів, позначених «разом», перевищать "
+                                                "норму робочого часу дня. Записати «Лікарняний» і на них? Підсумок назве ці дні.")
+                                     .arg(day);
+        QCOMPARE(messages->texts(),
+                 (QStringList{question, question,
+                              QStringLiteral("Записано днів невиходу: 4.\n\nПропущено дні, на які вже записано «Лікарняний»:\n09.12.2026\n\n"
+                                             "Увага: ці дні записано понад норму робочого часу дня:\n%1")
+                                  .arg(day)}));
+        QCOMPARE(stored(QStringLiteral("tabel_tab_N = 1 AND tabel_id_nevih = 2")), 5);
     }
 
     // The same dialog from the lower grid's context menu; a date of another
@@ -167,7 +201,8 @@ private Q_SLOTS:
         action->trigger();
         QVERIFY(watch->done());
         QVERIFY(stillOpen);
-        QCOMPARE(messages->texts(), QStringList{periodRefusal + u'.'});
+        QCOMPARE(messages->texts(),
+                 QStringList{QStringLiteral("Дата 04.01.2027 поза робочим місяцем: проміжок має лежати в межах місяця грудень 2026.")});
         QCOMPARE(messages->last().icon, QMessageBox::Critical);
         QCOMPARE(stored(QStringLiteral("1 = 1")), 2);
         QCOMPARE(lower()->model()->rowCount(), 2);
@@ -212,6 +247,41 @@ private Q_SLOTS:
 
     // "Для кількох працівників…": the list opens with the current employee
     // ticked; Ctrl+F finds the others, Space ticks them; the summary lists each.
+    // The list of employees takes Enter as "Так" and Esc as "Ні"; Esc leaves
+    // the range dialog with nothing written.
+    void keysOfTheRangeDialogs()
+    {
+        {
+            TfRangeWorks works(t->db(), {1});
+            works.show();
+            QVERIFY(QTest::qWaitForWindowActive(&works));
+            auto *grid = child<DataGrid>(&works, "DBGrid1");
+            QTRY_COMPARE(focus(), grid);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Space);
+            QTest::keyClick(grid, Qt::Key_Return);
+            QCOMPARE(works.result(), int(QDialog::Accepted));
+            QCOMPARE(works.ticked().size(), 2);
+        }
+        {
+            TfRangeWorks works(t->db(), {1});
+            works.show();
+            QVERIFY(QTest::qWaitForWindowActive(&works));
+            QTest::keyClick(child<DataGrid>(&works, "DBGrid1"), Qt::Key_Escape);
+            QVERIFY(!works.isVisible());
+            QCOMPARE(works.result(), int(QDialog::Rejected));
+        }
+        TfRange range(t->db(), QDate(2026, 12, 1), 1, QStringLiteral("1 Шевченко Тарас"));
+        range.show();
+        QVERIFY(QTest::qWaitForWindowActive(&range));
+        fillWeekOfSickLeave(&range);
+        key(Qt::Key_Escape);
+        QVERIFY(!range.isVisible());
+        QCOMPARE(range.result(), int(QDialog::Rejected));
+        QCOMPARE(stored(QStringLiteral("1 = 1")), 2);
+        QVERIFY(messages->texts().isEmpty());
+    }
+
     void severalEmployeesFromTheList()
     {
         open();
@@ -246,9 +316,9 @@ private Q_SLOTS:
         key(Qt::Key_R, Qt::ControlModifier);
         QVERIFY(watch->done());
         QCOMPARE(tickedAtFirst, QStringList{QStringLiteral("1")});
-        QCOMPARE(shown, QStringLiteral("обрано працівників: 3"));
+        QCOMPARE(shown, QStringLiteral("обрано працівників: 3 (Шевченко, Бойко, Мельник)"));
         QCOMPARE(messages->texts(),
-                 QStringList{QStringLiteral("Записано рядків: 14.\n\n1 Шевченко Тарас: 4\n3 Бойко Іван: 5\n4 Мельник Ольга: 5\n\n"
+                 QStringList{QStringLiteral("Записано днів невиходу: 14.\n\n1 Шевченко Тарас: 4\n3 Бойко Іван: 5\n4 Мельник Ольга: 5\n\n"
                                             "Пропущено дні, на які вже записано «Лікарняний»:\n1 Шевченко Тарас: 09.12.2026")});
         QCOMPARE(stored(QStringLiteral("tabel_id_nevih = 2")), 15);
         QCOMPARE(stored(QStringLiteral("tabel_tab_N = 2")), 0);

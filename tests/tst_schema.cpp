@@ -353,7 +353,7 @@ private Q_SLOTS:
         QCOMPARE(number->nameText(), QStringLiteral("tab_N"));
         QCOMPARE(Schema::column(u"tabel", u"TABEL_HOUR").titleText(), QStringLiteral("Години"));
         // A column without a title is called by its name.
-        QCOMPARE(Schema::column(u"data_per", u"data").titleText(), QStringLiteral("Data"));
+        QCOMPARE(Schema::column(u"users", u"USER_PASW").titleText(), QStringLiteral("user_pasw"));
     }
 
     void unknownNamesAreRefused()

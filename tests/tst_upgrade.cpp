@@ -265,6 +265,49 @@ private Q_SLOTS:
         QVERIFY(!pairs.join(u',').contains(QStringLiteral("Соціальна відпустка")));
     }
 
+    // The enterprise's details as version 6 made them, with room for eight
+    // digits: the upgrade keeps the row and takes a sole trader's ten.
+    void enterpriseCodeWidenedForASoleTrader()
+    {
+        TestDatabase t;
+        t.exec(QStringLiteral("UPDATE enterprise SET ent_name = 'ФОП Шевченко', ent_edrpou = '14360570'"));
+        if (t.isPostgres()) {
+            t.exec(QStringLiteral("ALTER TABLE enterprise ALTER COLUMN ent_edrpou TYPE varchar(8)"));
+            t.exec(QStringLiteral("UPDATE zevra_schema SET version = 7"));
+        } else {
+            const QString older = QStringLiteral(
+                "CREATE TABLE enterprise_v6 (ent_id INTEGER NOT NULL PRIMARY KEY, "
+                "ent_name TEXT CONSTRAINT enterprise_ent_name_size CHECK (length(ent_name) <= 200), "
+                "ent_edrpou TEXT CONSTRAINT enterprise_ent_edrpou_size CHECK (length(ent_edrpou) <= 8), "
+                "ent_unit TEXT CONSTRAINT enterprise_ent_unit_size CHECK (length(ent_unit) <= 200), "
+                "ent_responsible TEXT CONSTRAINT enterprise_ent_responsible_size CHECK (length(ent_responsible) <= 60), "
+                "ent_unit_head TEXT CONSTRAINT enterprise_ent_unit_head_size CHECK (length(ent_unit_head) <= 60), "
+                "ent_hr_officer TEXT CONSTRAINT enterprise_ent_hr_officer_size CHECK (length(ent_hr_officer) <= 60)); "
+                "INSERT INTO enterprise_v6 SELECT * FROM enterprise; DROP TABLE enterprise; "
+                "ALTER TABLE enterprise_v6 RENAME TO enterprise; PRAGMA user_version = 7");
+            for (const QString &statement : older.split(QStringLiteral("; ")))
+                t.exec(statement);
+        }
+        const QString tenDigits = QStringLiteral("UPDATE enterprise SET ent_edrpou = '3218500007'");
+        {
+            std::unique_ptr<Database> old = t.openAnother();
+            QCOMPARE(SchemaUpgrade::storedVersion(*old), data::newestSchemaVersion());
+            QSqlQuery kept = old->exec(QStringLiteral("SELECT ent_name, ent_edrpou FROM enterprise"));
+            QVERIFY(kept.next());
+            QCOMPARE(kept.value(0).toString(), QStringLiteral("ФОП Шевченко"));
+            QCOMPARE(kept.value(1).toString(), QStringLiteral("14360570"));
+            old->exec(tenDigits);
+            // The change is logged as before the table was made again.
+            QCOMPARE(old->exec(QStringLiteral("SELECT count(*) FROM change_log WHERE table_name = 'enterprise' AND "
+                                              "after_values LIKE '%3218500007%'"))
+                         .next(),
+                     true);
+        }
+        QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE table_name = 'enterprise' AND after_values LIKE '%3218500007%'"))
+                     .toInt(),
+                 1);
+    }
+
     void newerVersionIsRefusedUntouched()
     {
         TestDatabase t;

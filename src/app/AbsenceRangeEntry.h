@@ -13,6 +13,9 @@ namespace zevra::app {
 // would type it row by row in the working month: one row a day for each
 // employee, the days chosen by the working-time calendar. A day that already
 // has an absence of the same reason for the employee is skipped and reported.
+// A day that holds another reason is written beside it, but one whose hours
+// would then pass the employee's norm for the day is refused unless the clerk
+// confirmed it (AbsenceRange::beyondNormConfirmed), and then named in the summary.
 // Everything goes in one transaction: a refusal anywhere (a reason or an
 // employee another user deleted meanwhile) leaves nothing written. The reason
 // and each employee are read again under locks (SQLite's write lock on the
@@ -27,6 +30,9 @@ public:
 
     // Refuses a request the timesheet would refuse (ValidationError), before anything is read or written.
     void check(const AbsenceRange &range) const;
+    // The days of the range that already hold another absence, read before
+    // anything is written, so that the dialog names them first.
+    QList<AbsenceClash> clashes(const AbsenceRange &range) const;
     // Checks, then writes; one result per employee, in the request's order.
     QList<AbsenceRangeResult> write(const AbsenceRange &range);
     // How an employee is named in the results and in AbsenceRange::namesAsRead.
@@ -35,8 +41,12 @@ public:
     // The clerk's summary of a finished entry: rows written in all, each
     // employee's count where there are several, the days skipped.
     static QString summary(const QList<AbsenceRangeResult> &results, const QString &reasonName);
+    // The question the dialog asks before writing over days that hold another
+    // absence; each day names its employee where the request has several.
+    static QString clashQuestion(const AbsenceRange &range, const QList<AbsenceClash> &clashes, const QString &reasonName);
 
 private:
+    class Reading;
     QDate checkedDate(const QDate &date) const;
 
     data::Database &m_database;

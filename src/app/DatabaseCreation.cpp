@@ -6,8 +6,26 @@
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
+#include <QDate>
+#include <QSqlQuery>
 
 namespace zevra::app {
+
+namespace {
+
+// A database without a working period would open on the zero date, a month
+// whose every date the timesheet refuses: it starts on the current month.
+void startOnCurrentMonth(data::Database &database)
+{
+    if (database.exec(QStringLiteral("SELECT 1 FROM data_per")).next())
+        return;
+    const QDate today = QDate::currentDate();
+    database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"),
+                  {database.dialect().dateTimeToDb(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)))},
+                  QStringLiteral("data_per"));
+}
+
+} // namespace
 
 void createDatabase(const QString &location, const DatabaseFilling &fill, const data::Session &session)
 {
@@ -16,6 +34,7 @@ void createDatabase(const QString &location, const DatabaseFilling &fill, const 
         database.createSchema();
         if (fill)
             fill(database);
+        startOnCurrentMonth(database);
         transaction.commit();
     }, session);
 }

@@ -13,7 +13,8 @@ namespace zevra::app {
 using DatabaseFilling = std::function<void(data::Database &)>;
 
 // The one way a database is made, for `zevra init` and the desktop's first
-// start alike: the schema at the newest version, then `fill`, all or nothing,
+// start alike: the schema at the newest version, then `fill`, then the
+// current month as the working period where `fill` gave none, all or nothing,
 // through fillTargetDatabase: a new file appears only whole, and only where
 // nothing was; an existing one is left as it was. Throws zevra::Error.
 void createDatabase(const QString &location, const DatabaseFilling &fill = {}, const data::Session &session = {});

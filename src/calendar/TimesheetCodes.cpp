@@ -1,5 +1,7 @@
 #include "calendar/TimesheetCodes.h"
 
+#include <QHash>
+
 namespace zevra::calendar {
 
 namespace {
@@ -104,6 +106,23 @@ const QList<KnownReason> &knownReasonNames()
         {u"Виконання держобов'язків", u"ІН"},
     };
     return names;
+}
+
+QString foldedCodeLetter(const QString &typed)
+{
+    // Latin capitals drawn like Ukrainian ones in every face the program uses.
+    static const QHash<QChar, QChar> lookAlikes{
+        {u'A', u'А'}, {u'B', u'В'}, {u'C', u'С'}, {u'E', u'Е'}, {u'H', u'Н'}, {u'I', u'І'}, {u'K', u'К'},
+        {u'M', u'М'}, {u'O', u'О'}, {u'P', u'Р'}, {u'T', u'Т'}, {u'X', u'Х'}, {u'Y', u'У'},
+    };
+    static const QString alphabet = QStringLiteral("АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ");
+    QString folded = typed.trimmed().toUpper();
+    for (QChar &c : folded) {
+        c = lookAlikes.value(c, c);
+        if (!alphabet.contains(c))
+            return {};
+    }
+    return folded;
 }
 
 } // namespace zevra::calendar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 namespace zevra::calendar {
 
@@ -32,6 +33,13 @@ inline constexpr const char16_t *workedCode = u"Р";
 // The 30 codes of the form as approved by order No. 489 of the State
 // Statistics Committee of Ukraine of 05.12.2008.
 const QList<TimesheetCode> &standardTimesheetCodes();
+
+// A letter code as typed, in its one form: capitals of the Ukrainian
+// alphabet, the Latin letters that look like Cyrillic ones (B, H, P, I...)
+// folded into them, so that two codes never look the same in the grid, the
+// drop-downs and the form's legend. Empty when the text holds anything else
+// (another Latin letter, a digit, a space inside): not a code of the form.
+QString foldedCodeLetter(const QString &typed);
 
 // The reason names that plainly say their code, and the code they get.
 struct KnownReason

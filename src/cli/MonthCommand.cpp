@@ -36,7 +36,7 @@ int monthCommand(const Invocation &inv, QTextStream &out)
     if (inv.words[0] == u"close") {
         const QString closing = data::ClosedMonths::monthsToClose(*db, month);
         data::ClosedMonths::closeThrough(*db, month);
-        out << QStringLiteral("Закрито %1. Зміни в закритих місяцях неможливі.\n").arg(closing);
+        out << data::ClosedMonths::closedNotice(closing) << u'\n';
     } else {
         data::ClosedMonths::openFrom(*db, month);
         out << QStringLiteral("Відкрито місяць %1 і всі пізніші: зміни в них знову можливі.\n").arg(dates::periodText(month));

@@ -4,6 +4,7 @@
 #include "data/AbsenceRules.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "dates/DateFormat.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -333,6 +334,16 @@ QString ChangeLog::localTime(const QString &utc)
     return moment.isValid() ? moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : utc;
 }
 
+QString ChangeLog::shownTime(const QString &utc)
+{
+    QDateTime moment = QDateTime::fromString(utc.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    moment.setTimeSpec(Qt::UTC);
+    if (!moment.isValid())
+        return utc;
+    moment = moment.toLocalTime();
+    return dates::shortDate(moment.date()) + u' ' + moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 QString ChangeLog::commandLineLogin()
 {
     // The account the process runs as, not what the environment claims.
@@ -345,25 +356,71 @@ QString ChangeLog::tableTitle(const QString &table)
     return audited ? audited->titleText() : table;
 }
 
-QString ChangeLog::valuesText(const QString &table, const QString &json)
+namespace {
+
+// The columns whose number names a row of another table, and that row's name.
+struct NamedBy
+{
+    const char16_t *column;
+    const char *sql;
+};
+constexpr NamedBy namedBy[] = {
+    {u"tabel_id_nevih", "SELECT name_nevih FROM reason WHERE id_nevih = ?"},
+    {u"rc_id_nevih", "SELECT name_nevih FROM reason WHERE id_nevih = ?"},
+    {u"tabel_tab_N", "SELECT f_rab || ' ' || name_rab FROM works WHERE tab_N = ?"},
+    {u"special_kind", "SELECT kind_name FROM day_kind WHERE kind_id = ?"},
+    {u"code_group", "SELECT group_name FROM timesheet_group WHERE group_id = ?"},
+};
+
+// The logged value as the clerk reads it: a stored date as ДД.ММ.РРРР (with
+// its time of day, if any), a whole number without a fraction.
+QString shownValue(const SchemaColumn *column, const QJsonValue &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("так") : QStringLiteral("ні");
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 15);
+    const QString text = value.toString();
+    if (column && column->type == FieldType::DateTime) {
+        const QDateTime moment = QDateTime::fromString(text.left(19).replace(u'T', u' '), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+        if (moment.isValid())
+            return dates::dateTimeText(moment);
+        if (day.isValid())
+            return dates::shortDate(day);
+    }
+    return text;
+}
+
+} // namespace
+
+QString ChangeLog::valuesText(const QString &table, const QString &json, const Database *db)
 {
     if (json.isEmpty())
         return {};
     QJsonObject values = QJsonDocument::fromJson(json.toUtf8()).object();
     QStringList lines;
+    const SchemaTable *schema = Schema::findTable(table);
     const auto line = [&](const QString &name, const QString &title) {
         if (!values.contains(name))
             return;
         const QJsonValue value = values.take(name);
-        const QString text = value.isNull() ? QString()
-                           : value.isBool() ? (value.toBool() ? QStringLiteral("так") : QStringLiteral("ні"))
-                           : value.isDouble() ? QString::number(value.toDouble(), 'g', 15)
-                                              : value.toString();
+        QString text = shownValue(schema ? schema->findColumn(name) : nullptr, value);
+        for (const NamedBy &named : namedBy)
+            if (db && !text.isEmpty() && name.compare(QStringView(named.column), Qt::CaseInsensitive) == 0)
+                if (QSqlQuery found = db->exec(QString::fromLatin1(named.sql), {value.toVariant()}); found.next())
+                    text += QStringLiteral(" (%1)").arg(found.value(0).toString().trimmed());
         lines << QStringLiteral("%1: %2").arg(title, text);
     };
-    if (const SchemaTable *schema = Schema::findTable(table))
-        for (const SchemaColumn &column : schema->columns)
+    if (schema)
+        for (const SchemaColumn &column : schema->columns) {
+            // The key of a table of one row says nothing.
+            if (column.primaryKey && !column.title)
+                values.remove(column.nameText());
             line(column.nameText(), column.titleText());
+        }
     if (const AuditedTable *audited = findAudited(table); audited && audited->secretColumn)
         line(QLatin1String(audited->secretColumn) + QStringLiteral("_changed"), QStringLiteral("Пароль змінено"));
     for (const QString &rest : values.keys())

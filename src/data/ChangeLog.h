@@ -79,13 +79,17 @@ public:
 
     // A moment of the log (UTC text) as the clerk's local time, "2026-11-03 14:05:09".
     static QString localTime(const QString &utc);
+    // The same as the windows show a moment: "03.11.2026 14:05:09".
+    static QString shownTime(const QString &utc);
 
     // "cli:root": the login of a command run by that system user.
     static QString commandLineLogin();
     // What the clerk calls a table and an operation in the log's window and the command's output.
     static QString tableTitle(const QString &table);
-    // Each row of the log's JSON as "name: value" lines, in the table's column order.
-    static QString valuesText(const QString &table, const QString &json);
+    // Each row of the log's JSON as "name: value" lines, in the table's column
+    // order, dates as ДД.ММ.РРРР; with `db`, a number that names a row of
+    // another table (a reason, a day's kind, a code's column) shows its name too.
+    static QString valuesText(const QString &table, const QString &json, const Database *db = nullptr);
     static QString operationTitle(const QString &operation);
 };
 

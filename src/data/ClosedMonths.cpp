@@ -87,6 +87,11 @@ void ClosedMonths::openAll(Database &db)
     db.exec(QStringLiteral("DELETE FROM closed_months"), {}, QStringLiteral("closed_months"));
 }
 
+QString ClosedMonths::closedNotice(const QString &monthsClosed)
+{
+    return QStringLiteral("Закрито %1. Зміни в закритих місяцях неможливі.").arg(monthsClosed);
+}
+
 ValidationError ClosedMonths::refusal(const QDate &date)
 {
     return ValidationError(QStringLiteral("Місяць %1 закрито. Зміни в ньому неможливі.").arg(dates::periodText(monthOf(date))));
@@ -105,11 +110,14 @@ QString ClosedMonths::monthsToClose(const Database &db, const QDate &month)
 {
     const QDate last = monthOf(month);
     const QDate current = firstOpenMonth(db);
+    // Refused before any question about it: there is nothing to close.
+    if (current.isValid() && last < current)
+        throw ValidationError(QStringLiteral("Місяць %1 уже закрито.").arg(dates::periodText(last)));
     if (!current.isValid())
-        return QStringLiteral("усі місяці до %1 включно").arg(dates::periodText(last));
+        return QStringLiteral("усі місяці до %1 включно").arg(dates::monthOfYearText(last));
     if (current == last)
         return QStringLiteral("місяць %1").arg(dates::periodText(last));
-    return QStringLiteral("місяці від %1 до %2").arg(dates::periodText(current), dates::periodText(last));
+    return QStringLiteral("місяці від %1 до %2").arg(dates::monthOfYearText(current), dates::monthOfYearText(last));
 }
 
 } // namespace zevra::data

@@ -37,8 +37,11 @@ public:
     // The engine's refusal: with the month where the engine could name it.
     static DatabaseError refusalOf(const QString &engineText);
     // What closing through `month` would close, for the clerk's question:
-    // "місяці від грудень 2025 до листопад 2026".
+    // "місяці від грудня 2025 року до листопада 2026 року".
+    // Refuses (ValidationError) a month already closed.
     static QString monthsToClose(const Database &db, const QDate &month);
+    // What the clerk is told once they are closed.
+    static QString closedNotice(const QString &monthsClosed);
 };
 
 } // namespace zevra::data

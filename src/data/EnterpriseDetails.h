@@ -22,11 +22,15 @@ struct EnterpriseDetails
     static constexpr int rowKey = 1;
 
     static EnterpriseDetails read(const Database &db);
-    // Refuses (ValidationError) a code of ЄДРПОУ that is not empty nor 8 digits.
-    static void checkEdrpou(const QString &code);
+    // Refuses (ValidationError) a code that is neither empty, nor a legal
+    // entity's eight digits of ЄДРПОУ, nor a sole trader's ten of РНОКПП,
+    // each with its check digit right.
+    static void checkCode(const QString &code);
 };
 
 // The schema step that adds the table, with its one empty row.
 void addEnterpriseDetails(Database &db);
+// The schema step that lets the code hold a sole trader's ten digits.
+void widenEnterpriseCode(Database &db);
 
 } // namespace zevra::data

@@ -25,14 +25,14 @@ constexpr SchemaColumn reason[] = {
 };
 
 constexpr SchemaColumn tabel[] = {
-    {.name = "tabel_tab_N", .type = T::Integer, .notNull = true, .references = "works(tab_N)"},
+    {.name = "tabel_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .references = "works(tab_N)"},
     {.name = "tabel_data", .type = T::DateTime, .title = u"Дата невиходу"},
     {.name = "tabel_id_nevih", .type = T::Integer, .title = u"Назва невиходу", .notNull = true, .references = "reason(id_nevih)"},
     {.name = "tabel_hour", .type = T::SmallInt, .title = u"Години", .minimum = 0, .maximum = 24},
 };
 
 constexpr SchemaColumn dataPer[] = {
-    {.name = "Data", .type = T::DateTime},
+    {.name = "Data", .type = T::DateTime, .title = u"Робочий період"},
 };
 
 constexpr SchemaColumn users[] = {
@@ -116,7 +116,8 @@ constexpr SchemaColumn closedMonths[] = {
 constexpr SchemaColumn enterprise[] = {
     {.name = "ent_id", .type = T::SmallInt, .notNull = true, .primaryKey = true},
     {.name = "ent_name", .type = T::Text, .size = 200, .title = u"Найменування підприємства"},
-    {.name = "ent_edrpou", .type = T::Text, .size = 8, .title = u"Код ЄДРПОУ"},
+    // A legal entity's eight digits of ЄДРПОУ, or a sole trader's ten of РНОКПП (widened in version 8).
+    {.name = "ent_edrpou", .type = T::Text, .size = 10, .title = u"Код ЄДРПОУ (РНОКПП)"},
     {.name = "ent_unit", .type = T::Text, .size = 200, .title = u"Структурний підрозділ"},
     {.name = "ent_responsible", .type = T::Text, .size = 60, .title = u"Відповідальна особа"},
     {.name = "ent_unit_head", .type = T::Text, .size = 60, .title = u"Керівник структурного підрозділу"},

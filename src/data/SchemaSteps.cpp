@@ -68,6 +68,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
         {7, QStringLiteral("одна причина на день і не понад 24 години невиходів працівника"), AbsenceRules::create},
+        {8, QStringLiteral("РНОКПП фізичної особи — підприємця в реквізитах"), widenEnterpriseCode},
     };
     return steps;
 }

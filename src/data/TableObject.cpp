@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Database.h"
+#include "data/RowRules.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
@@ -335,6 +336,11 @@ void TableObject::writeRow(Row &row, const QVector<bool> &changed)
             return QVariant(f->type() == FieldType::Text ? QMetaType(QMetaType::QString) : QMetaType(QMetaType::LongLong));
         return v;
     };
+    RowRules::Row checked(row.isNew, row.rowId);
+    for (int index : dataFieldIndexes())
+        checked.add(field(index)->name(), &row.values[index], changed.value(index));
+    RowRules::apply(*database(), m_tableName, checked);
+
     const QString returning = QStringLiteral(" RETURNING ") + selectList();
     QVariantList values;
     QString sql;
@@ -410,6 +416,13 @@ void TableObject::checkMasterRow(const TableObject &master) const
 void TableObject::deleteRow(const Row &row)
 {
     requireModifiable();
+    {
+        Row read = row;
+        RowRules::Row checked(false, row.rowId);
+        for (int index : dataFieldIndexes())
+            checked.add(field(index)->name(), &read.values[index], false);
+        RowRules::applyToDelete(*database(), m_tableName, checked);
+    }
     QVariantList values;
     const QString where = optimisticCondition(row, values);
     QSqlQuery query = database()->exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_tableName, where), values, m_tableName);

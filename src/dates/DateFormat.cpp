@@ -69,6 +69,13 @@ QString periodText(const QDate &date, const QLocale &locale)
          + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
+QString monthOfYearText(const QDate &date, const QLocale &locale)
+{
+    // The locale's month name for a date is its genitive ("грудня"); alone it is "грудень".
+    const QDate d = date.isValid() ? date : zeroDate().date();
+    return QStringLiteral("%1 %2 року").arg(locale.monthName(d.month(), QLocale::LongFormat)).arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
 QString periodText(const QDateTime &dateTime, const QLocale &locale)
 {
     return periodText(dateTime.isValid() ? dateTime.date() : QDate(), locale);

@@ -21,6 +21,8 @@ QDateTime zeroDate();
 // "грудень 2026": the standalone full month name, a space, the four-digit year.
 QString periodText(const QDate &date, const QLocale &locale = appLocale());
 QString periodText(const QDateTime &dateTime, const QLocale &locale = appLocale());
+// "грудня 2026 року": the month in the genitive after "до", "від", with its year.
+QString monthOfYearText(const QDate &date, const QLocale &locale = appLocale());
 
 // The locale's short date format with day and month in two digits, year in four.
 QString shortDateFormat(const QLocale &locale = appLocale());

@@ -17,6 +17,7 @@
 #include <QHelpSearchEngine>
 #include <QListWidgetItem>
 #include <QScreen>
+#include <QShortcut>
 
 namespace zevra::help {
 
@@ -67,6 +68,9 @@ HelpViewer::HelpViewer(const QString &helpFilePath, QWidget *parent)
     setStyleSheet(desktopFontStyleSheet());
     // The help window never keeps the program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Esc puts the help away, as in the desktop's own help viewers.
+    auto *leave = new QShortcut(QKeySequence::Cancel, this);
+    connect(leave, &QShortcut::activated, this, &QWidget::close);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
     ui->splitter->setSizes({260, 640});

@@ -1,5 +1,6 @@
 #include "import/ImportReport.h"
 
+#include "data/ChangeLog.h"
 #include "data/Schema.h"
 
 namespace zevra::import {
@@ -87,16 +88,18 @@ QString ImportReport::text() const
     const QString tableHeading = QStringLiteral("Таблиця");
     const QString readHeading = QStringLiteral("прочитано");
     const QString writtenHeading = QStringLiteral("записано");
+    // The table as the clerk knows it, with the name the old file gives it.
+    const auto shown = [](const QString &table) { return QStringLiteral("%1 (%2)").arg(data::ChangeLog::tableTitle(table), table); };
     int nameWidth = int(tableHeading.size());
     for (const QString &table : tables())
-        nameWidth = qMax(nameWidth, int(table.size()));
+        nameWidth = qMax(nameWidth, int(shown(table).size()));
     out += QStringLiteral("%1  %2  %3\n")
                .arg(tableHeading, -nameWidth)
                .arg(readHeading, int(readHeading.size()))
                .arg(writtenHeading, int(writtenHeading.size()));
     for (const QString &table : tables())
         out += QStringLiteral("%1  %2  %3\n")
-                   .arg(table, -nameWidth)
+                   .arg(shown(table), -nameWidth)
                    .arg(read(table), int(readHeading.size()))
                    .arg(written(table), int(writtenHeading.size()));
     return out;

@@ -5,10 +5,13 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "help/HelpKeywords.h"
+#include "widgets/Captions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"
+
+#include <QHeaderView>
 
 using zevra::data::Dataset;
 using zevra::data::Field;
@@ -39,6 +42,9 @@ TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
     addEditedGrid(ui->codesGrid);
     addEditedGrid(ui->reasonCodesGrid);
     ui->codesGrid->setFocus();
+    zevra::widgets::nameByCaption(ui->codesLabel, ui->codesGrid);
+    zevra::widgets::nameByCaption(ui->reasonCodesLabel, ui->reasonCodesGrid);
+    zevra::widgets::nameByCaption(ui->unmappedLabel, ui->unmappedGrid);
 }
 
 TfCodes::~TfCodes() = default;
@@ -62,9 +68,15 @@ void TfCodes::declareData()
     tCodes.setIndexFieldNames(QStringLiteral("code_digit"));
     for (const auto &column : codes.columns)
         tCodes.addField(column);
+    // A code offered with what it means: "ТН — Тимчасова непрацездатність…".
+    tCodes.addCalculatedField(QStringLiteral("code_choice"), zevra::data::FieldType::Text, 0);
+    tCodes.setCalcFields([](Dataset &d) {
+        const QString letter = d.fieldByName(QStringLiteral("code_letter"))->asString();
+        const QString name = d.fieldByName(QStringLiteral("code_name"))->asString();
+        d.fieldByName(QStringLiteral("code_choice"))->setValue(name.isEmpty() ? letter : letter + QStringLiteral(" — ") + name);
+    });
     tCodes.addLookupField(QStringLiteral("group_title"), 80,
                           {QStringLiteral("code_group"), &tGroups, QStringLiteral("group_id"), QStringLiteral("group_name")});
-    tCodes.setBeforePost([this](Dataset &d) { tCodesBeforePost(d); });
 
     tReasons.setTableName(reason.nameText());
     tReasons.setReadOnly(true);
@@ -74,16 +86,36 @@ void TfCodes::declareData()
         tReasonCodes.addField(column);
     tReasonCodes.addLookupField(QStringLiteral("reason_title"), reason.column(u"name_nevih").size,
                                 {QStringLiteral("rc_id_nevih"), &tReasons, QStringLiteral("id_nevih"), QStringLiteral("name_nevih")});
-    tReasonCodes.addLookupField(QStringLiteral("code_title"), codes.column(u"code_letter").size,
-                                {QStringLiteral("rc_code"), &tCodes, QStringLiteral("code_letter"), QStringLiteral("code_letter")});
+    tReasonCodes.addLookupField(QStringLiteral("code_title"), 0,
+                                {QStringLiteral("rc_code"), &tCodes, QStringLiteral("code_letter"), QStringLiteral("code_choice")});
     tReasonCodes.setBeforePost([this](Dataset &d) { tReasonCodesBeforePost(d); });
 
     qUnmapped.setSql(QStringLiteral("SELECT id_nevih, name_nevih FROM reason "
                                     "WHERE id_nevih NOT IN (SELECT rc_id_nevih FROM reason_code) ORDER BY id_nevih"));
+    // A double click on a reason without a code starts its row among the
+    // reasons' codes, the list of codes open to choose from.
+    connect(ui->unmappedGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        guarded(this, [&] {
+            if (qUnmapped.isEmpty())
+                return;
+            const QVariant reason = qUnmapped.fieldByName(QStringLiteral("id_nevih"))->value();
+            ui->reasonCodesGrid->setFocus();
+            ui->reasonCodesGrid->appendRow();
+            tReasonCodes.fieldByName(QStringLiteral("rc_id_nevih"))->setValue(reason);
+            ui->reasonCodesGrid->setCurrentColumn(1);
+            ui->reasonCodesGrid->openCellEditor(true);
+        });
+    });
     // The list follows the mapping as it is posted or deleted.
     for (auto signal : {&Dataset::rowChanged, &Dataset::rowRemoved})
         connect(&tReasonCodes, signal, this, [this] { guarded(this, [&] { qUnmapped.refresh(); }); });
 
+    // Titles whole, and the last column takes what the window gives when it grows.
+    for (DataGrid *grid : {ui->codesGrid, ui->reasonCodesGrid, ui->unmappedGrid}) {
+        grid->setTitlesWhole(true);
+        grid->setDeleteQuestionInUkrainian(true);
+        grid->horizontalHeader()->setStretchLastSection(true);
+    }
     ui->codesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->codesGrid->addColumn(codes.column(u"code_letter"), 40);
     ui->codesGrid->addColumn(codes.column(u"code_digit"), 96);
@@ -93,7 +125,7 @@ void TfCodes::declareData()
 
     ui->reasonCodesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->reasonCodesGrid->addColumn(QStringLiteral("reason_title"), reason.column(u"name_nevih").titleText(), 200);
-    ui->reasonCodesGrid->addColumn(QStringLiteral("code_title"), reasonCode.column(u"rc_code").titleText(), 60);
+    ui->reasonCodesGrid->addColumn(QStringLiteral("code_title"), reasonCode.column(u"rc_code").titleText(), 240);
     ui->reasonCodesGrid->setDataSource(&dsReasonCodes);
 
     ui->unmappedGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
@@ -102,38 +134,6 @@ void TfCodes::declareData()
     ui->unmappedGrid->setReadOnly(true);
     ui->unmappedGrid->setBackgroundColor(DataGrid::infoBackground());
     ui->unmappedGrid->setDataSource(&dsUnmapped);
-}
-
-void TfCodes::refuseTwice(Dataset &dataset, const QString &field, const QString &message)
-{
-    const Field *f = dataset.fieldByName(field);
-    const QString value = f->asString().trimmed();
-    for (int row = 0; row < dataset.rowCount(); ++row)
-        if (row != dataset.currentRow() && dataset.cellValue(row, f->index()).toString().trimmed().compare(value, Qt::CaseInsensitive) == 0) {
-            zevra::widgets::MessageBoxes::inform(this, message.arg(value));
-            throw zevra::Abort();
-        }
-}
-
-void TfCodes::tCodesBeforePost(Dataset &dataset)
-{
-    const QString letter = dataset.fieldByName(QStringLiteral("code_letter"))->asString().trimmed();
-    const QString digit = dataset.fieldByName(QStringLiteral("code_digit"))->asString().trimmed();
-    if (letter.isEmpty()) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Вкажіть літерний код."));
-        throw zevra::Abort();
-    }
-    static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
-    if (!twoDigits.match(digit).hasMatch()) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Цифровий код має складатися з двох цифр, наприклад 08."));
-        throw zevra::Abort();
-    }
-    if (dataset.fieldByName(QStringLiteral("code_group"))->isNull()) {
-        zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Оберіть графу табеля, у якій враховується код."));
-        throw zevra::Abort();
-    }
-    refuseTwice(dataset, QStringLiteral("code_letter"), QStringLiteral("Код «%1» уже є в довіднику: код має бути єдиним."));
-    refuseTwice(dataset, QStringLiteral("code_digit"), QStringLiteral("Цифровий код %1 уже є в довіднику: код має бути єдиним."));
 }
 
 void TfCodes::tReasonCodesBeforePost(Dataset &dataset)

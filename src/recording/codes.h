@@ -42,10 +42,7 @@ public:
 
 private:
     void declareData();
-    void tCodesBeforePost(zevra::data::Dataset &dataset);
     void tReasonCodesBeforePost(zevra::data::Dataset &dataset);
-    // Refuses a value another row of the dataset already holds.
-    void refuseTwice(zevra::data::Dataset &dataset, const QString &field, const QString &message);
 
     std::unique_ptr<Ui::TfCodes> ui;
 };

@@ -16,7 +16,8 @@ class Dataset;
 }
 
 // The enterprise's details that timesheet form П-5 prints: one row, edited
-// in place; its code of ЄДРПОУ is eight digits or empty.
+// in place, saved by "Зберегти" (Ctrl+S) or on closing; its code is empty, a
+// legal entity's ЄДРПОУ or a sole trader's РНОКПП (the data layer checks it).
 class TfEnterprise : public zevra::widgets::GridDialog
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
 private:
     void declareData();
     void open(zevra::data::Database &db);
+    void save();
 
     std::unique_ptr<Ui::TfEnterprise> ui;
 };

@@ -7,12 +7,14 @@
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "help/HelpKeywords.h"
+#include "widgets/Captions.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QIntValidator>
+#include <QRegularExpression>
 #include <limits>
 
 using zevra::data::ChangeLog;
@@ -35,6 +37,9 @@ TfJournal::TfJournal(zevra::data::Database &db, QWidget *parent)
         ui->cbTable->addItem(table.titleText(), table.nameText());
     ui->eEmployee->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->eEmployee));
     connect(ui->bShow, &QPushButton::clicked, this, [this] { guarded(this, [&] { bShowClick(); }); });
+    // Enter in a filter shows what it asks for, as "Показати" does.
+    for (QLineEdit *filter : {ui->eFrom, ui->eTo, ui->eLogin, ui->eEmployee})
+        connect(filter, &QLineEdit::returnPressed, ui->bShow, &QPushButton::click);
     connect(ui->bClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(&qLog, &Dataset::currentRowChanged, this, [this] { showValues(); });
     connect(&qLog, &Dataset::rowsReset, this, [this] { showValues(); });
@@ -43,6 +48,16 @@ TfJournal::TfJournal(zevra::data::Database &db, QWidget *parent)
     guarded(this, [&] { bShowClick(); });
     zevra::widgets::centreOnScreen(this);
     ui->DBGrid1->setFocus();
+    using zevra::widgets::nameByCaption;
+    nameByCaption(ui->lFrom, ui->eFrom);
+    nameByCaption(ui->lTo, ui->eTo);
+    nameByCaption(ui->lLogin, ui->eLogin);
+    nameByCaption(ui->lTable, ui->cbTable);
+    nameByCaption(ui->lEmployee, ui->eEmployee);
+    nameByCaption(ui->lBefore, ui->mBefore);
+    nameByCaption(ui->lAfter, ui->mAfter);
+    // Nothing captions the list itself: the window's title says what it is.
+    ui->DBGrid1->setAccessibleName(windowTitle());
 }
 
 TfJournal::~TfJournal() = default;
@@ -56,14 +71,16 @@ void TfJournal::declareData()
     qLog.addCalculatedField(QStringLiteral("shown_at"), zevra::data::FieldType::Text, 19);
     qLog.addCalculatedField(QStringLiteral("table_title"), zevra::data::FieldType::Text, 30);
     qLog.addCalculatedField(QStringLiteral("operation_title"), zevra::data::FieldType::Text, 10);
+    qLog.addCalculatedField(QStringLiteral("row_shown"), zevra::data::FieldType::Text, 0);
     qLog.setCalcFields([this](Dataset &d) { qLogCalcFields(d); });
     dsLog.setObjectName(QStringLiteral("dsLog"));
 
+    ui->DBGrid1->setTitlesWhole(true);
     ui->DBGrid1->addColumn(QStringLiteral("shown_at"), log.column(u"changed_at").titleText(), 118);
     ui->DBGrid1->addColumn(log.column(u"login"), 90);
     ui->DBGrid1->addColumn(QStringLiteral("table_title"), log.column(u"table_name").titleText(), 110);
     ui->DBGrid1->addColumn(QStringLiteral("operation_title"), log.column(u"operation").titleText(), 60);
-    ui->DBGrid1->addColumn(log.column(u"row_key"), 150);
+    ui->DBGrid1->addColumn(QStringLiteral("row_shown"), log.column(u"row_key").titleText(), 150);
     ui->DBGrid1->addColumn(log.column(u"tab_N"), 50);
     ui->DBGrid1->setReadOnly(true);
     ui->DBGrid1->setDataSource(&dsLog);
@@ -96,9 +113,12 @@ void TfJournal::bShowClick()
 void TfJournal::qLogCalcFields(Dataset &dataset)
 {
     const auto text = [&](const char *name) { return dataset.fieldByName(QLatin1String(name))->asString(); };
-    dataset.fieldByName(QStringLiteral("shown_at"))->setAsString(ChangeLog::localTime(text("changed_at")));
+    dataset.fieldByName(QStringLiteral("shown_at"))->setAsString(ChangeLog::shownTime(text("changed_at")));
     dataset.fieldByName(QStringLiteral("table_title"))->setAsString(ChangeLog::tableTitle(text("table_name")));
     dataset.fieldByName(QStringLiteral("operation_title"))->setAsString(ChangeLog::operationTitle(text("operation")));
+    // The row's key with its dates as ДД.ММ.РРРР.
+    static const QRegularExpression isoDate(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})"));
+    dataset.fieldByName(QStringLiteral("row_shown"))->setAsString(QString(text("row_key")).replace(isoDate, QStringLiteral("\\3.\\2.\\1")));
 }
 
 void TfJournal::showValues()
@@ -106,7 +126,7 @@ void TfJournal::showValues()
     const bool any = qLog.isActive() && !qLog.isEmpty();
     const auto values = [&](const char *column) {
         return any ? ChangeLog::valuesText(qLog.fieldByName(QStringLiteral("table_name"))->asString(),
-                                           qLog.fieldByName(QLatin1String(column))->asString())
+                                           qLog.fieldByName(QLatin1String(column))->asString(), qLog.database())
                    : QString();
     };
     ui->mBefore->setPlainText(values("before_values"));

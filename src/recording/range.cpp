@@ -3,6 +3,8 @@
 #include "ui_range.h"
 
 #include "app/AbsenceRangeEntry.h"
+#include "base/Errors.h"
+#include "data/Database.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "help/HelpKeywords.h"
@@ -10,6 +12,10 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"
+
+#include <QKeyEvent>
+#include <QSqlQuery>
+#include <algorithm>
 
 using zevra::data::Schema;
 using zevra::widgets::guarded;
@@ -62,9 +68,22 @@ void TfRange::declareData()
 void TfRange::setEmployees(const QList<int> &employees)
 {
     m_employees = employees;
-    ui->employeeName->setText(employees == QList<int>{m_employee}
-                                  ? m_employeeName
-                                  : QStringLiteral("обрано працівників: %1").arg(employees.size()));
+    if (employees == QList<int>{m_employee}) {
+        ui->employeeName->setText(m_employeeName);
+        ui->employeeName->setToolTip({});
+        return;
+    }
+    // Which ones, by surname, so that the clerk sees whom "Так" writes for.
+    QStringList names;
+    guarded(this, [&] {
+        for (const int tabN : employees)
+            if (QSqlQuery found = m_db.exec(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = ?"), {tabN}); found.next())
+                names << found.value(0).toString().trimmed();
+    });
+    const QString all = names.join(QStringLiteral(", "));
+    ui->employeeName->setText(QStringLiteral("обрано працівників: %1").arg(employees.size())
+                              + (names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ui->employeeName->fontMetrics().elidedText(all, Qt::ElideRight, 260))));
+    ui->employeeName->setToolTip(all);
 }
 
 zevra::app::AbsenceRange TfRange::request() const
@@ -84,9 +103,30 @@ zevra::app::AbsenceRange TfRange::request() const
 void TfRange::bYesClick()
 {
     zevra::app::AbsenceRangeEntry entry(m_db, m_period);
-    m_results = entry.write(request());
-    zevra::widgets::MessageBoxes::inform(this, zevra::app::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()));
+    zevra::app::AbsenceRange range = request();
+    // Days that hold another absence are named before anything is written.
+    if (const QList<zevra::app::AbsenceClash> clashes = entry.clashes(range); !clashes.isEmpty()) {
+        const QString question = zevra::app::AbsenceRangeEntry::clashQuestion(range, clashes, ui->reasonBox->currentText());
+        if (zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            throw zevra::Abort();
+        range.beyondNormConfirmed = true;
+    }
+    m_results = entry.write(range);
+    const bool beyondNorm = std::any_of(m_results.cbegin(), m_results.cend(), [](const auto &result) { return !result.beyondNorm.isEmpty(); });
+    zevra::widgets::MessageBoxes::show(this, beyondNorm ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                       zevra::app::AbsenceRangeEntry::summary(m_results, ui->reasonBox->currentText()), QMessageBox::Ok);
     accept();
+}
+
+void TfRange::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog of one request, nothing typed into it kept: Esc leaves it.
+    if (event->matches(QKeySequence::Cancel)) {
+        reject();
+        return;
+    }
+    PlainDialog::keyPressEvent(event);
 }
 
 void TfRange::bSeveralClick()

@@ -19,7 +19,8 @@ class Database;
 // month, for the timesheet's current employee or for several ticked in a
 // list. The reason from the timesheet's list, the dates through its mask,
 // hours by each day's norm or as typed, only the calendar's working days if
-// asked. "Так" writes everything in one transaction and says what it wrote.
+// asked. "Так" writes everything in one transaction and says what it wrote;
+// Esc leaves as "Ні" does, and Enter presses only a focused button.
 class TfRange : public zevra::widgets::PlainDialog
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     void setEmployees(const QList<int> &employees);
     // What the last "Так" wrote, for the clerk's summary.
     const QList<zevra::app::AbsenceRangeResult> &results() const { return m_results; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void declareData();

@@ -37,6 +37,7 @@ TfRangeWorks::TfRangeWorks(zevra::data::Database &db, const QList<int> &ticked, 
     connect(ui->bNo, &QPushButton::clicked, this, &QDialog::reject);
     showCount();
     ui->DBGrid1->setFocus();
+    ui->DBGrid1->setAccessibleName(QStringLiteral("Працівники"));
 }
 
 TfRangeWorks::~TfRangeWorks() = default;
@@ -110,10 +111,22 @@ void TfRangeWorks::showCount()
 
 bool TfRangeWorks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        guarded(this, [&] { toggle(tNowWorks.currentRow()); });
-        return true;
+    if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Space) {
+            guarded(this, [&] { toggle(tNowWorks.currentRow()); });
+            return true;
+        }
+        // A list to tick, not a form: Enter takes the choice as "Так" does, Esc leaves it as "Ні".
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            accept();
+            return true;
+        }
+        if (plain && key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
     }
     if (watched == ui->DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QModelIndex index = ui->DBGrid1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());

@@ -32,6 +32,7 @@ TfReason::TfReason(zevra::data::Database &db, QWidget *parent)
     FormCreate();
     addEditedGrid(ui->DBGrid1);
     ui->DBGrid1->setFocus();
+    ui->DBGrid1->setAccessibleName(QStringLiteral("Причини невиходів"));
 }
 
 TfReason::~TfReason() = default;

@@ -20,6 +20,7 @@
 #include "widgets/PixelFont.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 using zevra::data::Dataset;
 using zevra::data::Schema;
@@ -54,6 +55,9 @@ TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent
     ui->DBGrid2->addAction(m_rangeAction);
     ui->DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->DBGrid2->setFocus();
+    // Names for a screen reader: the grids have no caption on the form.
+    ui->DBGrid1->setAccessibleName(QStringLiteral("Працівники"));
+    ui->DBGrid2->setAccessibleName(QStringLiteral("Невиходи працівника"));
 }
 
 TfTabel::~TfTabel() = default;
@@ -131,6 +135,8 @@ void TfTabel::FormCreate()
     guarded(this, [&] {
         if (m_month.isValid() && zevra::data::ClosedMonths::isClosed(*tTabel.database(), m_month)) {
             ui->DBGrid2->setReadOnly(true);
+            // Typing there is told why it changes nothing.
+            ui->DBGrid2->installEventFilter(this);
             setWindowTitle(windowTitle() + QStringLiteral(" (закрито)"));
         }
     });
@@ -165,6 +171,20 @@ void TfTabel::tTabelBeforePost(Dataset &dataset)
 
 void TfTabel::tTabelBeforeDelete(Dataset &dataset) { zevra::app::checkAbsenceDelete(*dataset.database(), absenceDate(dataset)); }
 
+bool TfTabel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->DBGrid2 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier);
+        const bool editing = key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier);
+        if (typing || editing) {
+            guarded(this, [&] { throw zevra::data::ClosedMonths::refusal(m_month); });
+            return true;
+        }
+    }
+    return zevra::widgets::GridDialog::eventFilter(watched, event);
+}
+
 void TfTabel::rangeEntry()
 {
     // The row being typed goes in first, through the date check, so that the
@@ -172,6 +192,9 @@ void TfTabel::rangeEntry()
     if (!ui->DBGrid2->commitCellEditor())
         return;
     tTabel.checkBrowseMode();
+    // Refused before the dialog is filled in, not after its "Так".
+    if (m_month.isValid())
+        zevra::data::ClosedMonths::refuseChangeIn(*tTabel.database(), m_month);
     if (!tNowWorks.isActive() || tNowWorks.isEmpty())
         throw zevra::ValidationError(QStringLiteral("Немає працівника, для якого записати невихід."));
     const auto text = [&](const char *field) { return tNowWorks.fieldByName(QString::fromLatin1(field))->asString(); };

@@ -39,6 +39,9 @@ public:
     zevra::data::DataSource dsNowWorks;
     zevra::data::DataSource dsTabel;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void declareData();
     void FormCreate();

@@ -8,11 +8,14 @@
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 #include "help/HelpKeywords.h"
+#include "dates/Plural.h"
+#include "widgets/Captions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QLocale>
 
 using zevra::calendar::DayKind;
@@ -47,6 +50,16 @@ QString marksOf(const zevra::calendar::WorkCalendar &calendar, int year, int mon
     return text;
 }
 
+// A year the calendar was not filled for holds the week alone until its days are entered.
+QString seedHint(int year)
+{
+    if (year >= zevra::data::firstSeededYear && year <= zevra::data::lastSeededYear)
+        return {};
+    return QStringLiteral(". Свята й перенесення заповнено на %1–%2 роки: дні цього року внесіть в «Особливі дні року».")
+        .arg(zevra::data::firstSeededYear)
+        .arg(zevra::data::lastSeededYear);
+}
+
 } // namespace
 
 TfWorkCalendar::TfWorkCalendar(zevra::data::Database &db, QWidget *parent)
@@ -73,6 +86,10 @@ TfWorkCalendar::TfWorkCalendar(zevra::data::Database &db, QWidget *parent)
     addEditedGrid(ui->specialDaysGrid);
     addEditedGrid(ui->weekGrid);
     addEditedGrid(ui->martialLawGrid);
+    zevra::widgets::nameByCaption(ui->specialDaysLabel, ui->specialDaysGrid);
+    zevra::widgets::nameByCaption(ui->weekLabel, ui->weekGrid);
+    zevra::widgets::nameByCaption(ui->martialLawLabel, ui->martialLawGrid);
+    ui->monthsTable->setAccessibleName(QStringLiteral("Норми робочого часу за місяцями"));
 }
 
 TfWorkCalendar::~TfWorkCalendar() = default;
@@ -108,7 +125,13 @@ void TfWorkCalendar::declareData()
     tWeek.setIndexFieldNames(QStringLiteral("week_day"));
     for (const auto &column : week.columns)
         tWeek.addField(column)->setRange(column.minimum, column.maximum);
-    tWeek.fieldByName(QStringLiteral("week_hours"))->setRange(0, 24);
+    // The day's name beside its number, as the clerk reads a week.
+    tWeek.addCalculatedField(QStringLiteral("day_name"), zevra::data::FieldType::Text, 12);
+    tWeek.setCalcFields([](Dataset &d) {
+        const qint64 day = d.fieldByName(QStringLiteral("week_day"))->asInteger();
+        const QString name = day >= 1 && day <= 7 ? QLocale(QLocale::Ukrainian).standaloneDayName(int(day), QLocale::LongFormat) : QString();
+        d.fieldByName(QStringLiteral("day_name"))->setValue(name.left(1).toUpper() + name.mid(1));
+    });
     tMartialLaw.setTableName(martial.nameText());
     tMartialLaw.setIndexFieldNames(QStringLiteral("martial_begin"));
     for (const auto &column : martial.columns)
@@ -119,6 +142,12 @@ void TfWorkCalendar::declareData()
         for (auto signal : {&Dataset::rowChanged, &Dataset::rowRemoved})
             connect(dataset, signal, this, [this] { guarded(this, [&] { showNorms(); }); });
 
+    // Titles whole, and the notes take what the window gives when it grows.
+    for (zevra::widgets::DataGrid *grid : {ui->specialDaysGrid, ui->weekGrid, ui->martialLawGrid}) {
+        grid->setTitlesWhole(true);
+        grid->setDeleteQuestionInUkrainian(true);
+    }
+    ui->specialDaysGrid->horizontalHeader()->setStretchLastSection(true);
     ui->specialDaysGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->specialDaysGrid->addColumn(special.column(u"special_date"), 80);
     ui->specialDaysGrid->addColumn(QStringLiteral("kind_title"), special.column(u"special_kind").titleText(), 200);
@@ -128,6 +157,7 @@ void TfWorkCalendar::declareData()
 
     ui->weekGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->weekGrid->addColumn(week.column(u"week_day"), 80);
+    ui->weekGrid->addColumn(QStringLiteral("day_name"), QStringLiteral("День"), 90);
     ui->weekGrid->addColumn(week.column(u"week_hours"), 60);
     ui->weekGrid->setDataSource(&dsWeek);
 
@@ -168,6 +198,10 @@ void TfWorkCalendar::showNorms()
         put(month - 1, Marks, marksOf(calendar, year(), month));
     }
     const zevra::calendar::Norm total = calendar.yearNorm(year());
-    ui->yearNormLabel->setText(QStringLiteral("За рік: %1 робочих днів, %2 годин").arg(total.days).arg(zevra::calendar::hoursText(total.minutes)));
+    ui->yearNormLabel->setText(QStringLiteral("За рік: %1, %2")
+                                   .arg(zevra::dates::countOf(total.days, QStringLiteral("робочий день"), QStringLiteral("робочі дні"),
+                                                              QStringLiteral("робочих днів")),
+                                        zevra::dates::hoursCount(zevra::calendar::hoursText(total.minutes)))
+                               + seedHint(year()));
     ui->monthsTable->resizeColumnsToContents();
 }

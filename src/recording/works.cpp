@@ -30,6 +30,7 @@ TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     FormCreate();
     addEditedGrid(ui->DBGrid1);
     ui->DBGrid1->setFocus();
+    ui->DBGrid1->setAccessibleName(QStringLiteral("Працівники"));
 }
 
 TfWorks::~TfWorks() = default;

@@ -3,6 +3,7 @@
 #include "ui_Period.h"
 
 #include "widgets/CalendarLook.h"
+#include "widgets/Captions.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
@@ -18,6 +19,8 @@ TfPeriod::TfPeriod(QWidget *parent) : PlainDialog(parent), ui(std::make_unique<U
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     ui->Label1->setFont(heading);
     ui->Label2->setFont(heading);
+    zevra::widgets::nameByCaption(ui->Label1, ui->MonthCalendar1);
+    zevra::widgets::nameByCaption(ui->Label2, ui->MonthCalendar2);
     for (QCalendarWidget *calendar : {ui->MonthCalendar1, ui->MonthCalendar2})
         zevra::widgets::setUpCalendar(calendar);
     connect(ui->bOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -9,6 +9,7 @@
 #include "reportengine/PdfWriter.h"
 #include "reportengine/PrintableReport.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QDir>
@@ -100,38 +101,60 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     layout->addWidget(bar);
     m_preview = new PageView(m_run->paper, [this](QPainter &painter, int index) { paintPage(painter, index); }, this);
     m_preview->setObjectName(QStringLiteral("previewPages"));
+    m_preview->setAccessibleName(QStringLiteral("Сторінки звіту"));
     layout->addWidget(m_preview, 1);
 
+    // Each button takes the focus by Tab and says its key in its tip, so that
+    // the bar serves a clerk without a mouse as well as with one.
     auto addAction = [&](const QString &name, const QString &text, const QKeySequence &key, auto slot) {
         QAction *action = bar->addAction(text);
         action->setObjectName(name);
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             action->setShortcut(key);
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(QString(text).remove(QChar(0x2026)), key.toString(QKeySequence::NativeText)));
+        }
         connect(action, &QAction::triggered, this, slot);
+        if (QWidget *button = bar->widgetForAction(action))
+            button->setFocusPolicy(Qt::TabFocus);
         return action;
+    };
+    // A button drawn as an arrow or an icon is named in words.
+    auto nameButton = [&](QAction *action, const QString &words) {
+        if (QWidget *button = bar->widgetForAction(action))
+            button->setAccessibleName(words);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(words, action->shortcut().toString(QKeySequence::NativeText)));
     };
     addAction(QStringLiteral("actionPrint"), QStringLiteral("Друк…"), QKeySequence::Print, &ReportPreview::printReport);
     addAction(QStringLiteral("actionSavePdf"), QStringLiteral("Зберегти як PDF…"), QKeySequence::Save, &ReportPreview::savePdfClicked);
     if (m_table || m_workbook)
-        addAction(QStringLiteral("actionSaveExcel"), QStringLiteral("Зберегти як Excel…"), QKeySequence(), &ReportPreview::saveExcelClicked);
+        addAction(QStringLiteral("actionSaveExcel"), QStringLiteral("Зберегти як Excel…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                  &ReportPreview::saveExcelClicked);
     if (m_table)
-        addAction(QStringLiteral("actionSaveCsv"), QStringLiteral("Зберегти як CSV…"), QKeySequence(), &ReportPreview::saveCsvClicked);
+        addAction(QStringLiteral("actionSaveCsv"), QStringLiteral("Зберегти як CSV…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                  &ReportPreview::saveCsvClicked);
     bar->addSeparator();
     // The style's own icons: not every font has the skip-to-end glyphs.
     addAction(QStringLiteral("actionFirstPage"), QStringLiteral("Перша сторінка"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(1); })
         ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    addAction(QStringLiteral("actionPreviousPage"), QStringLiteral("◀"), QKeySequence(Qt::Key_PageUp),
-              [this] { showPage(m_preview->currentPage() - 1); });
+    nameButton(addAction(QStringLiteral("actionPreviousPage"), QStringLiteral("◀"), QKeySequence(Qt::Key_PageUp),
+                         [this] { showPage(m_preview->currentPage() - 1); }),
+               QStringLiteral("Попередня сторінка"));
     m_page = new QSpinBox(bar);
     m_page->setObjectName(QStringLiteral("pageNumber"));
+    m_page->setAccessibleName(QStringLiteral("Номер сторінки"));
     m_page->setMinimum(1);
     m_page->setKeyboardTracking(false);
     bar->addWidget(m_page);
     m_pageTotal = new QLabel(bar);
     m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
+    // Room for a count of five digits from the start, so that the bar laid
+    // out for the first page still holds every button when the count grows.
+    m_pageTotal->setMinimumWidth(m_pageTotal->fontMetrics().horizontalAdvance(QStringLiteral(" з 99999… ")));
+    m_page->setMinimumWidth(m_page->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 30);
     bar->addWidget(m_pageTotal);
-    addAction(QStringLiteral("actionNextPage"), QStringLiteral("▶"), QKeySequence(Qt::Key_PageDown),
-              [this] { showPage(m_preview->currentPage() + 1); });
+    nameButton(addAction(QStringLiteral("actionNextPage"), QStringLiteral("▶"), QKeySequence(Qt::Key_PageDown),
+                         [this] { showPage(m_preview->currentPage() + 1); }),
+               QStringLiteral("Наступна сторінка"));
     addAction(QStringLiteral("actionLastPage"), QStringLiteral("Остання сторінка"), QKeySequence(Qt::CTRL | Qt::Key_End),
               [this] { showPage(m_preview->pageCount()); })
         ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
@@ -144,10 +167,12 @@ ReportPreview::ReportPreview(PrintableReport &report, QWidget *parent, ReportTab
     };
     addZoomAction(QStringLiteral("actionZoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [](PageView &p) { p.zoomIn(); });
     addZoomAction(QStringLiteral("actionZoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [](PageView &p) { p.zoomOut(); });
-    addZoomAction(QStringLiteral("actionFitPage"), QStringLiteral("Уся сторінка"), QKeySequence(), [](PageView &p) { p.fitInView(); });
-    addZoomAction(QStringLiteral("actionFitWidth"), QStringLiteral("За шириною"), QKeySequence(), [](PageView &p) { p.fitToWidth(); });
+    addZoomAction(QStringLiteral("actionFitPage"), QStringLiteral("Уся сторінка"), QKeySequence(Qt::CTRL | Qt::Key_0),
+                  [](PageView &p) { p.fitInView(); });
+    addZoomAction(QStringLiteral("actionFitWidth"), QStringLiteral("За шириною"), QKeySequence(Qt::CTRL | Qt::Key_1),
+                  [](PageView &p) { p.fitToWidth(); });
     bar->addSeparator();
-    addAction(QStringLiteral("actionClose"), QStringLiteral("Закрити"), QKeySequence(), &QDialog::accept);
+    addAction(QStringLiteral("actionClose"), QStringLiteral("Закрити"), QKeySequence(Qt::Key_Escape), &QDialog::accept);
 
     connect(m_page, &QSpinBox::valueChanged, this, &ReportPreview::showPage);
     connect(m_preview, &PageView::currentPageChanged, this, &ReportPreview::updatePageControls);
@@ -342,12 +367,19 @@ QString ReportPreview::askFileName(const QString &caption, const QString &filter
     return fileName;
 }
 
+void ReportPreview::tellSaved(const QString &fileName)
+{
+    widgets::MessageBoxes::inform(this, QStringLiteral("Звіт збережено у файл «%1».").arg(QDir::toNativeSeparators(fileName)));
+}
+
 void ReportPreview::savePdfClicked()
 {
     widgets::guarded(this, [&] {
         const QString fileName = askFileName(QStringLiteral("Зберегти звіт як PDF"), QStringLiteral("Документи PDF (*.pdf)"), QStringLiteral("pdf"));
-        if (!fileName.isEmpty())
-            saveAsPdf(fileName);
+        if (fileName.isEmpty())
+            return;
+        saveAsPdf(fileName);
+        tellSaved(fileName);
     });
 }
 
@@ -355,8 +387,10 @@ void ReportPreview::saveExcelClicked()
 {
     widgets::guarded(this, [&] {
         const QString fileName = askFileName(QStringLiteral("Зберегти звіт як книгу Excel"), QStringLiteral("Книги Excel (*.xlsx)"), QStringLiteral("xlsx"));
-        if (!fileName.isEmpty())
-            saveAsTable(fileName);
+        if (fileName.isEmpty())
+            return;
+        saveAsTable(fileName);
+        tellSaved(fileName);
     });
 }
 
@@ -364,8 +398,10 @@ void ReportPreview::saveCsvClicked()
 {
     widgets::guarded(this, [&] {
         const QString fileName = askFileName(QStringLiteral("Зберегти звіт як CSV"), QStringLiteral("Таблиці CSV (*.csv)"), QStringLiteral("csv"));
-        if (!fileName.isEmpty())
-            saveAsTable(fileName);
+        if (fileName.isEmpty())
+            return;
+        saveAsTable(fileName);
+        tellSaved(fileName);
     });
 }
 

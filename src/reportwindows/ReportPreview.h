@@ -69,6 +69,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The clerk is told where the file went.
+    void tellSaved(const QString &fileName);
     // Lays out pages until the slice of time is over (at least one page).
     void layOutSlice(std::chrono::milliseconds slice);
     void paintPage(QPainter &painter, int index);

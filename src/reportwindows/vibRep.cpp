@@ -85,6 +85,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     // An error while the window is made is shown, and the window opens all the same.
     zevra::widgets::guarded(this, [&] { FormCreate(); });
     ui->DBGrid1->setFocus();
+    ui->DBGrid1->setAccessibleName(QStringLiteral("Працівники"));
 }
 
 TfReport::~TfReport() = default;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDate>
 #include <optional>
+#include <utility>
 
 namespace zevra::shell {
 
@@ -26,11 +27,16 @@ std::optional<QString> chooseDatabase(const QString &location, TfFirstStart::Rea
 int runDesktop(const QString &commandLineDatabase)
 {
     QString location = DesktopDatabase::location(commandLineDatabase);
+    // The missing file whose first start the clerk chose another database in:
+    // should that one fail, its message shown, the first start comes again
+    // with every choice it had, to make a new one there or import into it.
+    std::optional<QString> firstStartOf;
     for (;;) {
         if (DesktopDatabase::isMissingFile(location)) {
             const std::optional<QString> chosen = chooseDatabase(location, TfFirstStart::Reason::Missing);
             if (!chosen)
                 return 0;
+            firstStartOf = location;
             location = *chosen;
             continue;
         }
@@ -38,6 +44,10 @@ int runDesktop(const QString &commandLineDatabase)
         window.offerOtherDatabase();
         const TfMain::StartUp started = window.FormCreate();
         if (started == TfMain::StartUp::DatabaseFailed) {
+            if (firstStartOf && DesktopDatabase::isMissingFile(*firstStartOf)) {
+                location = *std::exchange(firstStartOf, std::nullopt);
+                continue;
+            }
             // The message has been shown; a file the clerk did not choose stays as it is.
             const std::optional<QString> chosen = chooseDatabase(location, TfFirstStart::Reason::Failed);
             if (!chosen)
@@ -45,6 +55,7 @@ int runDesktop(const QString &commandLineDatabase)
             location = *chosen;
             continue;
         }
+        firstStartOf.reset();
         DesktopDatabase::remember(location);
         if (started == TfMain::StartUp::LoginFailed)
             return 0;

@@ -13,6 +13,7 @@
 #include "shell/FirstLogin.h"
 #include "shell/ImportReportWindow.h"
 #include "shell/OtherDatabase.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
@@ -22,21 +23,8 @@
 #include <QFileInfo>
 #include <optional>
 
+using zevra::widgets::BusyCursor;
 using zevra::widgets::guarded;
-
-namespace {
-
-// Reading and writing take a while, during which the window cannot answer.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
-} // namespace
 
 TfFirstStart::TfFirstStart(const QString &location, Reason reason, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfFirstStart>()), m_location(location)

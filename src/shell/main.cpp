@@ -18,9 +18,11 @@
 #include "recording/workcalendar.h"
 #include "recording/works.h"
 #include "reportwindows/vibRep.h"
+#include "shell/DesktopDatabase.h"
 #include "shell/OtherDatabase.h"
 #include "shell/RegDlg.h"
 #include "shell/data.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
@@ -158,14 +160,10 @@ void TfMain::nBackupClick()
 void TfMain::backUpTo(const QString &file)
 {
     guarded(this, [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
+        {
+            const zevra::widgets::BusyCursor busy;
             zevra::data::backUpDatabase(database(), file);
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
         }
-        QApplication::restoreOverrideCursor();
         zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Резервну копію бази даних записано у файл «%1» і перевірено.")
                                                        .arg(QDir::toNativeSeparators(file)));
     });
@@ -334,7 +332,15 @@ void TfMain::nOtherDatabaseClick()
         TfOtherDatabase dialog(this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        m_nextDatabase = dialog.location();
+        // This session ends only for a database that opens: a file that is not
+        // one, or a server out of reach, is told here and the clerk stays. A
+        // missing file goes on to the first start, which offers to make it.
+        const QString location = dialog.location();
+        if (!zevra::shell::DesktopDatabase::isMissingFile(location)) {
+            const zevra::widgets::BusyCursor busy;
+            zevra::data::Database::open(location);
+        }
+        m_nextDatabase = location;
         QCoreApplication::quit();
     });
 }
@@ -365,13 +371,14 @@ void TfMain::nCloseMonthClick()
         if (dialog.exec() != QDialog::Accepted)
             return;
         const QDate month = dialog.date();
-        const QString question = QStringLiteral("Закрити %1? Зміни в закритих місяцях будуть неможливі.")
-                                     .arg(zevra::data::ClosedMonths::monthsToClose(database(), month));
+        const QString closing = zevra::data::ClosedMonths::monthsToClose(database(), month);
+        const QString question = QStringLiteral("Закрити %1? Зміни в закритих місяцях будуть неможливі.").arg(closing);
         if (zevra::widgets::MessageBoxes::show(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
                                                QMessageBox::No)
             != QMessageBox::Yes)
             return;
         zevra::data::ClosedMonths::closeThrough(database(), month);
+        zevra::widgets::MessageBoxes::inform(this, zevra::data::ClosedMonths::closedNotice(closing));
     });
 }
 

@@ -13,8 +13,10 @@
 #include "widgets/PixelFont.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QToolTip>
 #include <limits>
 
@@ -151,6 +153,19 @@ QColor DataGrid::infoBackground() { return QToolTip::palette().color(QPalette::I
 
 QFont DataGrid::titleFont() { return pixelFont(QStringLiteral("Book Antiqua"), 13, true); }
 
+void DataGrid::setTitlesWhole(bool whole)
+{
+    m_titlesWhole = whole;
+    applyColumnWidths();
+}
+
+int DataGrid::titleWidth(const QString &title) const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    return QFontMetrics(titles->font()).horizontalAdvance(title) + 2 * margin + 12;
+}
+
 void DataGrid::setCurrentColumn(int column)
 {
     moveToCell(m_dataset ? m_dataset->currentRow() : -1, column, false);
@@ -203,6 +218,8 @@ void DataGrid::applyColumnWidths()
         if (width <= 0) {
             const int declared = m_model->hasDeclaredColumns() ? m_model->column(c).width : 0;
             width = declared > 0 ? declared : defaultColumnWidth(c);
+            if (m_titlesWhole)
+                width = qMax(width, titleWidth(m_model->headerData(c, Qt::Horizontal).toString()));
             // A fitted width is kept once its field is known.
             if (declared > 0 || m_model->fieldAt(c))
                 m_widths[c] = width;
@@ -467,6 +484,9 @@ void DataGrid::closeCellEditor()
 
 void DataGrid::editorCreated(QWidget *editor, const QModelIndex &index)
 {
+    // A grid that shows its titles whole shows the names of its lists whole too.
+    if (auto *lookup = qobject_cast<LookupEditor *>(editor))
+        lookup->setNamesWhole(m_titlesWhole);
     m_editor = editor;
     m_editorIndex = index;
     m_refusedValue = QVariant();
@@ -572,7 +592,7 @@ void DataGrid::deleteRow()
 {
     if (isReadOnly() || m_fixedRows || !m_dataset || !m_dataset->isActive() || m_dataset->rowCount() == 0 || m_dataset->currentRow() < 0)
         return;
-    if (!MessageBoxes::confirmDelete(this))
+    if (!MessageBoxes::confirmDelete(this, m_deleteInUkrainian))
         return;
     closeCellEditor();
     guarded(this, [&] { m_dataset->remove(); });
@@ -634,6 +654,8 @@ bool DataGrid::filterEditorEvent(QWidget *editor, QEvent *event)
         switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+            ours = plain || modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
@@ -669,6 +691,10 @@ bool DataGrid::filterEditorEvent(QWidget *editor, QEvent *event)
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
             const bool forward = key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+            if (!plain) {
+                leaveByKeyboard(forward);
+                return true;
+            }
             if (!tabToCell(forward, true) && commitCellEditor()) {
                 closeCellEditor();
                 QAbstractScrollArea::focusNextPrevChild(forward);
@@ -757,8 +783,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
-        // Ctrl+Tab leaves the grid whatever cell it is in.
-        QAbstractScrollArea::focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        leaveByKeyboard(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
@@ -846,7 +871,27 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
     if ((index.row() != m_dataset->currentRow() || index.column() != m_column)
         && !moveToCell(index.row(), index.column(), false))
         return;
+    if (isReadOnly()) {
+        // A list to choose from: the window decides what a double click does.
+        Q_EMIT doubleClicked(index);
+        return;
+    }
     openCellEditor(isLookup(m_model->fieldAt(m_column)));
+}
+
+void DataGrid::leaveByKeyboard(bool forward)
+{
+    // Ctrl+Tab leaves the grid whatever cell it is in, a cell being typed in
+    // too once its typing is taken; the next widget is found from the grid,
+    // not from the cell editor inside it.
+    if (cellEditor()) {
+        if (!commitCellEditor())
+            return;
+        closeCellEditor();
+    }
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    QAbstractScrollArea::focusNextPrevChild(forward);
 }
 
 void DataGrid::focusOutEvent(QFocusEvent *event)

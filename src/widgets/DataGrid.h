@@ -25,10 +25,13 @@ class GridDelegate;
 //   text takes no more characters than its field, a lookup column offers a list
 //   of names (Alt+Down, F4 or the mouse) and stores the key.
 // - Tab and Shift+Tab move between cells, keeping a cell editor open;
-//   Tab in the last cell, or Down on the last row, posts and appends a row.
+//   Tab in the last cell, or Down on the last row, posts and appends a row;
+//   Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the window's next or
+//   previous widget.
 // - Insert opens a new row above the current one; moving to another row posts
 //   (through the dataset's BeforePost); Esc first undoes the cell's typing,
-//   then cancels the row; Ctrl+Delete asks "Delete record?" and deletes.
+//   then cancels the row; Ctrl+Delete asks "Delete record?" (in the grids of
+//   the later windows "Вилучити запис?") and deletes.
 // - An unchanged new row is dropped when the grid is left or another row chosen.
 // - A value the field refuses is shown in a message and the cell stays in edit.
 // Read-only grids (or datasets that cannot be modified) only browse.
@@ -64,6 +67,12 @@ public:
     static QColor infoBackground();
     // Column titles: "Book Antiqua" bold 13 px.
     static QFont titleFont();
+    // The width a column needs to show its title whole.
+    int titleWidth(const QString &title) const;
+    // Every column at least as wide as its title.
+    void setTitlesWhole(bool whole);
+    // Ctrl+Delete asks "Вилучити запис?" (Так, Ні) instead of "Delete record?".
+    void setDeleteQuestionInUkrainian(bool ukrainian) { m_deleteInUkrainian = ukrainian; }
 
     int currentColumn() const { return m_column; }
     void setCurrentColumn(int column);
@@ -111,6 +120,8 @@ private:
 
     // Moves to a cell; a row change posts first. False if refused (shown).
     bool moveToCell(int row, int column, bool keepEditing);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the focus to the window's next or previous widget.
+    void leaveByKeyboard(bool forward);
     bool tabToCell(bool forward, bool editing);
     bool handleNavigationKey(QKeyEvent *event, bool editing);
     bool openEditorWithKey(const QKeyEvent *key);
@@ -138,6 +149,8 @@ private:
     int m_column = 0;
     bool m_readOnly = false;
     bool m_fixedRows = false;
+    bool m_titlesWhole = false;
+    bool m_deleteInUkrainian = false;
     bool m_syncing = false;
     bool m_applyingWidths = false;
     bool m_tabKey = false; // focusNextPrevChild runs for a Tab key, not for a hidden editor

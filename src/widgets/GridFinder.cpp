@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 
 namespace zevra::widgets {
@@ -130,8 +131,12 @@ void GridFinder::goToMatch(int index)
 
 void GridFinder::place()
 {
+    // At the bottom right, over rows rather than over the column titles.
     const int width = qMin(boxWidth, m_grid->width() - 4);
-    m_box->setGeometry(m_grid->width() - width - 2, 2, width, m_box->sizeHint().height());
+    const int height = m_box->sizeHint().height();
+    const QScrollBar *across = m_grid->horizontalScrollBar();
+    const int below = across && across->isVisible() ? across->height() : 0;
+    m_box->setGeometry(m_grid->width() - width - 2, qMax(2, m_grid->height() - height - below - 4), width, height);
 }
 
 bool GridFinder::startsSearchFromGrid(const QKeyEvent *key) const

@@ -3,7 +3,10 @@
 #include "data/Dataset.h"
 #include "data/Field.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace zevra::widgets {
@@ -32,6 +35,18 @@ void LookupEditor::load(const data::Field &field, const QVariant &currentKey)
     for (int row = 0; row < source->rowCount(); ++row)
         addItem(source->cellValue(row, result->index()).toString(), source->cellValue(row, key->index()));
     setCurrentIndex(indexOfKey(currentKey));
+}
+
+void LookupEditor::showPopup()
+{
+    if (m_namesWhole) {
+        QAbstractItemView *list = view();
+        const int widest = list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+        const int room = screen() ? screen()->availableGeometry().width() - 20 : widest;
+        list->setMinimumWidth(qMin(widest, room));
+        list->setTextElideMode(Qt::ElideRight);
+    }
+    QComboBox::showPopup();
 }
 
 QVariant LookupEditor::currentKey() const

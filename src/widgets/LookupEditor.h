@@ -17,6 +17,8 @@ class LookupEditor : public QComboBox
     Q_OBJECT
 public:
     static constexpr int VisibleItems = 7;
+    // The list as wide as its longest name (within the screen), each name whole.
+    void setNamesWhole(bool whole) { m_namesWhole = whole; }
 
     explicit LookupEditor(QWidget *parent = nullptr);
 
@@ -26,9 +28,14 @@ public:
     QVariant currentKey() const;
     int indexOfKey(const QVariant &key) const;
 
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool m_namesWhole = false;
 };
 
 } // namespace zevra::widgets

@@ -78,8 +78,11 @@ void MessageBoxes::inform(QWidget *parent, const QString &text)
     show(parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
 }
 
-bool MessageBoxes::confirmDelete(QWidget *parent)
+bool MessageBoxes::confirmDelete(QWidget *parent, bool inUkrainian)
 {
+    if (inUkrainian)
+        return show(parent, QMessageBox::Question, QStringLiteral("Вилучити запис?"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
     return show(parent, QMessageBox::Question, QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
                 QMessageBox::Cancel) == QMessageBox::Ok;
 }

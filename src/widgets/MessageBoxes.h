@@ -22,8 +22,9 @@ public:
                                             const QString &detail = {});
     // A plain message: no icon, one OK button.
     static void inform(QWidget *parent, const QString &text);
-    // "Delete record?" with OK and Cancel.
-    static bool confirmDelete(QWidget *parent);
+    // "Delete record?" with OK and Cancel, the question of the first grids; in
+    // Ukrainian, "Вилучити запис?" with Так and Ні, that of the later windows' grids.
+    static bool confirmDelete(QWidget *parent, bool inUkrainian = false);
     // "Зберегти зміни?" with Так, Ні, Скасувати: Yes, No or Cancel.
     static QMessageBox::StandardButton askSave(QWidget *parent);
 

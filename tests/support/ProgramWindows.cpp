@@ -1,0 +1,84 @@
+#include "ProgramWindows.h"
+
+#include "TestDatabase.h"
+
+#include "help/about.h"
+#include "recording/codes.h"
+#include "recording/enterprise.h"
+#include "recording/journal.h"
+#include "recording/range.h"
+#include "recording/rangeworks.h"
+#include "recording/reason.h"
+#include "recording/tabel.h"
+#include "recording/workcalendar.h"
+#include "recording/works.h"
+#include "reportwindows/Period.h"
+#include "reportwindows/vibRep.h"
+#include "shell/FirstLogin.h"
+#include "shell/FirstStart.h"
+#include "shell/ImportReportWindow.h"
+#include "shell/OtherDatabase.h"
+#include "shell/RegDlg.h"
+#include "shell/data.h"
+#include "shell/main.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zevra::test {
+
+namespace {
+
+using Maker = std::function<std::unique_ptr<QWidget>(TestDatabase &)>;
+
+const std::vector<std::pair<QString, Maker>> &makers()
+{
+    static const std::vector<std::pair<QString, Maker>> all{
+        {QStringLiteral("fMain"), [](TestDatabase &t) { return std::make_unique<TfMain>(t.location()); }},
+        {QStringLiteral("fRegDlg"), [](TestDatabase &t) { return std::make_unique<TfRegDlg>(t.db()); }},
+        {QStringLiteral("fData"), [](TestDatabase &) { return std::make_unique<TfData>(); }},
+        {QStringLiteral("fTabel"), [](TestDatabase &t) { return std::make_unique<TfTabel>(t.db(), QDate(2026, 12, 1)); }},
+        {QStringLiteral("fRange"),
+         [](TestDatabase &t) { return std::make_unique<TfRange>(t.db(), QDate(2026, 12, 1), 1, QStringLiteral("1 Шевченко")); }},
+        {QStringLiteral("fRangeWorks"), [](TestDatabase &t) { return std::make_unique<TfRangeWorks>(t.db(), QList<int>{1}); }},
+        {QStringLiteral("fWorks"), [](TestDatabase &t) { return std::make_unique<TfWorks>(t.db()); }},
+        {QStringLiteral("fReason"), [](TestDatabase &t) { return std::make_unique<TfReason>(t.db()); }},
+        {QStringLiteral("fCodes"), [](TestDatabase &t) { return std::make_unique<TfCodes>(t.db()); }},
+        {QStringLiteral("fWorkCalendar"), [](TestDatabase &t) { return std::make_unique<TfWorkCalendar>(t.db()); }},
+        {QStringLiteral("fJournal"), [](TestDatabase &t) { return std::make_unique<TfJournal>(t.db()); }},
+        {QStringLiteral("fEnterprise"), [](TestDatabase &t) { return std::make_unique<TfEnterprise>(t.db()); }},
+        {QStringLiteral("fReport"), [](TestDatabase &t) { return std::make_unique<TfReport>(t.db(), nullptr); }},
+        {QStringLiteral("fPeriod"), [](TestDatabase &) { return std::make_unique<TfPeriod>(); }},
+        {QStringLiteral("fAbout"), [](TestDatabase &) { return std::make_unique<TfAbout>(); }},
+        {QStringLiteral("fFirstStart"),
+         [](TestDatabase &t) {
+             return std::make_unique<TfFirstStart>(t.location() + QStringLiteral(".new"), TfFirstStart::Reason::Missing);
+         }},
+        {QStringLiteral("fFirstLogin"), [](TestDatabase &) { return std::make_unique<TfFirstLogin>(); }},
+        {QStringLiteral("fImportReport"),
+         [](TestDatabase &) { return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки")); }},
+        {QStringLiteral("fOtherDatabase"), [](TestDatabase &) { return std::make_unique<TfOtherDatabase>(); }},
+    };
+    return all;
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> makeProgramWindow(const QString &name, TestDatabase &t)
+{
+    for (const auto &[known, make] : makers())
+        if (known == name)
+            return make(t);
+    return {};
+}
+
+QStringList programWindowNames()
+{
+    QStringList names;
+    for (const auto &entry : makers())
+        names << entry.first;
+    return names;
+}
+
+} // namespace zevra::test
