@@ -163,7 +163,8 @@ else
 fi
 
 sizes=(--employees "$employees" --absences "$absences")
-mapfile -t operations < <("$bench" --list)
+# Listed for the database measured: some operations are of one engine only.
+mapfile -t operations < <("$bench" --database "$run" --list)
 if [ -n "$only" ]; then
   printf '%s\n' "${operations[@]}" | grep -qx -- "$only" || { echo "bench.sh: no operation $only; there are: ${operations[*]}" >&2; exit 2; }
   operations=("$only")

@@ -1,8 +1,8 @@
 #include "app/DemoData.h"
 
+#include "data/BulkInsert.h"
 #include "data/ChangeLog.h"
 #include "data/Database.h"
-#include "data/PreparedStatement.h"
 #include "data/WorkCalendarData.h"
 
 #include <QHash>
@@ -65,41 +65,20 @@ QString femaleSurname(const QString &male)
 
 QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Many rows per INSERT, through one prepared statement reused for every full batch.
-class BatchInsert
+// The text of each day, made once: ten million absences fall on a few thousand days.
+class DayTexts
 {
 public:
-    BatchInsert(data::Database &db, const QString &head, int columns, int rowsPerBatch)
-        : m_db(db), m_head(head), m_columns(columns), m_rowsPerBatch(rowsPerBatch), m_full(db, statement(rowsPerBatch))
+    const QString &of(const QDate &day)
     {
-    }
-    void add(const QVariantList &row)
-    {
-        m_values << row;
-        if (m_values.size() == m_columns * m_rowsPerBatch) {
-            m_full.exec(m_values);
-            m_values.clear();
-        }
-    }
-    void finish()
-    {
-        if (!m_values.isEmpty())
-            m_db.exec(statement(int(m_values.size()) / m_columns), m_values);
-        m_values.clear();
+        auto found = m_texts.find(day.toJulianDay());
+        if (found == m_texts.end())
+            found = m_texts.insert(day.toJulianDay(), isoDate(day));
+        return *found;
     }
 
 private:
-    QString statement(int rows) const
-    {
-        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
-        return m_head + QStringList(rows, one).join(u',');
-    }
-    data::Database &m_db;
-    QString m_head;
-    int m_columns;
-    int m_rowsPerBatch;
-    data::PreparedStatement m_full;
-    QVariantList m_values;
+    QHash<qint64, QString> m_texts;
 };
 
 } // namespace
@@ -128,7 +107,10 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
 
     // Employees: hired over the years before, one in eight dismissed.
     QList<QDate> hired, dismissed;
-    BatchInsert works(database, QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES "), 6, 200);
+    data::BulkInsert works(database, QStringLiteral("works"),
+                           {QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"), QStringLiteral("o_rab"),
+                            QStringLiteral("data_begin"), QStringLiteral("data_end")},
+                           200);
     {
         for (int i = 0; i < size.employees; ++i) {
             const int number = i + 1;
@@ -184,9 +166,14 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     }
     const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
     data::ChangeLog::pauseInsertLogging(database, audited);
-    BatchInsert tabel(database, QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES "), 4, 250);
+    data::BulkInsert tabel(database, QStringLiteral("tabel"),
+                           {QStringLiteral("tabel_tab_N"), QStringLiteral("tabel_data"), QStringLiteral("tabel_id_nevih"),
+                            QStringLiteral("tabel_hour")},
+                           250);
     constexpr int hoursPerDay = 8;
+    DayTexts dayTexts;
     QHash<quint64, int> absentHours;
+    absentHours.reserve(wanted);
     for (int n = 0; n < wanted; ++n) {
         const int employee = random.bounded(size.employees);
         QDate day = firstDay.addDays(random.bounded(span));
@@ -204,13 +191,18 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         // No day holds more hours of absence than a working day has: an
         // earlier weekday takes the absence that would overfill one.
         auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
-        for (int tries = 0; absentHours.value(dayKey()) + hours > hoursPerDay && tries < 60; ++tries) {
+        // A day tried and passed over already holds hours: looking it up adds no entry.
+        for (int tries = 0;; ++tries) {
+            int &absent = absentHours[dayKey()];
+            if (absent + hours <= hoursPerDay || tries >= 60) {
+                absent += hours;
+                break;
+            }
             day = day.addDays(-1);
             while (day.dayOfWeek() > 5)
                 day = day.addDays(-1);
         }
-        absentHours[dayKey()] += hours;
-        tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
+        tabel.add({employee + 1, dayTexts.of(day), reasonIds[r], hours});
     }
     tabel.finish();
     data::ChangeLog::logEveryRowInserted(database, audited);

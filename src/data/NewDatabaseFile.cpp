@@ -88,6 +88,7 @@ public:
     {
         if (QFileInfo::exists(journalOf(m_path)))
             throw notCreated(m_location, QStringLiteral("файл не дописано до кінця"));
+        syncFile();
         refuseOrphanJournal(m_location);
         const QByteArray from = QFile::encodeName(m_path);
         const QByteArray to = QFile::encodeName(m_location);
@@ -108,6 +109,20 @@ public:
     }
 
 private:
+    // It was filled without syncs (see buildNewDatabase): its contents reach
+    // the disk before its name does.
+    void syncFile() const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
+            throw notCreated(m_location, reason);
+        }
+        ::close(fd);
+    }
+
     // The new name is on disk before the program says the database is there.
     void syncFolder() const
     {
@@ -144,7 +159,17 @@ void buildNewDatabase(const QString &location, const std::function<void(Database
     BuildFile file(location);
     {
         const auto database = Database::open(file.path(), Database::OpenMode::CreateFile);
+        // Nobody else knows this file, and a failure removes it whole: while it
+        // fills, a rollback journal and the syncs of every commit protect
+        // nothing, and they cost the most of a big load. The file is synced once
+        // it is complete, before it takes its name.
+        database->exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        database->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        // The indexes a big load builds again at its end sort on a few threads.
+        database->exec(QStringLiteral("PRAGMA threads = 4"));
         fill(*database);
+        database->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        database->exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }
     file.publish();
 }

@@ -122,6 +122,14 @@ constexpr SchemaColumn enterprise[] = {
     {.name = "ent_hr_officer", .type = T::Text, .size = 60, .title = u"Працівник кадрової служби"},
 };
 
+// The employees' search keys (version 31), kept by the engine's triggers on
+// works: the find box reads them through their indexes (EmployeeSearchKeys).
+constexpr SchemaColumn worksSearch[] = {
+    {.name = "tab_N", .type = T::Integer, .notNull = true, .primaryKey = true},
+    {.name = "surname_key", .type = T::Text},
+    {.name = "name_key", .type = T::Text},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
@@ -142,6 +150,7 @@ constexpr SchemaTable tables[] = {
     {.name = "change_log", .isView = false, .columns = changeLog, .sinceVersion = 4, .order = "change_id"},
     {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4},
     {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id"},
+    {.name = "works_search", .isView = false, .columns = worksSearch, .sinceVersion = 31, .order = "tab_N"},
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 

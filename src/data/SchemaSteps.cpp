@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/ChangeLog.h"
+#include "data/EmployeeSearchKeys.h"
 #include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
@@ -55,6 +56,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
+        {31, QStringLiteral("ключі пошуку працівників за прізвищем та ім'ям"), EmployeeSearchKeys::createTable},
     };
     return steps;
 }
