@@ -19,6 +19,7 @@ CREATE TABLE tabel (
   tabel_id_nevih integer NOT NULL REFERENCES reason (id_nevih) ON UPDATE CASCADE ON DELETE RESTRICT,
   tabel_hour     smallint CONSTRAINT tabel_hour_range CHECK (tabel_hour BETWEEN 0 AND 24)
 );
+-- Version 30 puts wider indexes in place of the first two.
 CREATE INDEX tabel_employee_date ON tabel (tabel_tab_N, tabel_data);
 CREATE INDEX tabel_date ON tabel (tabel_data);
 CREATE INDEX tabel_reason ON tabel (tabel_id_nevih);

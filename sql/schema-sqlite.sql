@@ -21,7 +21,8 @@ CREATE TABLE tabel (
   tabel_hour     INTEGER CONSTRAINT tabel_hour_range
                    CHECK (tabel_hour IS NULL OR (typeof(tabel_hour) = 'integer' AND tabel_hour BETWEEN 0 AND 24))
 );
--- One employee's absences in a date range, and every absence in a date range.
+-- One employee's absences in a date range, and every absence in a date range
+-- (version 30 puts wider indexes in place of these two).
 CREATE INDEX tabel_employee_date ON tabel (tabel_tab_N, tabel_data);
 CREATE INDEX tabel_date ON tabel (tabel_data);
 CREATE INDEX tabel_reason ON tabel (tabel_id_nevih);

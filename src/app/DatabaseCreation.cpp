@@ -3,6 +3,7 @@
 #include "auth/PasswordHash.h"
 #include "app/TargetDatabase.h"
 #include "data/Database.h"
+#include "data/NewDatabaseFile.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
@@ -17,7 +18,7 @@ void createDatabase(const QString &location, const DatabaseFilling &fill)
         if (fill)
             fill(database);
         transaction.commit();
-    });
+    }, data::ReferenceCheck::OnceWhole);
 }
 
 void checkNewLogin(const QString &name, const QString &password, const QString &repeated)

@@ -133,8 +133,9 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     // Absences: weekdays inside each employee's employment, the common reasons most often.
     const int wanted = big ? size.absences : size.employees * 14;
     const qint64 span = firstDay.daysTo(today) + 1;
-    // A million rows load several times faster into a table without indexes (and, on
-    // PostgreSQL, without its row-by-row reference checks); they are built again, from
+    // A million rows load several times faster into a table without indexes (and
+    // without row-by-row reference checks: on SQLite the new file checks them all
+    // once it is full, see createDatabase); they are built again, from
     // the catalog's own definitions, once the rows are in, which checks every row at once.
     // The change log takes a row for each absence, so its indexes go and come back too.
     QStringList restore;
@@ -151,18 +152,24 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
             database.exec(QStringLiteral("ALTER TABLE tabel DROP CONSTRAINT ") + data::Dialect::quoteIdentifier(name));
     }
     {
+        // On SQLite the closed months' rule (triggers) goes and comes back too:
+        // a new database has no closed month, and it ran for every row.
         QSqlQuery q = database.exec(database.dialect().isSqlite()
-            ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('tabel', 'change_log') "
-                             "AND sql IS NOT NULL")
-            : QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('tabel', 'change_log') "
-                             "AND indexname NOT IN (SELECT conname FROM pg_constraint WHERE contype IN ('p', 'u'))"));
-        QStringList names;
+            ? QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                             "AND tbl_name IN ('tabel', 'change_log') AND sql IS NOT NULL AND name <> ?")
+            : QStringLiteral("SELECT 'index', indexname, indexdef FROM pg_indexes WHERE tablename IN ('tabel', 'change_log') "
+                             "AND indexname NOT IN (SELECT conname FROM pg_constraint WHERE contype IN ('p', 'u')) "
+                             "AND indexname <> ?"),
+            // The log's rows all come at one moment, in order: its index by
+            // moment grows at its end as they go in, faster than built again.
+            {QStringLiteral("change_log_changed_at")});
+        QStringList drops;
         while (q.next()) {
-            names << q.value(0).toString();
-            restore << q.value(1).toString();
+            drops << QStringLiteral("DROP %1 %2").arg(q.value(0).toString().toUpper(), data::Dialect::quoteIdentifier(q.value(1).toString()));
+            restore << q.value(2).toString();
         }
-        for (const QString &name : std::as_const(names))
-            database.exec(QStringLiteral("DROP INDEX ") + data::Dialect::quoteIdentifier(name));
+        for (const QString &drop : std::as_const(drops))
+            database.exec(drop);
     }
     const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
     data::ChangeLog::pauseInsertLogging(database, audited);

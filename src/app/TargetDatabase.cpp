@@ -52,7 +52,7 @@ private:
 
 } // namespace
 
-void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill)
+void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill, data::ReferenceCheck references)
 {
     const bool server = data::Database::isServerUrl(location);
     // A dangling link is a name taken as well: the new file never replaces it.
@@ -68,7 +68,7 @@ void fillTargetDatabase(const QString &location, const std::function<void(data::
         fill(*database);
         return;
     }
-    data::buildNewDatabase(location, fill);
+    data::buildNewDatabase(location, fill, references);
 }
 
 } // namespace zevra::app

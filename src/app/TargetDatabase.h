@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "data/NewDatabaseFile.h"
+
 namespace zevra::data { class Database; }
 
 namespace zevra::app {
@@ -11,6 +13,8 @@ namespace zevra::app {
 // that is not there yet is built apart and appears only once it is whole
 // (data::buildNewDatabase); an existing file or a server database is written
 // in place, and an existing file of another program is refused untouched.
-void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill);
+// `references`: how a file built apart checks its rows' references.
+void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill,
+                        data::ReferenceCheck references = data::ReferenceCheck::EachRow);
 
 } // namespace zevra::app

@@ -153,7 +153,7 @@ void refuseOrphanJournal(const QString &location)
                             {}, DatabaseError::Kind::Connection);
 }
 
-void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill)
+void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill, ReferenceCheck references)
 {
     refuseOrphanJournal(location);
     BuildFile file(location);
@@ -167,7 +167,15 @@ void buildNewDatabase(const QString &location, const std::function<void(Database
         database->exec(QStringLiteral("PRAGMA synchronous = OFF"));
         // The indexes a big load builds again at its end sort on a few threads.
         database->exec(QStringLiteral("PRAGMA threads = 4"));
+        // Outside any transaction: SQLite ignores the setting inside one.
+        if (references == ReferenceCheck::OnceWhole)
+            database->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         fill(*database);
+        if (references == ReferenceCheck::OnceWhole) {
+            if (database->exec(QStringLiteral("PRAGMA foreign_key_check")).next())
+                throw notCreated(location, QStringLiteral("у ньому є рядки, що посилаються на відсутні записи"));
+            database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        }
         database->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         database->exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }

@@ -46,6 +46,19 @@ void makeLoginsUnique(Database &db)
     db.exec(QStringLiteral("CREATE UNIQUE INDEX users_user_name_unique ON users (user_name)"));
 }
 
+// Version 30: the reports of a year and more read the absences from an index
+// alone, never from the table: by date for the chart and the totals by reason
+// (every employee's absences in a period), by employee and date for the
+// timesheet's report. Each takes the place of the narrower index it begins
+// with, so a posted absence still updates as many indexes as before.
+void coverAbsencesByIndexes(Database &db)
+{
+    db.exec(QStringLiteral("CREATE INDEX tabel_by_date ON tabel (tabel_data, tabel_tab_N, tabel_id_nevih, tabel_hour)"));
+    db.exec(QStringLiteral("CREATE INDEX tabel_by_employee ON tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour)"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS tabel_date"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS tabel_employee_date"));
+}
+
 } // namespace
 
 const std::vector<SchemaStep> &schemaSteps()
@@ -56,6 +69,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
+        {30, QStringLiteral("індекси невиходів для звітів за рік"), coverAbsencesByIndexes},
         {31, QStringLiteral("ключі пошуку працівників за прізвищем та ім'ям"), EmployeeSearchKeys::createTable},
     };
     return steps;
