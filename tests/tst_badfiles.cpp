@@ -153,8 +153,12 @@ void damage(Damage kind, const QString &path)
             zevra::test::execOnSqliteFile(path, QStringLiteral("DROP TABLE users"));
         else if (kind == Damage::UsersWithoutPassword)
             zevra::test::execOnSqliteFile(path, QStringLiteral("ALTER TABLE users DROP COLUMN user_pasw"));
-        else
+        else {
+            // SQLite drops no column an index holds: a hand dropping it drops those first.
+            zevra::test::execOnSqliteFile(path, QStringLiteral("DROP INDEX tabel_by_date"));
+            zevra::test::execOnSqliteFile(path, QStringLiteral("DROP INDEX tabel_by_employee"));
             zevra::test::execOnSqliteFile(path, QStringLiteral("ALTER TABLE tabel DROP COLUMN tabel_hour"));
+        }
         break;
     }
     }

@@ -443,8 +443,13 @@ private Q_SLOTS:
         QFETCH(int, employees);
         QFETCH(int, absences);
         QFETCH(int, reasons);
-        if (!column.isEmpty())
+        if (!column.isEmpty()) {
+            // SQLite drops no column an index holds: a hand dropping it drops those first.
+            if (column == u"tabel_hour")
+                for (const QString &index : {QStringLiteral("tabel_by_date"), QStringLiteral("tabel_by_employee")})
+                    t->execAsAnotherProgram(QStringLiteral("DROP INDEX IF EXISTS ") + index);
             t->execAsAnotherProgram(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+        }
         else if (table == u"Now_works")
             t->exec(QStringLiteral("DROP VIEW Now_works"));
         else

@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <limits>
+
 namespace zevra::data {
 
 namespace {
@@ -87,14 +89,14 @@ QString keyedRows(const QString &source, bool sqlite)
     QString rows = QStringLiteral("SELECT tab_N, lower(trim(f_rab)) AS surname_key, lower(trim(name_rab)) AS name_key FROM %1").arg(source);
     for (qsizetype first = 0; first < all.size(); first += perStage) {
         const Replacements stage = all.mid(first, perStage);
-        rows = QStringLiteral("SELECT tab_N, %1 AS surname_key, %2 AS name_key FROM (%3)")
+        rows = QStringLiteral("SELECT tab_N, %1 AS surname_key, %2 AS name_key FROM (%3) AS folded")
                    .arg(replaced(QStringLiteral("surname_key"), stage), replaced(QStringLiteral("name_key"), stage), rows);
     }
     return rows;
 }
 
 // The trigger's new row as a source of keyedRows().
-QString newRow() { return QStringLiteral("(SELECT NEW.tab_N AS tab_N, NEW.f_rab AS f_rab, NEW.name_rab AS name_rab)"); }
+QString newRow() { return QStringLiteral("(SELECT NEW.tab_N AS tab_N, NEW.f_rab AS f_rab, NEW.name_rab AS name_rab) AS new_row"); }
 
 void createSqliteTriggers(Database &db)
 {
@@ -136,21 +138,16 @@ QString pastPrefix(const QString &key) { return key + QString::fromUcs4(U"\U0010
 QList<qint64> numbersByNumber(const Database &db, const QString &key, const QString &from)
 {
     // The numbers that start with the digits typed, as ranges of the key:
-    // 12, 120–129, 1200–1299, … as far as a number's digits go.
+    // 12, 120–129, 1200–1299, … up to the largest number the column holds.
+    constexpr qint64 largest = std::numeric_limits<qint32>::max();
     const qint64 exact = key.toLongLong();
+    if ((key.startsWith(u'0') && key.size() > 1) || exact > largest)
+        return {};
     QStringList ranges{QStringLiteral("tab_N = ?")};
     QVariantList values{exact};
-    if (!key.startsWith(u'0')) {
-        qint64 low = exact;
-        qint64 width = 1;
-        for (int digits = int(key.size()) + 1; digits <= 18; ++digits) {
-            low *= 10;
-            width *= 10;
-            ranges << QStringLiteral("tab_N BETWEEN ? AND ?");
-            values << low << low + width - 1;
-        }
-    } else if (key.size() > 1) {
-        return {};
+    for (qint64 low = exact * 10, width = 10; exact > 0 && low <= largest; low *= 10, width *= 10) {
+        ranges << QStringLiteral("tab_N BETWEEN ? AND ?");
+        values << low << qMin(low + width - 1, largest);
     }
     QSqlQuery q = db.exec(QStringLiteral("SELECT tab_N FROM %1 WHERE %2 ORDER BY tab_N").arg(from, ranges.join(QStringLiteral(" OR "))), values);
     QList<qint64> found;
@@ -206,7 +203,7 @@ QList<qint64> EmployeeSearchKeys::find(const Database &db, const QString &typed,
     for (const QChar c : key)
         isNumber = isNumber && c.isDigit() && c.unicode() < 0x80;
     if (isNumber)
-        return key.size() > 18 ? QList<qint64>() : numbersByNumber(db, key, within.isEmpty() ? QStringLiteral("works") : within);
+        return key.size() > 10 ? QList<qint64>() : numbersByNumber(db, key, within.isEmpty() ? QStringLiteral("works") : within);
     return numbersByName(db, key, within);
 }
 
