@@ -10,6 +10,12 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace zevra::app {
 
 namespace {
@@ -79,6 +85,68 @@ public:
 
 private:
     QHash<qint64, QString> m_texts;
+};
+
+// An absence as drawn, before it is written.
+struct DrawnAbsence
+{
+    int employee;
+    QDate day;
+    int reason;
+    int hours;
+};
+using AbsenceChunk = std::vector<DrawnAbsence>;
+
+// Absences handed from the thread that draws them to the one that writes
+// them, a chunk at a time, so that drawing ten million goes on while the
+// engine takes the ones before. A few chunks wait at most.
+class AbsenceQueue
+{
+public:
+    // False once the writer has given up: the drawing stops.
+    bool put(AbsenceChunk &&chunk)
+    {
+        std::unique_lock lock(m_mutex);
+        m_space.wait(lock, [&] { return m_chunks.size() < waitingAtMost || m_abandoned; });
+        if (m_abandoned)
+            return false;
+        m_chunks.push_back(std::move(chunk));
+        m_ready.notify_one();
+        return true;
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_ready.notify_one();
+    }
+    // False when every chunk has been taken.
+    bool take(AbsenceChunk &chunk)
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_chunks.empty() || m_closed; });
+        if (m_chunks.empty())
+            return false;
+        chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_space.notify_one();
+        return true;
+    }
+    void abandon()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_space.notify_all();
+    }
+
+private:
+    static constexpr size_t waitingAtMost = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_space;
+    std::deque<AbsenceChunk> m_chunks;
+    bool m_closed = false;
+    bool m_abandoned = false;
 };
 
 } // namespace
@@ -178,39 +246,66 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
                             QStringLiteral("tabel_hour")},
                            250);
     constexpr int hoursPerDay = 8;
-    DayTexts dayTexts;
-    QHash<quint64, int> absentHours;
-    absentHours.reserve(wanted);
-    for (int n = 0; n < wanted; ++n) {
-        const int employee = random.bounded(size.employees);
-        QDate day = firstDay.addDays(random.bounded(span));
-        if (day < hired[employee])
-            day = hired[employee].addDays(random.bounded(30));
-        if (dismissed[employee].isValid() && day > dismissed[employee])
-            day = dismissed[employee].addDays(-random.bounded(60));
-        while (day.dayOfWeek() > 5)
-            day = day.addDays(-1);
-        int pick = random.bounded(totalWeight);
-        int r = 0;
-        while (pick >= weights[r])
-            pick -= weights[r++];
-        const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : hoursPerDay;
-        // No day holds more hours of absence than a working day has: an
-        // earlier weekday takes the absence that would overfill one.
-        auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
-        // A day tried and passed over already holds hours: looking it up adds no entry.
-        for (int tries = 0;; ++tries) {
-            int &absent = absentHours[dayKey()];
-            if (absent + hours <= hoursPerDay || tries >= 60) {
-                absent += hours;
-                break;
-            }
-            day = day.addDays(-1);
+    constexpr size_t chunkRows = 10000;
+    AbsenceQueue queue;
+    const auto draw = [&] {
+        QHash<quint64, int> absentHours;
+        absentHours.reserve(wanted);
+        AbsenceChunk chunk;
+        chunk.reserve(chunkRows);
+        for (int n = 0; n < wanted; ++n) {
+            const int employee = random.bounded(size.employees);
+            QDate day = firstDay.addDays(random.bounded(span));
+            if (day < hired[employee])
+                day = hired[employee].addDays(random.bounded(30));
+            if (dismissed[employee].isValid() && day > dismissed[employee])
+                day = dismissed[employee].addDays(-random.bounded(60));
             while (day.dayOfWeek() > 5)
                 day = day.addDays(-1);
+            int pick = random.bounded(totalWeight);
+            int r = 0;
+            while (pick >= weights[r])
+                pick -= weights[r++];
+            const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : hoursPerDay;
+            // No day holds more hours of absence than a working day has: an
+            // earlier weekday takes the absence that would overfill one.
+            auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
+            // A day tried and passed over already holds hours: looking it up adds no entry.
+            for (int tries = 0;; ++tries) {
+                int &absent = absentHours[dayKey()];
+                if (absent + hours <= hoursPerDay || tries >= 60) {
+                    absent += hours;
+                    break;
+                }
+                day = day.addDays(-1);
+                while (day.dayOfWeek() > 5)
+                    day = day.addDays(-1);
+            }
+            chunk.push_back({employee, day, r, hours});
+            if (chunk.size() == chunkRows) {
+                if (!queue.put(std::move(chunk)))
+                    return;
+                chunk = {};
+                chunk.reserve(chunkRows);
+            }
         }
-        tabel.add({employee + 1, dayTexts.of(day), reasonIds[r], hours});
+        if (!chunk.empty())
+            queue.put(std::move(chunk));
+        queue.close();
+    };
+    std::thread drawing(draw);
+    try {
+        DayTexts dayTexts;
+        AbsenceChunk chunk;
+        while (queue.take(chunk))
+            for (const DrawnAbsence &a : chunk)
+                tabel.add({a.employee + 1, dayTexts.of(a.day), reasonIds[a.reason], a.hours});
+    } catch (...) {
+        queue.abandon();
+        drawing.join();
+        throw;
     }
+    drawing.join();
     tabel.finish();
     data::ChangeLog::logEveryRowInserted(database, audited);
     for (const QString &definition : std::as_const(restore))
