@@ -59,6 +59,8 @@ if ((smoke)); then
   floor_runs_scale=0
   short_repeat=2
   data=$(mktemp -d /tmp/zevra-bench-smoke.XXXXXX)
+  # The server runs as postgres when we are root: it must reach its cluster inside.
+  chmod 711 "$data"
 fi
 
 if ((!build_given)); then

@@ -173,7 +173,7 @@ void buildNewDatabase(const QString &location, const std::function<void(Database
         fill(*database);
         if (references == ReferenceCheck::OnceWhole) {
             if (database->exec(QStringLiteral("PRAGMA foreign_key_check")).next())
-                throw notCreated(location, QStringLiteral("у ньому є рядки, що посилаються на відсутні записи"));
+                throw notCreated(location, QStringLiteral("у ній є рядки, що посилаються на відсутні записи"));
             database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         }
         database->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
