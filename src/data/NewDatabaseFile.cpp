@@ -2,6 +2,9 @@
 
 #include "base/Errors.h"
 #include "data/Database.h"
+#include "data/Dialect.h"
+
+#include <QSqlQuery>
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +143,37 @@ private:
     bool m_published = false;
 };
 
+// Every reference of the file's rows checked at once: the distinct values of
+// each referring column (read along an index, where one begins with it), each
+// looked for among the rows referred to. Ten million absences take a second
+// or less, where SQLite's own check looks up every row's in turn.
+bool holdsRowsReferringToNone(const Database &db)
+{
+    QSqlQuery references = db.exec(QStringLiteral("SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", "
+                                                  "(SELECT count(*) FROM pragma_foreign_key_list(m.name) g WHERE g.id = f.id) "
+                                                  "FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"));
+    struct Reference
+    {
+        QString table, column, referred, referredColumn;
+        bool single;
+    };
+    QList<Reference> all;
+    while (references.next())
+        all.append({references.value(0).toString(), references.value(3).toString(), references.value(2).toString(),
+                    references.value(4).toString(), references.value(5).toInt() == 1});
+    for (const Reference &r : std::as_const(all)) {
+        const auto q = [](const QString &name) { return Dialect::quoteIdentifier(name); };
+        const QString check = r.single && !r.referredColumn.isEmpty()
+            ? QStringLiteral("SELECT 1 FROM (SELECT DISTINCT %1 AS k FROM %2) WHERE k IS NOT NULL AND NOT EXISTS "
+                             "(SELECT 1 FROM %3 WHERE %4 = k) LIMIT 1")
+                  .arg(q(r.column), q(r.table), q(r.referred), q(r.referredColumn))
+            : QStringLiteral("PRAGMA foreign_key_check(%1)").arg(q(r.table));
+        if (db.exec(check).next())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void refuseOrphanJournal(const QString &location)
@@ -172,7 +206,7 @@ void buildNewDatabase(const QString &location, const std::function<void(Database
             database->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         fill(*database);
         if (references == ReferenceCheck::OnceWhole) {
-            if (database->exec(QStringLiteral("PRAGMA foreign_key_check")).next())
+            if (holdsRowsReferringToNone(*database))
                 throw notCreated(location, QStringLiteral("у ній є рядки, що посилаються на відсутні записи"));
             database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         }
