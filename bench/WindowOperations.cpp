@@ -428,6 +428,48 @@ private:
     QString m_surname;
 };
 
+// The first keystroke in the find box of a window just opened: its employees
+// fetched a page only, the search asks the database and fetches as far as the
+// first match. The window opens, and the box with Ctrl+F, before (not timed);
+// the key is the first letter of a surname.
+class TimesheetFirstFind : public TimesheetBase
+{
+public:
+    using TimesheetBase::TimesheetBase;
+    void before() override
+    {
+        widgets::DataGrid *upper = openOnEmployees();
+        if (m_letter.isEmpty()) {
+            m_window->tNowWorks.moveTo(m_window->tNowWorks.rowCount() / 2);
+            m_letter = m_window->tNowWorks.fieldByName(QStringLiteral("f_rab"))->asString().left(1);
+            if (m_letter.isEmpty())
+                throw Error(QStringLiteral("The benchmark's employee has no surname to find."));
+            m_window->tNowWorks.first();
+        }
+        QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+        QCoreApplication::sendEvent(upper, &find);
+        settle();
+        m_box = m_window->findChild<QLineEdit *>(QStringLiteral("findBox"));
+        if (!m_box || !m_box->isVisible())
+            throw Error(QStringLiteral("Ctrl+F opened no find box over the timesheet's employees."));
+    }
+    void run() override
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, m_letter);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, m_letter);
+        QCoreApplication::sendEvent(m_box, &press);
+        QCoreApplication::sendEvent(m_box, &release);
+        settle();
+        if (!m_window->tNowWorks.fieldByName(QStringLiteral("f_rab"))->asString().startsWith(m_letter, Qt::CaseInsensitive))
+            throw Error(QStringLiteral("The first letter in the find box did not select an employee of that surname."));
+    }
+    void after() override { closeWindow(); }
+
+private:
+    QLineEdit *m_box = nullptr;
+    QString m_letter;
+};
+
 // One new absence of the selected employee, its values in the row (as typed,
 // not timed), posted; taken away again afterwards (not timed).
 class TimesheetPost : public TimesheetBase
@@ -578,6 +620,15 @@ void addWindowOperations(const Context &)
     find.target.maxMs = 16;
     find.make = maker<TimesheetFind>();
     Operations::add(find);
+
+    OperationInfo firstFind;
+    firstFind.name = QStringLiteral("timesheet_first_find");
+    firstFind.label = QStringLiteral("timesheet: the first keystroke in a new window's find box");
+    firstFind.order = 66;
+    firstFind.repetitions = 30;
+    firstFind.target.maxMs = 16;
+    firstFind.make = maker<TimesheetFirstFind>();
+    Operations::add(firstFind);
 
     OperationInfo post;
     post.name = QStringLiteral("timesheet_post");

@@ -59,6 +59,8 @@ if ((smoke)); then
   floor_runs_scale=0
   short_repeat=2
   data=$(mktemp -d /tmp/zevra-bench-smoke.XXXXXX)
+  # The server runs as postgres when we are root: it must reach its cluster inside.
+  chmod 711 "$data"
 fi
 
 if ((!build_given)); then
@@ -163,7 +165,8 @@ else
 fi
 
 sizes=(--employees "$employees" --absences "$absences")
-mapfile -t operations < <("$bench" --list)
+# Listed for the database measured: some operations are of one engine only.
+mapfile -t operations < <("$bench" --database "$run" --list)
 if [ -n "$only" ]; then
   printf '%s\n' "${operations[@]}" | grep -qx -- "$only" || { echo "bench.sh: no operation $only; there are: ${operations[*]}" >&2; exit 2; }
   operations=("$only")

@@ -157,6 +157,9 @@ void damage(Damage kind, const QString &path)
         else {
             for (const QString &drop : AbsenceRules::dropStatements(true))
                 zevra::test::execOnSqliteFile(path, drop);
+            // SQLite drops no column an index holds: a hand dropping it drops those first.
+            zevra::test::execOnSqliteFile(path, QStringLiteral("DROP INDEX tabel_by_date"));
+            zevra::test::execOnSqliteFile(path, QStringLiteral("DROP INDEX tabel_by_employee"));
             zevra::test::execOnSqliteFile(path, QStringLiteral("ALTER TABLE tabel DROP COLUMN tabel_hour"));
         }
         break;

@@ -151,8 +151,13 @@ private Q_SLOTS:
             process.start(zevra::test::zevraProgram(), {QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--employees"),
                                                         QStringLiteral("20000"), QStringLiteral("--absences"), QStringLiteral("5000000")});
             QVERIFY(process.waitForStarted());
-            // Until its work is on disk under the name it builds it under.
-            QTRY_VERIFY_WITH_TIMEOUT(filesIn(dir.path()).size() >= 2, 60000);
+            // Until its work is on disk under the name it builds it under (with no
+            // journal: nobody else has that file, and a failure removes it).
+            const auto building = [&] {
+                const QStringList files = filesIn(dir.path());
+                return files.size() == 1 && QFileInfo(dir.filePath(files.first())).size() > (1 << 20);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(building(), 60000);
             process.kill();
             QVERIFY(process.waitForFinished());
         } else {

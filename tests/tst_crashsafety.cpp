@@ -4,7 +4,13 @@
 #include "ClientProcess.h"
 #include "TestDatabase.h"
 
+#include "base/Errors.h"
+#include "data/NewDatabaseFile.h"
+#include "data/Transaction.h"
+
+#include <QDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QtTest>
 
@@ -42,6 +48,46 @@ private Q_SLOTS:
         }
         auto again = data::Database::open(path);
         QCOMPARE(pragma(*again, QStringLiteral("journal_mode")), QStringLiteral("delete"));
+    }
+
+    // A new file built apart fills with no journal and no syncs, its references
+    // checked once when it is full: a row referring to none fails the creation
+    // and leaves nothing; a sound one opens with the usual settings.
+    void aNewFileChecksItsReferencesWhenFull_data()
+    {
+        QTest::addColumn<bool>("orphan");
+        QTest::newRow("sound") << false;
+        QTest::newRow("an absence of no employee") << true;
+    }
+    void aNewFileChecksItsReferencesWhenFull()
+    {
+        QFETCH(bool, orphan);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("base.db"));
+        const auto fill = [&](data::Database &db) {
+            QCOMPARE(pragma(db, QStringLiteral("journal_mode")), QStringLiteral("off"));
+            QCOMPARE(pragma(db, QStringLiteral("synchronous")), QStringLiteral("0"));
+            QCOMPARE(pragma(db, QStringLiteral("foreign_keys")), QStringLiteral("0"));
+            data::Transaction transaction(db);
+            db.createSchema();
+            db.exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (1, 'Шевченко')"));
+            db.exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (1, 'Лікарняний')"));
+            db.exec(QStringLiteral("INSERT INTO tabel VALUES (?, '2026-12-01', 1, 8)"), {orphan ? 2 : 1});
+            transaction.commit();
+        };
+        if (orphan) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, data::buildNewDatabase(path, fill, data::ReferenceCheck::OnceWhole));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        data::buildNewDatabase(path, fill, data::ReferenceCheck::OnceWhole);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("base.db")});
+        auto db = data::Database::open(path);
+        QCOMPARE(pragma(*db, QStringLiteral("journal_mode")), QStringLiteral("delete"));
+        QCOMPARE(pragma(*db, QStringLiteral("foreign_keys")), QStringLiteral("1"));
+        QSqlQuery absences = db->exec(QStringLiteral("SELECT count(*) FROM tabel"));
+        QVERIFY(absences.next());
+        QCOMPARE(absences.value(0).toInt(), 1);
     }
 
     void killedWhilePosting()

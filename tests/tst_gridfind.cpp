@@ -85,26 +85,90 @@ private Q_SLOTS:
         QTest::newRow("nothing typed") << QStringLiteral("") << QList<int>{};
         QTest::newRow("not the middle of a word") << QStringLiteral("ченко") << QList<int>{};
     }
+    // The same order whether the rows are all in memory or the database is
+    // asked (a dataset read a row at a time, the rest not fetched yet).
     void searchOrder()
     {
         QFETCH(QString, typed);
         QFETCH(QList<int>, numbers);
+        for (const int page : {0, 1}) {
+            data::TableObject works(&t->db());
+            works.setTableName(QStringLiteral("works"));
+            works.setIndexFieldNames(QStringLiteral("tab_N"));
+            works.setPageSize(page);
+            works.open();
+            QCOMPARE(works.canFetchMore(), page > 0);
+            data::RowSearch search(works, QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"));
+            QList<int> found;
+            for (const qint64 number : search.matches(typed)) {
+                found << int(number);
+                const int row = search.rowOf(number);
+                QVERIFY(row >= 0);
+                QCOMPARE(works.cellValue(row, 0).toLongLong(), number);
+            }
+            QCOMPARE(found, numbers);
+
+            // A row changed after the first search is found by its new name.
+            works.moveTo(works.locate(QStringLiteral("tab_N"), 120));
+            works.edit();
+            works.fieldByName(QStringLiteral("f_rab"))->setValue(QStringLiteral("Шевелюк"));
+            works.post();
+            QCOMPARE(search.matches(QStringLiteral("шевел")), QList<qint64>{120});
+            works.edit();
+            works.fieldByName(QStringLiteral("f_rab"))->setValue(QStringLiteral("Українка"));
+            works.post();
+        }
+    }
+
+    // The keys the database keeps are the search's own, whoever writes the
+    // employees: this program, or the engine's own client (sqlite3, psql).
+    void keysFollowEveryWrite_data()
+    {
+        QTest::addColumn<bool>("anotherProgram");
+        QTest::newRow("this program") << false;
+        QTest::newRow("another program") << true;
+    }
+    void keysFollowEveryWrite()
+    {
+        QFETCH(bool, anotherProgram);
+        const auto write = [&](const QString &sql) {
+            if (anotherProgram)
+                QCOMPARE(t->runEngineClient(sql), 0);
+            else
+                t->exec(sql);
+        };
+        // Every capital of the Ukrainian alphabet and some of others, each apostrophe, spaces around.
+        write(QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab) VALUES "
+                             "(500, ' АБВГҐДЕЄЖЗИІЇ', 'ЙКЛМНОПРСТУФХЦЧ'), (501, 'ШЩЬЮЯЁЪЫЭЎЂ', 'Ja`n O’Neil'), "
+                             "(502, 'Вʼюн', NULL), (503, 'QWERTYUIOPASDFG', 'HJKLZXCVBNM')"));
+        write(QStringLiteral("UPDATE works SET f_rab = 'Ґудзь' WHERE tab_N = 503"));
+        write(QStringLiteral("UPDATE works SET tab_N = 504 WHERE tab_N = 502"));
+        write(QStringLiteral("DELETE FROM works WHERE tab_N = 31"));
+        QSqlQuery q = t->db().exec(QStringLiteral("SELECT w.tab_N, w.f_rab, w.name_rab, s.surname_key, s.name_key FROM works w "
+                                                  "LEFT JOIN works_search s ON s.tab_N = w.tab_N ORDER BY w.tab_N"));
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            QCOMPARE(q.value(3).toString(), data::RowSearch::searchKey(q.value(1).toString()));
+            QCOMPARE(q.value(4).toString(), data::RowSearch::searchKey(q.value(2).toString()));
+        }
+        QCOMPARE(rows, 8);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM works_search")).toInt(), rows);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM works_search WHERE tab_N IN (31, 502)")).toInt(), 0);
+
         data::TableObject works(&t->db());
         works.setTableName(QStringLiteral("works"));
         works.setIndexFieldNames(QStringLiteral("tab_N"));
+        works.setPageSize(1);
         works.open();
         data::RowSearch search(works, QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"));
-        QList<int> found;
-        for (const int row : search.matches(typed))
-            found << works.cellValue(row, 0).toInt();
-        QCOMPARE(found, numbers);
-
-        // A row changed after the first search is found by its new name.
-        works.moveTo(works.locate(QStringLiteral("tab_N"), 120));
-        works.edit();
-        works.fieldByName(QStringLiteral("f_rab"))->setValue(QStringLiteral("Шевелюк"));
-        works.post();
-        QVERIFY(search.matches(QStringLiteral("шевел")).size() == 1);
+        QCOMPARE(search.matches(QStringLiteral("ґуд")), QList<qint64>{503});
+        QCOMPARE(search.matches(QStringLiteral("JA'N O’N")), QList<qint64>{501});
+        QCOMPARE(search.matches(QStringLiteral("вʼю")), QList<qint64>{504});
+        QCOMPARE(search.matches(QStringLiteral("50")), (QList<qint64>{500, 501, 503, 504}));
+        QCOMPARE(search.matches(QStringLiteral("0")), QList<qint64>{});
+        QCOMPARE(search.matches(QStringLiteral("050")), QList<qint64>{});
+        QCOMPARE(search.matches(QStringLiteral("%")), QList<qint64>{});
     }
 
     void findBoxInTheEmployeeBook()

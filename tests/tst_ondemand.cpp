@@ -477,11 +477,28 @@ private Q_SLOTS:
         key(Qt::Key_F, Qt::ControlModifier);
         auto *box = w->findChild<QLineEdit *>(QStringLiteral("findBox"));
         QVERIFY(box && box->isVisible());
+        // The database finds them: the rows are fetched as far as the match, in order, each once.
+        dataset->setPageSize(50);
+        dataset->close();
+        dataset->open();
+        zevra::test::typeText(QStringLiteral("12"));
+        QCOMPARE(currentNumber(*dataset), 12);
+        QCOMPARE(dataset->rowCount(), 50);
+        box->clear();
         zevra::test::typeText(QStringLiteral("явор"));
         QCOMPARE(currentNumber(*dataset), 651);
+        QCOMPARE(fetchedNumbers(*dataset), whole.mid(0, dataset->rowCount()));
         box->clear();
         zevra::test::typeText(QStringLiteral("699"));
         QCOMPARE(currentNumber(*dataset), 699);
+        key(Qt::Key_Escape);
+        QCOMPARE(fetchedNumbers(*dataset), whole.mid(0, dataset->rowCount()));
+        // With every row fetched, the search is in memory and finds the same.
+        dataset->fetchRest();
+        key(Qt::Key_F, Qt::ControlModifier);
+        box->clear();
+        zevra::test::typeText(QStringLiteral("явор"));
+        QCOMPARE(currentNumber(*dataset), 651);
         key(Qt::Key_Escape);
         QCOMPARE(fetchedNumbers(*dataset), whole);
 

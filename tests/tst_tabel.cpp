@@ -471,6 +471,10 @@ private Q_SLOTS:
             // The rules on the absences name their columns: a column taken away by hand takes them first.
             for (const QString &drop : zevra::data::AbsenceRules::dropStatements(!t->isPostgres()))
                 t->execAsAnotherProgram(drop);
+            // SQLite drops no column an index holds: a hand dropping it drops those first.
+            if (column == u"tabel_hour")
+                for (const QString &index : {QStringLiteral("tabel_by_date"), QStringLiteral("tabel_by_employee")})
+                    t->execAsAnotherProgram(QStringLiteral("DROP INDEX IF EXISTS ") + index);
             t->execAsAnotherProgram(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
         }
         else if (table == u"Now_works")

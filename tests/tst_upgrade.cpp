@@ -13,6 +13,7 @@
 #include "data/WorkCalendarData.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -273,7 +274,6 @@ private Q_SLOTS:
         t.exec(QStringLiteral("UPDATE enterprise SET ent_name = 'ФОП Шевченко', ent_edrpou = '14360570'"));
         if (t.isPostgres()) {
             t.exec(QStringLiteral("ALTER TABLE enterprise ALTER COLUMN ent_edrpou TYPE varchar(8)"));
-            t.exec(QStringLiteral("UPDATE zevra_schema SET version = 7"));
         } else {
             const QString older = QStringLiteral(
                 "CREATE TABLE enterprise_v6 (ent_id INTEGER NOT NULL PRIMARY KEY, "
@@ -284,14 +284,22 @@ private Q_SLOTS:
                 "ent_unit_head TEXT CONSTRAINT enterprise_ent_unit_head_size CHECK (length(ent_unit_head) <= 60), "
                 "ent_hr_officer TEXT CONSTRAINT enterprise_ent_hr_officer_size CHECK (length(ent_hr_officer) <= 60)); "
                 "INSERT INTO enterprise_v6 SELECT * FROM enterprise; DROP TABLE enterprise; "
-                "ALTER TABLE enterprise_v6 RENAME TO enterprise; PRAGMA user_version = 7");
+                "ALTER TABLE enterprise_v6 RENAME TO enterprise");
             for (const QString &statement : older.split(QStringLiteral("; ")))
                 t.exec(statement);
+        }
+        // The step that widens it, as the upgrade runs it: in a transaction of its own.
+        const auto step = std::find_if(data::schemaSteps().cbegin(), data::schemaSteps().cend(),
+                                       [](const data::SchemaStep &s) { return s.description.contains(QStringLiteral("РНОКПП")); });
+        QVERIFY(step != data::schemaSteps().cend());
+        {
+            data::Transaction widening(t.db(), Database::Lock::Write);
+            step->apply(t.db());
+            widening.commit();
         }
         const QString tenDigits = QStringLiteral("UPDATE enterprise SET ent_edrpou = '3218500007'");
         {
             std::unique_ptr<Database> old = t.openAnother();
-            QCOMPARE(SchemaUpgrade::storedVersion(*old), data::newestSchemaVersion());
             QSqlQuery kept = old->exec(QStringLiteral("SELECT ent_name, ent_edrpou FROM enterprise"));
             QVERIFY(kept.next());
             QCOMPARE(kept.value(0).toString(), QStringLiteral("ФОП Шевченко"));

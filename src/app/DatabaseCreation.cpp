@@ -3,6 +3,7 @@
 #include "auth/PasswordHash.h"
 #include "app/TargetDatabase.h"
 #include "data/Database.h"
+#include "data/NewDatabaseFile.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
@@ -36,7 +37,7 @@ void createDatabase(const QString &location, const DatabaseFilling &fill, const 
             fill(database);
         startOnCurrentMonth(database);
         transaction.commit();
-    }, session);
+    }, data::ReferenceCheck::OnceWhole, session);
 }
 
 void checkNewLogin(const QString &name, const QString &password, const QString &repeated)

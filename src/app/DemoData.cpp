@@ -1,16 +1,21 @@
 #include "app/DemoData.h"
 
 #include "data/AbsenceRules.h"
+#include "data/BulkInsert.h"
 #include "data/ChangeLog.h"
 #include "data/Database.h"
-#include "data/PreparedStatement.h"
 #include "data/WorkCalendarData.h"
 
 #include <QHash>
-#include <QSet>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zevra::app {
 
@@ -67,41 +72,82 @@ QString femaleSurname(const QString &male)
 
 QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Many rows per INSERT, through one prepared statement reused for every full batch.
-class BatchInsert
+// The text of each day, made once: ten million absences fall on a few thousand days.
+class DayTexts
 {
 public:
-    BatchInsert(data::Database &db, const QString &head, int columns, int rowsPerBatch)
-        : m_db(db), m_head(head), m_columns(columns), m_rowsPerBatch(rowsPerBatch), m_full(db, statement(rowsPerBatch))
+    const QString &of(const QDate &day)
     {
-    }
-    void add(const QVariantList &row)
-    {
-        m_values << row;
-        if (m_values.size() == m_columns * m_rowsPerBatch) {
-            m_full.exec(m_values);
-            m_values.clear();
-        }
-    }
-    void finish()
-    {
-        if (!m_values.isEmpty())
-            m_db.exec(statement(int(m_values.size()) / m_columns), m_values);
-        m_values.clear();
+        auto found = m_texts.find(day.toJulianDay());
+        if (found == m_texts.end())
+            found = m_texts.insert(day.toJulianDay(), isoDate(day));
+        return *found;
     }
 
 private:
-    QString statement(int rows) const
+    QHash<qint64, QString> m_texts;
+};
+
+// An absence as drawn, before it is written.
+struct DrawnAbsence
+{
+    int employee;
+    QDate day;
+    int reason;
+    int hours;
+};
+using AbsenceChunk = std::vector<DrawnAbsence>;
+
+// Absences handed from the thread that draws them to the one that writes
+// them, a chunk at a time, so that drawing ten million goes on while the
+// engine takes the ones before. A few chunks wait at most.
+class AbsenceQueue
+{
+public:
+    // False once the writer has given up: the drawing stops.
+    bool put(AbsenceChunk &&chunk)
     {
-        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
-        return m_head + QStringList(rows, one).join(u',');
+        std::unique_lock lock(m_mutex);
+        m_space.wait(lock, [&] { return m_chunks.size() < waitingAtMost || m_abandoned; });
+        if (m_abandoned)
+            return false;
+        m_chunks.push_back(std::move(chunk));
+        m_ready.notify_one();
+        return true;
     }
-    data::Database &m_db;
-    QString m_head;
-    int m_columns;
-    int m_rowsPerBatch;
-    data::PreparedStatement m_full;
-    QVariantList m_values;
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_ready.notify_one();
+    }
+    // False when every chunk has been taken.
+    bool take(AbsenceChunk &chunk)
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_chunks.empty() || m_closed; });
+        if (m_chunks.empty())
+            return false;
+        chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_space.notify_one();
+        return true;
+    }
+    void abandon()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_space.notify_all();
+    }
+
+private:
+    static constexpr size_t waitingAtMost = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_space;
+    std::deque<AbsenceChunk> m_chunks;
+    bool m_closed = false;
+    bool m_abandoned = false;
 };
 
 } // namespace
@@ -130,7 +176,10 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
 
     // Employees: hired over the years before, one in eight dismissed.
     QList<QDate> hired, dismissed;
-    BatchInsert works(database, QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES "), 6, 200);
+    data::BulkInsert works(database, QStringLiteral("works"),
+                           {QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"), QStringLiteral("o_rab"),
+                            QStringLiteral("data_begin"), QStringLiteral("data_end")},
+                           200);
     {
         for (int i = 0; i < size.employees; ++i) {
             const int number = i + 1;
@@ -153,10 +202,14 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     // Absences: weekdays inside each employee's employment, the common reasons most often.
     const int wanted = big ? size.absences : size.employees * 14;
     const qint64 span = firstDay.daysTo(today) + 1;
-    // A million rows load several times faster into a table without indexes (and, on
-    // PostgreSQL, without its row-by-row reference checks); they are built again, from
+    // A million rows load several times faster into a table without indexes (and
+    // without row-by-row reference checks: on SQLite the new file checks them all
+    // once it is full, see createDatabase); they are built again, from
     // the catalog's own definitions, once the rows are in, which checks every row at once.
     // The change log takes a row for each absence, so its indexes go and come back too.
+    // The rules on the absences would read the table at each row; the rows below keep them by themselves.
+    for (const QString &drop : data::AbsenceRules::dropStatements(database.dialect().isSqlite()))
+        database.exec(drop);
     QStringList restore;
     if (!database.dialect().isSqlite()) {
         QSqlQuery q = database.exec(QStringLiteral("SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint "
@@ -171,58 +224,104 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
             database.exec(QStringLiteral("ALTER TABLE tabel DROP CONSTRAINT ") + data::Dialect::quoteIdentifier(name));
     }
     {
+        // On SQLite the closed months' rule (triggers) goes and comes back too:
+        // a new database has no closed month, and it ran for every row.
         QSqlQuery q = database.exec(database.dialect().isSqlite()
-            ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('tabel', 'change_log') "
-                             "AND sql IS NOT NULL")
-            : QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('tabel', 'change_log') "
-                             "AND indexname NOT IN (SELECT conname FROM pg_constraint WHERE contype IN ('p', 'u'))"));
-        QStringList names;
+            ? QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                             "AND tbl_name IN ('tabel', 'change_log') AND sql IS NOT NULL AND name <> ?")
+            : QStringLiteral("SELECT 'index', indexname, indexdef FROM pg_indexes WHERE tablename IN ('tabel', 'change_log') "
+                             "AND indexname NOT IN (SELECT conname FROM pg_constraint WHERE contype IN ('p', 'u')) "
+                             "AND indexname <> ?"),
+            // The log's rows all come at one moment, in order: its index by
+            // moment grows at its end as they go in, faster than built again.
+            {QStringLiteral("change_log_changed_at")});
+        QStringList drops;
         while (q.next()) {
-            names << q.value(0).toString();
-            restore << q.value(1).toString();
+            drops << QStringLiteral("DROP %1 %2").arg(q.value(0).toString().toUpper(), data::Dialect::quoteIdentifier(q.value(1).toString()));
+            restore << q.value(2).toString();
         }
-        for (const QString &name : std::as_const(names))
-            database.exec(QStringLiteral("DROP INDEX ") + data::Dialect::quoteIdentifier(name));
+        for (const QString &drop : std::as_const(drops))
+            database.exec(drop);
     }
     const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
     data::ChangeLog::pauseInsertLogging(database, audited);
-    // The rules on the absences would read the table at each row; the rows below keep them by themselves.
-    for (const QString &drop : data::AbsenceRules::dropStatements(database.dialect().isSqlite()))
-        database.exec(drop);
-    BatchInsert tabel(database, QStringLiteral("INSERT INTO tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour) VALUES "), 4, 250);
+    data::BulkInsert tabel(database, QStringLiteral("tabel"),
+                           {QStringLiteral("tabel_tab_N"), QStringLiteral("tabel_data"), QStringLiteral("tabel_id_nevih"),
+                            QStringLiteral("tabel_hour")},
+                           250);
     constexpr int hoursPerDay = 8;
-    QHash<quint64, int> absentHours;
-    QSet<QPair<quint64, int>> reasonsOfDays;
-    for (int n = 0; n < wanted; ++n) {
-        const int employee = random.bounded(size.employees);
-        QDate day = firstDay.addDays(random.bounded(span));
-        if (day < hired[employee])
-            day = hired[employee].addDays(random.bounded(30));
-        if (dismissed[employee].isValid() && day > dismissed[employee])
-            day = dismissed[employee].addDays(-random.bounded(60));
-        while (day.dayOfWeek() > 5)
-            day = day.addDays(-1);
-        int pick = random.bounded(totalWeight);
-        int r = 0;
-        while (pick >= weights[r])
-            pick -= weights[r++];
-        const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : hoursPerDay;
-        // No day holds more hours of absence than a working day has: an
-        // earlier weekday takes the absence that would overfill one.
-        auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
-        // Nor the same reason twice on one day.
-        const auto taken = [&] { return absentHours.value(dayKey()) + hours > hoursPerDay || reasonsOfDays.contains({dayKey(), r}); };
-        for (int tries = 0; taken() && tries < 60; ++tries) {
-            day = day.addDays(-1);
+    constexpr size_t chunkRows = 10000;
+    AbsenceQueue queue;
+    const auto draw = [&] {
+        // A day's hours of absence, and the reasons it holds (a bit each).
+        static_assert(std::size(reasons) <= 64);
+        struct DayUse
+        {
+            int hours = 0;
+            quint64 reasons = 0;
+        };
+        QHash<quint64, DayUse> absentHours;
+        absentHours.reserve(wanted);
+        AbsenceChunk chunk;
+        chunk.reserve(chunkRows);
+        for (int n = 0; n < wanted; ++n) {
+            const int employee = random.bounded(size.employees);
+            QDate day = firstDay.addDays(random.bounded(span));
+            if (day < hired[employee])
+                day = hired[employee].addDays(random.bounded(30));
+            if (dismissed[employee].isValid() && day > dismissed[employee])
+                day = dismissed[employee].addDays(-random.bounded(60));
             while (day.dayOfWeek() > 5)
                 day = day.addDays(-1);
+            int pick = random.bounded(totalWeight);
+            int r = 0;
+            while (pick >= weights[r])
+                pick -= weights[r++];
+            const int hours = reasons[r].hours > 0 ? 1 + random.bounded(reasons[r].hours) : hoursPerDay;
+            // No day holds more hours of absence than a working day has: an
+            // earlier weekday takes the absence that would overfill one.
+            auto dayKey = [&] { return (quint64(employee) << 32) | quint64(day.toJulianDay()); };
+            // Nor the same reason twice on one day.
+            const quint64 reasonBit = quint64(1) << r;
+            const auto taken = [&] {
+                const DayUse use = absentHours.value(dayKey());
+                return use.hours + hours > hoursPerDay || (use.reasons & reasonBit);
+            };
+            for (int tries = 0; taken() && tries < 60; ++tries) {
+                day = day.addDays(-1);
+                while (day.dayOfWeek() > 5)
+                    day = day.addDays(-1);
+            }
+            if (taken())
+                continue; // a crowded stretch: this absence is left out
+            DayUse &use = absentHours[dayKey()];
+            use.hours += hours;
+            use.reasons |= reasonBit;
+            chunk.push_back({employee, day, r, hours});
+            if (chunk.size() == chunkRows) {
+                if (!queue.put(std::move(chunk)))
+                    return;
+                chunk = {};
+                chunk.reserve(chunkRows);
+            }
         }
-        if (taken())
-            continue; // a crowded stretch: this absence is left out
-        absentHours[dayKey()] += hours;
-        reasonsOfDays.insert({dayKey(), r});
-        tabel.add({employee + 1, isoDate(day), reasonIds[r], hours});
+        if (!chunk.empty())
+            queue.put(std::move(chunk));
+        queue.close();
+    };
+    std::thread drawing(draw);
+    try {
+        DayTexts dayTexts;
+        AbsenceChunk chunk;
+        while (queue.take(chunk))
+            for (const DrawnAbsence &a : chunk)
+                tabel.add({a.employee + 1, dayTexts.of(a.day), reasonIds[a.reason], a.hours});
+    } catch (...) {
+        queue.abandon();
+        drawing.join();
+        throw;
     }
+    drawing.join();
     tabel.finish();
     data::ChangeLog::logEveryRowInserted(database, audited);
     for (const QString &definition : std::as_const(restore))

@@ -52,7 +52,8 @@ private:
 
 } // namespace
 
-void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill, const data::Session &session)
+void fillTargetDatabase(const QString &location, const std::function<void(data::Database &)> &fill, data::ReferenceCheck references,
+                        const data::Session &session)
 {
     const bool server = data::Database::isServerUrl(location);
     // A dangling link is a name taken as well: the new file never replaces it.
@@ -68,7 +69,7 @@ void fillTargetDatabase(const QString &location, const std::function<void(data::
         fill(*database);
         return;
     }
-    data::buildNewDatabase(location, fill, session);
+    data::buildNewDatabase(location, fill, references, session);
 }
 
 } // namespace zevra::app

@@ -79,7 +79,8 @@ int importCommand(const Invocation &inv, QTextStream &out)
     }
 
     try {
-        app::fillTargetDatabase(location, [&](data::Database &database) { writer->write(database, replace); }, inv.session);
+        app::fillTargetDatabase(location, [&](data::Database &database) { writer->write(database, replace); }, data::ReferenceCheck::EachRow,
+                                inv.session);
     } catch (const Error &error) {
         throw withUnchanged(error);
     }

@@ -169,14 +169,6 @@ bool hasEveryColumn(const Database &db, const AuditedTable &audited)
     return true;
 }
 
-// A text as an SQL literal.
-QString sqlText(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
-}
-
 } // namespace
 
 QString AuditedTable::titleText() const { return Schema::table(nameText()).titleText(); }
@@ -256,7 +248,7 @@ void ChangeLog::prepareConnection(const Database &db)
     // by name first, whatever the connection had, so that the same statements
     // go out every time.
     const bool logged = db.hasTable(QStringLiteral("change_log"));
-    const QString login = db.login().isEmpty() ? QStringLiteral("NULL") : sqlText(db.login());
+    const QString login = db.login().isEmpty() ? QStringLiteral("NULL") : Dialect::quoteText(db.login());
     for (const AuditedTable &audited : auditedTables()) {
         // A database of an older version or none yet (its upgrade prepares the
         // connection again), or a damaged one (the window that needs the table says so).
@@ -283,7 +275,7 @@ void ChangeLog::logEveryRowInserted(const Database &db, const AuditedTable &tabl
 {
     const bool sqlite = db.dialect().isSqlite();
     const QString row = table.nameText();
-    const QString login = sqlite ? (db.login().isEmpty() ? QStringLiteral("NULL") : sqlText(db.login())) : loginPostgres;
+    const QString login = sqlite ? (db.login().isEmpty() ? QStringLiteral("NULL") : Dialect::quoteText(db.login())) : loginPostgres;
     db.exec(QStringLiteral("INSERT INTO change_log (%1) SELECT %2, %3, '%4', 'insert', %5, %6, NULL, %7 FROM %4")
                 .arg(logColumns, sqlite ? utcNowSqlite : utcNowPostgres, login, row, keyExpression(table, row, sqlite),
                      employeeExpression(table, row), jsonExpression(table, row, sqlite, false)),

@@ -113,6 +113,7 @@ public:
     DatabaseError translate(const QSqlError &error, const QString &table = {}, const QString &operation = {}) const;
 
 private:
+    friend class BulkInsert;
     friend class PreparedStatement;
     friend class Transaction;
 

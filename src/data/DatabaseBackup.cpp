@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "data/ChangeLog.h"
+#include "data/EmployeeSearchKeys.h"
 #include "data/Database.h"
 #include "data/DatabaseFileCopy.h"
 #include "data/Schema.h"
@@ -146,7 +147,7 @@ QString dropZevraObjects()
     QStringList statements;
     for (const SchemaTable &table : Schema::all())
         statements << QStringLiteral("DROP %1 IF EXISTS %2 CASCADE;").arg(table.isView ? QStringLiteral("VIEW") : QStringLiteral("TABLE"), table.nameText());
-    for (const QString &function : ChangeLog::serverFunctions())
+    for (const QString &function : ChangeLog::serverFunctions() + EmployeeSearchKeys::serverFunctions())
         statements << QStringLiteral("DROP FUNCTION IF EXISTS %1 CASCADE;").arg(function);
     return statements.join(u' ');
 }

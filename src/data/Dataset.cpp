@@ -583,6 +583,28 @@ int Dataset::locate(const QString &fieldName, const QVariant &value) const
     return find(fetched);
 }
 
+int Dataset::locateInOrder(const QString &fieldName, const QVariant &key)
+{
+    const int keyField = pageKeyField();
+    if (keyField < 0 || field(keyField)->name().compare(fieldName, Qt::CaseInsensitive) != 0)
+        return locate(fieldName, key);
+    const Field *f = field(keyField);
+    const QVariant wanted = f->fromDatabase(key);
+    // Pages grow as they go: a key far down is a few statements away, not hundreds.
+    int limit = qMax(1, m_pageSize);
+    while (canFetchMore() && (m_pageAfter.isNull() || QVariant::compare(m_pageAfter, wanted) == QPartialOrdering::Less)) {
+        readPages(limit, 1, true);
+        limit = qMin(limit * 2, 1 << 16);
+    }
+    // The rows are in the key's order: the one wanted is among the last read.
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        const QVariant v = cellValue(row, f->index());
+        if (!v.isNull() && v == wanted)
+            return row;
+    }
+    return -1;
+}
+
 void Dataset::setMasterSource(DataSource *master)
 {
     if (m_master && m_master->dataset())

@@ -120,6 +120,10 @@ public:
     // Index of the first row whose field equals value, or -1; rows not
     // fetched yet are fetched when the fetched ones hold none.
     int locate(const QString &fieldName, const QVariant &value) const;
+    // Index of the row whose key of the order (the one pages are read by) is
+    // `key`, or -1: pages are read up to that key and no further, fewer
+    // statements the farther it is. Any other dataset: as locate() by `fieldName`.
+    int locateInOrder(const QString &fieldName, const QVariant &key);
 
     // Master-detail: the master's current row decides what this dataset holds.
     DataSource *masterSource() const { return m_master; }

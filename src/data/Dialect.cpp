@@ -66,4 +66,11 @@ QString Dialect::quoteIdentifier(const QString &name)
     return u'"' + quoted + u'"';
 }
 
+QString Dialect::quoteText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
 } // namespace zevra::data

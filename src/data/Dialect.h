@@ -46,6 +46,8 @@ public:
     QVariant dateTimeToDb(const QDateTime &value) const;
 
     static QString quoteIdentifier(const QString &name);
+    // A text as an SQL literal, for statements of our own (triggers) that take no values.
+    static QString quoteText(const QString &text);
 
 private:
     Engine m_engine;

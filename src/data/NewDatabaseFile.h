@@ -16,8 +16,14 @@ class Database;
 // that name meanwhile. Two programs creating one file at once: one wins, the
 // other says the database already exists and leaves the winner's alone. A
 // failure removes the unfinished file and its journal, never anything else.
+//
+// Its rows' references to other rows (foreign keys) are checked as each row
+// goes in, or, for rows of our own making (a new database, the demo), once
+// for all rows when the file is full: one pass instead of a look-up a row.
 // `session` is the connection's that fills it.
-void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill, const Session &session = {});
+enum class ReferenceCheck { EachRow, OnceWhole };
+void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill,
+                      ReferenceCheck references = ReferenceCheck::EachRow, const Session &session = {});
 
 // A journal without its database, which would roll any database later put at
 // that path back into nothing: refused with a message that says so.

@@ -1,6 +1,8 @@
 #include "data/RowSearch.h"
 
 #include "data/Dataset.h"
+#include "data/EmployeeSearchKeys.h"
+#include "data/TableObject.h"
 #include "data/Field.h"
 
 namespace zevra::data {
@@ -43,39 +45,61 @@ QString RowSearch::searchKey(const QString &text)
 
 void RowSearch::readKeys() const
 {
-    // A search looks at every employee: those not fetched yet come first, once.
-    m_dataset.fetchRest();
     m_keys.clear();
+    m_rowOfNumber.clear();
     m_keys.reserve(size_t(m_dataset.rowCount()));
-    for (int row = 0; row < m_dataset.rowCount(); ++row)
-        m_keys.push_back({m_dataset.cellValue(row, m_number).toString(), searchKey(m_dataset.cellValue(row, m_surname).toString()),
+    for (int row = 0; row < m_dataset.rowCount(); ++row) {
+        const QVariant number = m_dataset.cellValue(row, m_number);
+        m_keys.push_back({number.toString(), searchKey(m_dataset.cellValue(row, m_surname).toString()),
                           searchKey(m_dataset.cellValue(row, m_name).toString())});
+        m_rowOfNumber.insert(number.toLongLong(), row);
+    }
     m_stale = false;
 }
 
-QList<int> RowSearch::matches(const QString &typed) const
+bool RowSearch::keysInMemory() const { return !m_dataset.canFetchMore(); }
+
+QList<qint64> RowSearch::matches(const QString &typed) const
 {
     const QString key = searchKey(typed);
     if (key.isEmpty())
         return {};
-    if (m_stale || int(m_keys.size()) != m_dataset.rowCount() || m_dataset.canFetchMore())
+    if (keysInMemory())
+        return matchesInMemory(key);
+    // Only the employees the dataset's table holds; a narrower dataset skips the rest (rowOf).
+    const auto *table = qobject_cast<const TableObject *>(&m_dataset);
+    return EmployeeSearchKeys::find(*m_dataset.database(), typed, table ? table->tableName() : QString());
+}
+
+int RowSearch::rowOf(qint64 number) const
+{
+    if (keysInMemory()) {
+        if (m_stale || int(m_keys.size()) != m_dataset.rowCount())
+            readKeys();
+        return m_rowOfNumber.value(number, -1);
+    }
+    return m_dataset.locateInOrder(m_dataset.field(m_number)->name(), number);
+}
+
+QList<qint64> RowSearch::matchesInMemory(const QString &key) const
+{
+    if (m_stale || int(m_keys.size()) != m_dataset.rowCount())
         readKeys();
     bool isNumber = true;
     for (const QChar c : key)
         isNumber = isNumber && c.isDigit();
 
-    QList<int> first, then;
-    for (int row = 0; row < int(m_keys.size()); ++row) {
-        const Keys &keys = m_keys[size_t(row)];
+    QList<qint64> first, then;
+    for (const Keys &keys : m_keys) {
         if (isNumber) {
             if (keys.number == key)
-                first << row;
+                first << keys.number.toLongLong();
             else if (keys.number.startsWith(key))
-                then << row;
+                then << keys.number.toLongLong();
         } else if (keys.surname.startsWith(key)) {
-            first << row;
+            first << keys.number.toLongLong();
         } else if (keys.name.startsWith(key)) {
-            then << row;
+            then << keys.number.toLongLong();
         }
     }
     return first + then;

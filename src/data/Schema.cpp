@@ -124,6 +124,14 @@ constexpr SchemaColumn enterprise[] = {
     {.name = "ent_hr_officer", .type = T::Text, .size = 60, .title = u"Працівник кадрової служби"},
 };
 
+// The employees' search keys (version 10), kept by the engine's triggers on
+// works: the find box reads them through their indexes (EmployeeSearchKeys).
+constexpr SchemaColumn worksSearch[] = {
+    {.name = "tab_N", .type = T::Integer, .notNull = true, .primaryKey = true},
+    {.name = "surname_key", .type = T::Text},
+    {.name = "name_key", .type = T::Text},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N", .title = u"Працівники"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih", .title = u"Причини невиходів"},
@@ -148,6 +156,7 @@ constexpr SchemaTable tables[] = {
     {.name = "change_log", .isView = false, .columns = changeLog, .sinceVersion = 4, .order = "change_id"},
     {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4, .title = u"Закриті місяці"},
     {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id", .title = u"Реквізити підприємства"},
+    {.name = "works_search", .isView = false, .columns = worksSearch, .sinceVersion = 10, .order = "tab_N"},
     // The employees absences are entered for: those not dismissed by today.
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N", .viewOf = "works",
      .viewWhereSqlite = "data_end IS NULL OR data_end = '' OR data_end > date('now', 'localtime')",

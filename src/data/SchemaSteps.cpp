@@ -5,6 +5,7 @@
 
 #include "data/Database.h"
 #include "data/ChangeLog.h"
+#include "data/EmployeeSearchKeys.h"
 #include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
@@ -48,6 +49,19 @@ void makeLoginsUnique(Database &db)
     db.exec(Schema::createIndexStatement(Schema::index(u"users_user_name_unique")));
 }
 
+// Version 9: the reports of a year and more read the absences from an index
+// alone, never from the table: by date for the chart and the totals by reason
+// (every employee's absences in a period), by employee and date for the
+// timesheet's report. Each takes the place of the narrower index it begins
+// with, so a posted absence still updates as many indexes as before.
+void coverAbsencesByIndexes(Database &db)
+{
+    db.exec(QStringLiteral("CREATE INDEX tabel_by_date ON tabel (tabel_data, tabel_tab_N, tabel_id_nevih, tabel_hour)"));
+    db.exec(QStringLiteral("CREATE INDEX tabel_by_employee ON tabel (tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour)"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS tabel_date"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS tabel_employee_date"));
+}
+
 } // namespace
 
 void addColumn(Database &db, const SchemaTable &table, QStringView column)
@@ -69,6 +83,8 @@ const std::vector<SchemaStep> &schemaSteps()
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
         {7, QStringLiteral("одна причина на день і не понад 24 години невиходів працівника"), AbsenceRules::create},
         {8, QStringLiteral("РНОКПП фізичної особи — підприємця в реквізитах"), widenEnterpriseCode},
+        {9, QStringLiteral("індекси невиходів для звітів за рік"), coverAbsencesByIndexes},
+        {10, QStringLiteral("ключі пошуку працівників за прізвищем та ім'ям"), EmployeeSearchKeys::createTable},
     };
     return steps;
 }

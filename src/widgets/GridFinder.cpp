@@ -90,43 +90,55 @@ void GridFinder::search()
         return;
     if (!m_search)
         m_search = std::make_unique<data::RowSearch>(*dataset, m_numberField, m_surnameField, m_nameField);
-    // The first search fetches the employees not fetched yet: a lost
-    // connection there is told once, and the box then finds nothing.
-    QList<int> found;
+    // A lost connection is told once, and the box then finds nothing.
+    QList<qint64> found;
     if (!guarded(m_grid, [&] { found = m_search->matches(m_box->text()); }))
         found.clear();
     m_matches = found;
-    showFound(m_box, m_matches.size() > 0 || m_box->text().trimmed().isEmpty());
     m_at = -1;
-    if (!m_matches.isEmpty())
-        goToMatch(0);
+    const bool moved = !m_matches.isEmpty() && step(1);
+    showFound(m_box, moved || m_box->text().trimmed().isEmpty());
 }
 
 void GridFinder::findNext()
 {
     if (m_matches.isEmpty())
         search();
-    if (!m_matches.isEmpty())
-        goToMatch((m_at + 1) % int(m_matches.size()));
+    else
+        step(1);
 }
 
 void GridFinder::findPrevious()
 {
     if (m_matches.isEmpty())
         search();
-    if (!m_matches.isEmpty())
-        goToMatch((m_at - 1 + int(m_matches.size())) % int(m_matches.size()));
+    else
+        step(-1);
 }
 
-void GridFinder::goToMatch(int index)
+// To the next match the grid holds, in the direction, round the list: a
+// match the grid's dataset leaves out is passed over.
+bool GridFinder::step(int direction)
 {
-    if (m_grid->goToRow(m_matches.at(index))) {
-        m_at = index;
-        return;
+    const int count = int(m_matches.size());
+    const int from = m_at < 0 ? (direction > 0 ? -1 : 0) : m_at;
+    for (int tried = 1; tried <= count; ++tried) {
+        const int index = ((from + direction * tried) % count + count) % count;
+        int row = -1;
+        if (!guarded(m_grid, [&] { row = m_search->rowOf(m_matches.at(index)); }))
+            return false;
+        if (row < 0)
+            continue;
+        if (m_grid->goToRow(row)) {
+            m_at = index;
+            return true;
+        }
+        // The row in edit failed its check, and the message said why: the clerk
+        // mends that row first, rather than meet the message again at every key.
+        close();
+        return false;
     }
-    // The row in edit failed its check, and the message said why: the clerk
-    // mends that row first, rather than meet the message again at every key.
-    close();
+    return false;
 }
 
 void GridFinder::place()

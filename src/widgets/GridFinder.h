@@ -42,7 +42,7 @@ protected:
 
 private:
     void search();
-    void goToMatch(int index);
+    bool step(int direction);
     void place();
     bool startsSearchFromGrid(const QKeyEvent *key) const;
 
@@ -52,7 +52,7 @@ private:
     QString m_surnameField;
     QString m_nameField;
     std::unique_ptr<data::RowSearch> m_search;
-    QList<int> m_matches;
+    QList<qint64> m_matches;
     int m_at = -1;
 };
 
