@@ -195,6 +195,9 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"special_day", u"Особливі дні року", {QStringLiteral("special_date")}},
         {"martial_law", u"Періоди воєнного стану", {QStringLiteral("martial_begin")}},
         {"enterprise", u"Реквізити підприємства", {QStringLiteral("ent_id")}},
+        {"units", u"Підрозділи", {QStringLiteral("unit_code")}},
+        {"employee_record", u"Кадрові дані працівників", {QStringLiteral("rec_tab_N"), QStringLiteral("rec_from")}, "rec_tab_N"},
+        {"employee_person", u"Стать працівників", {QStringLiteral("person_tab_N")}, "person_tab_N"},
     };
     return tables;
 }

@@ -3,6 +3,7 @@
 #include "data/SqlScript.h"
 #include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
+#include "data/PersonnelTables.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
 #include "data/ServerOptions.h"
@@ -505,8 +506,12 @@ DatabaseError Database::translate(const QSqlError &error, const QString &table, 
                 return DatabaseError(QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі."), detail, Kind::Constraint);
             if (t == u"reason")
                 return DatabaseError(QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів."), detail, Kind::Constraint);
+            if (t == u"units")
+                return DatabaseError(unitInUseText(), detail, Kind::Constraint);
             return DatabaseError(QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити."), detail, Kind::Constraint);
         }
+        if (t == u"units" || t == u"employee_record")
+            return DatabaseError(QStringLiteral("Немає підрозділу з таким кодом: оберіть наявний у довіднику підрозділів."), detail, Kind::Constraint);
         return DatabaseError(QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні."), detail, Kind::Constraint);
     };
     auto ranged = [&](const SchemaColumn &column) {

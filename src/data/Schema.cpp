@@ -122,6 +122,36 @@ constexpr SchemaColumn enterprise[] = {
     {.name = "ent_hr_officer", .type = T::Text, .size = 60, .title = u"Працівник кадрової служби"},
 };
 
+// The structural units (version 20): a tree of any depth, each unit naming
+// the one it belongs to; a unit no longer in use is closed from a date, never
+// deleted while any employee's record names it.
+constexpr SchemaColumn units[] = {
+    {.name = "unit_code", .type = T::Text, .size = 10, .title = u"Код", .notNull = true, .primaryKey = true},
+    {.name = "unit_name", .type = T::Text, .size = 100, .title = u"Назва підрозділу", .notNull = true},
+    {.name = "unit_parent", .type = T::Text, .size = 10, .title = u"Входить до", .references = "units(unit_code)"},
+    {.name = "unit_head", .type = T::Text, .size = 60, .title = u"Керівник"},
+    {.name = "unit_closed", .type = T::DateTime, .title = u"Закрито з"},
+};
+
+// The employee's HR record (version 21): from each row's date, the unit, the
+// position and the working schedule, until the employee's next row; and the
+// employee's sex, once.
+constexpr SchemaColumn employeeRecord[] = {
+    {.name = "rec_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "rec_from", .type = T::DateTime, .title = u"Діє з", .notNull = true},
+    {.name = "rec_unit", .type = T::Text, .size = 10, .title = u"Підрозділ", .references = "units(unit_code)"},
+    {.name = "rec_position", .type = T::Text, .size = 100, .title = u"Посада"},
+    {.name = "rec_day_hours", .type = T::Float, .title = u"Годин на день"},
+    {.name = "rec_week_days", .type = T::Text, .size = 7, .title = u"Робочі дні тижня"},
+    {.name = "rec_share", .type = T::Float, .title = u"Частка ставки"},
+};
+
+constexpr SchemaColumn employeePerson[] = {
+    {.name = "person_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .primaryKey = true,
+     .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "person_sex", .type = T::Text, .size = 1, .title = u"Стать"},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
@@ -142,6 +172,10 @@ constexpr SchemaTable tables[] = {
     {.name = "change_log", .isView = false, .columns = changeLog, .sinceVersion = 4, .order = "change_id"},
     {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4},
     {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id"},
+    {.name = "units", .isView = false, .columns = units, .sinceVersion = 20, .order = "unit_code"},
+    // One employee's rows by date.
+    {.name = "employee_record", .isView = false, .columns = employeeRecord, .sinceVersion = 21, .order = "rec_tab_N;rec_from"},
+    {.name = "employee_person", .isView = false, .columns = employeePerson, .sinceVersion = 21, .order = "person_tab_N"},
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/ChangeLog.h"
 #include "data/EnterpriseDetails.h"
+#include "data/PersonnelTables.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 
@@ -55,6 +56,8 @@ const std::vector<SchemaStep> &schemaSteps()
         {4, QStringLiteral("журнал змін і закриті місяці"), addChangeLogAndClosedMonths},
         {5, QStringLiteral("єдиність логіна користувача"), makeLoginsUnique},
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
+        {20, QStringLiteral("довідник структурних підрозділів"), addUnits},
+        {21, QStringLiteral("кадрові дані працівників: підрозділ, посада, режим роботи, стать"), addEmployeeRecords},
     };
     return steps;
 }

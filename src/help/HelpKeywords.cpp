@@ -20,6 +20,8 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fReport"), QStringLiteral("Тип звіту")},
         {QStringLiteral("fAbout"), QStringLiteral("Про програму")},
         {QStringLiteral("fJournal"), QStringLiteral("Журнал змін")},
+        {QStringLiteral("fUnits"), QStringLiteral("підрозділи")},
+        {QStringLiteral("fEmployeeCard"), QStringLiteral("картка працівника")},
     };
     return table;
 }

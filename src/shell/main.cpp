@@ -11,6 +11,7 @@
 #include "help/Help.h"
 #include "recording/codes.h"
 #include "recording/enterprise.h"
+#include "recording/units.h"
 #include "recording/journal.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
@@ -62,6 +63,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
     connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
     connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
+    connect(ui->units, &QAction::triggered, this, &TfMain::unitsClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
     connect(ui->nJournal, &QAction::triggered, this, &TfMain::nJournalClick);
     connect(ui->nCloseMonth, &QAction::triggered, this, &TfMain::nCloseMonthClick);
@@ -263,6 +265,14 @@ void TfMain::enterpriseDetailsClick()
 {
     guarded(this, [&] {
         TfEnterprise window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::unitsClick()
+{
+    guarded(this, [&] {
+        TfUnits window(database(), this);
         window.exec();
     });
 }

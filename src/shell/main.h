@@ -74,6 +74,7 @@ public Q_SLOTS:
     void timesheetCodesClick();
     void workCalendarClick();
     void enterpriseDetailsClick();
+    void unitsClick();
     void N6Click();
     void nAboutClick();
     void N5Click();
