@@ -10,6 +10,7 @@
 #include "help/HelpViewer.h"
 #include "help/about.h"
 #include "recording/enterprise.h"
+#include "recording/units.h"
 #include "recording/range.h"
 #include "recording/rangeworks.h"
 #include "recording/reason.h"
@@ -66,6 +67,8 @@ class TestHelpWindows : public QObject
             return std::make_unique<TfPeriod>();
         if (name == u"fEnterprise")
             return std::make_unique<TfEnterprise>(t->db());
+        if (name == u"fUnits")
+            return std::make_unique<TfUnits>(t->db());
         if (name == u"fAbout")
             return std::make_unique<TfAbout>();
         if (name == u"fFirstStart")
@@ -116,6 +119,7 @@ private Q_SLOTS:
         QTest::newRow("report window") << "fReport" << QStringLiteral("Тип звіту");
         QTest::newRow("about") << "fAbout" << QStringLiteral("Про програму");
         QTest::newRow("enterprise details") << "fEnterprise" << QStringLiteral("реквізити підприємства");
+        QTest::newRow("units") << "fUnits" << QStringLiteral("підрозділи");
         QTest::newRow("report period") << "fPeriod" << QString();
         QTest::newRow("first start") << "fFirstStart" << QStringLiteral("Перший запуск");
         QTest::newRow("first login") << "fFirstLogin" << QStringLiteral("Перший запуск");

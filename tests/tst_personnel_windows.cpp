@@ -1,0 +1,189 @@
+// zevra-test: both-engines
+// The units book and the employee's card driven by keys as the clerk drives
+// them: a unit typed in and refused, a used unit that stays, the card opened
+// from the employee book with its latest row on top, a transfer typed in.
+#include "MessageLog.h"
+#include "Modal.h"
+#include "TestDatabase.h"
+#include "Typing.h"
+
+#include "app/EmployeeRecord.h"
+#include "dates/DateFormat.h"
+#include "recording/card.h"
+#include "recording/units.h"
+#include "recording/works.h"
+#include "widgets/DataGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::test::focus;
+using zevra::test::key;
+using zevra::test::MessageLog;
+using zevra::test::TestDatabase;
+using zevra::test::typeText;
+using zevra::widgets::DataGrid;
+
+class TestPersonnelWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MessageLog> messages;
+    std::unique_ptr<TestDatabase> t;
+
+    static QString cell(DataGrid *grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
+    void typeRow(const QStringList &cells)
+    {
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                key(Qt::Key_Tab);
+            if (!cells[i].isEmpty())
+                typeText(cells[i]);
+        }
+    }
+    void newRowAtEnd()
+    {
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Down);
+        key(Qt::Key_Home);
+    }
+    template<typename Window>
+    void show(Window &w, DataGrid *grid)
+    {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(focus(), static_cast<QWidget *>(grid));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ZEVRA_SKIP_WITHOUT_SERVER();
+        dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        messages = std::make_unique<MessageLog>();
+        t = std::make_unique<TestDatabase>();
+        t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES ('З', 'Завод')"));
+        t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name, unit_parent) VALUES ('Ц1', 'Цех №1', 'З')"));
+        t->addEmployee(1, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Григорович"));
+        t->addEmployee(2, QStringLiteral("Коваленко"), QStringLiteral("Олена"), QStringLiteral("Петрівна"));
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit, rec_position) VALUES (1, '2025-01-01', 'З', 'Токар')"));
+    }
+    void cleanup()
+    {
+        t.reset();
+        messages.reset();
+    }
+
+    void unitsBook()
+    {
+        TfUnits w(t->db());
+        auto *grid = w.findChild<DataGrid *>(QStringLiteral("unitsGrid"));
+        show(w, grid);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Підрозділи"));
+        QCOMPARE(w.property("helpKeyword").toString(), QStringLiteral("підрозділи"));
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Входить до"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+
+        // A section of the shop, typed in.
+        newRowAtEnd();
+        typeRow({QStringLiteral("Д1"), QStringLiteral("Дільниця"), QStringLiteral("Ц1"), QStringLiteral("Петренко")});
+        key(Qt::Key_Up);
+        QCOMPARE(messages->count(), 0);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT unit_head FROM units WHERE unit_code = 'Д1' AND unit_parent = 'Ц1'")).toString(),
+                 QStringLiteral("Петренко"));
+
+        // The works under its own shop: refused, the row stays in edit.
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Home);
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        typeText(QStringLiteral("Ц1"));
+        key(Qt::Key_Down);
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Підрозділ «З» не може входити до «Ц1»: «Ц1» сам входить до нього.")});
+        QVERIFY(w.tUnits.isEditing());
+        QVERIFY(t->scalar(QStringLiteral("SELECT unit_parent FROM units WHERE unit_code = 'З'")).isNull());
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        messages->clear();
+
+        // The works has an employee: it stays, with the reason and the way out.
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(messages->texts().size(), 2);
+        QVERIFY(messages->last().text.startsWith(QStringLiteral("Підрозділ не можна вилучити: у ньому є працівники")));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM units")).toInt(), 3);
+        // Closed instead.
+        key(Qt::Key_End);
+        typeText(QStringLiteral("01032026"));
+        key(Qt::Key_Down);
+        QVERIFY(!w.tUnits.isEditing());
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM units WHERE unit_code = 'З' AND unit_closed IS NOT NULL")).toInt(), 1);
+    }
+
+    void cardFromTheEmployeeBook()
+    {
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit, rec_position) VALUES (1, '2026-03-10', 'Ц1', 'Майстер')"));
+        TfWorks book(t->db());
+        auto *bookGrid = book.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+        show(book, bookGrid);
+        auto *cardButton = book.findChild<QPushButton *>(QStringLiteral("cardButton"));
+        QCOMPARE(cardButton->text(), QStringLiteral("Картка працівника…"));
+        // Beside "Закрити", which keeps its place.
+        QCOMPARE(book.findChild<QPushButton *>(QStringLiteral("Button1"))->geometry(), QRect(312, 400, 75, 25));
+        QCOMPARE(book.size(), QSize(720, 437));
+
+        bool checked = false;
+        auto watch = test::onModal<TfEmployeeCard>([&](TfEmployeeCard *card) {
+            auto *grid = card->findChild<DataGrid *>(QStringLiteral("recordGrid"));
+            QCOMPARE(card->windowTitle(), QStringLiteral("Картка працівника"));
+            QCOMPARE(card->property("helpKeyword").toString(), QStringLiteral("картка працівника"));
+            QCOMPARE(card->findChild<QLabel *>(QStringLiteral("employeeLabel"))->text(), QStringLiteral("Таб № 1: Шевченко Тарас Григорович"));
+            // The row in force now on top.
+            QCOMPARE(grid->model()->rowCount(), 2);
+            QCOMPARE(cell(grid, 0, 0), dates::shortDate(QDate(2026, 3, 10)));
+            QCOMPARE(cell(grid, 0, 2), QStringLiteral("Майстер"));
+            QCOMPARE(cell(grid, 1, 2), QStringLiteral("Токар"));
+
+            // A transfer typed in: Insert above the current row.
+            key(Qt::Key_Insert);
+            typeRow({QStringLiteral("01052026"), QStringLiteral("З"), QStringLiteral("Начальник цеху"), QStringLiteral("7"),
+                     QStringLiteral("12345"), QStringLiteral("0,5")});
+            key(Qt::Key_Down);
+            // A part-time row with a bad day of the week: refused, nothing written.
+            key(Qt::Key_Insert);
+            key(Qt::Key_Home);
+            typeRow({QStringLiteral("01062026"), QStringLiteral("З"), QString(), QString(), QStringLiteral("19")});
+            key(Qt::Key_Down);
+            QVERIFY(card->tRecord.isEditing());
+            key(Qt::Key_Escape);
+            key(Qt::Key_Escape);
+
+            auto *sex = card->findChild<QComboBox *>(QStringLiteral("sexBox"));
+            sex->setFocus();
+            key(Qt::Key_Down);
+            QCOMPARE(sex->currentText(), QStringLiteral("ч"));
+            checked = true;
+            card->accept();
+        });
+        QTest::mouseClick(cardButton, Qt::LeftButton);
+        QVERIFY(watch->done());
+        QVERIFY(checked);
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral(
+                                        "Робочі дні тижня записують цифрами від 1 (понеділок) до 7 (неділя), кожну один раз: «19» так не записано.")});
+        const auto may = app::recordOn(t->db(), 1, QDate(2026, 5, 20));
+        QVERIFY(may);
+        QCOMPARE(may->unit, QStringLiteral("З"));
+        QCOMPARE(may->position, QStringLiteral("Начальник цеху"));
+        QCOMPARE(may->schedule.dayHours, 7.0);
+        QCOMPARE(may->schedule.share, 0.5);
+        QCOMPARE(app::unitOn(t->db(), 1, QDate(2026, 4, 30)), QStringLiteral("Ц1"));
+        QCOMPARE(app::sexOf(t->db(), 1), QStringLiteral("ч"));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM employee_record WHERE rec_tab_N = 2")).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestPersonnelWindows)
+#include "tst_personnel_windows.moc"
