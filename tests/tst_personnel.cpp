@@ -6,6 +6,7 @@
 
 #include "app/EmployeeRecord.h"
 #include "app/Units.h"
+#include "app/WorkingUnit.h"
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/TableObject.h"
@@ -226,6 +227,21 @@ private Q_SLOTS:
         t->exec(QStringLiteral("UPDATE employee_record SET rec_day_hours = 8, rec_week_days = '135', rec_share = 0.5 WHERE rec_tab_N = 1"));
         QCOMPARE(app::recordOn(t->db(), 1, d("15.03.2026"))->schedule.hoursOfDay(), 4.0);
         QVERIFY(!app::recordOn(t->db(), 1, d("15.03.2026"))->schedule.worksOn(d("10.03.2026"))); // a Tuesday
+    }
+
+    void workingUnitPerLogin()
+    {
+        QCOMPARE(app::workingUnit(t->db(), QStringLiteral("anna")), QString());
+        app::setWorkingUnit(t->db(), QStringLiteral("anna"), QStringLiteral("Ц1"));
+        app::setWorkingUnit(t->db(), QStringLiteral("bob"), QStringLiteral("ОФ"));
+        QCOMPARE(app::workingUnit(t->db(), QStringLiteral("anna")), QStringLiteral("Ц1"));
+        QCOMPARE(refusal([&] { app::setWorkingUnit(t->db(), QStringLiteral("anna"), QStringLiteral("Х")); }),
+                 QStringLiteral("Немає підрозділу з кодом «Х»: оберіть наявний у довіднику підрозділів."));
+        QCOMPARE(app::workingUnit(t->db(), QStringLiteral("anna")), QStringLiteral("Ц1"));
+        app::setWorkingUnit(t->db(), QStringLiteral("anna"), QString());
+        QCOMPARE(app::workingUnit(t->db(), QStringLiteral("anna")), QString());
+        QCOMPARE(app::workingUnit(t->db(), QStringLiteral("bob")), QStringLiteral("ОФ"));
+        QCOMPARE(app::workingUnitCaption(t->db(), QStringLiteral("ОФ")), QStringLiteral("Підрозділ: Офіс"));
     }
 
     void sexOncePerEmployee()

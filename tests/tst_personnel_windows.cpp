@@ -9,7 +9,11 @@
 
 #include "app/EmployeeRecord.h"
 #include "dates/DateFormat.h"
+#include "app/WorkingUnit.h"
 #include "recording/card.h"
+#include "recording/tabel.h"
+#include "shell/WorkingUnitChoice.h"
+#include "SignedIn.h"
 #include "recording/units.h"
 #include "recording/works.h"
 #include "widgets/DataGrid.h"
@@ -182,6 +186,64 @@ private Q_SLOTS:
         QCOMPARE(app::unitOn(t->db(), 1, QDate(2026, 4, 30)), QStringLiteral("Ц1"));
         QCOMPARE(app::sexOf(t->db(), 1), QStringLiteral("ч"));
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM employee_record WHERE rec_tab_N = 2")).toInt(), 0);
+    }
+
+    // The clerk chooses a working unit: the main window says it beside the
+    // period, the choice stays with the login, and the timesheet lists the
+    // unit's employees (its sub-units' too) alone.
+    void workingUnitNarrowsTheTimesheet()
+    {
+        t->addUser(QStringLiteral("anna"), QStringLiteral("секрет"));
+        t->setPeriod(QDate(2026, 3, 1));
+        t->addEmployee(3, QStringLiteral("Бондар"));
+        t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name, unit_parent) VALUES ('Д1', 'Дільниця', 'Ц1')"));
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit) VALUES (2, '2025-01-01', 'Д1')"));
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit) VALUES (3, '2025-01-01', 'З')"));
+        // Employee 3 moves into the shop's section on the 10th of the working month.
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit) VALUES (3, '2026-03-10', 'Д1')"));
+        auto main = test::signedInMainWindow(t->location(), QStringLiteral("anna"), QStringLiteral("секрет"));
+        QVERIFY(main);
+        QCOMPARE(main->unitText(), QString());
+
+        auto choose = test::onModal<TfWorkingUnit>([&](TfWorkingUnit *dialog) {
+            auto *box = dialog->findChild<QComboBox *>(QStringLiteral("unitBox"));
+            QCOMPARE(box->itemText(0), QStringLiteral("Усі підрозділи"));
+            box->setCurrentIndex(box->findData(QStringLiteral("Ц1")));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+        main->workingUnitClick();
+        QVERIFY(choose->done());
+        QCOMPARE(main->unitText(), QStringLiteral("Підрозділ: Цех №1"));
+        QCOMPARE(app::workingUnit(t->db(), QStringLiteral("anna")), QStringLiteral("Ц1"));
+
+        QList<int> listed;
+        auto timesheet = test::onModal<TfTabel>([&](TfTabel *w) {
+            auto *grid = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                listed << grid->model()->index(row, 0).data().toInt();
+            w->accept();
+        });
+        main->N7Click();
+        QVERIFY(timesheet->done());
+        QCOMPARE(listed, (QList<int>{2, 3}));
+
+        // All units again: everyone.
+        auto all = test::onModal<TfWorkingUnit>([&](TfWorkingUnit *dialog) {
+            dialog->findChild<QComboBox *>(QStringLiteral("unitBox"))->setCurrentIndex(0);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+        main->workingUnitClick();
+        QCOMPARE(main->unitText(), QString());
+        QCOMPARE(app::workingUnit(t->db(), QStringLiteral("anna")), QString());
+        listed.clear();
+        auto again = test::onModal<TfTabel>([&](TfTabel *w) {
+            auto *grid = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                listed << grid->model()->index(row, 0).data().toInt();
+            w->accept();
+        });
+        main->N7Click();
+        QCOMPARE(listed, (QList<int>{1, 2, 3}));
     }
 };
 

@@ -273,6 +273,12 @@ private Q_SLOTS:
         });
         if (namesEmployee)
             t->exec(QStringLiteral("INSERT INTO works (tab_N) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM works WHERE tab_N = 1)"));
+        // One that names a unit names unit "x", as a required text holds.
+        const bool namesUnit = std::any_of(schema.columns.begin(), schema.columns.end(), [](const SchemaColumn &c) {
+            return c.notNull && c.references && QLatin1String(c.references) == QLatin1String("units(unit_code)");
+        });
+        if (namesUnit)
+            t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM units WHERE unit_code = 'x')"));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");

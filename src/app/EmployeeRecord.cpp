@@ -53,23 +53,26 @@ QString unitOn(data::Database &database, int tabN, const QDate &day)
     return row ? row->unit : QString();
 }
 
+SqlCondition coveredCondition(const QString &column, const QString &unit, const QDate &first, const QDate &last)
+{
+    // A row is in force from its date until the employee's next row: it counts
+    // when it begins by the last day and no later row begins by the first.
+    return {column + QStringLiteral(" IN (") + unitTreeSql()
+                + QStringLiteral("SELECT r.rec_tab_N FROM employee_record r WHERE r.rec_unit IN (SELECT code FROM below) AND r.rec_from < ? "
+                                 "AND NOT EXISTS (SELECT 1 FROM employee_record n WHERE n.rec_tab_N = r.rec_tab_N "
+                                 "AND n.rec_from > r.rec_from AND n.rec_from < ?))"),
+            {unit.trimmed(), isoDate(last.addDays(1)), isoDate(first.addDays(1))}};
+}
+
 QList<int> employeesCoveredDuring(data::Database &database, const QString &unit, const QDate &first, const QDate &last)
 {
     if (unit.trimmed().isEmpty())
         return {};
-    // A row is in force from its date until the employee's next row: it counts
-    // when it begins by the last day and no later row begins by the first.
-    const QString afterFirst = isoDate(first.addDays(1));
-    const QString afterLast = isoDate(last.addDays(1));
-    QSqlQuery q = database.exec(
-        unitTreeSql()
-            + QStringLiteral("SELECT DISTINCT r.rec_tab_N FROM employee_record r JOIN works w ON w.tab_N = r.rec_tab_N "
-                             "WHERE r.rec_unit IN (SELECT code FROM below) AND r.rec_from < ? "
-                             "AND NOT EXISTS (SELECT 1 FROM employee_record n WHERE n.rec_tab_N = r.rec_tab_N "
-                             "AND n.rec_from > r.rec_from AND n.rec_from < ?) "
-                             "AND (w.data_begin IS NULL OR w.data_begin < ?) AND (w.data_end IS NULL OR w.data_end >= ?) "
-                             "ORDER BY r.rec_tab_N"),
-        {unit.trimmed(), afterLast, afterFirst, afterLast, isoDate(first)});
+    const SqlCondition covered = coveredCondition(QStringLiteral("w.tab_N"), unit, first, last);
+    QSqlQuery q = database.exec(QStringLiteral("SELECT w.tab_N FROM works w WHERE ") + covered.sql
+                                    + QStringLiteral(" AND (w.data_begin IS NULL OR w.data_begin < ?) AND (w.data_end IS NULL OR w.data_end >= ?) "
+                                                     "ORDER BY w.tab_N"),
+                                covered.values + QVariantList{isoDate(last.addDays(1)), isoDate(first)});
     QList<int> employees;
     while (q.next())
         employees << q.value(0).toInt();

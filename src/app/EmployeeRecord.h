@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 namespace zevra::data { class Database; }
@@ -52,6 +53,16 @@ QList<int> employeesCovered(data::Database &database, const QString &unit, const
 // The employees a unit covers on any day of [first, last], by personnel number:
 // a report of a month lists everyone who was in the unit for part of it.
 QList<int> employeesCoveredDuring(data::Database &database, const QString &unit, const QDate &first, const QDate &last);
+
+// The same as an SQL condition on `column` (a personnel number), for a
+// statement that lists employees: "column IN (…)" with its values, to be
+// bound in order where the condition stands.
+struct SqlCondition
+{
+    QString sql;
+    QVariantList values;
+};
+SqlCondition coveredCondition(const QString &column, const QString &unit, const QDate &first, const QDate &last);
 
 // Refuses (ValidationError) a row without a date, with a unit the book lacks
 // or closed by that date, hours of a day outside 0–24, days of the week that

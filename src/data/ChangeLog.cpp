@@ -198,6 +198,7 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"units", u"Підрозділи", {QStringLiteral("unit_code")}},
         {"employee_record", u"Кадрові дані працівників", {QStringLiteral("rec_tab_N"), QStringLiteral("rec_from")}, "rec_tab_N"},
         {"employee_person", u"Стать працівників", {QStringLiteral("person_tab_N")}, "person_tab_N"},
+        {"login_unit", u"Робочі підрозділи користувачів", {QStringLiteral("lu_login")}},
     };
     return tables;
 }

@@ -33,6 +33,8 @@ void addEmployeeRecords(Database &db)
     db.exec(QStringLiteral("CREATE INDEX employee_record_unit ON employee_record (rec_unit, rec_from)"));
 }
 
+void addLoginUnits(Database &db) { createAudited(db, u"login_unit"); }
+
 QString unitInUseText()
 {
     return QStringLiteral("Підрозділ не можна вилучити: у ньому є працівники або до нього входять інші підрозділи. "

@@ -152,6 +152,14 @@ constexpr SchemaColumn employeePerson[] = {
     {.name = "person_sex", .type = T::Text, .size = 1, .title = u"Стать"},
 };
 
+// Each login's working unit (version 22): what its timesheet and reports
+// cover, the unit and those under it; no row, all units.
+constexpr SchemaColumn loginUnit[] = {
+    {.name = "lu_login", .type = T::Text, .size = 50, .title = u"Логін", .notNull = true, .primaryKey = true},
+    {.name = "lu_unit", .type = T::Text, .size = 10, .title = u"Робочий підрозділ", .notNull = true, .references = "units(unit_code)",
+     .deletedWithReferred = true},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih"},
@@ -176,6 +184,7 @@ constexpr SchemaTable tables[] = {
     // One employee's rows by date.
     {.name = "employee_record", .isView = false, .columns = employeeRecord, .sinceVersion = 21, .order = "rec_tab_N;rec_from"},
     {.name = "employee_person", .isView = false, .columns = employeePerson, .sinceVersion = 21, .order = "person_tab_N"},
+    {.name = "login_unit", .isView = false, .columns = loginUnit, .sinceVersion = 22, .order = "lu_login"},
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N"},
 };
 

@@ -58,6 +58,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {6, QStringLiteral("реквізити підприємства для табеля П-5"), addEnterpriseDetails},
         {20, QStringLiteral("довідник структурних підрозділів"), addUnits},
         {21, QStringLiteral("кадрові дані працівників: підрозділ, посада, режим роботи, стать"), addEmployeeRecords},
+        {22, QStringLiteral("робочий підрозділ кожного логіна"), addLoginUnits},
     };
     return steps;
 }

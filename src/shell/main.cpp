@@ -12,6 +12,8 @@
 #include "recording/codes.h"
 #include "recording/enterprise.h"
 #include "recording/units.h"
+#include "shell/WorkingUnitChoice.h"
+#include "app/WorkingUnit.h"
 #include "recording/journal.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
@@ -64,6 +66,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
     connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
     connect(ui->units, &QAction::triggered, this, &TfMain::unitsClick);
+    connect(ui->workingUnit, &QAction::triggered, this, &TfMain::workingUnitClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
     connect(ui->nJournal, &QAction::triggered, this, &TfMain::nJournalClick);
     connect(ui->nCloseMonth, &QAction::triggered, this, &TfMain::nCloseMonthClick);
@@ -112,6 +115,7 @@ TfMain::StartUp TfMain::FormCreate()
         tDate->first();
         setPeriod(tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime());
     });
+    guarded(this, [&] { setWorkingUnit(zevra::app::workingUnit(*ADOConnection1, ADOConnection1->login())); });
     return StartUp::Ready;
 }
 
@@ -216,7 +220,7 @@ void TfMain::waitForDailyBackup()
 void TfMain::N7Click()
 {
     guarded(this, [&] {
-        TfTabel window(database(), m_period ? m_period->date() : QDate(), this);
+        TfTabel window(database(), m_period ? m_period->date() : QDate(), this, m_unit);
         window.exec();
     });
 }
@@ -274,6 +278,25 @@ void TfMain::unitsClick()
     guarded(this, [&] {
         TfUnits window(database(), this);
         window.exec();
+    });
+}
+
+void TfMain::setWorkingUnit(const QString &unit)
+{
+    m_unit = unit;
+    ui->lunit->setText(zevra::app::workingUnitCaption(database(), unit));
+}
+
+QString TfMain::unitText() const { return ui->lunit->text(); }
+
+void TfMain::workingUnitClick()
+{
+    guarded(this, [&] {
+        TfWorkingUnit dialog(database(), m_unit, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        zevra::app::setWorkingUnit(database(), database().login(), dialog.unit());
+        setWorkingUnit(dialog.unit());
     });
 }
 
