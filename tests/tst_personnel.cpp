@@ -6,7 +6,9 @@
 
 #include "app/EmployeeRecord.h"
 #include "app/Units.h"
+#include "app/ReportCatalogue.h"
 #include "app/WorkingUnit.h"
+#include "reports/P5Report.h"
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/TableObject.h"
@@ -227,6 +229,61 @@ private Q_SLOTS:
         t->exec(QStringLiteral("UPDATE employee_record SET rec_day_hours = 8, rec_week_days = '135', rec_share = 0.5 WHERE rec_tab_N = 1"));
         QCOMPARE(app::recordOn(t->db(), 1, d("15.03.2026"))->schedule.hoursOfDay(), 4.0);
         QVERIFY(!app::recordOn(t->db(), 1, d("15.03.2026"))->schedule.worksOn(d("10.03.2026"))); // a Tuesday
+    }
+
+    // Every report of a unit covers its sub-units and whoever was in it on any
+    // day of the period; a unit closed since keeps its months gone by.
+    void reportsCoverTheUnit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QList<qint64>>("employees");
+        for (const char *kind : {"timesheet", "totals", "p5"}) {
+            const QString k = QString::fromLatin1(kind);
+            QTest::addRow("%s: every unit", kind) << k << "" << d("01.03.2026") << QList<qint64>{1, 2};
+            QTest::addRow("%s: the works and its shop and section", kind) << k << "З" << d("01.03.2026") << QList<qint64>{1, 2};
+            QTest::addRow("%s: the section from the 10th", kind) << k << "Д1" << d("01.03.2026") << QList<qint64>{1};
+            QTest::addRow("%s: the office until the 9th", kind) << k << "ОФ" << d("01.03.2026") << QList<qint64>{1};
+            QTest::addRow("%s: the office, closed since, in February", kind) << k << "ОФ" << d("01.02.2026") << QList<qint64>{1};
+            QTest::addRow("%s: the office in April", kind) << k << "ОФ" << d("01.04.2026") << QList<qint64>{};
+        }
+    }
+    void reportsCoverTheUnit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, unit);
+        QFETCH(QDate, month);
+        QFETCH(QList<qint64>, employees);
+        t->exec(QStringLiteral("UPDATE units SET unit_closed = '2026-04-01' WHERE unit_code = 'ОФ'"));
+        // The timesheet and the totals list the dismissed too (employee 3, in
+        // the shop until February); the form, only those employed in the month.
+        if (kind != u"p5" && (unit.isEmpty() || unit == u"З"))
+            employees = {1, 2, 3};
+        app::ReportRequest request{month, month.addMonths(1).addDays(-1), {}, unit};
+        app::PreparedReport report = app::prepareReport(app::reportKind(kind), t->db(), request);
+        QList<qint64> listed;
+        if (kind == u"p5") {
+            for (const auto &employee : static_cast<reports::P5Report &>(*report.printable).timesheet().employees)
+                listed << employee.tabN;
+        } else {
+            for (const auto &row : report.table().rows)
+                if (row.cells.value(0).toLongLong() > 0)
+                    listed << row.cells.value(0).toLongLong();
+        }
+        // A row per absence and a total per employee: each employee once.
+        QList<qint64> once;
+        for (qint64 n : listed)
+            if (!once.contains(n))
+                once << n;
+        QCOMPARE(once, employees);
+    }
+
+    void reportOfAnUnknownUnitRefused()
+    {
+        const app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, QStringLiteral("Х")};
+        QCOMPARE(refusal([&] { app::prepareReport(app::reportKind(u"timesheet"), t->db(), request); }),
+                 QStringLiteral("Немає підрозділу з кодом «Х»: оберіть наявний у довіднику підрозділів."));
     }
 
     void workingUnitPerLogin()

@@ -1,5 +1,8 @@
 #include "app/ReportCatalogue.h"
 
+#include "app/EmployeeRecord.h"
+#include "app/Units.h"
+
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
@@ -68,6 +71,15 @@ PreparedReport prepared(std::unique_ptr<reports::PrintableReport> printable)
     return report;
 }
 
+// A unit's report covers whoever was in it, or in a unit under it, on any day of the period.
+reports::EmployeeScope scopeOf(const ReportRequest &request)
+{
+    if (request.unit.isEmpty())
+        return {};
+    const SqlCondition covered = coveredCondition(QStringLiteral("%1"), request.unit, request.first, request.last);
+    return {covered.sql, covered.values};
+}
+
 const QList<ReportFileFormat> allFormats{ReportFileFormat::Pdf, ReportFileFormat::Xlsx, ReportFileFormat::Csv};
 
 ReportKind timesheetKind()
@@ -80,7 +92,7 @@ ReportKind timesheetKind()
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<TqrWorks1>(database, nullptr);
         report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
-        report->openFor(midnight(request.first), midnight(request.last), request.employee);
+        report->openFor(midnight(request.first), midnight(request.last), request.employee, scopeOf(request));
         return prepared(std::move(report));
     };
     kind.table = [](reports::PrintableReport &report) { return exports::timesheetTable(as<TqrWorks1>(report)); };
@@ -98,7 +110,7 @@ ReportKind chartKind()
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<TqrAnaliz>(database, nullptr);
         report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
-        report->openFor(midnight(request.first), midnight(request.last));
+        report->openFor(midnight(request.first), midnight(request.last), scopeOf(request));
         return prepared(std::move(report));
     };
     kind.table = [](reports::PrintableReport &report) { return exports::chartTable(as<TqrAnaliz>(report).chart()); };
@@ -113,7 +125,8 @@ ReportKind totalsKind()
     kind.formats = allFormats;
     kind.helpKeyword = QStringLiteral("Підсумки за причинами");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
-        return prepared(std::make_unique<reports::TotalsReport>(database, midnight(request.first), midnight(request.last), request.employee));
+        return prepared(std::make_unique<reports::TotalsReport>(database, midnight(request.first), midnight(request.last), request.employee,
+                                                                scopeOf(request)));
     };
     kind.table = [](reports::PrintableReport &report) { return exports::totalsTable(as<reports::TotalsReport>(report).totals()); };
     return kind;
@@ -128,7 +141,8 @@ ReportKind p5Kind()
     kind.formats = {ReportFileFormat::Pdf, ReportFileFormat::Xlsx};
     kind.helpKeyword = QStringLiteral("Табель П-5");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
-        auto report = std::make_unique<reports::P5Report>(database, request.first.year(), request.first.month(), request.employee);
+        auto report = std::make_unique<reports::P5Report>(database, request.first.year(), request.first.month(), request.employee,
+                                                          scopeOf(request));
         const QStringList unmapped = report->unmappedReasons();
         PreparedReport made = prepared(std::move(report));
         if (!unmapped.isEmpty())
@@ -193,6 +207,8 @@ PreparedReport prepareReport(const ReportKind &kind, data::Database &database, c
         throw Error(QStringLiteral("Період звіту має починатися не пізніше, ніж закінчується."));
     if (request.employee)
         checkEmployeeExists(database, *request.employee);
+    if (!request.unit.isEmpty())
+        existingUnit(database, request.unit);
     PreparedReport report = kind.prepare(database, request);
     report.kind = &kind;
     return report;

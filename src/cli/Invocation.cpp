@@ -62,12 +62,13 @@ const QList<VerbSpec> &verbSpecs()
                         "                                                    або порожню базу (--replace: замість наявних даних)\n")},
         {QStringLiteral("report"),
          {{QStringLiteral("from"), Kind::Value}, {QStringLiteral("to"), Kind::Value}, {QStringLiteral("employee"), Kind::Value},
-          {QStringLiteral("output"), Kind::Value}, {QStringLiteral("month"), Kind::Value}},
-         QStringLiteral("  zevra report timesheet|chart|totals --from Д --to Д [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv\n"
+          {QStringLiteral("output"), Kind::Value}, {QStringLiteral("month"), Kind::Value}, {QStringLiteral("unit"), Kind::Value}},
+         QStringLiteral("  zevra report timesheet|chart|totals --from Д --to Д [--employee N] [--unit КОД] --output ФАЙЛ.pdf|.xlsx|.csv\n"
                         "                                                    звіт у PDF, книгу Excel або CSV за розширенням файлу\n"
                         "                                                    (дати у вигляді 2026-12-01; totals: підсумки за причинами)\n"
-                        "  zevra report p5 --month РРРР-ММ [--employee N] --output ФАЙЛ.pdf|.xlsx\n"
-                        "                                                    табель обліку використання робочого часу за формою П-5\n")},
+                        "  zevra report p5 --month РРРР-ММ [--employee N] [--unit КОД] --output ФАЙЛ.pdf|.xlsx\n"
+                        "                                                    табель обліку використання робочого часу за формою П-5\n"
+                        "                                                    (--unit: підрозділ за кодом разом з підрозділами, що входять до нього)\n")},
         {QStringLiteral("upgrade"),
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"

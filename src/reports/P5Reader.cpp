@@ -43,8 +43,8 @@ QString reasonText(const QString &name, qint64 id) { return QStringLiteral("%1 (
 
 } // namespace
 
-P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee)
-    : m_database(database), m_employee(employee)
+P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee, EmployeeScope scope)
+    : m_database(database), m_employee(employee), m_scope(std::move(scope))
 {
     m_form.first = firstOf(year, month);
     m_form.last = m_form.first.addDays(m_form.first.daysInMonth() - 1);
@@ -137,6 +137,8 @@ QList<P5Reader::Person> P5Reader::readPeople()
         narrowing += QStringLiteral(" AND tab_N > ?");
         values << *m_lastTabN;
     }
+    narrowing += m_scope.andOn(QStringLiteral("tab_N"));
+    values << m_scope.values;
     QList<Person> people;
     QSqlQuery works = m_database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works WHERE %3%4 ORDER BY tab_N LIMIT %5")
                                           .arg(selectDate(m_database, QStringLiteral("data_begin")), selectDate(m_database, QStringLiteral("data_end")),
@@ -253,12 +255,14 @@ int P5Reader::columnOf(int group) const
     return other != m_columnOfGroup.cend() ? *other : int(m_form.columns.size()) - 1;
 }
 
-QStringList P5Reader::unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee)
+QStringList P5Reader::unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee,
+                                      const EmployeeScope &scope)
 {
     const QDate first = firstOf(year, month);
     QVariantList values{isoDate(first), afterMonth(first), afterMonth(first), isoDate(first)};
     if (employee)
         values << *employee;
+    values << scope.values;
     // Only the absences of reasons without a code: whether the employee was
     // employed on the day is decided as the reckoning decides it.
     QSqlQuery rows = database.exec(QStringLiteral("SELECT DISTINCT tabel_id_nevih, name_nevih, %1, %2, %3 FROM tabel "
@@ -267,7 +271,7 @@ QStringList P5Reader::unmappedReasons(data::Database &database, int year, int mo
                                                   "WHERE rc_code IS NULL AND tabel_data >= ? AND tabel_data < ? AND %4%5")
                                        .arg(selectDate(database, QStringLiteral("tabel_data")), selectDate(database, QStringLiteral("data_begin")),
                                             selectDate(database, QStringLiteral("data_end")), employedInMonth,
-                                            employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString()),
+                                            (employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString()) + scope.andOn(QStringLiteral("tabel_tab_N"))),
                                    values);
     QMap<qint64, QString> found;
     while (rows.next()) {

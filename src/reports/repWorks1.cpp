@@ -111,7 +111,7 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
 
 TqrWorks1::~TqrWorks1() = default;
 
-void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee)
+void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee, const zevra::reports::EmployeeScope &scope)
 {
     qWorks->close();
     qReasom->close();
@@ -119,7 +119,11 @@ void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optio
     qReasom->setParameter(QStringLiteral("DateEnd"), zevra::reports::queryDate(end));
     // Each report chooses its own text: one employee's run must not narrow the
     // next run for all of them.
-    qWorks->setSql(employee ? oneWorkerSql() : allWorksSql());
+    QStringList sql = employee ? oneWorkerSql() : allWorksSql();
+    if (!scope.isEmpty())
+        sql << (employee ? QString() : QStringLiteral("WHERE 1 = 1")) + scope.andOnNamed(QStringLiteral("works.tab_N"));
+    qWorks->setSql(sql);
+    scope.bindNamed(*qWorks);
     if (employee)
         qWorks->setParameter(QStringLiteral("tab_N"), *employee);
     qWorks->open();
