@@ -16,9 +16,12 @@
 #include "SignedIn.h"
 #include "recording/units.h"
 #include "recording/works.h"
+#include "reportwindows/vibRep.h"
 #include "widgets/DataGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -186,6 +189,30 @@ private Q_SLOTS:
         QCOMPARE(app::unitOn(t->db(), 1, QDate(2026, 4, 30)), QStringLiteral("Ц1"));
         QCOMPARE(app::sexOf(t->db(), 1), QStringLiteral("ч"));
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM employee_record WHERE rec_tab_N = 2")).toInt(), 0);
+    }
+
+    // The report window offers the clerk's unit beside the choice of employees,
+    // the specified controls where they were; its list follows the unit.
+    void reportWindowCoversTheUnit()
+    {
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit) VALUES (2, '2025-01-01', 'Ц1')"));
+        TfReport w(t->db(), nullptr, QStringLiteral("Ц1"));
+        auto *unit = w.findChild<QCheckBox *>(QStringLiteral("cbUnit"));
+        QCOMPARE(unit->text(), QStringLiteral("Підрозділ"));
+        QVERIFY(unit->isChecked());
+        QCOMPARE(w.findChild<QGroupBox *>(QStringLiteral("GroupBox1"))->geometry(), QRect(688, 200, 185, 81));
+        QCOMPARE(w.chosenUnit(), QStringLiteral("Ц1"));
+        QCOMPARE(w.tWorks->rowCount(), 1);
+        QCOMPARE(w.tWorks->fieldByName(QStringLiteral("tab_N"))->asInteger(), 2);
+        // The works covers its shop: both.
+        auto *box = w.findChild<QComboBox *>(QStringLiteral("unitBox"));
+        box->setCurrentIndex(box->findData(QStringLiteral("З")));
+        emit box->activated(box->currentIndex());
+        QCOMPARE(w.tWorks->rowCount(), 2);
+        unit->click();
+        QCOMPARE(w.chosenUnit(), QString());
+        QCOMPARE(w.tWorks->rowCount(), 2);
+        QCOMPARE(messages->count(), 0);
     }
 
     // The clerk chooses a working unit: the main window says it beside the

@@ -228,7 +228,7 @@ void TfMain::N7Click()
 void TfMain::N8Click()
 {
     guarded(this, [&] {
-        TfReport window(database(), this);
+        TfReport window(database(), this, m_unit);
         window.exec();
     });
 }
