@@ -6,7 +6,9 @@
 
 #include "app/EmployeeRecord.h"
 #include "app/Units.h"
+#include "app/DemoData.h"
 #include "app/ReportCatalogue.h"
+#include "data/Transaction.h"
 #include "app/WorkingUnit.h"
 #include "reports/P5Report.h"
 #include "base/Errors.h"
@@ -299,6 +301,33 @@ private Q_SLOTS:
         QCOMPARE(app::workingUnit(t->db(), QStringLiteral("anna")), QString());
         QCOMPARE(app::workingUnit(t->db(), QStringLiteral("bob")), QStringLiteral("ОФ"));
         QCOMPARE(app::workingUnitCaption(t->db(), QStringLiteral("ОФ")), QStringLiteral("Підрозділ: Офіс"));
+    }
+
+    // The demo's structure: units two levels deep, each employee placed from
+    // the day hired with a sex, some part-time, a transfer on the 10th of last month.
+    void demoHasAStructure()
+    {
+        TestDatabase demo;
+        const QDate today(2026, 12, 22);
+        {
+            data::Transaction writing(demo.db());
+            app::writeDemoData(demo.db(), {200, 0}, today);
+            writing.commit();
+        }
+        QCOMPARE(app::unitAndBelow(demo.db(), QStringLiteral("ВИР")), (QStringList{"ВИР", "МЦ", "СЦ"}));
+        QCOMPARE(demo.scalar(QStringLiteral("SELECT count(*) FROM units WHERE unit_parent IS NOT NULL")).toInt(), 4);
+        QCOMPARE(demo.scalar(QStringLiteral("SELECT count(DISTINCT rec_tab_N) FROM employee_record")).toInt(), 200);
+        QCOMPARE(demo.scalar(QStringLiteral("SELECT count(*) FROM employee_person WHERE person_sex IN ('ч', 'ж')")).toInt(), 200);
+        QVERIFY(demo.scalar(QStringLiteral("SELECT count(*) FROM employee_record WHERE rec_share = 0.5")).toInt() > 0);
+        const int moved = demo.scalar(QStringLiteral("SELECT count(*) FROM employee_record WHERE rec_from = '2026-11-10'")).toInt();
+        QVERIFY(moved > 0);
+        QCOMPARE(demo.scalar(QStringLiteral("SELECT count(*) FROM employee_record")).toInt(), 200 + moved);
+        // The whole enterprise covers everyone employed on a day, the two divisions between them.
+        const QDate day(2026, 12, 1);
+        const int everyone = int(app::employeesCovered(demo.db(), QStringLiteral("ВИР"), day).size()
+                                 + app::employeesCovered(demo.db(), QStringLiteral("УПР"), day).size());
+        QCOMPARE(everyone, demo.scalar(QStringLiteral("SELECT count(*) FROM works WHERE data_begin < '2026-12-02' "
+                                                      "AND (data_end IS NULL OR data_end >= '2026-12-01')")).toInt());
     }
 
     void sexOncePerEmployee()

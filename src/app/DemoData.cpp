@@ -1,5 +1,8 @@
 #include "app/DemoData.h"
 
+#include "app/BatchInsert.h"
+#include "app/DemoStructure.h"
+
 #include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
@@ -65,43 +68,6 @@ QString femaleSurname(const QString &male)
 
 QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Many rows per INSERT, through one prepared statement reused for every full batch.
-class BatchInsert
-{
-public:
-    BatchInsert(data::Database &db, const QString &head, int columns, int rowsPerBatch)
-        : m_db(db), m_head(head), m_columns(columns), m_rowsPerBatch(rowsPerBatch), m_full(db, statement(rowsPerBatch))
-    {
-    }
-    void add(const QVariantList &row)
-    {
-        m_values << row;
-        if (m_values.size() == m_columns * m_rowsPerBatch) {
-            m_full.exec(m_values);
-            m_values.clear();
-        }
-    }
-    void finish()
-    {
-        if (!m_values.isEmpty())
-            m_db.exec(statement(int(m_values.size()) / m_columns), m_values);
-        m_values.clear();
-    }
-
-private:
-    QString statement(int rows) const
-    {
-        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
-        return m_head + QStringList(rows, one).join(u',');
-    }
-    data::Database &m_db;
-    QString m_head;
-    int m_columns;
-    int m_rowsPerBatch;
-    data::PreparedStatement m_full;
-    QVariantList m_values;
-};
-
 } // namespace
 
 void writeDemoData(data::Database &database, const DemoSize &size, const QDate &today)
@@ -128,6 +94,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
 
     // Employees: hired over the years before, one in eight dismissed.
     QList<QDate> hired, dismissed;
+    QList<bool> females;
     BatchInsert works(database, QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES "), 6, 200);
     {
         for (int i = 0; i < size.employees; ++i) {
@@ -140,6 +107,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
                 end = today.addDays(-random.bounded(qMax(1, int(begin.daysTo(today)))));
             hired << begin;
             dismissed << end;
+            females << female;
             works.add({number, female ? femaleSurname(surname) : surname,
                        (female ? femaleNames : maleNames)[random.bounded(12)],
                        (female ? femalePatronymics : malePatronymics)[random.bounded(10)],
@@ -217,6 +185,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     for (const QString &definition : std::as_const(restore))
         database.exec(definition);
 
+    writeDemoStructure(database, hired, females, today);
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
 }
 
