@@ -63,7 +63,8 @@ int run(const QStringList &arguments)
                                                {QStringLiteral("month"), monthCommand},
                                                {QStringLiteral("log"), logCommand},
                                                {QStringLiteral("backup"), backupCommand},
-                                               {QStringLiteral("restore"), restoreCommand}};
+                                               {QStringLiteral("restore"), restoreCommand},
+                                               {QStringLiteral("employees"), employeesCommand}};
         if (const Verb verb = verbs.value(inv.verb))
             return verb(inv, out);
         err << usage();

@@ -21,6 +21,7 @@ int monthCommand(const Invocation &inv, QTextStream &out);
 int logCommand(const Invocation &inv, QTextStream &out);
 int backupCommand(const Invocation &inv, QTextStream &out);
 int restoreCommand(const Invocation &inv, QTextStream &out);
+int employeesCommand(const Invocation &inv, QTextStream &out);
 
 QString usage();
 

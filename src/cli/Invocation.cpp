@@ -69,6 +69,13 @@ const QList<VerbSpec> &verbSpecs()
                         "  zevra report p5 --month РРРР-ММ [--employee N] [--unit КОД] --output ФАЙЛ.pdf|.xlsx\n"
                         "                                                    табель обліку використання робочого часу за формою П-5\n"
                         "                                                    (--unit: підрозділ за кодом разом з підрозділами, що входять до нього)\n")},
+        {QStringLiteral("employees"),
+         {{QStringLiteral("update"), Kind::Flag}, {QStringLiteral("date"), Kind::Value}},
+         QStringLiteral("  zevra employees import ФАЙЛ.csv [--update [--date Д]]\n"
+                        "                                                    працівники з таблиці; кожен рядок перевіряється, рядки\n"
+                        "                                                    з помилками виводяться, і тоді нічого не записується\n"
+                        "                                                    (--update: оновити наявних, переведення — з дати --date)\n"
+                        "  zevra employees export ФАЙЛ.csv                   працівники у таблицю з тими самими стовпцями\n")},
         {QStringLiteral("upgrade"),
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
