@@ -12,6 +12,9 @@
 #include "dates/DateFormat.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QtTest>
 
 using namespace zevra;
@@ -57,6 +60,55 @@ const QList<QStringList> good{
     {"3", "Мельник", "Петро", "01.03.2021", "Ц2", "Слюсар", "ч", ""},
 };
 
+// A workbook as a spreadsheet program saves one (openpyxl, Debian's): the
+// rows given, a date cell as a date where the text is one (dd.mm.yyyy).
+const char *const makeWorkbook = R"(
+import datetime, json, sys, openpyxl
+rows = json.loads(sys.argv[2])
+book = openpyxl.Workbook()
+sheet = book.active
+for row in rows:
+    cells = []
+    for text in row:
+        try:
+            cells.append(datetime.datetime.strptime(text, '%d.%m.%Y'))
+        except ValueError:
+            cells.append(int(text) if text.isdigit() else (text if text != '' else None))
+    sheet.append(cells)
+book.save(sys.argv[1])
+)";
+
+// A zip container holding the sheet's XML as given (a hostile one).
+const char *const makeContainer = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    if sys.argv[2] == 'bomb':
+        with z.open('xl/worksheets/sheet1.xml', 'w') as f:
+            f.write(b'<?xml version="1.0"?><worksheet><sheetData>')
+            block = b' ' * (1024 * 1024)
+            for _ in range(300):
+                f.write(block)
+            f.write(b'</sheetData></worksheet>')
+    else:
+        z.writestr('xl/worksheets/sheet1.xml', sys.argv[2])
+)";
+
+void runPython(const char *script, const QStringList &arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        qFatal("python3 failed: %s", python.readAllStandardError().constData());
+}
+
+QString rowsJson(const QList<QStringList> &rows)
+{
+    QJsonArray array;
+    for (const QStringList &row : rows)
+        array.append(QJsonArray::fromStringList(row));
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 class TestEmployeeImport : public QObject
@@ -88,14 +140,21 @@ private Q_SLOTS:
 
     void faultsListedByLineNothingWritten_data()
     {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // empty: a workbook
         QTest::newRow("semicolons with a byte-order mark") << csv(faulty, u';', true);
         QTest::newRow("commas") << csv(faulty, u',', false);
+        QTest::newRow("a workbook") << QByteArray();
     }
     void faultsListedByLineNothingWritten()
     {
         QFETCH(QByteArray, content);
-        const QString file = write(QStringLiteral("працівники.csv"), content);
+        QString file;
+        if (content.isEmpty()) {
+            file = t->dir() + QStringLiteral("/працівники.xlsx");
+            runPython(makeWorkbook, {file, rowsJson(faulty)});
+        } else {
+            file = write(QStringLiteral("працівники.csv"), content);
+        }
         const app::EmployeeImportPlan plan = app::checkEmployeeFile(t->db(), file, {});
         QCOMPARE(plan.errors, faultyErrors);
         QVERIFY_THROWS_EXCEPTION(Error, app::importEmployees(t->db(), plan, {}));
@@ -109,9 +168,20 @@ private Q_SLOTS:
         QCOMPARE(employees(), 0);
     }
 
+    void goodFileUpdateAndExport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("CSV") << "csv";
+        QTest::newRow("workbook") << "xlsx";
+    }
     void goodFileUpdateAndExport()
     {
-        const QString file = write(QStringLiteral("добрий.csv"), csv(good, u';', true));
+        QFETCH(QString, format);
+        QString file = t->dir() + QStringLiteral("/добрий.xlsx");
+        if (format == u"xlsx")
+            runPython(makeWorkbook, {file, rowsJson(good)});
+        else
+            file = write(QStringLiteral("добрий.csv"), csv(good, u';', true));
         const app::EmployeeImportPlan plan = app::checkEmployeeFile(t->db(), file, {});
         QCOMPARE(plan.errors, QStringList());
         QCOMPARE(app::importEmployees(t->db(), plan, {}), (std::pair<int, int>{3, 0}));
@@ -138,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(t->scalar(QStringLiteral("SELECT name_rab FROM works WHERE tab_N = 1")).toString(), QStringLiteral("Тарас"));
 
         // Exported on a day before the transfer, and read into a new database: the same employees.
-        const QString exported = t->dir() + QStringLiteral("/вивантаження.csv");
+        const QString exported = t->dir() + QStringLiteral("/вивантаження.") + format;
         QCOMPARE(app::exportEmployees(t->db(), exported, QDate(2026, 1, 1)), 3);
         TestDatabase other;
         other.exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES ('Ц1', 'Цех №1')"));
@@ -188,6 +258,41 @@ private Q_SLOTS:
             QVERIFY2(message.contains(QStringLiteral("порожній")), qPrintable(message));
         else
             QCOMPARE(message, refusal);
+        QCOMPARE(employees(), 0);
+    }
+
+    void hostileWorkbooksRefused_data()
+    {
+        QTest::addColumn<QString>("sheet"); // the sheet's XML, or "bomb"
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a zip bomb") << "bomb" << "розпакований вміст більший за 200 МБ";
+        QTest::newRow("an entity bomb")
+            << R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]><worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&c;</t></is></c></row></sheetData></worksheet>)"
+            << "його XML оголошує сутності, яких книга Excel не має";
+        QTest::newRow("a cell in a far column")
+            << R"(<?xml version="1.0"?><worksheet><sheetData><row r="1"><c r="XFD1" t="inlineStr"><is><t>x</t></is></c></row></sheetData></worksheet>)"
+            << "Рядок 1 файлу має понад 64 стовпців: це не таблиця працівників.";
+        QTest::newRow("a row past the limit")
+            << R"(<?xml version="1.0"?><worksheet><sheetData><row r="2000000"><c r="A2000000"><v>1</v></c></row></sheetData></worksheet>)"
+            << "більше 1000000 рядків";
+        QTest::newRow("not a zip at all") << "" << "";
+    }
+    void hostileWorkbooksRefused()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, refusal);
+        const QString file = t->dir() + QStringLiteral("/ворожа.xlsx");
+        if (sheet.isEmpty())
+            write(QStringLiteral("ворожа.xlsx"), "not a zip");
+        else
+            runPython(makeContainer, {file, sheet});
+        QString message;
+        try {
+            app::checkEmployeeFile(t->db(), file, {});
+        } catch (const Error &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(refusal.isEmpty() ? QStringLiteral("це не архів zip") : refusal), qPrintable(message));
         QCOMPARE(employees(), 0);
     }
 };

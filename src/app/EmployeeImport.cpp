@@ -1,12 +1,13 @@
 #include "app/EmployeeImport.h"
 
 #include "app/EmployeeRecord.h"
+#include "app/XlsxRows.h"
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "dates/DateFormat.h"
-#include "export/CsvWriter.h"
+#include "export/ReportFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -53,8 +54,41 @@ std::optional<Column> columnOfHeading(const QString &heading)
     return std::nullopt;
 }
 
-// A CSV file's records, one at a time, each within the limits.
-class CsvRecords
+// A file's records one at a time, the first the headings.
+class RecordSource
+{
+public:
+    virtual ~RecordSource() = default;
+    // The next record's fields; false at the end.
+    virtual bool next(QStringList &fields) = 0;
+    // The line of the record last given.
+    virtual int line() const = 0;
+};
+
+// A workbook's first sheet, unpacked and read first (within its limits), then given a row at a time.
+class XlsxRecords : public RecordSource
+{
+public:
+    explicit XlsxRecords(const QString &fileName) : m_rows(fileName, EmployeeFileLimits::columns, EmployeeFileLimits::rows) {}
+    bool next(QStringList &fields) override
+    {
+        if (m_next >= m_rows.rows().size())
+            return false;
+        const XlsxRows::Row &row = m_rows.rows()[m_next++];
+        m_line = row.line;
+        fields = row.cells.isEmpty() ? QStringList{QString()} : row.cells;
+        return true;
+    }
+    int line() const override { return m_line; }
+
+private:
+    XlsxRows m_rows;
+    qsizetype m_next = 0;
+    int m_line = 0;
+};
+
+// A CSV file's records, read as they come, each within the limits.
+class CsvRecords : public RecordSource
 {
 public:
     explicit CsvRecords(const QString &fileName) : m_file(fileName)
@@ -66,10 +100,9 @@ public:
             m_file.read(3);
     }
 
-    int line() const { return m_firstLine; }
+    int line() const override { return m_firstLine; }
 
-    // The next record's fields; false at the end.
-    bool next(QStringList &fields)
+    bool next(QStringList &fields) override
     {
         QByteArray record;
         m_firstLine = m_lines + 1;
@@ -145,6 +178,11 @@ private:
 QDate dateOf(const QString &text)
 {
     const QString t = text.trimmed();
+    // A workbook keeps a date as its serial number of days from 30.12.1899.
+    bool serial = false;
+    const double days = t.toDouble(&serial);
+    if (serial && days >= 1 && days < 2958466)
+        return QDate(1899, 12, 30).addDays(qint64(days));
     QDate date = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
     if (!date.isValid())
         date = QDate::fromString(t.left(10), Qt::ISODate);
@@ -185,7 +223,12 @@ QStringList employeeFileHeadings()
 EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fileName, const EmployeeImportOptions &options)
 {
     EmployeeImportPlan plan;
-    CsvRecords records(fileName);
+    std::unique_ptr<RecordSource> source;
+    if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        source = std::make_unique<XlsxRecords>(fileName);
+    else
+        source = std::make_unique<CsvRecords>(fileName);
+    RecordSource &records = *source;
     QStringList fields;
     if (!records.next(fields))
         throw Error(QStringLiteral("Файл «%1» порожній: у ньому немає рядка заголовків.").arg(fileName));
@@ -370,7 +413,7 @@ int exportEmployees(data::Database &database, const QString &fileName, const QDa
             row.cells[Position] = record->position;
             row.cells[DayHours] = record->schedule.dayHours;
         }
-    exports::CsvWriter(QLocale()).write(table, fileName);
+    exports::writeTableFile(table, fileName);
     return int(table.rows.size());
 }
 

@@ -10,8 +10,8 @@ namespace zevra::data { class Database; }
 
 namespace zevra::app {
 
-// Employees brought in from a spreadsheet's CSV file, and written out the
-// same way: the columns by their headings (the titles the grids show), every
+// Employees brought in from a spreadsheet (a CSV file or an XLSX workbook's
+// first sheet), and written out the same way: the columns by their headings (the titles the grids show), every
 // row checked before anything is written, the rows in error listed by line.
 // A file from outside is untrusted: it is read a record at a time with limits
 // on a record's length, the columns and the rows, and one holding NUL bytes is

@@ -9,12 +9,12 @@ namespace zevra::cli {
 
 namespace {
 
-const QString usageText = QStringLiteral("Вкажіть: zevra employees import ФАЙЛ.csv [--update [--date ДАТА]] або zevra employees export ФАЙЛ.csv");
+const QString usageText = QStringLiteral("Вкажіть: zevra employees import ФАЙЛ.csv|.xlsx [--update [--date ДАТА]] або zevra employees export ФАЙЛ.csv|.xlsx");
 
-void checkCsv(const QString &file)
+void checkFormat(const QString &file)
 {
-    if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        throw Error(QStringLiteral("Працівників читають і записують у файл .csv, а не «%1».").arg(shownInput(file)));
+    if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) && !file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        throw Error(QStringLiteral("Працівників читають і записують у файл .csv або .xlsx, а не «%1».").arg(shownInput(file)));
 }
 
 int importEmployees(const Invocation &inv, const QString &file, QTextStream &out)
@@ -43,7 +43,7 @@ int employeesCommand(const Invocation &inv, QTextStream &out)
         throw Error(usageText);
     const QString &action = inv.words[0];
     const QString &file = inv.words[1];
-    checkCsv(file);
+    checkFormat(file);
     if (action == u"import")
         return importEmployees(inv, file, out);
     if (action != u"export" || inv.has(QStringLiteral("update")) || inv.options.contains(QStringLiteral("date")))

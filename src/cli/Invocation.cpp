@@ -71,11 +71,11 @@ const QList<VerbSpec> &verbSpecs()
                         "                                                    (--unit: підрозділ за кодом разом з підрозділами, що входять до нього)\n")},
         {QStringLiteral("employees"),
          {{QStringLiteral("update"), Kind::Flag}, {QStringLiteral("date"), Kind::Value}},
-         QStringLiteral("  zevra employees import ФАЙЛ.csv [--update [--date Д]]\n"
+         QStringLiteral("  zevra employees import ФАЙЛ.csv|.xlsx [--update [--date Д]]\n"
                         "                                                    працівники з таблиці; кожен рядок перевіряється, рядки\n"
                         "                                                    з помилками виводяться, і тоді нічого не записується\n"
                         "                                                    (--update: оновити наявних, переведення — з дати --date)\n"
-                        "  zevra employees export ФАЙЛ.csv                   працівники у таблицю з тими самими стовпцями\n")},
+                        "  zevra employees export ФАЙЛ.csv|.xlsx             працівники у таблицю з тими самими стовпцями\n")},
         {QStringLiteral("upgrade"),
          {},
          QStringLiteral("  zevra upgrade                                     оновити схему старішої бази даних до цієї версії\n"
