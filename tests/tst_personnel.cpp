@@ -281,6 +281,46 @@ private Q_SLOTS:
         QCOMPARE(once, employees);
     }
 
+    // A unit's form П-5: its name and head over the form, and a transfer on the
+    // 10th splits the month: the old unit's form shows days 1–9, the new one's the 10th on.
+    void unitsFormSplitsATransfer_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("firstDay"); // of employee 1's days on the form; 0: not on it
+        QTest::addColumn<int>("lastDay");
+        QTest::newRow("the office") << "ОФ" << "Офіс" << 1 << 9;
+        QTest::newRow("the section") << "Д1" << "Дільниця складання" << 10 << 31;
+        QTest::newRow("the works, over both") << "З" << "Завод" << 10 << 31;
+    }
+    void unitsFormSplitsATransfer()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, name);
+        QFETCH(int, firstDay);
+        QFETCH(int, lastDay);
+        t->exec(QStringLiteral("UPDATE units SET unit_head = 'Голова Г. Г.' WHERE unit_code = ?"), {unit});
+        app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, unit};
+        app::PreparedReport report = app::prepareReport(app::reportKind(u"p5"), t->db(), request);
+        const reports::P5Timesheet &form = static_cast<reports::P5Report &>(*report.printable).timesheet();
+        QCOMPARE(form.details.unit, name);
+        QCOMPARE(form.details.unitHead, QStringLiteral("Голова Г. Г."));
+        const reports::P5Timesheet::Employee *one = nullptr;
+        for (const auto &employee : form.employees)
+            if (employee.tabN == 1)
+                one = &employee;
+        QVERIFY(one);
+        QVERIFY(!one->wholeMonth);
+        // Outside its days the row is blank; inside, every working day is worked (no absences are recorded).
+        for (int day = 1; day <= 31; ++day) {
+            const bool shown = !one->days[size_t(day - 1)].codeText().isEmpty();
+            const bool within = day >= firstDay && day <= lastDay;
+            const bool weekday = QDate(2026, 3, day).dayOfWeek() <= 5 && day != 9; // whether the 8th's day off moves to the 9th is the calendar's to say
+            if (!within || weekday)
+                QVERIFY2(shown == within, qPrintable(QStringLiteral("day %1").arg(day)));
+        }
+    }
+
     void reportOfAnUnknownUnitRefused()
     {
         const app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, QStringLiteral("Х")};

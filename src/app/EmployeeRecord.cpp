@@ -1,6 +1,7 @@
 #include "app/EmployeeRecord.h"
 
 #include "app/Units.h"
+#include "data/Dialect.h"
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "dates/DateFormat.h"
@@ -77,6 +78,39 @@ QList<int> employeesCoveredDuring(data::Database &database, const QString &unit,
     while (q.next())
         employees << q.value(0).toInt();
     return employees;
+}
+
+QHash<qint64, DaySpan> daysInUnit(data::Database &database, const QString &unit, const QDate &first, const QDate &last)
+{
+    QHash<qint64, DaySpan> spans;
+    if (unit.trimmed().isEmpty())
+        return spans;
+    const QStringList units = unitAndBelow(database, unit);
+    const SqlCondition covered = coveredCondition(QStringLiteral("rec_tab_N"), unit, first, last);
+    QSqlQuery q = database.exec(QStringLiteral("SELECT rec_tab_N, %1, rec_unit FROM employee_record WHERE ")
+                                    .arg(database.dialect().selectColumn(QStringLiteral("rec_from"), data::FieldType::DateTime))
+                                    + covered.sql + QStringLiteral(" ORDER BY rec_tab_N, rec_from"),
+                                covered.values);
+    struct Row { qint64 tabN; QDate from; QString unit; };
+    QList<Row> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), storedDate(q.value(1)), q.value(2).toString()});
+    // Each row holds until the employee's next one.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!units.contains(rows[i].unit))
+            continue;
+        const bool last_of_employee = i + 1 == rows.size() || rows[i + 1].tabN != rows[i].tabN;
+        const QDate begin = qMax(rows[i].from, first);
+        const QDate end = last_of_employee ? last : qMin(rows[i + 1].from.addDays(-1), last);
+        if (begin > end)
+            continue;
+        auto span = spans.find(rows[i].tabN);
+        if (span == spans.end())
+            spans.insert(rows[i].tabN, {begin, end});
+        else
+            *span = {qMin(span->first, begin), qMax(span->last, end)};
+    }
+    return spans;
 }
 
 QList<int> employeesCovered(data::Database &database, const QString &unit, const QDate &day)

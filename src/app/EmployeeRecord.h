@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -63,6 +64,15 @@ struct SqlCondition
     QVariantList values;
 };
 SqlCondition coveredCondition(const QString &column, const QString &unit, const QDate &first, const QDate &last);
+
+// The days of [first, last] each employee was in the unit or one under it,
+// from the first such day to the last, for those it covers in the period.
+struct DaySpan
+{
+    QDate first;
+    QDate last;
+};
+QHash<qint64, DaySpan> daysInUnit(data::Database &database, const QString &unit, const QDate &first, const QDate &last);
 
 // Refuses (ValidationError) a row without a date, with a unit the book lacks
 // or closed by that date, hours of a day outside 0–24, days of the week that

@@ -77,7 +77,23 @@ reports::EmployeeScope scopeOf(const ReportRequest &request)
     if (request.unit.isEmpty())
         return {};
     const SqlCondition covered = coveredCondition(QStringLiteral("%1"), request.unit, request.first, request.last);
-    return {covered.sql, covered.values};
+    reports::EmployeeScope scope{covered.sql, covered.values};
+    return scope;
+}
+
+// Form П-5 of a unit: its name and head, and each employee's days in it.
+reports::EmployeeScope unitFormScope(data::Database &database, const ReportRequest &request)
+{
+    reports::EmployeeScope scope = scopeOf(request);
+    if (request.unit.isEmpty())
+        return scope;
+    const UnitDetails unit = existingUnit(database, request.unit);
+    scope.unitName = unit.name;
+    scope.unitHead = unit.head;
+    const QHash<qint64, DaySpan> days = daysInUnit(database, request.unit, request.first, request.last);
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        scope.daysIn.insert(it.key(), {it->first, it->last});
+    return scope;
 }
 
 const QList<ReportFileFormat> allFormats{ReportFileFormat::Pdf, ReportFileFormat::Xlsx, ReportFileFormat::Csv};
@@ -142,7 +158,7 @@ ReportKind p5Kind()
     kind.helpKeyword = QStringLiteral("Табель П-5");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<reports::P5Report>(database, request.first.year(), request.first.month(), request.employee,
-                                                          scopeOf(request));
+                                                          unitFormScope(database, request));
         const QStringList unmapped = report->unmappedReasons();
         PreparedReport made = prepared(std::move(report));
         if (!unmapped.isEmpty())

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "calendar/WorkCalendar.h"
 #include "data/QueryObject.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QVariantList>
@@ -16,6 +19,12 @@ struct EmployeeScope
     // "%1 IN (…)": %1 is the column; the values bind to its ? marks in order.
     QString condition;
     QVariantList values;
+    // A unit's own form: its name and head for the header and signature, and
+    // the days of the period each employee was in it (a transfer's other days
+    // are the other unit's form's).
+    QString unitName;
+    QString unitHead;
+    QHash<qint64, calendar::DateRange> daysIn;
 
     bool isEmpty() const { return condition.isEmpty(); }
     // " AND <condition on column>", or nothing for everyone.

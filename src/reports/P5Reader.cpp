@@ -62,6 +62,11 @@ P5Reader::~P5Reader() = default;
 void P5Reader::readHeader()
 {
     m_form.details = data::EnterpriseDetails::read(m_database);
+    if (!m_scope.unitName.isEmpty()) {
+        m_form.details.unit = m_scope.unitName;
+        if (!m_scope.unitHead.isEmpty())
+            m_form.details.unitHead = m_scope.unitHead;
+    }
     m_calendar = data::loadWorkCalendar(m_database);
 
     QSqlQuery groups = m_database.exec(QStringLiteral("SELECT group_id, group_name FROM timesheet_group ORDER BY group_id"));
@@ -151,6 +156,13 @@ QList<P5Reader::Person> P5Reader::readPeople()
         p.row.tabN = works.value(0).toLongLong();
         p.row.name = surnameAndInitials(works.value(1).toString(), works.value(2).toString(), works.value(3).toString());
         p.employment = {dateOf(works.value(4)), dateOf(works.value(5))};
+        // On a unit's form, only the days the employee was in the unit.
+        if (const auto in = m_scope.daysIn.constFind(p.row.tabN); in != m_scope.daysIn.cend()) {
+            if (p.employment.first.isNull() || in->first > p.employment.first)
+                p.employment.first = in->first;
+            if (p.employment.last.isNull() || in->last < p.employment.last)
+                p.employment.last = in->last;
+        }
         people.push_back(std::move(p));
     }
     return people;
