@@ -362,6 +362,9 @@ public:
         TimesheetOpen::prepare();
         m_unit = QStringLiteral("БЕНЧ");
         const QString from = m_period.toString(QStringLiteral("yyyy-MM-01"));
+        // Made again on a database an earlier pass left it in.
+        m_database->exec(QStringLiteral("DELETE FROM employee_record WHERE rec_unit = ?"), {m_unit});
+        m_database->exec(QStringLiteral("DELETE FROM units WHERE unit_code = ?"), {m_unit});
         m_database->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES (?, 'Підрозділ вимірювання')"), {m_unit});
         m_database->exec(QStringLiteral("DELETE FROM employee_record WHERE rec_from = ? AND rec_tab_N IN "
                                         "(SELECT tab_N FROM Now_works ORDER BY tab_N LIMIT %1)").arg(employees), {from});
