@@ -176,7 +176,7 @@ private Q_SLOTS:
     // The table covers every window but the report period dialog.
     void keywordTable()
     {
-        QCOMPARE(windowKeywords().size(), 15);
+        QCOMPARE(windowKeywords().size(), 16);
         QCOMPARE(keywordForWindow(QStringLiteral("fReason")), QStringLiteral("довідник невиходів"));
         QCOMPARE(keywordForWindow(QStringLiteral("fAbout")), QStringLiteral("Про програму"));
         QVERIFY(keywordForWindow(QStringLiteral("fPeriod")).isEmpty());
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->rowCount(), 1);
         const QModelIndex root = model->index(0, 0);
         QCOMPARE(root.data().toString(), QStringLiteral("Зміст"));
-        QCOMPARE(model->rowCount(root), 18);
+        QCOMPARE(model->rowCount(root), 19);
         QTRY_COMPARE(tree->currentIndex(), root);
 
         StandIn report(QStringLiteral("fReport"), QStringLiteral("Тип звіту"));

@@ -11,6 +11,7 @@
 #include "dates/DateFormat.h"
 #include "app/WorkingUnit.h"
 #include "recording/card.h"
+#include "recording/employeeimport.h"
 #include "recording/tabel.h"
 #include "shell/WorkingUnitChoice.h"
 #include "SignedIn.h"
@@ -21,7 +22,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -213,6 +217,35 @@ private Q_SLOTS:
         QCOMPARE(w.chosenUnit(), QString());
         QCOMPARE(w.tWorks->rowCount(), 2);
         QCOMPARE(messages->count(), 0);
+    }
+
+    // The import window shows how it reads the columns and the rows in error,
+    // and writes nothing until the clerk goes on without those rows.
+    void importWindowGoesOnOnlyWhenTold()
+    {
+        const QString file = t->dir() + QStringLiteral("/працівники.csv");
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("\xEF\xBB\xBFТабельний номер;Прізвище;Підрозділ\n7;Мельник;Ц1\n8;Бойко;Склад\n");
+        csv.close();
+        TfEmployeeImport w(t->db());
+        QCOMPARE(w.property("helpKeyword").toString(), QStringLiteral("імпорт працівників"));
+        w.loadFile(file);
+        auto *mapping = w.findChild<QTableWidget *>(QStringLiteral("mappingTable"));
+        QCOMPARE(mapping->item(0, 0)->text(), QStringLiteral("Табельний номер"));
+        QCOMPARE(mapping->item(0, 1)->text(), QStringLiteral("Таб №"));
+        auto *errors = w.findChild<QListWidget *>(QStringLiteral("errorsList"));
+        QCOMPARE(errors->count(), 1);
+        QCOMPARE(errors->item(0)->text(), QStringLiteral("Рядок 3: немає підрозділу «Склад» у довіднику підрозділів."));
+        auto *importButton = w.findChild<QPushButton *>(QStringLiteral("importButton"));
+        QVERIFY(!importButton->isEnabled());
+        w.findChild<QCheckBox *>(QStringLiteral("skipBox"))->click();
+        QVERIFY(importButton->isEnabled());
+        importButton->click();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Імпортовано працівників: додано 1, оновлено 0.")});
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM works WHERE tab_N IN (7, 8)")).toInt(), 1);
+        QCOMPARE(app::unitOn(t->db(), 7, QDate::currentDate()), QStringLiteral("Ц1"));
+        QVERIFY(!importButton->isEnabled());
     }
 
     // The clerk chooses a working unit: the main window says it beside the

@@ -247,6 +247,7 @@ EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fi
             seen.insert(*column);
         columnAt << column;
         plan.headings << heading.trimmed();
+        plan.mappedTo << (column ? headingOf(*column) : QString());
     }
     for (Column required : {TabN, Surname})
         if (!seen.contains(required))
@@ -333,8 +334,10 @@ EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fi
 
 std::pair<int, int> importEmployees(data::Database &database, const EmployeeImportPlan &plan, const EmployeeImportOptions &options)
 {
-    if (!plan.errors.isEmpty())
+    if (!plan.errors.isEmpty() && !options.withoutRowsInError)
         throw Error(QStringLiteral("Працівників не імпортовано: у файлі є помилки, нічого не записано."));
+    if (plan.rows.isEmpty())
+        throw Error(QStringLiteral("У файлі немає жодного рядка без помилок: нічого не записано."));
     const QDate from = options.from.isValid() ? options.from : QDate::currentDate();
     auto dateValue = [](const QDate &date) { return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString)); };
     data::Transaction transaction(database);

@@ -34,6 +34,7 @@ struct EmployeeImportPlan
 {
     QStringList headings; // as the file names them, in its order
     QStringList columns;  // the known headings the file has: an update changes only these
+    QStringList mappedTo; // for each of `headings`, the column it is read as; empty: none
     QList<EmployeeImportRow> rows;
     QStringList errors;   // "Рядок 4: …", in the file's order
 };
@@ -44,6 +45,8 @@ struct EmployeeImportOptions
     // unit, position or hours is recorded from `from` (else an existing number is an error).
     bool update = false;
     QDate from;
+    // The clerk goes on without the rows in error: the good rows are written.
+    bool withoutRowsInError = false;
 };
 
 // The limits of a file from outside.
@@ -57,7 +60,8 @@ struct EmployeeFileLimits
 // Reads and checks the whole file; throws zevra::Error for a file that cannot
 // be read at all (missing, not text, a record past the limits).
 EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fileName, const EmployeeImportOptions &options);
-// Writes a plan without errors in one transaction (refuses one with errors):
+// Writes a plan without errors in one transaction (refuses one with errors
+// unless the clerk goes on without those rows):
 // the numbers added and updated.
 std::pair<int, int> importEmployees(data::Database &database, const EmployeeImportPlan &plan, const EmployeeImportOptions &options);
 // Every employee with the unit, position and hours in force on `day`, and sex,

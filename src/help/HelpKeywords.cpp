@@ -22,6 +22,7 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fJournal"), QStringLiteral("Журнал змін")},
         {QStringLiteral("fUnits"), QStringLiteral("підрозділи")},
         {QStringLiteral("fEmployeeCard"), QStringLiteral("картка працівника")},
+        {QStringLiteral("fEmployeeImport"), QStringLiteral("імпорт працівників")},
     };
     return table;
 }

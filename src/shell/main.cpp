@@ -12,6 +12,7 @@
 #include "recording/codes.h"
 #include "recording/enterprise.h"
 #include "recording/units.h"
+#include "recording/employeeimport.h"
 #include "shell/WorkingUnitChoice.h"
 #include "app/WorkingUnit.h"
 #include "recording/journal.h"
@@ -67,6 +68,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
     connect(ui->units, &QAction::triggered, this, &TfMain::unitsClick);
     connect(ui->workingUnit, &QAction::triggered, this, &TfMain::workingUnitClick);
+    connect(ui->employeeImport, &QAction::triggered, this, &TfMain::employeeImportClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
     connect(ui->nJournal, &QAction::triggered, this, &TfMain::nJournalClick);
     connect(ui->nCloseMonth, &QAction::triggered, this, &TfMain::nCloseMonthClick);
@@ -297,6 +299,14 @@ void TfMain::workingUnitClick()
             return;
         zevra::app::setWorkingUnit(database(), database().login(), dialog.unit());
         setWorkingUnit(dialog.unit());
+    });
+}
+
+void TfMain::employeeImportClick()
+{
+    guarded(this, [&] {
+        TfEmployeeImport window(database(), this);
+        window.exec();
     });
 }
 

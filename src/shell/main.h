@@ -83,6 +83,7 @@ public Q_SLOTS:
     void enterpriseDetailsClick();
     void unitsClick();
     void workingUnitClick();
+    void employeeImportClick();
     void N6Click();
     void nAboutClick();
     void N5Click();
