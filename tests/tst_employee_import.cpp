@@ -228,6 +228,27 @@ private Q_SLOTS:
         }
     }
 
+    // A unit the book lacks: an error, or added as the clerk chooses, with only the rows written.
+    void unknownUnitRefusedOrAdded()
+    {
+        const QString file = write(QStringLiteral("склад.csv"), csv({{QStringLiteral("Таб №"), QStringLiteral("Прізвище"), QStringLiteral("Підрозділ")},
+                                                                     {"5", "Мельник", "Склад"},
+                                                                     {"6", "Бойко", "склад"},
+                                                                     {"7", "", "Гараж"}},
+                                                                    u';', false));
+        QCOMPARE(app::checkEmployeeFile(t->db(), file, {}).errors.size(), 3);
+        app::EmployeeImportOptions options;
+        options.createUnits = true;
+        options.withoutRowsInError = true;
+        const app::EmployeeImportPlan plan = app::checkEmployeeFile(t->db(), file, options);
+        QCOMPARE(plan.errors, QStringList{QStringLiteral("Рядок 4: не вказано прізвище.")});
+        QCOMPARE(plan.newUnits, (QStringList{"Склад", "Гараж"}));
+        QCOMPARE(app::importEmployees(t->db(), plan, options), (std::pair<int, int>{2, 0}));
+        // The unit of the row left out is not added.
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM units WHERE unit_code IN ('Склад', 'Гараж')")).toInt(), 1);
+        QCOMPARE(app::unitOn(t->db(), 6, QDate::currentDate()), QStringLiteral("Склад"));
+    }
+
     // Files no spreadsheet of employees is: refused with a clear message
     // after reading no more than a record's limit, nothing written.
     void hostileFilesRefused_data()

@@ -261,7 +261,7 @@ EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fi
         while (q.next())
             existing.insert(q.value(0).toLongLong());
     }
-    const QHash<QString, QString> units = unitsByCodeOrName(database);
+    QHash<QString, QString> units = unitsByCodeOrName(database);
     QHash<qint64, int> lineOfNumber;
     const QLocale locale;
     while (records.next(fields)) {
@@ -296,8 +296,18 @@ EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fi
             reasons << QStringLiteral("дата звільнення раніша за дату прийому");
         if (!cell[Unit].isEmpty()) {
             row.unit = units.value(cell[Unit].toLower());
-            if (row.unit.isEmpty())
+            const int codeSize = data::Schema::column(u"units", u"unit_code").size;
+            if (row.unit.isEmpty() && options.createUnits && cell[Unit].size() <= codeSize) {
+                row.unit = cell[Unit];
+                plan.newUnits << row.unit;
+                units.insert(row.unit.toLower(), row.unit);
+            } else if (row.unit.isEmpty() && options.createUnits) {
+                reasons << QStringLiteral("підрозділу «%1» немає в довіднику, а як код він довший за %2 знаків: додайте його в «Підрозділи»")
+                               .arg(shownInput(cell[Unit]))
+                               .arg(codeSize);
+            } else if (row.unit.isEmpty()) {
                 reasons << QStringLiteral("немає підрозділу «%1» у довіднику підрозділів").arg(shownInput(cell[Unit]));
+            }
         }
         row.position = sizedText(cell[Position], u"employee_record", u"rec_position", reasons);
         try {
@@ -341,6 +351,13 @@ std::pair<int, int> importEmployees(data::Database &database, const EmployeeImpo
     const QDate from = options.from.isValid() ? options.from : QDate::currentDate();
     auto dateValue = [](const QDate &date) { return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString)); };
     data::Transaction transaction(database);
+    // Only the units the rows written name.
+    QSet<QString> named;
+    for (const EmployeeImportRow &row : plan.rows)
+        named.insert(row.unit);
+    for (const QString &unit : plan.newUnits)
+        if (named.contains(unit))
+            database.exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES (?, ?)"), {unit, unit});
     int added = 0, updated = 0;
     auto has = [&](Column column) { return plan.columns.contains(headingOf(column)); };
     for (const EmployeeImportRow &row : plan.rows) {

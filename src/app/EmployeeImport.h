@@ -35,6 +35,7 @@ struct EmployeeImportPlan
     QStringList headings; // as the file names them, in its order
     QStringList columns;  // the known headings the file has: an update changes only these
     QStringList mappedTo; // for each of `headings`, the column it is read as; empty: none
+    QStringList newUnits; // units the file names that the book lacks, to be added (createUnits)
     QList<EmployeeImportRow> rows;
     QStringList errors;   // "Рядок 4: …", in the file's order
 };
@@ -47,6 +48,8 @@ struct EmployeeImportOptions
     QDate from;
     // The clerk goes on without the rows in error: the good rows are written.
     bool withoutRowsInError = false;
+    // A unit the book lacks is added (its code and name the text given), else it is an error.
+    bool createUnits = false;
 };
 
 // The limits of a file from outside.

@@ -9,7 +9,7 @@ namespace zevra::cli {
 
 namespace {
 
-const QString usageText = QStringLiteral("Вкажіть: zevra employees import ФАЙЛ.csv|.xlsx [--update [--date ДАТА]] або zevra employees export ФАЙЛ.csv|.xlsx");
+const QString usageText = QStringLiteral("Вкажіть: zevra employees import ФАЙЛ.csv|.xlsx [--update [--date ДАТА]] [--create-units] або zevra employees export ФАЙЛ.csv|.xlsx");
 
 void checkFormat(const QString &file)
 {
@@ -21,6 +21,7 @@ int importEmployees(const Invocation &inv, const QString &file, QTextStream &out
 {
     app::EmployeeImportOptions options;
     options.update = inv.has(QStringLiteral("update"));
+    options.createUnits = inv.has(QStringLiteral("create-units"));
     if (inv.options.contains(QStringLiteral("date"))) {
         if (!options.update)
             throw Error(QStringLiteral("--date задають лише разом з --update: з цієї дати записуються переведення."));
@@ -46,7 +47,7 @@ int employeesCommand(const Invocation &inv, QTextStream &out)
     checkFormat(file);
     if (action == u"import")
         return importEmployees(inv, file, out);
-    if (action != u"export" || inv.has(QStringLiteral("update")) || inv.options.contains(QStringLiteral("date")))
+    if (action != u"export" || inv.has(QStringLiteral("update")) || inv.has(QStringLiteral("create-units")) || inv.options.contains(QStringLiteral("date")))
         throw Error(usageText);
     auto database = data::Database::open(data::Database::defaultLocation(inv.database));
     const int rows = app::exportEmployees(*database, file, QDate::currentDate());

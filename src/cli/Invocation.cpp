@@ -70,11 +70,12 @@ const QList<VerbSpec> &verbSpecs()
                         "                                                    табель обліку використання робочого часу за формою П-5\n"
                         "                                                    (--unit: підрозділ за кодом разом з підрозділами, що входять до нього)\n")},
         {QStringLiteral("employees"),
-         {{QStringLiteral("update"), Kind::Flag}, {QStringLiteral("date"), Kind::Value}},
-         QStringLiteral("  zevra employees import ФАЙЛ.csv|.xlsx [--update [--date Д]]\n"
+         {{QStringLiteral("update"), Kind::Flag}, {QStringLiteral("date"), Kind::Value}, {QStringLiteral("create-units"), Kind::Flag}},
+         QStringLiteral("  zevra employees import ФАЙЛ.csv|.xlsx [--update [--date Д]] [--create-units]\n"
                         "                                                    працівники з таблиці; кожен рядок перевіряється, рядки\n"
                         "                                                    з помилками виводяться, і тоді нічого не записується\n"
-                        "                                                    (--update: оновити наявних, переведення — з дати --date)\n"
+                        "                                                    (--update: оновити наявних, переведення — з дати --date;\n"
+                        "                                                    --create-units: додати невідомі підрозділи)\n"
                         "  zevra employees export ФАЙЛ.csv|.xlsx             працівники у таблицю з тими самими стовпцями\n")},
         {QStringLiteral("upgrade"),
          {},

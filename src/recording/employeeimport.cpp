@@ -29,6 +29,10 @@ TfEmployeeImport::TfEmployeeImport(zevra::data::Database &db, QWidget *parent)
         if (!m_file.isEmpty())
             guarded(this, [&] { loadFile(m_file); });
     });
+    connect(ui->unitsBox, &QCheckBox::toggled, this, [this] {
+        if (!m_file.isEmpty())
+            guarded(this, [&] { loadFile(m_file); });
+    });
     connect(ui->skipBox, &QCheckBox::toggled, this, [this] { showPlan(); });
     showPlan();
 }
@@ -41,6 +45,7 @@ zevra::app::EmployeeImportOptions TfEmployeeImport::options() const
     options.update = ui->updateBox->isChecked();
     options.from = QDate::currentDate();
     options.withoutRowsInError = ui->skipBox->isChecked();
+    options.createUnits = ui->unitsBox->isChecked();
     return options;
 }
 
@@ -76,9 +81,12 @@ void TfEmployeeImport::showPlan()
     ui->errorsList->clear();
     ui->errorsList->addItems(m_plan.errors);
     ui->summaryLabel->setText(m_file.isEmpty() ? QString()
-                                               : QStringLiteral("Рядків без помилок: %1; з помилками: %2.")
+                                               : QStringLiteral("Рядків без помилок: %1; з помилками: %2.%3")
                                                      .arg(m_plan.rows.size())
-                                                     .arg(m_plan.errors.size()));
+                                                     .arg(m_plan.errors.size())
+                                                     .arg(m_plan.newUnits.isEmpty() ? QString()
+                                                                                    : QStringLiteral(" Нові підрозділи: %1.")
+                                                                                          .arg(m_plan.newUnits.join(QStringLiteral(", ")))));
     ui->skipBox->setEnabled(!m_plan.errors.isEmpty() && !m_plan.rows.isEmpty());
     ui->importButton->setEnabled(!m_plan.rows.isEmpty() && (m_plan.errors.isEmpty() || ui->skipBox->isChecked()));
 }
