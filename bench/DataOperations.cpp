@@ -6,6 +6,9 @@
 
 #include "cli/Commands.h"
 #include "app/AbsenceRangeEntry.h"
+#include "app/EmployeeImport.h"
+#include "export/ExportTable.h"
+#include "export/ReportFile.h"
 #include "data/DailyBackup.h"
 #include "data/Database.h"
 #include "data/DatabaseBackup.h"
@@ -239,6 +242,55 @@ private:
     void clearCopies() { QDir(data::DailyBackup(target()).folder()).removeRecursively(); }
 };
 
+// zevra employees import of a spreadsheet of 100,000 employees, each placed
+// in one of the units, into a new database: every row checked, then written.
+template<bool Workbook>
+class ImportEmployees : public FreshDatabase
+{
+public:
+    // An enterprise of 100,000; the smoke run's tiny database, its own size.
+    static int employeesFor(const Context &context) { return context.employees >= 10000 ? 100000 : context.employees; }
+    explicit ImportEmployees(const Context &context) : FreshDatabase(context), m_employees(employeesFor(context)) {}
+    void prepare() override
+    {
+        FreshDatabase::prepare();
+        m_file = QDir(m_context.scratchDir.isEmpty() ? QDir::tempPath() : m_context.scratchDir)
+                     .filePath(Workbook ? QStringLiteral("employees.xlsx") : QStringLiteral("employees.csv"));
+        exports::ExportTable table;
+        table.name = QStringLiteral("Працівники");
+        table.headers = app::employeeFileHeadings();
+        for (int n = 1; n <= m_employees; ++n)
+            table.addRow({n, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Григорович"), QDate(2020, 1, 1).addDays(n % 2000),
+                          QVariant(), QStringLiteral("Ц%1").arg(n % 10), QStringLiteral("Токар"), n % 2 ? QStringLiteral("ч") : QStringLiteral("ж"), 8});
+        exports::writeTableFile(exports::ExportBook{table.name, {}, {table}}, m_file);
+    }
+    void before() override
+    {
+        FreshDatabase::before();
+        zevra({QStringLiteral("init")});
+        m_database = Database::open(target());
+        for (int unit = 0; unit < 10; ++unit)
+            m_database->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES (?, ?)"),
+                             {QStringLiteral("Ц%1").arg(unit), QStringLiteral("Цех №%1").arg(unit)});
+    }
+    void run() override
+    {
+        const app::EmployeeImportPlan plan = app::checkEmployeeFile(*m_database, m_file, {});
+        if (!plan.errors.isEmpty() || app::importEmployees(*m_database, plan, {}).first != m_employees)
+            throw Error(QStringLiteral("The spreadsheet of employees did not import whole."));
+    }
+    void after() override
+    {
+        m_database.reset();
+        FreshDatabase::after();
+    }
+
+private:
+    int m_employees;
+    QString m_file;
+    std::unique_ptr<Database> m_database;
+};
+
 template<class T>
 std::function<std::unique_ptr<Operation>(const Context &)> maker()
 {
@@ -270,6 +322,22 @@ void addDataOperations(const Context &context)
     // The Access samples live beside the project, not in it; without them there is nothing to import.
     if (QFileInfo::exists(context.legacyFile))
         Operations::add(import);
+
+    for (const bool workbook : {false, true}) {
+        OperationInfo employees;
+        employees.name = workbook ? QStringLiteral("import_employees_xlsx") : QStringLiteral("import_employees_csv");
+        employees.label = QStringLiteral("import %1 employees from %2").arg(grouped(ImportEmployees<false>::employeesFor(context)),
+                                                                            workbook ? QStringLiteral("a workbook") : QStringLiteral("CSV"));
+        employees.repetitions = 3;
+        employees.order = 25;
+        employees.target.maxMs = 30000;
+        employees.target.maxPeakMb = 300;
+        employees.createsDatabase = true;
+        // Most of it is reading and checking the file, which no client of the engine does.
+        employees.hasFloor = false;
+        employees.make = workbook ? maker<ImportEmployees<true>>() : maker<ImportEmployees<false>>();
+        Operations::add(employees);
+    }
 
     OperationInfo open;
     open.name = QStringLiteral("open_database");

@@ -307,7 +307,7 @@ public:
 protected:
     void openWindow()
     {
-        m_window = std::make_unique<TfTabel>(*m_database, m_period);
+        m_window = std::make_unique<TfTabel>(*m_database, m_period, nullptr, m_unit);
         showAndDraw(*m_window);
     }
     void closeWindow()
@@ -337,6 +337,7 @@ protected:
     const Context &m_context;
     std::unique_ptr<Database> m_database;
     QDate m_period;
+    QString m_unit; // the clerk's working unit; empty: every employee
     std::unique_ptr<TfTabel> m_window;
 };
 
@@ -347,6 +348,29 @@ public:
     using TimesheetBase::TimesheetBase;
     void run() override { openWindow(); }
     void after() override { closeWindow(); }
+};
+
+// The same on a working unit of 1,000 employees among all of them: its
+// employees are narrowed in the database, by the HR record's indexes.
+class TimesheetOpenOnUnit : public TimesheetOpen
+{
+public:
+    static constexpr int employees = 1000;
+    using TimesheetOpen::TimesheetOpen;
+    void prepare() override
+    {
+        TimesheetOpen::prepare();
+        m_unit = QStringLiteral("БЕНЧ");
+        const QString from = m_period.toString(QStringLiteral("yyyy-MM-01"));
+        // Made again on a database an earlier pass left it in.
+        m_database->exec(QStringLiteral("DELETE FROM employee_record WHERE rec_unit = ?"), {m_unit});
+        m_database->exec(QStringLiteral("DELETE FROM units WHERE unit_code = ?"), {m_unit});
+        m_database->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES (?, 'Підрозділ вимірювання')"), {m_unit});
+        m_database->exec(QStringLiteral("DELETE FROM employee_record WHERE rec_from = ? AND rec_tab_N IN "
+                                        "(SELECT tab_N FROM Now_works ORDER BY tab_N LIMIT %1)").arg(employees), {from});
+        m_database->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit) "
+                                        "SELECT tab_N, ?, ? FROM Now_works ORDER BY tab_N LIMIT %1").arg(employees), {from, m_unit});
+    }
 };
 
 // Down in the upper grid: the next employee, whose absences the lower grid then shows.
@@ -558,6 +582,15 @@ void addWindowOperations(const Context &)
     open.target.maxMs = 300;
     open.make = maker<TimesheetOpen>();
     Operations::add(open);
+
+    OperationInfo onUnit;
+    onUnit.name = QStringLiteral("timesheet_open_unit");
+    onUnit.label = QStringLiteral("timesheet: open the window on a unit of %1 employees").arg(TimesheetOpenOnUnit::employees);
+    onUnit.order = 50;
+    onUnit.repetitions = 15;
+    onUnit.target.maxMs = 300;
+    onUnit.make = maker<TimesheetOpenOnUnit>();
+    Operations::add(onUnit);
 
     // The windows over every employee.
     const struct { const char *name, *label; int order; std::function<std::unique_ptr<Operation>(const Context &)> make; } lists[] = {

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6
   qt6-l10n-tools qt6-translations-l10n libgl-dev
-  libsodium-dev mdbtools-dev libglib2.0-dev libsqlite3-dev libxlsxwriter-dev
+  libsodium-dev mdbtools-dev libglib2.0-dev libsqlite3-dev libxlsxwriter-dev libminizip-dev
   libbenchmark-dev
   sqlite3 postgresql-15 postgresql-client-15
   clang-14 libclang-rt-14-dev

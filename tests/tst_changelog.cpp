@@ -117,6 +117,9 @@ private Q_SLOTS:
         QTest::newRow("enterprise named") << "UPDATE enterprise SET ent_edrpou = '12345678'" << "enterprise" << "update" << "1" << QVariant()
                                           << R"({"ent_id":1,"ent_name":null,"ent_edrpou":null,"ent_unit":null,"ent_responsible":null,"ent_unit_head":null,"ent_hr_officer":null})"
                                           << R"({"ent_id":1,"ent_name":null,"ent_edrpou":"12345678","ent_unit":null,"ent_responsible":null,"ent_unit_head":null,"ent_hr_officer":null})";
+        QTest::newRow("unit added") << "INSERT INTO units (unit_code, unit_name) VALUES ('Ц1', 'Цех №1')" << "units" << "insert" << "Ц1"
+                                    << QVariant() << ""
+                                    << R"({"unit_code":"Ц1","unit_name":"Цех №1","unit_parent":null,"unit_head":null,"unit_closed":null})";
         QTest::newRow("month closed") << "INSERT INTO closed_months VALUES ('2026-11-01')" << "closed_months" << "insert" << "" << QVariant()
                                       << "" << R"({"closed_before":"2026-11-01"})";
     }

@@ -93,20 +93,23 @@ private:
     static QStringList verbs()
     {
         return {QStringLiteral("init"), QStringLiteral("user"), QStringLiteral("import"), QStringLiteral("report"), QStringLiteral("upgrade"),
-                QStringLiteral("calendar"), QStringLiteral("frobnicate"), QStringLiteral("ІНІТ"), QStringLiteral("--help"), QStringLiteral("--version")};
+                QStringLiteral("calendar"), QStringLiteral("employees"), QStringLiteral("frobnicate"), QStringLiteral("ІНІТ"), QStringLiteral("--help"), QStringLiteral("--version")};
     }
     static QStringList positional()
     {
         return {QStringLiteral("add"), QStringLiteral("passwd"), QStringLiteral("remove"), QStringLiteral("list"), QStringLiteral("admin"),
                 QStringLiteral("олена"), QStringLiteral("timesheet"), QStringLiteral("chart"), QStringLiteral("totals"), QStringLiteral("norms"), QString(), QStringLiteral("   "),
-                QStringLiteral("a\nb"), QString(300, u'ж'), legacy, QStringLiteral("notes.txt"), QStringLiteral("missing.mdb"), QStringLiteral("-")};
+                QStringLiteral("a\nb"), QString(300, u'ж'), legacy, QStringLiteral("notes.txt"), QStringLiteral("missing.mdb"), QStringLiteral("-"),
+                QStringLiteral("import"), QStringLiteral("export"), QStringLiteral("hostile.csv"), QStringLiteral("entity.xlsx"),
+                QStringLiteral("notes.csv")};
     }
     static QStringList options()
     {
         return {QStringLiteral("--demo"), QStringLiteral("--employees"), QStringLiteral("--absences"), QStringLiteral("--password-stdin"),
                 QStringLiteral("--force"), QStringLiteral("--replace"), QStringLiteral("--timeout"), QStringLiteral("--from"), QStringLiteral("--to"),
                 QStringLiteral("--employee"), QStringLiteral("--year"), QStringLiteral("--output"), QStringLiteral("--output"), QStringLiteral("--database"),
-                QStringLiteral("--database"), QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--verbose"), QStringLiteral("--")};
+                QStringLiteral("--database"), QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--verbose"), QStringLiteral("--"),
+                QStringLiteral("--update"), QStringLiteral("--date"), QStringLiteral("--unit")};
     }
     static QStringList values()
     {
@@ -168,6 +171,14 @@ private:
         QVERIFY(QFile::copy(QStringLiteral(ZEVRA_SOURCE_DIR "/tests/tst_clifuzz.cpp"), folder.filePath(QStringLiteral("notes.txt"))));
         QVERIFY(folder.mkdir(QStringLiteral("dir")));
         QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        // Spreadsheets no clerk made: NUL bytes and a line of 200 KB, an entity
+        // declaration in a workbook, and a text file by another name.
+        QFile hostile(folder.filePath(QStringLiteral("hostile.csv")));
+        QVERIFY(hostile.open(QIODevice::WriteOnly));
+        hostile.write(QByteArray("Таб №;Прізвище\n1;Ш") + QByteArray(3, '\0') + QByteArray(200 * 1024, 'x') + '\n');
+        hostile.close();
+        QVERIFY(QFile::copy(m_root.filePath(QStringLiteral("entity.xlsx")), folder.filePath(QStringLiteral("entity.xlsx"))));
+        QVERIFY(QFile::copy(QStringLiteral(ZEVRA_SOURCE_DIR "/tests/tst_clifuzz.cpp"), folder.filePath(QStringLiteral("notes.csv"))));
         QFile other(folder.filePath(QStringLiteral("other.db")));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
@@ -187,6 +198,16 @@ private Q_SLOTS:
         QFile file(seedDir + QStringLiteral("/base.db"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         m_database = file.readAll();
+        // A workbook whose sheet declares entities, as Debian's Python writes a zip.
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, zipfile\n"
+                                     "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                     "    z.writestr('xl/worksheets/sheet1.xml', '<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]>"
+                                     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a;</t></is></c></row></sheetData></worksheet>')\n"),
+                      m_root.filePath(QStringLiteral("entity.xlsx"))});
+        QVERIFY(python.waitForFinished(60000) && python.exitCode() == 0);
     }
 
     void randomCommandLines()

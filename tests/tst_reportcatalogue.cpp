@@ -101,6 +101,41 @@ private Q_SLOTS:
                 QCOMPARE(verb.firstWords, names);
     }
 
+    // --unit: every kind for a unit of the book; an unknown code or none refused, no file written.
+    void commandLineTakesAUnit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("refusal"); // empty: written
+        for (const app::ReportKind &kind : app::reportKinds()) {
+            QTest::addRow("%s for the shop", qPrintable(kind.name)) << kind.name << "Ц1" << "";
+            QTest::addRow("%s for an unknown unit", qPrintable(kind.name))
+                << kind.name << "Х" << "Немає підрозділу з кодом «Х»: оберіть наявний у довіднику підрозділів.";
+        }
+        QTest::newRow("no code") << "timesheet" << " " << "Вкажіть після --unit код підрозділу з довідника підрозділів.";
+    }
+    void commandLineTakesAUnit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, unit);
+        QFETCH(QString, refusal);
+        t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES ('Ц1', 'Цех №1')"));
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit) VALUES (1, '2020-01-01', 'Ц1')"));
+        const QString output = t->dir() + QStringLiteral("/звіт.pdf");
+        const zevra::test::ProgramRun run =
+            runZevra(QStringList{QStringLiteral("--database"), t->location(), QStringLiteral("report"), kind} + periodArguments(app::reportKind(kind))
+                         + QStringList{QStringLiteral("--unit"), unit, QStringLiteral("--output"), output},
+                     {t->dir(), {}, displayVariables()});
+        if (refusal.isEmpty()) {
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            QVERIFY(QFileInfo(output).size() > 0);
+        } else {
+            QVERIFY(run.code != 0);
+            QVERIFY2(run.err.contains(QStringLiteral("zevra: ") + refusal + u'\n'), qPrintable(run.err));
+            QVERIFY(!QFileInfo::exists(output));
+        }
+    }
+
     // A name no kind has is refused with the usage, which names every kind.
     void unknownKindNamesEveryKind()
     {

@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 
 using namespace zevra;
 using namespace zevra::data;
@@ -287,7 +288,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("column");
         for (const SchemaTable &table : Schema::all())
             for (const SchemaColumn &column : table.columns)
-                if (column.size > 0 && !table.isView)
+                // A column that names another table's key holds that key's values, sized there.
+                if (column.size > 0 && !table.isView && !column.references)
                     QTest::newRow(qPrintable(table.nameText() + u'.' + column.nameText())) << table.nameText() << column.nameText();
     }
     void textSizeIsTheEngines()
@@ -307,6 +309,18 @@ private Q_SLOTS:
                                                            : QVariant(1));
             }
         t->exec(QStringLiteral("DELETE FROM %1").arg(table));
+        // A required column that names an employee names employee 1.
+        const bool namesEmployee = std::any_of(schema.columns.begin(), schema.columns.end(), [](const SchemaColumn &c) {
+            return c.notNull && c.references && QLatin1String(c.references) == QLatin1String("works(tab_N)");
+        });
+        if (namesEmployee)
+            t->exec(QStringLiteral("INSERT INTO works (tab_N) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM works WHERE tab_N = 1)"));
+        // One that names a unit names unit "x", as a required text holds.
+        const bool namesUnit = std::any_of(schema.columns.begin(), schema.columns.end(), [](const SchemaColumn &c) {
+            return c.notNull && c.references && QLatin1String(c.references) == QLatin1String("units(unit_code)");
+        });
+        if (namesUnit)
+            t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM units WHERE unit_code = 'x')"));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");

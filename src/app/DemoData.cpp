@@ -1,7 +1,9 @@
 #include "app/DemoData.h"
 
+#include "app/DemoStructure.h"
 #include "data/AbsenceRules.h"
 #include "data/BulkInsert.h"
+
 #include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/WorkCalendarData.h"
@@ -176,6 +178,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
 
     // Employees: hired over the years before, one in eight dismissed.
     QList<QDate> hired, dismissed;
+    QList<bool> females;
     data::BulkInsert works(database, QStringLiteral("works"),
                            {QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"), QStringLiteral("o_rab"),
                             QStringLiteral("data_begin"), QStringLiteral("data_end")},
@@ -191,6 +194,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
                 end = today.addDays(-random.bounded(qMax(1, int(begin.daysTo(today)))));
             hired << begin;
             dismissed << end;
+            females << female;
             works.add({number, female ? femaleSurname(surname) : surname,
                        (female ? femaleNames : maleNames)[random.bounded(12)],
                        (female ? femalePatronymics : malePatronymics)[random.bounded(10)],
@@ -328,6 +332,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         database.exec(definition);
     data::AbsenceRules::create(database);
 
+    writeDemoStructure(database, hired, females, today);
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
 }
 

@@ -1,5 +1,8 @@
 #include "app/ReportCatalogue.h"
 
+#include "app/EmployeeRecord.h"
+#include "app/Units.h"
+
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
@@ -68,6 +71,31 @@ PreparedReport prepared(std::unique_ptr<reports::PrintableReport> printable)
     return report;
 }
 
+// A unit's report covers whoever was in it, or in a unit under it, on any day of the period.
+reports::EmployeeScope scopeOf(const ReportRequest &request)
+{
+    if (request.unit.isEmpty())
+        return {};
+    const SqlCondition covered = coveredCondition(QStringLiteral("%1"), request.unit, request.first, request.last);
+    reports::EmployeeScope scope{covered.sql, covered.values};
+    return scope;
+}
+
+// Form П-5 of a unit: its name and head, and each employee's days in it.
+reports::EmployeeScope unitFormScope(data::Database &database, const ReportRequest &request)
+{
+    reports::EmployeeScope scope = scopeOf(request);
+    if (request.unit.isEmpty())
+        return scope;
+    const UnitDetails unit = existingUnit(database, request.unit);
+    scope.unitName = unit.name;
+    scope.unitHead = unit.head;
+    const QHash<qint64, DaySpan> days = daysInUnit(database, request.unit, request.first, request.last);
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        scope.daysIn.insert(it.key(), {it->first, it->last});
+    return scope;
+}
+
 const QList<ReportFileFormat> allFormats{ReportFileFormat::Pdf, ReportFileFormat::Xlsx, ReportFileFormat::Csv};
 
 ReportKind timesheetKind()
@@ -80,7 +108,7 @@ ReportKind timesheetKind()
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<TqrWorks1>(database, nullptr);
         report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
-        report->openFor(midnight(request.first), midnight(request.last), request.employee);
+        report->openFor(midnight(request.first), midnight(request.last), request.employee, scopeOf(request));
         return prepared(std::move(report));
     };
     kind.book = [](reports::PrintableReport &report) { return exports::timesheetBook(as<TqrWorks1>(report)); };
@@ -98,7 +126,7 @@ ReportKind chartKind()
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<TqrAnaliz>(database, nullptr);
         report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
-        report->openFor(midnight(request.first), midnight(request.last));
+        report->openFor(midnight(request.first), midnight(request.last), scopeOf(request));
         return prepared(std::move(report));
     };
     kind.book = [](reports::PrintableReport &report) { return exports::chartBook(as<TqrAnaliz>(report)); };
@@ -113,7 +141,8 @@ ReportKind totalsKind()
     kind.formats = allFormats;
     kind.helpKeyword = QStringLiteral("Підсумки за причинами");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
-        return prepared(std::make_unique<reports::TotalsReport>(database, midnight(request.first), midnight(request.last), request.employee));
+        return prepared(std::make_unique<reports::TotalsReport>(database, midnight(request.first), midnight(request.last), request.employee,
+                                                                scopeOf(request)));
     };
     kind.book = [](reports::PrintableReport &report) { return exports::totalsBook(as<reports::TotalsReport>(report)); };
     return kind;
@@ -128,7 +157,8 @@ ReportKind p5Kind()
     kind.formats = {ReportFileFormat::Pdf, ReportFileFormat::Xlsx};
     kind.helpKeyword = QStringLiteral("Табель П-5");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
-        auto report = std::make_unique<reports::P5Report>(database, request.first.year(), request.first.month(), request.employee);
+        auto report = std::make_unique<reports::P5Report>(database, request.first.year(), request.first.month(), request.employee,
+                                                          unitFormScope(database, request));
         const QStringList unmapped = report->unmappedReasons();
         PreparedReport made = prepared(std::move(report));
         if (!unmapped.isEmpty())
@@ -193,6 +223,8 @@ PreparedReport prepareReport(const ReportKind &kind, data::Database &database, c
         throw Error(QStringLiteral("Період звіту має починатися не пізніше, ніж закінчується."));
     if (request.employee)
         checkEmployeeExists(database, *request.employee);
+    if (!request.unit.isEmpty())
+        existingUnit(database, request.unit);
     PreparedReport report = kind.prepare(database, request);
     report.kind = &kind;
     report.locale = database.locale();

@@ -21,12 +21,14 @@ namespace zevra::app {
 enum class PeriodKind { DateRange, Month };
 
 // What the clerk asked for: the days from `first` to `last` (for a month's
-// report, its first and last day), for every employee or for one.
+// report, its first and last day), for every employee or for one, and for
+// one unit with the units under it (its code; empty: every unit).
 struct ReportRequest
 {
     QDate first;
     QDate last;
     std::optional<qint64> employee;
+    QString unit;
 };
 
 struct ReportKind;
@@ -87,7 +89,7 @@ const ReportKind &reportKind(QStringView name);
 // Refuses (zevra::Error) a file whose extension the kind does not write.
 void checkOutputFormat(const ReportKind &kind, const QString &fileName);
 // Checks the request against the kind (one employee for a kind that covers
-// everyone, that employee in the database, the period) and lays it out.
+// everyone, that employee and that unit in the database, the period) and lays it out.
 PreparedReport prepareReport(const ReportKind &kind, data::Database &database, const ReportRequest &request);
 
 } // namespace zevra::app

@@ -91,7 +91,8 @@ int run(const QStringList &arguments)
                                                {QStringLiteral("month"), monthCommand},
                                                {QStringLiteral("log"), logCommand},
                                                {QStringLiteral("backup"), backupCommand},
-                                               {QStringLiteral("restore"), restoreCommand}};
+                                               {QStringLiteral("restore"), restoreCommand},
+                                               {QStringLiteral("employees"), employeesCommand}};
         if (const Verb verb = verbs.value(inv.verb))
             return verb(inv, out);
         throw UsageError(QStringLiteral("Вкажіть команду. Довідка: zevra --help"));

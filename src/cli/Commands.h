@@ -22,6 +22,7 @@ int monthCommand(const Invocation &inv, QTextStream &out);
 int logCommand(const Invocation &inv, QTextStream &out);
 int backupCommand(const Invocation &inv, QTextStream &out);
 int restoreCommand(const Invocation &inv, QTextStream &out);
+int employeesCommand(const Invocation &inv, QTextStream &out);
 
 // Has Qt's own messages shown only for --verbose, each beginning "zevra:".
 void filterQtMessages(const QStringList &arguments);

@@ -125,6 +125,11 @@ app::ReportRequest requestOf(const app::ReportKind &kind, const Invocation &inv)
                             .arg(inv.option(QStringLiteral("from")), inv.option(QStringLiteral("to"))));
     }
     request.employee = inv.employeeOption();
+    if (inv.options.contains(QStringLiteral("unit"))) {
+        request.unit = inv.option(QStringLiteral("unit")).trimmed();
+        if (request.unit.isEmpty())
+            throw Error(QStringLiteral("Вкажіть після --unit код підрозділу з довідника підрозділів."));
+    }
     return request;
 }
 

@@ -192,6 +192,10 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"special_day"},
         {"martial_law"},
         {"enterprise"},
+        {"units"},
+        {"employee_record", "rec_tab_N"},
+        {"employee_person", "person_tab_N"},
+        {"login_unit"},
     };
     return tables;
 }

@@ -2,6 +2,7 @@
 
 #include "data/AbsenceRules.h"
 #include "data/ClosedMonths.h"
+#include "data/PersonnelTables.h"
 #include "data/Schema.h"
 
 namespace zevra::data {
@@ -99,8 +100,12 @@ QString stillUsedSentence(const FailureContext &context)
             return QStringLiteral("Працівника не можна вилучити: на нього записані невиходи в табелі.");
         if (t == u"reason")
             return QStringLiteral("Причину невиходу не можна вилучити: вона використовується в табелі невиходів.");
+        if (t == u"units")
+            return unitInUseText();
         return QStringLiteral("Запис використовується іншими даними, тому його не можна вилучити.");
     }
+    if (t == u"units" || t == u"employee_record")
+        return QStringLiteral("Немає підрозділу з таким кодом: оберіть наявний у довіднику підрозділів.");
     return QStringLiteral("Немає такого працівника або такої причини невиходу: оберіть наявні.");
 }
 

@@ -132,6 +132,44 @@ constexpr SchemaColumn worksSearch[] = {
     {.name = "name_key", .type = T::Text},
 };
 
+// The structural units (version 11): a tree of any depth, each unit naming
+// the one it belongs to; a unit no longer in use is closed from a date, never
+// deleted while any employee's record names it.
+constexpr SchemaColumn units[] = {
+    {.name = "unit_code", .type = T::Text, .size = 10, .title = u"Код", .notNull = true, .primaryKey = true},
+    {.name = "unit_name", .type = T::Text, .size = 100, .title = u"Назва підрозділу", .notNull = true},
+    {.name = "unit_parent", .type = T::Text, .size = 10, .title = u"Входить до", .references = "units(unit_code)"},
+    {.name = "unit_head", .type = T::Text, .size = 60, .title = u"Керівник"},
+    {.name = "unit_closed", .type = T::DateTime, .title = u"Закрито з"},
+};
+
+// The employee's HR record (version 12): from each row's date, the unit, the
+// position and the working schedule, until the employee's next row; and the
+// employee's sex, once.
+constexpr SchemaColumn employeeRecord[] = {
+    {.name = "rec_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "rec_from", .type = T::DateTime, .title = u"Діє з", .notNull = true},
+    {.name = "rec_unit", .type = T::Text, .size = 10, .title = u"Підрозділ", .references = "units(unit_code)"},
+    {.name = "rec_position", .type = T::Text, .size = 100, .title = u"Посада"},
+    {.name = "rec_day_hours", .type = T::Float, .title = u"Годин на день"},
+    {.name = "rec_week_days", .type = T::Text, .size = 7, .title = u"Робочі дні тижня"},
+    {.name = "rec_share", .type = T::Float, .title = u"Частка ставки"},
+};
+
+constexpr SchemaColumn employeePerson[] = {
+    {.name = "person_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .primaryKey = true,
+     .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "person_sex", .type = T::Text, .size = 1, .title = u"Стать"},
+};
+
+// Each login's working unit (version 13): what its timesheet and reports
+// cover, the unit and those under it; no row, all units.
+constexpr SchemaColumn loginUnit[] = {
+    {.name = "lu_login", .type = T::Text, .size = 50, .title = u"Логін", .notNull = true, .primaryKey = true},
+    {.name = "lu_unit", .type = T::Text, .size = 10, .title = u"Робочий підрозділ", .notNull = true, .references = "units(unit_code)",
+     .deletedWithReferred = true},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N", .title = u"Працівники"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih", .title = u"Причини невиходів"},
@@ -157,6 +195,14 @@ constexpr SchemaTable tables[] = {
     {.name = "closed_months", .isView = false, .columns = closedMonths, .sinceVersion = 4, .title = u"Закриті місяці"},
     {.name = "enterprise", .isView = false, .columns = enterprise, .sinceVersion = 6, .order = "ent_id", .title = u"Реквізити підприємства"},
     {.name = "works_search", .isView = false, .columns = worksSearch, .sinceVersion = 10, .order = "tab_N"},
+    {.name = "units", .isView = false, .columns = units, .sinceVersion = 11, .order = "unit_code", .title = u"Підрозділи"},
+    // One employee's rows by date.
+    {.name = "employee_record", .isView = false, .columns = employeeRecord, .sinceVersion = 12, .order = "rec_tab_N;rec_from",
+     .title = u"Кадрові дані працівників", .rowKey = "rec_tab_N;rec_from"},
+    {.name = "employee_person", .isView = false, .columns = employeePerson, .sinceVersion = 12, .order = "person_tab_N",
+     .title = u"Стать працівників"},
+    {.name = "login_unit", .isView = false, .columns = loginUnit, .sinceVersion = 13, .order = "lu_login",
+     .title = u"Робочі підрозділи користувачів"},
     // The employees absences are entered for: those not dismissed by today.
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N", .viewOf = "works",
      .viewWhereSqlite = "data_end IS NULL OR data_end = '' OR data_end > date('now', 'localtime')",

@@ -7,6 +7,7 @@
 #include "data/ChangeLog.h"
 #include "data/EmployeeSearchKeys.h"
 #include "data/EnterpriseDetails.h"
+#include "data/PersonnelTables.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
 
@@ -85,6 +86,9 @@ const std::vector<SchemaStep> &schemaSteps()
         {8, QStringLiteral("РНОКПП фізичної особи — підприємця в реквізитах"), widenEnterpriseCode},
         {9, QStringLiteral("індекси невиходів для звітів за рік"), coverAbsencesByIndexes},
         {10, QStringLiteral("ключі пошуку працівників за прізвищем та ім'ям"), EmployeeSearchKeys::createTable},
+        {11, QStringLiteral("довідник структурних підрозділів"), addUnits},
+        {12, QStringLiteral("кадрові дані працівників: підрозділ, посада, режим роботи, стать"), addEmployeeRecords},
+        {13, QStringLiteral("робочий підрозділ кожного логіна"), addLoginUnits},
     };
     return steps;
 }

@@ -138,11 +138,15 @@ QStringList TableObject::orderTerms() const
     for (const QString &column : orderColumns()) {
         const SchemaColumn *known = Schema::findColumn(m_tableName, column);
         // Qualified: on PostgreSQL a bare name would be the selected text of a date, not the date.
-        terms << dialect.ascending(m_tableName + u'.' + column, !known || !known->notNull);
+        const QString qualified = m_tableName + u'.' + column;
+        const bool nullable = !known || !known->notNull;
+        // Backwards, empty values come last on both engines, as SQLite puts them.
+        terms << (m_descending ? qualified + (nullable && !dialect.isSqlite() ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC"))
+                               : dialect.ascending(qualified, nullable));
     }
     // Rows equal in all of those follow the engine's row identity: the same for every program at one moment.
     if (!m_isView)
-        terms << (dialect.isSqlite() ? QStringLiteral("rowid") : QStringLiteral("ctid"));
+        terms << (dialect.isSqlite() ? QStringLiteral("rowid") : QStringLiteral("ctid")) + (m_descending ? QStringLiteral(" DESC") : QString());
     return terms;
 }
 
@@ -154,7 +158,8 @@ int TableObject::pageKeyField() const
     // read as text on PostgreSQL and would compare as text: not a key for this.
     const SchemaTable *table = Schema::findTable(m_tableName);
     const QStringList columns = orderColumns();
-    if (!table || columns.isEmpty())
+    // Pages follow the key upwards only.
+    if (!table || columns.isEmpty() || m_descending)
         return -1;
     int keys = 0;
     for (const SchemaColumn &column : table->columns)

@@ -25,6 +25,8 @@ public:
     // by every program on either engine.
     void setIndexFieldNames(const QString &names);
     void setMasterFields(const QString &names);
+    // The same order backwards: a history listed with its latest row on top.
+    void setDescending(bool descending) { m_descending = descending; }
 
     // A condition the database applies before the rows arrive, to fetch less
     // (the filter handler still decides). Only our own code writes it.
@@ -64,6 +66,7 @@ private:
     QString m_serverFilter;
     QVariantList m_serverFilterValues;
     bool m_isView = false;
+    bool m_descending = false;
     bool m_schemaChecked = false;
 };
 

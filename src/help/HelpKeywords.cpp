@@ -29,6 +29,10 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fCloseMonths"), QStringLiteral("Закриття місяців")},
         {QStringLiteral("fReport"), QStringLiteral("Тип звіту")},
         {QStringLiteral("fAbout"), QStringLiteral("Про програму")},
+        {QStringLiteral("fUnits"), QStringLiteral("підрозділи")},
+        {QStringLiteral("fWorkingUnit"), QStringLiteral("підрозділи")},
+        {QStringLiteral("fEmployeeCard"), QStringLiteral("картка працівника")},
+        {QStringLiteral("fEmployeeImport"), QStringLiteral("імпорт працівників")},
     };
     return table;
 }

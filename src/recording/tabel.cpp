@@ -3,6 +3,7 @@
 #include "ui_tabel.h"
 
 #include "app/AbsenceRangeEntry.h"
+#include "app/EmployeeRecord.h"
 #include "app/TimesheetRules.h"
 #include "base/Errors.h"
 #include "data/ClosedMonths.h"
@@ -29,10 +30,10 @@ using zevra::widgets::pixelFont;
 
 TfTabel *fTabel() { return zevra::widgets::openWindow<TfTabel>(); }
 
-TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent)
+TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent, const QString &unit)
     : GridDialog(parent), tNowWorks(&db, this), tReason(&db, this), tTabel(&db, this), dsNowWorks(&tNowWorks, this),
       dsTabel(&tTabel, this), ui(std::make_unique<Ui::TfTabel>()),
-      m_month(period.isValid() ? zevra::dates::firstDayOfMonth(period) : QDate()),
+      m_month(period.isValid() ? zevra::dates::firstDayOfMonth(period) : QDate()), m_unit(unit),
       m_rangeAction(new QAction(QStringLiteral("Невихід на кілька днів…"), this))
 {
     ui->setupUi(this);
@@ -77,6 +78,12 @@ void TfTabel::declareData()
     tNowWorks.addField(nowWorks.column(u"f_rab"));
     tNowWorks.addField(nowWorks.column(u"o_rab"));
     tNowWorks.addField(nowWorks.column(u"data_begin"));
+    // The working unit's employees: those in it, or a unit under it, on any day of the working month.
+    if (!m_unit.isEmpty() && m_month.isValid()) {
+        const zevra::app::SqlCondition covered =
+            zevra::app::coveredCondition(QStringLiteral("tab_N"), m_unit, m_month, m_month.addMonths(1).addDays(-1));
+        tNowWorks.setServerFilter(covered.sql, covered.values);
+    }
     dsNowWorks.setObjectName(QStringLiteral("dsNowWorks"));
 
     tReason.setObjectName(QStringLiteral("tReason"));

@@ -27,7 +27,9 @@ class TfTabel : public zevra::widgets::GridDialog
 public:
     // Only the month and year of `period` matter; an invalid date is no working
     // period at all (it could not be read at start-up), and then no date matches.
-    TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent = nullptr);
+    // `unit`: the clerk's working unit, whose employees (with its sub-units')
+    // in the working month are listed; empty: everyone.
+    TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent = nullptr, const QString &unit = QString());
     ~TfTabel() override;
 
     // "Невихід на кілька днів…": the lower grid's context menu and Ctrl+R.
@@ -55,6 +57,7 @@ private:
 
     std::unique_ptr<Ui::TfTabel> ui;
     QDate m_month; // the first day of the working month, or invalid
+    QString m_unit;
     QAction *m_rangeAction;
 };
 

@@ -2,6 +2,8 @@
 
 #include "ui_works.h"
 
+#include "recording/card.h"
+
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "help/HelpKeywords.h"
@@ -16,7 +18,7 @@ using zevra::widgets::guarded;
 TfWorks *fWorks() { return zevra::widgets::openWindow<TfWorks>(); }
 
 TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
-    : GridDialog(parent), tWorks(&db, this), dsWorks(&tWorks, this), ui(std::make_unique<Ui::TfWorks>())
+    : GridDialog(parent), tWorks(&db, this), dsWorks(&tWorks, this), m_db(db), ui(std::make_unique<Ui::TfWorks>())
 {
     ui->setupUi(this);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -25,6 +27,7 @@ TfWorks::TfWorks(zevra::data::Database &db, QWidget *parent)
     // "Закрити" is neither the default nor the cancel button: Enter presses it only while it has the focus.
     ui->Button1->setAutoDefault(false);
     connect(ui->Button1, &QPushButton::clicked, this, &TfWorks::Button1Click);
+    connect(ui->cardButton, &QPushButton::clicked, this, &TfWorks::cardClick);
 
     declareData();
     FormCreate();
@@ -67,4 +70,17 @@ void TfWorks::FormCreate()
 void TfWorks::Button1Click()
 {
     accept();
+}
+
+// The card of the current employee: a row still in edit is posted first, so
+// that the card is that of an employee the database holds.
+void TfWorks::cardClick()
+{
+    guarded(this, [&] {
+        tWorks.checkBrowseMode();
+        if (tWorks.currentRow() < 0 || tWorks.fieldByName(QStringLiteral("tab_N"))->isNull())
+            throw zevra::ValidationError(QStringLiteral("Спершу оберіть працівника: картка відкривається для поточного рядка довідника."));
+        TfEmployeeCard card(m_db, &dsWorks, this);
+        card.exec();
+    });
 }

@@ -28,11 +28,13 @@ public:
 
 private Q_SLOTS:
     void Button1Click();
+    void cardClick();
 
 private:
     void declareData();
     void FormCreate();
 
+    zevra::data::Database &m_db;
     std::unique_ptr<Ui::TfWorks> ui;
 };
 

@@ -2,8 +2,8 @@
 
 namespace zevra::reports {
 
-P5LayoutRun::P5LayoutRun(data::Database &database, int year, int month, std::optional<qint64> employee)
-    : m_reader(database, year, month, employee), m_layout(m_reader.form())
+P5LayoutRun::P5LayoutRun(data::Database &database, int year, int month, std::optional<qint64> employee, EmployeeScope scope)
+    : m_reader(database, year, month, employee, std::move(scope)), m_layout(m_reader.form())
 {
     paper = P5Layout::paper();
     margins = P5Layout::margins();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include "reportengine/LayoutRun.h"
 #include "reports/P5Layout.h"
 #include "reports/P5Reader.h"
@@ -12,7 +14,7 @@ namespace zevra::reports {
 class P5LayoutRun : public LayoutRun
 {
 public:
-    P5LayoutRun(data::Database &database, int year, int month, std::optional<qint64> employee);
+    P5LayoutRun(data::Database &database, int year, int month, std::optional<qint64> employee, EmployeeScope scope = {});
 
     std::optional<LayoutPage> nextPage() override;
     void finishPage(LayoutPage &page, int index, int count) const override;

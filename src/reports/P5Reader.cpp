@@ -44,8 +44,8 @@ QString reasonText(const QString &name, qint64 id) { return QStringLiteral("%1 (
 
 } // namespace
 
-P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee)
-    : m_database(database), m_employee(employee)
+P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee, EmployeeScope scope)
+    : m_database(database), m_employee(employee), m_scope(std::move(scope))
 {
     m_form.first = firstOf(year, month);
     m_form.last = m_form.first.addDays(m_form.first.daysInMonth() - 1);
@@ -63,6 +63,11 @@ P5Reader::~P5Reader() = default;
 void P5Reader::readHeader()
 {
     m_form.details = data::EnterpriseDetails::read(m_database);
+    if (!m_scope.unitName.isEmpty()) {
+        m_form.details.unit = m_scope.unitName;
+        if (!m_scope.unitHead.isEmpty())
+            m_form.details.unitHead = m_scope.unitHead;
+    }
     m_calendar = data::loadWorkCalendar(m_database);
 
     QSqlQuery groups = m_database.exec(QStringLiteral("SELECT group_id, group_name FROM timesheet_group ORDER BY group_id"));
@@ -138,6 +143,8 @@ QList<P5Reader::Person> P5Reader::readPeople()
         narrowing += QStringLiteral(" AND tab_N > ?");
         values << *m_lastTabN;
     }
+    narrowing += m_scope.andOn(QStringLiteral("tab_N"));
+    values << m_scope.values;
     QList<Person> people;
     QSqlQuery works = m_database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works WHERE %3%4 ORDER BY tab_N LIMIT %5")
                                           .arg(selectDate(m_database, QStringLiteral("data_begin")), selectDate(m_database, QStringLiteral("data_end")),
@@ -150,6 +157,13 @@ QList<P5Reader::Person> P5Reader::readPeople()
         p.row.tabN = works.value(0).toLongLong();
         p.row.name = surnameAndInitials(works.value(1).toString(), works.value(2).toString(), works.value(3).toString());
         p.employment = {dateOf(works.value(4)), dateOf(works.value(5))};
+        // On a unit's form, only the days the employee was in the unit.
+        if (const auto in = m_scope.daysIn.constFind(p.row.tabN); in != m_scope.daysIn.cend()) {
+            if (p.employment.first.isNull() || in->first > p.employment.first)
+                p.employment.first = in->first;
+            if (p.employment.last.isNull() || in->last < p.employment.last)
+                p.employment.last = in->last;
+        }
         people.push_back(std::move(p));
     }
     return people;
@@ -255,12 +269,14 @@ int P5Reader::columnOf(int group) const
     return other != m_columnOfGroup.cend() ? *other : int(m_form.columns.size()) - 1;
 }
 
-QStringList P5Reader::unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee)
+QStringList P5Reader::unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee,
+                                      const EmployeeScope &scope)
 {
     const QDate first = firstOf(year, month);
     QVariantList values = data::DayPeriod::month(year, month).values() + QVariantList{afterMonth(first), isoDate(first)};
     if (employee)
         values << *employee;
+    values << scope.values;
     // Only the absences of reasons without a code: whether the employee was
     // employed on the day is decided as the reckoning decides it.
     QSqlQuery rows = database.exec(QStringLiteral("SELECT DISTINCT tabel_id_nevih, name_nevih, %1, %2, %3 FROM tabel "
@@ -269,7 +285,7 @@ QStringList P5Reader::unmappedReasons(data::Database &database, int year, int mo
                                                   "WHERE rc_code IS NULL AND %4 AND %5%6")
                                        .arg(selectDate(database, QStringLiteral("tabel_data")), selectDate(database, QStringLiteral("data_begin")),
                                             selectDate(database, QStringLiteral("data_end")), data::DayPeriod::condition(), employedInMonth,
-                                            employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString()),
+                                            (employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString()) + scope.andOn(QStringLiteral("tabel_tab_N"))),
                                    values);
     QMap<qint64, QString> found;
     while (rows.next()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include "calendar/TimesheetCodes.h"
 #include "calendar/WorkCalendar.h"
 #include "reports/P5Timesheet.h"
@@ -32,7 +34,7 @@ public:
 
     // Opens the transaction and reads what every block needs: the details,
     // the calendar, the columns, the codes and the reasons.
-    P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
+    P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt, EmployeeScope scope = {});
     ~P5Reader();
     P5Reader(const P5Reader &) = delete;
     P5Reader &operator=(const P5Reader &) = delete;
@@ -48,7 +50,8 @@ public:
     // The reasons without a code among the month's absences that the form
     // shows (of the days each employee is employed), as "name (№ id)": what
     // the last page will list, asked before its layout begins.
-    static QStringList unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
+    static QStringList unmappedReasons(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt,
+                                       const EmployeeScope &scope = {});
 
 private:
     struct ReasonCode
@@ -80,6 +83,7 @@ private:
 
     data::Database &m_database;
     std::optional<qint64> m_employee;
+    EmployeeScope m_scope;
     std::unique_ptr<data::Transaction> m_reading;
     calendar::WorkCalendar m_calendar;
     P5Timesheet m_form;

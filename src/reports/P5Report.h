@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include "reports/P5Timesheet.h"
 #include "reportengine/PrintableReport.h"
 
@@ -15,7 +17,7 @@ namespace zevra::reports {
 class P5Report : public PrintableReport
 {
 public:
-    P5Report(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
+    P5Report(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt, EmployeeScope scope = {});
 
     QString reportTitle() const override;
     // Each reads the month again.
@@ -32,6 +34,7 @@ private:
     int m_year;
     int m_month;
     std::optional<qint64> m_employee;
+    EmployeeScope m_scope;
     std::optional<P5Timesheet> m_form;
 };
 

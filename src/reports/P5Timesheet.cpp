@@ -66,9 +66,9 @@ QString surnameAndInitials(const QString &surname, const QString &name, const QS
     return text;
 }
 
-P5Timesheet P5Timesheet::read(data::Database &database, int year, int month, std::optional<qint64> employee)
+P5Timesheet P5Timesheet::read(data::Database &database, int year, int month, std::optional<qint64> employee, const EmployeeScope &scope)
 {
-    P5Reader reader(database, year, month, employee);
+    P5Reader reader(database, year, month, employee, scope);
     QList<Employee> employees;
     while (!reader.atEnd())
         employees << reader.nextBlock();

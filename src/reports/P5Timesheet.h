@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include "data/EnterpriseDetails.h"
 
 #include <QDate>
@@ -94,7 +96,8 @@ struct P5Timesheet
     // at least one of its days (all, or the one given) by personnel number,
     // their absences, the codes, the calendar and the details; P5Reader's
     // blocks gathered whole.
-    static P5Timesheet read(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt);
+    static P5Timesheet read(data::Database &database, int year, int month, std::optional<qint64> employee = std::nullopt,
+                            const EmployeeScope &scope = {});
 };
 
 // "Іваненко І. П.": the surname and the initials.

@@ -11,15 +11,16 @@
 namespace zevra::reports {
 
 ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin, const QDateTime &end,
-                                std::optional<qint64> employee)
+                                std::optional<qint64> employee, const EmployeeScope &scope)
 {
     data::Transaction reading(database);
     // The period as the timesheet report reads it, so that both sum the same rows.
     const QString inPeriod = data::DayPeriod::condition();
     QVariantList period = data::DayPeriod{begin.date(), end.date()}.values();
-    const QString oneEmployee = employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString();
+    const QString oneEmployee = (employee ? QStringLiteral(" AND tabel_tab_N = ?") : QString()) + scope.andOn(QStringLiteral("tabel_tab_N"));
     if (employee)
         period << *employee;
+    period << scope.values;
 
     ReasonTotals totals;
     QHash<qint64, int> reasonColumn;
@@ -34,8 +35,12 @@ ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin
     totals.reasonTotals.fill(0, totals.reasons.size());
 
     QHash<qint64, int> employeeRow;
-    QSqlQuery works = employee ? database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab FROM works WHERE tab_N = ?"), {*employee})
-                               : database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab FROM works ORDER BY tab_N"));
+    QSqlQuery works = employee ? database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab FROM works WHERE tab_N = ?")
+                                                   + scope.andOn(QStringLiteral("tab_N")),
+                                               QVariantList{*employee} + scope.values)
+                               : database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab FROM works WHERE 1 = 1")
+                                                   + scope.andOn(QStringLiteral("tab_N")) + QStringLiteral(" ORDER BY tab_N"),
+                                               scope.values);
     while (works.next()) {
         Employee row{works.value(0).toLongLong(), works.value(1).toString(), works.value(2).toString(), works.value(3).toString(), {}, 0, 0};
         row.hours.fill(0, totals.reasons.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -41,7 +43,7 @@ struct ReasonTotals
 
     // Reads inside one read transaction; the period includes both days.
     static ReasonTotals read(data::Database &database, const QDateTime &begin, const QDateTime &end,
-                             std::optional<qint64> employee = std::nullopt);
+                             std::optional<qint64> employee = std::nullopt, const EmployeeScope &scope = {});
 };
 
 } // namespace zevra::reports

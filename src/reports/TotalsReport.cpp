@@ -295,15 +295,16 @@ private:
 
 } // namespace
 
-TotalsReport::TotalsReport(data::Database &database, const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee)
-    : m_database(database), m_begin(begin), m_end(end), m_employee(employee)
+TotalsReport::TotalsReport(data::Database &database, const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee,
+                           EmployeeScope scope)
+    : m_database(database), m_begin(begin), m_end(end), m_employee(employee), m_scope(std::move(scope))
 {
 }
 
 const ReasonTotals &TotalsReport::totals()
 {
     if (!m_totals)
-        m_totals = std::make_shared<const ReasonTotals>(ReasonTotals::read(m_database, m_begin, m_end, m_employee));
+        m_totals = std::make_shared<const ReasonTotals>(ReasonTotals::read(m_database, m_begin, m_end, m_employee, m_scope));
     return *m_totals;
 }
 
@@ -311,7 +312,7 @@ std::unique_ptr<LayoutRun> TotalsReport::startLayout()
 {
     // A run already handed out keeps the totals it was started on.
     if (m_dataUsed || !m_totals)
-        m_totals = std::make_shared<const ReasonTotals>(ReasonTotals::read(m_database, m_begin, m_end, m_employee));
+        m_totals = std::make_shared<const ReasonTotals>(ReasonTotals::read(m_database, m_begin, m_end, m_employee, m_scope));
     m_dataUsed = true;
     return std::make_unique<TotalsLayoutRun>(m_totals, periodText());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include "reportengine/PrintableReport.h"
 #include "reports/ReasonTotals.h"
 
@@ -19,7 +21,7 @@ class TotalsReport : public PrintableReport
 {
 public:
     TotalsReport(data::Database &database, const QDateTime &begin, const QDateTime &end,
-                 std::optional<qint64> employee = std::nullopt);
+                 std::optional<qint64> employee = std::nullopt, EmployeeScope scope = {});
 
     static const QString title;
     // The headings of the columns after the reasons, and the caption of the total row.
@@ -45,6 +47,7 @@ private:
     QDateTime m_begin;
     QDateTime m_end;
     std::optional<qint64> m_employee;
+    EmployeeScope m_scope;
     std::shared_ptr<const ReasonTotals> m_totals;
     bool m_dataUsed = false;
 };

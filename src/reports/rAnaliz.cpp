@@ -11,6 +11,19 @@
 using zevra::data::FieldType;
 using zevra::reports::FontSpec;
 
+namespace {
+
+// The hours by reason; `narrowing` adds to the period's condition.
+QStringList chartSql(const QString &narrowing = {})
+{
+    return {QStringLiteral("SELECT reason.name_nevih as name, Sum(tabel.tabel_hour) AS Sumhour"),
+            QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
+            QStringLiteral("WHERE ") + zevra::data::DayPeriod::namedCondition() + narrowing,
+            QStringLiteral("GROUP BY reason.name_nevih")};
+}
+
+} // namespace
+
 TqrAnaliz::TqrAnaliz(zevra::data::Database &db, QObject *owner) : BandReport(owner)
 {
     setObjectName(QStringLiteral("qrAnaliz"));
@@ -22,10 +35,7 @@ TqrAnaliz::TqrAnaliz(zevra::data::Database &db, QObject *owner) : BandReport(own
 
     qReasom = new zevra::data::QueryObject(&db, this);
     qReasom->setObjectName(QStringLiteral("qReasom"));
-    qReasom->setSql({QStringLiteral("SELECT reason.name_nevih as name, Sum(tabel.tabel_hour) AS Sumhour"),
-                     QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih"),
-                     QStringLiteral("WHERE ") + zevra::data::DayPeriod::namedCondition(),
-                     QStringLiteral("GROUP BY reason.name_nevih")});
+    qReasom->setSql(chartSql());
     // The slices, and so their colours, follow the reasons' numbers, as the reason book lists them.
     qReasom->setOrderBy(QStringLiteral("min(reason.id_nevih)"));
     const zevra::data::SchemaColumn &reasonName = zevra::data::Schema::column(u"reason", u"name_nevih");
@@ -53,9 +63,11 @@ void TqrAnaliz::qReasomCalcFields(zevra::data::Dataset &set)
     set.fieldByName(QStringLiteral("NewName"))->setValue(set.fieldByName(QStringLiteral("name"))->asString());
 }
 
-void TqrAnaliz::openFor(const QDateTime &begin, const QDateTime &end)
+void TqrAnaliz::openFor(const QDateTime &begin, const QDateTime &end, const zevra::reports::EmployeeScope &scope)
 {
     qReasom->close();
+    qReasom->setSql(chartSql(scope.andOnNamed(QStringLiteral("tabel.tabel_tab_N"))));
+    scope.bindNamed(*qReasom);
     zevra::data::DayPeriod{begin.date(), end.date()}.bindTo(*qReasom);
     qReasom->open();
 }

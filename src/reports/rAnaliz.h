@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include "reportengine/BandReport.h"
 #include "reports/PieChart.h"
 
@@ -22,7 +24,7 @@ public:
     ~TqrAnaliz() override;
 
     // Closes qReasom, sets the period and opens it again.
-    void openFor(const QDateTime &begin, const QDateTime &end);
+    void openFor(const QDateTime &begin, const QDateTime &end, const zevra::reports::EmployeeScope &scope = {});
 
     // The chart as the rows of qReasom make it now.
     zevra::reports::PieChart chart() const;

@@ -113,14 +113,18 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
 
 TqrWorks1::~TqrWorks1() = default;
 
-void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee)
+void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee, const zevra::reports::EmployeeScope &scope)
 {
     qWorks->close();
     qReasom->close();
     zevra::data::DayPeriod{begin.date(), end.date()}.bindTo(*qReasom);
     // Each report chooses its own text: one employee's run must not narrow the
     // next run for all of them.
-    qWorks->setSql(employee ? oneWorkerSql() : allWorksSql());
+    QStringList sql = employee ? oneWorkerSql() : allWorksSql();
+    if (!scope.isEmpty())
+        sql << (employee ? QString() : QStringLiteral("WHERE 1 = 1")) + scope.andOnNamed(QStringLiteral("works.tab_N"));
+    qWorks->setSql(sql);
+    scope.bindNamed(*qWorks);
     if (employee)
         qWorks->setParameter(QStringLiteral("tab_N"), *employee);
     qWorks->open();

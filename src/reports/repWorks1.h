@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/EmployeeScope.h"
+
 #include "reportengine/BandReport.h"
 
 #include <QDateTime>
@@ -23,7 +25,8 @@ public:
 
     // Closes both queries, sets the period, limits qWorks to one employee
     // when asked (by a bound parameter), and opens qWorks, then qReasom.
-    void openFor(const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee = std::nullopt);
+    void openFor(const QDateTime &begin, const QDateTime &end, std::optional<qint64> employee = std::nullopt,
+                 const zevra::reports::EmployeeScope &scope = {});
 
     zevra::data::QueryObject *qWorks;
     zevra::data::DataSource *dsWorks;

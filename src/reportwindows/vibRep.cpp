@@ -8,6 +8,7 @@
 #include "data/Schema.h"
 #include "data/TableObject.h"
 #include "dates/DateFormat.h"
+#include "app/EmployeeRecord.h"
 #include "app/ReportCatalogue.h"
 #include "help/HelpKeywords.h"
 #include "reportwindows/Period.h"
@@ -19,7 +20,10 @@
 #include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QSqlQuery>
 
 
 
@@ -29,7 +33,7 @@ QDateTime midnight(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
 
 } // namespace
 
-TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
+TfReport::TfReport(zevra::data::Database &db, QWidget *parent, const QString &unit)
     : PlainDialog(parent), ui(std::make_unique<Ui::TfReport>()), m_db(db)
 {
     ui->setupUi(this);
@@ -42,6 +46,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     const QFont groupFont = zevra::widgets::pixelFont(QStringLiteral("Book Antiqua"), 13, true);
     // The radio buttons take the group box's font.
     ui->GroupBox1->setFont(groupFont);
+    ui->cbUnit->setFont(groupFont);
 
     const zevra::data::SchemaTable &works = zevra::data::Schema::table(u"works");
     tWorks = new zevra::data::TableObject(&db, this);
@@ -76,6 +81,13 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
 
     connect(ui->rbAll, &QRadioButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { rbPeriodClick(); }); });
     connect(ui->rbOne, &QRadioButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { rbPeriodClick(); }); });
+    connect(ui->cbUnit, &QCheckBox::clicked, this, [this] { zevra::widgets::guarded(this, [&] { listUnitsEmployees(); }); });
+    connect(ui->unitBox, &QComboBox::activated, this, [this] {
+        zevra::widgets::guarded(this, [&] {
+            ui->cbUnit->setChecked(true);
+            listUnitsEmployees();
+        });
+    });
     connect(ui->bPeriod, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bPeriodClick(); }); });
     connect(ui->bzvit, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bzvitClick(); }); });
     connect(ui->bAnaliz, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bAnalizClick(); }); });
@@ -83,7 +95,10 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent)
     connect(ui->bP5, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bP5Click(); }); });
 
     // An error while the window is made is shown, and the window opens all the same.
-    zevra::widgets::guarded(this, [&] { FormCreate(); });
+    zevra::widgets::guarded(this, [&] {
+        fillUnits(unit);
+        FormCreate();
+    });
     ui->DBGrid1->setFocus();
     ui->DBGrid1->setAccessibleName(QStringLiteral("Працівники"));
 }
@@ -102,6 +117,35 @@ void TfReport::FormCreate()
     ReportBegin = midnight(today.addDays(-today.day()).addDays(1));
     ReportEnd = midnight(today);
     showPeriod();
+    listUnitsEmployees();
+}
+
+void TfReport::fillUnits(const QString &unit)
+{
+    // Every unit, closed ones too: their months gone by are still reported.
+    QSqlQuery units = m_db.exec(QStringLiteral("SELECT unit_code, unit_name FROM units ORDER BY unit_code"));
+    while (units.next())
+        ui->unitBox->addItem(QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed()),
+                             units.value(0).toString());
+    const int chosen = ui->unitBox->findData(unit);
+    ui->unitBox->setCurrentIndex(qMax(0, chosen));
+    ui->cbUnit->setChecked(!unit.isEmpty() && chosen >= 0);
+    ui->cbUnit->setEnabled(ui->unitBox->count() > 0);
+    ui->unitBox->setEnabled(ui->unitBox->count() > 0);
+}
+
+QString TfReport::chosenUnit() const { return ui->cbUnit->isChecked() ? ui->unitBox->currentData().toString() : QString(); }
+
+void TfReport::listUnitsEmployees()
+{
+    const QString unit = chosenUnit();
+    if (unit.isEmpty()) {
+        tWorks->setServerFilter({}, {});
+    } else {
+        const zevra::app::SqlCondition covered = zevra::app::coveredCondition(QStringLiteral("tab_N"), unit, ReportBegin.date(), ReportEnd.date());
+        tWorks->setServerFilter(covered.sql, covered.values);
+    }
+    tWorks->close();
     tWorks->open();
 }
 
@@ -118,6 +162,8 @@ void TfReport::bPeriodClick()
         ReportBegin = midnight(fPeriod->beginDate());
         ReportEnd = midnight(fPeriod->endDate());
         showPeriod();
+        if (!chosenUnit().isEmpty())
+            listUnitsEmployees();
     }
 }
 
@@ -142,6 +188,7 @@ void TfReport::showReport(QStringView kindName)
         return;
     request.first = ReportBegin.date();
     request.last = ReportEnd.date();
+    request.unit = chosenUnit();
     if (kind.period == zevra::app::PeriodKind::Month) {
         request.first = zevra::dates::firstDayOfMonth(request.first);
         request.last = request.first.addMonths(1).addDays(-1);

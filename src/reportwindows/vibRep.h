@@ -18,7 +18,8 @@ class TfReport : public zevra::widgets::PlainDialog
 {
     Q_OBJECT
 public:
-    TfReport(zevra::data::Database &db, QWidget *parent);
+    // `unit`: the clerk's working unit, offered checked under "Підрозділ"; empty: none.
+    TfReport(zevra::data::Database &db, QWidget *parent, const QString &unit = QString());
     ~TfReport() override;
 
     std::unique_ptr<Ui::TfReport> ui;
@@ -38,8 +39,15 @@ public:
     // Form П-5 of the month the report period starts in.
     void bP5Click();
 
+    // The unit the list and the reports cover (with the units under it): empty
+    // while "Підрозділ" is not checked.
+    QString chosenUnit() const;
+
 private:
     void showPeriod();
+    void fillUnits(const QString &unit);
+    // The list narrowed to the chosen unit over the report period, read again.
+    void listUnitsEmployees();
     // The employee the reports are limited to: none for all of them. False
     // when one is to be chosen and none is; the clerk has been told.
     bool chooseEmployee(std::optional<qint64> &employee);

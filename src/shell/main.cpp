@@ -12,6 +12,10 @@
 #include "help/HelpKeywords.h"
 #include "recording/codes.h"
 #include "recording/enterprise.h"
+#include "recording/units.h"
+#include "recording/employeeimport.h"
+#include "shell/WorkingUnitChoice.h"
+#include "app/WorkingUnit.h"
 #include "recording/journal.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
@@ -66,6 +70,9 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->N9, &QAction::triggered, this, &TfMain::N9Click);
     connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
     connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
+    connect(ui->units, &QAction::triggered, this, &TfMain::unitsClick);
+    connect(ui->workingUnit, &QAction::triggered, this, &TfMain::workingUnitClick);
+    connect(ui->employeeImport, &QAction::triggered, this, &TfMain::employeeImportClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
     connect(ui->nJournal, &QAction::triggered, this, &TfMain::nJournalClick);
     connect(ui->nCloseMonth, &QAction::triggered, this, &TfMain::nCloseMonthClick);
@@ -114,6 +121,7 @@ TfMain::StartUp TfMain::FormCreate()
         tDate->first();
         setPeriod(tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime());
     });
+    guarded(this, [&] { setWorkingUnit(zevra::app::workingUnit(*ADOConnection1, ADOConnection1->login())); });
     return StartUp::Ready;
 }
 
@@ -214,7 +222,7 @@ void TfMain::waitForDailyBackup()
 void TfMain::N7Click()
 {
     guarded(this, [&] {
-        TfTabel window(database(), m_period ? m_period->date() : QDate(), this);
+        TfTabel window(database(), m_period ? m_period->date() : QDate(), this, m_unit);
         window.exec();
     });
 }
@@ -222,7 +230,7 @@ void TfMain::N7Click()
 void TfMain::N8Click()
 {
     guarded(this, [&] {
-        TfReport window(database(), this);
+        TfReport window(database(), this, m_unit);
         window.exec();
     });
 }
@@ -263,6 +271,41 @@ void TfMain::enterpriseDetailsClick()
 {
     guarded(this, [&] {
         TfEnterprise window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::unitsClick()
+{
+    guarded(this, [&] {
+        TfUnits window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::setWorkingUnit(const QString &unit)
+{
+    m_unit = unit;
+    ui->lunit->setText(zevra::app::workingUnitCaption(database(), unit));
+}
+
+QString TfMain::unitText() const { return ui->lunit->text(); }
+
+void TfMain::workingUnitClick()
+{
+    guarded(this, [&] {
+        TfWorkingUnit dialog(database(), m_unit, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        zevra::app::setWorkingUnit(database(), database().login(), dialog.unit());
+        setWorkingUnit(dialog.unit());
+    });
+}
+
+void TfMain::employeeImportClick()
+{
+    guarded(this, [&] {
+        TfEmployeeImport window(database(), this);
         window.exec();
     });
 }

@@ -41,6 +41,13 @@ public:
     // The caption of ldata: the working period's text, or "Дата" while there is none.
     QString periodText() const;
 
+    // The login's working unit: its timesheet and reports cover it and the
+    // units under it; empty for all units. Read after the login, shown in
+    // lunit beside the period, chosen by "Робочий підрозділ…".
+    const QString &workingUnit() const { return m_unit; }
+    void setWorkingUnit(const QString &unit);
+    QString unitText() const;
+
     // Started from the desktop: "Відкрити іншу базу даних…" in "Довідники".
     void offerOtherDatabase();
     // The database chosen there, to start again on (through the login) once
@@ -74,6 +81,9 @@ public Q_SLOTS:
     void timesheetCodesClick();
     void workCalendarClick();
     void enterpriseDetailsClick();
+    void unitsClick();
+    void workingUnitClick();
+    void employeeImportClick();
     void N6Click();
     void nAboutClick();
     void N5Click();
@@ -96,6 +106,7 @@ private:
     std::optional<QDateTime> m_period;
     std::unique_ptr<QThread> m_dailyBackup;
     std::optional<QString> m_nextDatabase;
+    QString m_unit;
 };
 
 // The main window from its creation to the end of the program.

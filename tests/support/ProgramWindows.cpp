@@ -3,13 +3,16 @@
 #include "TestDatabase.h"
 
 #include "help/about.h"
+#include "recording/card.h"
 #include "recording/codes.h"
+#include "recording/employeeimport.h"
 #include "recording/enterprise.h"
 #include "recording/journal.h"
 #include "recording/range.h"
 #include "recording/rangeworks.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
+#include "recording/units.h"
 #include "recording/workcalendar.h"
 #include "recording/works.h"
 #include "reportwindows/Period.h"
@@ -19,8 +22,12 @@
 #include "shell/ImportReportWindow.h"
 #include "shell/OtherDatabase.h"
 #include "shell/RegDlg.h"
+#include "shell/WorkingUnitChoice.h"
 #include "shell/data.h"
 #include "shell/main.h"
+
+#include "data/DataSource.h"
+#include "data/TableObject.h"
 
 #include <functional>
 #include <utility>
@@ -59,6 +66,21 @@ const std::vector<std::pair<QString, Maker>> &makers()
         {QStringLiteral("fImportReport"),
          [](TestDatabase &) { return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки")); }},
         {QStringLiteral("fOtherDatabase"), [](TestDatabase &) { return std::make_unique<TfOtherDatabase>(); }},
+        {QStringLiteral("fUnits"), [](TestDatabase &t) { return std::make_unique<TfUnits>(t.db()); }},
+        {QStringLiteral("fWorkingUnit"), [](TestDatabase &t) { return std::make_unique<TfWorkingUnit>(t.db(), QString()); }},
+        {QStringLiteral("fEmployeeImport"), [](TestDatabase &t) { return std::make_unique<TfEmployeeImport>(t.db()); }},
+        // The card of the employee book's current row: the book's table kept by the card.
+        {QStringLiteral("fEmployeeCard"),
+         [](TestDatabase &t) -> std::unique_ptr<QWidget> {
+             auto *works = new zevra::data::TableObject(&t.db());
+             works->setTableName(QStringLiteral("works"));
+             works->open();
+             auto *source = new zevra::data::DataSource(works);
+             auto card = std::make_unique<TfEmployeeCard>(t.db(), source);
+             works->setParent(card.get());
+             source->setParent(card.get());
+             return card;
+         }},
     };
     return all;
 }

@@ -1,0 +1,95 @@
+#include "app/DemoStructure.h"
+
+#include "app/BatchInsert.h"
+
+#include "data/ChangeLog.h"
+#include "data/Database.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace zevra::app {
+
+namespace {
+
+struct DemoUnit
+{
+    const char16_t *code;
+    const char16_t *name;
+    const char16_t *parent;
+    const char16_t *head;
+    // The positions of the unit's employees, the first the most common.
+    QStringList positions;
+};
+
+const QList<DemoUnit> &demoUnits()
+{
+    static const QList<DemoUnit> units{
+        {u"ВИР", u"Виробництво", nullptr, u"Кравченко О. П.", {QStringLiteral("Інженер-технолог")}},
+        {u"МЦ", u"Механічний цех", u"ВИР", u"Бондаренко С. В.", {QStringLiteral("Токар"), QStringLiteral("Фрезерувальник"), QStringLiteral("Майстер")}},
+        {u"СЦ", u"Складальний цех", u"ВИР", u"Мельник А. І.", {QStringLiteral("Слюсар-складальник"), QStringLiteral("Контролер ВТК"), QStringLiteral("Майстер")}},
+        {u"УПР", u"Управління", nullptr, u"Шевченко Т. Г.", {QStringLiteral("Економіст")}},
+        {u"БУХ", u"Бухгалтерія", u"УПР", u"Коваленко О. П.", {QStringLiteral("Бухгалтер"), QStringLiteral("Головний бухгалтер")}},
+        {u"ВК", u"Відділ кадрів", u"УПР", u"Ткаченко І. М.", {QStringLiteral("Інспектор з кадрів"), QStringLiteral("Табельник")}},
+    };
+    return units;
+}
+
+QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QVariant nothing() { return QVariant(QMetaType(QMetaType::Double)); }
+
+} // namespace
+
+void writeDemoStructure(data::Database &database, const QList<QDate> &hired, const QList<bool> &female, const QDate &today)
+{
+    for (const DemoUnit &unit : demoUnits())
+        database.exec(QStringLiteral("INSERT INTO units (unit_code, unit_name, unit_parent, unit_head) VALUES (?, ?, ?, ?)"),
+                      {QString::fromUtf16(unit.code), QString::fromUtf16(unit.name),
+                       unit.parent ? QVariant(QString::fromUtf16(unit.parent)) : QVariant(QMetaType(QMetaType::QString)),
+                       QString::fromUtf16(unit.head)});
+
+    // A generator of its own, so that the rest of the demo stays as it was.
+    QRandomGenerator random(20270103u);
+    const QList<DemoUnit> &units = demoUnits();
+    const data::AuditedTable &records = *data::ChangeLog::findAudited(u"employee_record");
+    const data::AuditedTable &people = *data::ChangeLog::findAudited(u"employee_person");
+    data::ChangeLog::pauseInsertLogging(database, records);
+    data::ChangeLog::pauseInsertLogging(database, people);
+    BatchInsert record(database, QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit, rec_position, "
+                                                "rec_day_hours, rec_week_days, rec_share) VALUES "),
+                       7, 100);
+    BatchInsert person(database, QStringLiteral("INSERT INTO employee_person (person_tab_N, person_sex) VALUES "), 2, 250);
+    // Most work in the shops, the leaf units; the two heads of division have few.
+    const QList<int> weights{1, 8, 7, 1, 2, 1};
+    const int total = 20;
+    const QDate transferMonth(today.year() - (today.month() > 1 ? 0 : 1), today.month() > 1 ? today.month() - 1 : 12, 10);
+    for (qsizetype i = 0; i < hired.size(); ++i) {
+        const int number = int(i) + 1;
+        int pick = random.bounded(total);
+        int u = 0;
+        while (pick >= weights[u])
+            pick -= weights[u++];
+        const DemoUnit &unit = units[u];
+        const QString position = unit.positions[random.bounded(int(unit.positions.size()))];
+        // One in ten part-time: half the rate; one in twenty on a six-hour day.
+        const int kind = random.bounded(20);
+        const QVariant share = kind < 2 ? QVariant(0.5) : nothing();
+        const QVariant hours = kind == 2 ? QVariant(6.0) : nothing();
+        record.add({number, isoDate(hired[i]), QString::fromUtf16(unit.code), position, hours, QVariant(QMetaType(QMetaType::QString)), share});
+        person.add({number, female.value(i) ? QStringLiteral("ж") : QStringLiteral("ч")});
+        // One in twenty-five moves to the other shop (or division) on the 10th of last month.
+        if (random.bounded(25) == 0 && hired[i] < transferMonth) {
+            const DemoUnit &to = units[u == 1 ? 2 : u == 2 ? 1 : u == 4 ? 5 : u == 5 ? 4 : u];
+            if (&to != &unit)
+                record.add({number, isoDate(transferMonth), QString::fromUtf16(to.code), to.positions.first(), hours,
+                             QVariant(QMetaType(QMetaType::QString)), share});
+        }
+    }
+    record.finish();
+    person.finish();
+    data::ChangeLog::logEveryRowInserted(database, records);
+    data::ChangeLog::logEveryRowInserted(database, people);
+}
+
+} // namespace zevra::app

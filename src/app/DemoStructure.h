@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+
+namespace zevra::data { class Database; }
+
+namespace zevra::app {
+
+// The demo's enterprise as units two levels deep, with the employees' HR
+// records: a unit and a position from the day each was hired, their sex, some
+// part-time or on a shorter day, and a few transferred on the 10th of a month
+// of the last year. Employee i (numbered i + 1) was hired on hired[i].
+void writeDemoStructure(data::Database &database, const QList<QDate> &hired, const QList<bool> &female, const QDate &today);
+
+} // namespace zevra::app

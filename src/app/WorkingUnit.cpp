@@ -1,0 +1,37 @@
+#include "app/WorkingUnit.h"
+
+#include "app/Units.h"
+#include "data/Database.h"
+#include "data/Transaction.h"
+
+#include <QSqlQuery>
+
+namespace zevra::app {
+
+QString workingUnit(data::Database &database, const QString &login)
+{
+    QSqlQuery q = database.exec(QStringLiteral("SELECT lu_unit FROM login_unit WHERE lu_login = ?"), {login});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void setWorkingUnit(data::Database &database, const QString &login, const QString &unit)
+{
+    const QString code = unit.trimmed();
+    data::Transaction transaction(database);
+    if (!code.isEmpty())
+        existingUnit(database, code);
+    database.exec(QStringLiteral("DELETE FROM login_unit WHERE lu_login = ?"), {login});
+    if (!code.isEmpty())
+        database.exec(QStringLiteral("INSERT INTO login_unit (lu_login, lu_unit) VALUES (?, ?)"), {login, code});
+    transaction.commit();
+}
+
+QString workingUnitCaption(data::Database &database, const QString &unit)
+{
+    if (unit.isEmpty())
+        return {};
+    const UnitDetails details = unitDetails(database, unit);
+    return QStringLiteral("Підрозділ: %1").arg(details.name.isEmpty() ? unit : details.name);
+}
+
+} // namespace zevra::app
