@@ -156,10 +156,10 @@ private Q_SLOTS:
         const ProgramRun run = runZevra({QStringLiteral("help"), verb}, {dir.path()});
         QCOMPARE(run.code, 0);
         QCOMPARE(runZevra({verb, QStringLiteral("--help")}, {dir.path()}).out, run.out);
-        const zevra::cli::VerbSpec *spec = zevra::cli::findVerb(verb);
-        for (const QString &form : spec->synopsis)
+        const zevra::cli::VerbSpec *described = zevra::cli::findVerb(verb);
+        for (const QString &form : described->synopsis)
             QVERIFY2(run.out.simplified().contains(QStringLiteral("zevra ") + form), qPrintable(form));
-        for (const zevra::cli::OptionSpec &option : spec->options + zevra::cli::commonOptions())
+        for (const zevra::cli::OptionSpec &option : described->options + zevra::cli::commonOptions())
             QVERIFY2(run.out.contains(QStringLiteral("  --") + option.name), qPrintable(option.name));
         for (const QString &shown : run.out.split(u'\n'))
             QVERIFY2(shown.size() <= 80, qPrintable(shown));

@@ -97,10 +97,10 @@ private Q_SLOTS:
         }
         QTest::newRow("help's words") << "zevra help " << sorted(verbNames());
         // Every option with a value takes the next word, whatever it is: the verb comes after it.
-        for (const zevra::cli::VerbSpec *spec : zevra::cli::allSpecs())
-            for (const zevra::cli::OptionSpec &option : zevra::cli::commonOptions() + spec->options)
+        for (const zevra::cli::VerbSpec *verb : zevra::cli::allSpecs())
+            for (const zevra::cli::OptionSpec &option : zevra::cli::commonOptions() + verb->options)
                 if (option.takesValue())
-                    QTest::addRow("--%s VALUE, %s", qPrintable(option.name), qPrintable(spec->name))
+                    QTest::addRow("--%s VALUE, %s", qPrintable(option.name), qPrintable(verb->name))
                         << QStringLiteral("zevra --%1 value rep").arg(option.name) << QStringList{QStringLiteral("report")};
         QTest::newRow("a report's file") << "zevra report timesheet --output "
                                          << QStringList{QStringLiteral("a.pdf"), QStringLiteral("c.xlsx"), QStringLiteral("d.csv"), QStringLiteral("sub")};

@@ -34,7 +34,9 @@ using namespace zevra;
 using zevra::test::focus;
 using zevra::test::key;
 using zevra::test::MessageLog;
+using zevra::test::newRowAtEnd;
 using zevra::test::TestDatabase;
+using zevra::test::typeRow;
 using zevra::test::typeText;
 using zevra::widgets::DataGrid;
 
@@ -46,21 +48,6 @@ class TestPersonnelWindows : public QObject
     std::unique_ptr<TestDatabase> t;
 
     static QString cell(DataGrid *grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
-    void typeRow(const QStringList &cells)
-    {
-        for (int i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                key(Qt::Key_Tab);
-            if (!cells[i].isEmpty())
-                typeText(cells[i]);
-        }
-    }
-    void newRowAtEnd()
-    {
-        key(Qt::Key_End, Qt::ControlModifier);
-        key(Qt::Key_Down);
-        key(Qt::Key_Home);
-    }
     template<typename Window>
     void show(Window &w, DataGrid *grid)
     {

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace zevra;
+using exports::extensionOf;
 using exports::ReportFileFormat;
 using zevra::test::displayVariables;
 using zevra::test::runZevra;
@@ -28,11 +29,6 @@ using zevra::test::TestDatabase;
 namespace {
 
 const QDate month(2026, 12, 1);
-
-QString extensionOf(ReportFileFormat format)
-{
-    return format == ReportFileFormat::Pdf ? QStringLiteral("pdf") : format == ReportFileFormat::Xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv");
-}
 
 QStringList periodArguments(const app::ReportKind &kind)
 {

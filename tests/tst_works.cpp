@@ -23,6 +23,7 @@ using zevra::test::focus;
 using zevra::test::key;
 using zevra::test::MessageLog;
 using zevra::test::TestDatabase;
+using zevra::test::typeRow;
 using zevra::widgets::DataGrid;
 
 class TestWorks : public QObject, private zevra::test::BookWindowDriver<TfWorks>
@@ -33,16 +34,6 @@ private:
     int employees(const QString &where = QStringLiteral("1 = 1"))
     {
         return scalar(QStringLiteral("SELECT count(*) FROM works WHERE ") + where).toInt();
-    }
-    // Types a whole row into the cells from the current one on, Tab between them.
-    void typeRow(const QStringList &cells)
-    {
-        for (int i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                key(Qt::Key_Tab);
-            if (!cells[i].isEmpty())
-                type(cells[i]);
-        }
     }
     void newRowAtEnd()
     {

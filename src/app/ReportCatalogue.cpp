@@ -43,11 +43,17 @@ exports::ExportBook PreparedReport::book()
     return kind->book(*printable);
 }
 
-QString ReportKind::extensionsText() const
+QStringList ReportKind::extensions() const
 {
     QStringList names;
     for (ReportFileFormat format : formats)
-        names << (format == ReportFileFormat::Pdf ? QStringLiteral(".pdf") : format == ReportFileFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
+        names << u'.' + exports::extensionOf(format);
+    return names;
+}
+
+QString ReportKind::extensionsText() const
+{
+    QStringList names = extensions();
     if (names.size() < 2)
         return names.join(QString());
     const QString last = names.takeLast();

@@ -75,7 +75,9 @@ struct ReportKind
     std::function<exports::SavedReport(reports::PrintableReport &, const QString &)> workbook;
 
     bool writes(exports::ReportFileFormat format) const { return formats.contains(format); }
-    // ".pdf або .xlsx": the extensions it writes, as messages name them.
+    // ".pdf", ".xlsx": the extensions of the files it writes.
+    QStringList extensions() const;
+    // ".pdf або .xlsx": the same as messages name them.
     QString extensionsText() const;
 };
 

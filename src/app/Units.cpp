@@ -79,6 +79,18 @@ UnitDetails unitDetails(data::Database &database, const QString &code)
             storedDate(q.value(4))};
 }
 
+QList<UnitChoice> unitChoices(data::Database &database, ClosedUnits closed, const QString &kept)
+{
+    QSqlQuery units = closed == ClosedUnits::Listed
+        ? database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units ORDER BY unit_code"))
+        : database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units WHERE unit_closed IS NULL OR unit_code = ? ORDER BY unit_code"),
+                        {kept});
+    QList<UnitChoice> choices;
+    while (units.next())
+        choices.append({units.value(0).toString(), QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed())});
+    return choices;
+}
+
 UnitDetails existingUnit(data::Database &database, const QString &code)
 {
     UnitDetails unit = unitDetails(database, code);

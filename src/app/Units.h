@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,5 +40,16 @@ struct UnitDetails
 UnitDetails unitDetails(data::Database &database, const QString &code);
 // Throws ValidationError for a code the book lacks, telling it as typed.
 UnitDetails existingUnit(data::Database &database, const QString &code);
+
+// A unit as a clerk picks it from a list: "Ц1 — Цех №1".
+struct UnitChoice
+{
+    QString code;
+    QString caption;
+};
+// The units to pick from, by code: all of them (a closed unit's months gone
+// by are still reported), or only those in use and `kept` even if closed since.
+enum class ClosedUnits { Listed, LeftOut };
+QList<UnitChoice> unitChoices(data::Database &database, ClosedUnits closed, const QString &kept = {});
 
 } // namespace zevra::app

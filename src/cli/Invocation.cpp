@@ -44,9 +44,9 @@ UsageError foreignOption(const QString &verb, const QString &name)
         return UsageError(QStringLiteral("Параметр --%1 діє лише без команди: він запускає програму з меню робочого столу.").arg(desktopFlag)
                           + helpHint);
     QStringList owners;
-    for (const VerbSpec &spec : verbSpecs())
-        if (spec.option(name))
-            owners << spec.name;
+    for (const VerbSpec &verb : verbSpecs())
+        if (verb.option(name))
+            owners << verb.name;
     const QString owner = owners.join(QStringLiteral(" або "));
     if (verb.isEmpty())
         return UsageError(QStringLiteral("Параметр --%1 діє лише з командою %2.").arg(name, owner) + helpHint);

@@ -66,7 +66,7 @@ namespace {
 // ".pdf|.xlsx|.csv": the extensions a kind writes, as a usage line gives them.
 QString extensionChoice(const app::ReportKind &kind)
 {
-    return kind.extensionsText().replace(QStringLiteral(", "), QStringLiteral("|")).replace(QStringLiteral(" або "), QStringLiteral("|"));
+    return kind.extensions().join(u'|');
 }
 
 // "zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv або …":

@@ -140,9 +140,9 @@ const QList<VerbSpec> &verbSpecs()
 
 const OptionSpec *VerbSpec::option(const QString &optionName) const
 {
-    for (const OptionSpec &spec : options)
-        if (spec.name == optionName)
-            return &spec;
+    for (const OptionSpec &option : options)
+        if (option.name == optionName)
+            return &option;
     return nullptr;
 }
 

@@ -1,12 +1,10 @@
 #include "data/Database.h"
 
 #include "base/Platform.h"
-#include "data/AbsenceRules.h"
 #include "data/ChangeLog.h"
 #include "data/FailureSentences.h"
-#include "data/PostgresFailures.h"
-#include "data/ClosedMonths.h"
 #include "data/OutputFile.h"
+#include "data/PostgresFailures.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
 #include "data/ServerOptions.h"

@@ -11,15 +11,22 @@
 
 namespace zevra::exports {
 
+QString extensionOf(ReportFileFormat format)
+{
+    switch (format) {
+    case ReportFileFormat::Pdf: return QStringLiteral("pdf");
+    case ReportFileFormat::Xlsx: return QStringLiteral("xlsx");
+    case ReportFileFormat::Csv: break;
+    }
+    return QStringLiteral("csv");
+}
+
 ReportFileFormat reportFileFormat(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == u"pdf")
-        return ReportFileFormat::Pdf;
-    if (suffix == u"xlsx")
-        return ReportFileFormat::Xlsx;
-    if (suffix == u"csv")
-        return ReportFileFormat::Csv;
+    for (ReportFileFormat format : {ReportFileFormat::Pdf, ReportFileFormat::Xlsx, ReportFileFormat::Csv})
+        if (suffix == extensionOf(format))
+            return format;
     throw Error(QStringLiteral("Звіт записується у файл .pdf, .xlsx або .csv, а «%1» має інше розширення.")
                     .arg(shownInput(QDir::toNativeSeparators(fileName), 200)));
 }

@@ -15,6 +15,9 @@ namespace zevra::exports {
 // The kinds of file a report is saved as, chosen by the name's extension.
 enum class ReportFileFormat { Pdf, Xlsx, Csv };
 
+// "pdf": the extension of a format's files.
+QString extensionOf(ReportFileFormat format);
+
 // Throws zevra::Error naming the extensions taken for any other.
 ReportFileFormat reportFileFormat(const QString &fileName);
 

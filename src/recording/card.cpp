@@ -1,11 +1,11 @@
 #include "recording/card.h"
-#include "help/HelpKeywords.h"
 
 #include "ui_card.h"
 
 #include "app/EmployeeRecord.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "help/HelpKeywords.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"

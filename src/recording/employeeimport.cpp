@@ -1,10 +1,10 @@
 #include "recording/employeeimport.h"
-#include "help/HelpKeywords.h"
-#include "widgets/Captions.h"
 
 #include "ui_employeeimport.h"
 
 #include "data/Database.h"
+#include "help/HelpKeywords.h"
+#include "widgets/Captions.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"

@@ -9,7 +9,6 @@
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
 #include "data/DayPeriod.h"
-#include "base/Errors.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "help/HelpKeywords.h"

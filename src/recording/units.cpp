@@ -1,11 +1,11 @@
 #include "recording/units.h"
-#include "help/HelpKeywords.h"
 
 #include "ui_units.h"
 
 #include "app/Units.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "help/HelpKeywords.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/PixelFont.h"

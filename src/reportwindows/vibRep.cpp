@@ -10,6 +10,7 @@
 #include "dates/DateFormat.h"
 #include "app/EmployeeRecord.h"
 #include "app/ReportCatalogue.h"
+#include "app/Units.h"
 #include "help/HelpKeywords.h"
 #include "reportwindows/Period.h"
 #include "reportwindows/ReportPreview.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QSqlQuery>
 
 
 
@@ -122,11 +122,8 @@ void TfReport::FormCreate()
 
 void TfReport::fillUnits(const QString &unit)
 {
-    // Every unit, closed ones too: their months gone by are still reported.
-    QSqlQuery units = m_db.exec(QStringLiteral("SELECT unit_code, unit_name FROM units ORDER BY unit_code"));
-    while (units.next())
-        ui->unitBox->addItem(QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed()),
-                             units.value(0).toString());
+    for (const zevra::app::UnitChoice &choice : zevra::app::unitChoices(m_db, zevra::app::ClosedUnits::Listed))
+        ui->unitBox->addItem(choice.caption, choice.code);
     const int chosen = ui->unitBox->findData(unit);
     ui->unitBox->setCurrentIndex(qMax(0, chosen));
     ui->cbUnit->setChecked(!unit.isEmpty() && chosen >= 0);

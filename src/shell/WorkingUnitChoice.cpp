@@ -1,12 +1,11 @@
 #include "shell/WorkingUnitChoice.h"
-#include "help/HelpKeywords.h"
 
 #include "ui_WorkingUnitChoice.h"
 
+#include "app/Units.h"
 #include "data/Database.h"
+#include "help/HelpKeywords.h"
 #include "widgets/PixelFont.h"
-
-#include <QSqlQuery>
 
 TfWorkingUnit::TfWorkingUnit(zevra::data::Database &db, const QString &current, QWidget *parent)
     : PlainDialog(parent), ui(std::make_unique<Ui::TfWorkingUnit>())
@@ -17,11 +16,8 @@ TfWorkingUnit::TfWorkingUnit(zevra::data::Database &db, const QString &current, 
     zevra::help::setHelpKeyword(*this, QStringLiteral("fWorkingUnit"));
     ui->unitBox->addItem(QStringLiteral("Усі підрозділи"), QString());
     // The units in use, and the one chosen before even if closed since.
-    QSqlQuery units = db.exec(QStringLiteral("SELECT unit_code, unit_name FROM units WHERE unit_closed IS NULL OR unit_code = ? ORDER BY unit_code"),
-                              {current});
-    while (units.next())
-        ui->unitBox->addItem(QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed()),
-                             units.value(0).toString());
+    for (const zevra::app::UnitChoice &choice : zevra::app::unitChoices(db, zevra::app::ClosedUnits::LeftOut, current))
+        ui->unitBox->addItem(choice.caption, choice.code);
     ui->unitBox->setCurrentIndex(qMax(0, ui->unitBox->findData(current)));
     connect(ui->okButton, &QPushButton::clicked, this, &TfWorkingUnit::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &TfWorkingUnit::reject);

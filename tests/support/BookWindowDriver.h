@@ -39,12 +39,7 @@ protected:
         QTRY_COMPARE(focus(), static_cast<QWidget *>(grid()));
     }
     // Down past the last row, back to its first cell: a new row to type into.
-    void newRowAtEnd()
-    {
-        key(Qt::Key_End, Qt::ControlModifier);
-        key(Qt::Key_Down);
-        key(Qt::Key_Home);
-    }
+    void newRowAtEnd() { zevra::test::newRowAtEnd(); }
 };
 
 } // namespace zevra::test

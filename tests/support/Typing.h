@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QtTest>
 
@@ -40,6 +41,26 @@ inline void typeText(const QString &text)
             return;
         typeCharacter(target, c);
     }
+}
+
+// Types a whole row of a grid from the current cell on, Tab between the
+// cells; an empty text leaves its cell as it is.
+inline void typeRow(const QStringList &cells)
+{
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            key(Qt::Key_Tab);
+        if (!cells[i].isEmpty())
+            typeText(cells[i]);
+    }
+}
+
+// Down past a grid's last row, back to its first cell: a new row to type into.
+inline void newRowAtEnd()
+{
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_Home);
 }
 
 // The login as a user gives it where the login dialog has the focus: login, Tab, password, Enter.
