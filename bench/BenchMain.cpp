@@ -7,9 +7,11 @@
 //   zevra-bench --database LOCATION --floors DIR [--only NAME]
 //   zevra-bench --table DIR [--floor-client NAME] [--markdown] [--strict]
 //   zevra-bench --list
+//   zevra-bench --database LOCATION --posts-beside-report PROGRAM   (posts while PROGRAM lays out a report)
 //   zevra-bench --probe login|timesheet --database LOCATION   (the program, for the suite itself)
 #include "Operation.h"
 #include "PeakMemory.h"
+#include "PostsBesideReport.h"
 #include "ProgramProbe.h"
 #include "ResultTable.h"
 #include "StatementRecorder.h"
@@ -42,6 +44,7 @@ struct Options
     QString floorClient = QStringLiteral("sqlite3");
     QString only;
     QString probe;
+    QString postsBesideReport; // the program that lays out the report
     bool markdown = false;
     bool strict = false;
     bool quick = false;
@@ -181,6 +184,8 @@ Options parseOptions(int &argc, char **argv)
             o.only = value();
         else if (arg == u"--probe")
             o.probe = value();
+        else if (arg == u"--posts-beside-report")
+            o.postsBesideReport = value();
         else if (arg == u"--markdown")
             o.markdown = true;
         else if (arg == u"--strict")
@@ -233,6 +238,9 @@ int main(int argc, char **argv)
             ProgramProbe probe(probes.value(options.probe), login, password);
             return probe.run(options.context.location);
         }
+
+        if (!options.postsBesideReport.isEmpty())
+            return postsBesideReport(options.context, options.postsBesideReport);
 
         addDataOperations(options.context);
         addWindowOperations(options.context);

@@ -7,6 +7,7 @@
 #   scripts/bench.sh [--postgresql] [--employees N] [--absences M] [--only NAME]
 #                    [--quick] [--markdown]
 #   scripts/bench.sh --smoke [--build-dir DIR]   a tiny database, each operation once
+#   scripts/bench.sh --only posts_beside_report   posts timed while a ten-year report is laid out
 #
 # The demo database is made once per size with `zevra init --demo` and kept in
 # bench-data/ (for PostgreSQL, a cluster there that this script starts on
@@ -33,7 +34,7 @@ while (($#)); do
     --markdown) markdown=(--markdown) ;;
     --smoke) smoke=1 ;;
     --build-dir) build=${2:?--build-dir needs a folder}; build_given=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -162,6 +163,18 @@ else
   fi
   pg_admin 'DROP DATABASE IF EXISTS zevra_run' "CREATE DATABASE zevra_run TEMPLATE $cached"
   run="$pg_url/zevra_run"
+fi
+
+# Not a row of the table: a clerk posting every 20 ms in this process while
+# `zevra report timesheet` lays out the ten years to a PDF in another; each
+# post's wait is timed (the target: none longer than 100 ms, none failed).
+posts_beside_report() {
+  echo
+  "$bench" --database "$run" --scratch "$work/scratch" --posts-beside-report "$zevra"
+}
+if [ "$only" = posts_beside_report ]; then
+  posts_beside_report
+  exit
 fi
 
 sizes=(--employees "$employees" --absences "$absences")
@@ -325,4 +338,7 @@ echo
 strict=()
 ((smoke)) && strict=(--strict)
 "$bench" --table "$results" --floor-client "$client" "${markdown[@]}" "${strict[@]}" "${sizes[@]}" || failed=1
+if [ -z "$only" ]; then
+  posts_beside_report || failed=1
+fi
 exit $failed

@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
 
+#include "base/Platform.h"
 #include "data/DailyBackup.h"
 #include "data/DatabaseBackup.h"
 #include "data/SchemaSteps.h"
@@ -35,6 +36,8 @@ using zevra::test::ProgramRun;
 using zevra::test::ProgramStart;
 using zevra::test::runZevra;
 using zevra::test::TestDatabase;
+using zevra::test::databaseHash;
+using zevra::test::fileHash;
 
 namespace {
 
@@ -350,7 +353,7 @@ private Q_SLOTS:
         if (file == u"@" && t.isPostgres())
             QSKIP("a server's database is no file");
         const QStringList before = everyRow(t.db());
-        const QByteArray bytes = t.isPostgres() ? QByteArray() : bytesOf(t.location());
+        const QByteArray bytes = t.isPostgres() ? QByteArray() : databaseHash(t.location());
         QStringList arguments{verb};
         for (const QString &name : file.split(u' ')) {
             const QString path = name == u"@" ? t.location() : QDir(t.dir()).filePath(name);
@@ -366,7 +369,7 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(everyRow(*t.openAnother()), before);
         if (!t.isPostgres()) {
-            QCOMPARE(bytesOf(t.location()), bytes);
+            QCOMPARE(databaseHash(t.location()), bytes);
             QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location(), QDate::currentDate())));
         }
     }
@@ -386,11 +389,11 @@ private Q_SLOTS:
             other->exec(QStringLiteral("CREATE TABLE users (name TEXT)"));
         }
         const QStringList before = everyRow(t.db());
-        const QByteArray bytes = bytesOf(t.location());
+        const QByteArray bytes = databaseHash(t.location());
         const ProgramRun run = zevra(t, {QStringLiteral("restore"), foreign});
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("не відновлено")) && run.err.contains(QStringLiteral("Базу даних не змінено")), qPrintable(run.err));
-        QCOMPARE(bytesOf(t.location()), bytes);
+        QCOMPARE(databaseHash(t.location()), bytes);
         QVERIFY(!QFileInfo::exists(data::beforeRestoreFileName(t.location(), QDate::currentDate())));
         QCOMPARE(QDir(t.dir()).entryList({QStringLiteral(".*restore-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 
@@ -422,6 +425,8 @@ private Q_SLOTS:
         const QStringList before = everyRow(t.db());
         const QString database = there == u"none" ? QDir(t.dir()).filePath(QStringLiteral("fresh.db")) : t.location();
         if (there == u"damaged") {
+            // The damage in the file itself, not under newer pages in its write-ahead log.
+            t.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             QFile file(database);
             QVERIFY(file.open(QIODevice::ReadWrite));
             file.write(QByteArray(100, 'x'));
@@ -444,6 +449,109 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(database).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
         QCOMPARE(everyRow(*data::Database::open(database)), before);
+    }
+
+    // Commits that are still in the write-ahead log alone, not yet in the file,
+    // are in the backup; the backup is one file (no log beside it, in the
+    // rollback journal's format); a restore puts back the backup's rows and
+    // keeps every row committed since in its copy of the database it replaces.
+    void walOnlyCommitsAreBackedUpAndKept()
+    {
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's database is no file");
+        if (data::Database::journalModeFor(platform::fileSystemKind(t.location())) != u"wal")
+            QSKIP("the test folder is on a network file system");
+        fill(t);
+        t.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        t.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        t.addAbsence(1, QDate(2026, 3, 3), 1, 8);
+        t.addAbsence(1, QDate(2026, 3, 4), 1, 8);
+        const QStringList backedUp = everyRow(t.db());
+        // The file alone, without its log, lacks the last two absences.
+        const QString fileAlone = QDir(t.dir()).filePath(QStringLiteral("file-alone.db"));
+        QVERIFY(QFile::copy(t.location(), fileAlone));
+        {
+            QSqlQuery absences = data::Database::open(fileAlone)->exec(QStringLiteral("SELECT count(*) FROM tabel"));
+            QVERIFY(absences.next());
+            QCOMPARE(absences.value(0).toInt(), 1);
+        }
+        QVERIFY(QFileInfo(t.location() + QStringLiteral("-wal")).size() > 0);
+
+        const QString copy = QDir(t.dir()).filePath(QStringLiteral("wal.backup"));
+        ProgramRun run = zevra(t, {QStringLiteral("backup"), copy});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-wal")) && !QFileInfo::exists(copy + QStringLiteral("-shm")));
+        QFile copyFile(copy);
+        QVERIFY(copyFile.open(QIODevice::ReadOnly));
+        QCOMPARE(copyFile.read(20).mid(18, 2), QByteArray("\x01\x01", 2)); // the rollback journal's format
+        copyFile.close();
+        QCOMPARE(everyRow(*data::Database::open(copy)), backedUp);
+
+        // Posted after the backup, in the log alone too.
+        t.addAbsence(2, QDate(2026, 3, 5), 1, 4);
+        const QStringList beforeRestore = everyRow(t.db());
+        run = zevra(t, {QStringLiteral("restore"), copy});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(everyRow(t.db()), backedUp);
+        QCOMPARE(everyRow(*t.openAnother()), backedUp);
+        const QString kept = data::beforeRestoreFileName(t.location(), QDate::currentDate());
+        QCOMPARE(everyRow(*data::Database::open(kept)), beforeRestore);
+    }
+
+    // A restore never leaves another database's write-ahead log beside the
+    // file it puts back, which SQLite would read into it: a damaged database's
+    // log goes with its kept copy, and a log without its database refuses the restore.
+    void restoreLeavesNoStaleLog()
+    {
+        TestDatabase t;
+        if (t.isPostgres())
+            QSKIP("a server's database is no file");
+        fill(t);
+        const QString good = QDir(t.dir()).filePath(QStringLiteral("good.backup"));
+        QCOMPARE(zevra(t, {QStringLiteral("backup"), good}).code, 0);
+        const QStringList restored = everyRow(t.db());
+
+        // A log of committed pages of another moment of a database at that place.
+        const QString database = QDir(t.dir()).filePath(QStringLiteral("other.db"));
+        const QString log = database + QStringLiteral("-wal");
+        const QString staleLog = QDir(t.dir()).filePath(QStringLiteral("stale-log"));
+        QVERIFY(QFile::copy(good, database));
+        {
+            const auto db = data::Database::open(database);
+            db->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            db->exec(QStringLiteral("DELETE FROM tabel"));
+            db->exec(QStringLiteral("DELETE FROM works WHERE tab_N = 2"));
+            QVERIFY(QFile::copy(log, staleLog));
+        }
+        QVERIFY(!QFileInfo::exists(log));
+
+        // No database, its log there: refused, nothing made.
+        QVERIFY(QFile::remove(database));
+        QVERIFY(QFile::copy(staleLog, log));
+        ProgramRun run = runZevra({QStringLiteral("restore"), good, QStringLiteral("--database"), database}, ProgramStart{t.dir(), {}, {}});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Поруч лежить журнал «%1»").arg(log)), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(database));
+
+        // A damaged database with its log: restored, the log kept beside the damaged copy.
+        {
+            QFile damaged(database);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(8192, 'x'));
+        }
+        run = runZevra({QStringLiteral("restore"), good, QStringLiteral("--database"), database}, ProgramStart{t.dir(), {}, {}});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("Попередня база даних була пошкоджена")), qPrintable(run.out));
+        const QString kept = data::beforeRestoreFileName(database, QDate::currentDate());
+        QVERIFY(!QFileInfo::exists(log));
+        QCOMPARE(fileHash(kept + QStringLiteral("-wal")), fileHash(staleLog));
+        const auto db = data::Database::open(database);
+        QSqlQuery check = db->exec(QStringLiteral("PRAGMA quick_check"));
+        QVERIFY(check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+        QCOMPARE(everyRow(*db), restored);
     }
 
     // A copy made by a newer program is refused, the database as it was.

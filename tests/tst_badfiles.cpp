@@ -11,6 +11,7 @@
 
 #include "auth/LoginCheck.h"
 #include "auth/PasswordHash.h"
+#include "base/Platform.h"
 #include "data/AbsenceRules.h"
 #include "data/DailyBackup.h"
 #include "data/Database.h"
@@ -399,7 +400,9 @@ private Q_SLOTS:
         if (!anotherUserAvailable())
             QSKIP("running as root, with no unprivileged user 'nobody' to ask as");
         // The file may be written, its folder not: the journal SQLite writes beside
-        // the file cannot be made, so a post is refused and the row stays in edit.
+        // the file cannot be made, so a post is refused and the row stays in edit;
+        // in the write-ahead log's mode, whose log and index beside the file every
+        // program needs even to read, the open is refused with the same message.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("base.db"));
         makeZevraDatabase(path, true);
@@ -409,9 +412,11 @@ private Q_SLOTS:
         const QStringList answers = asAnotherUser(dir, path, {QStringLiteral("open works"), QStringLiteral("set f_rab Новий"),
                                                               QStringLiteral("post"), QStringLiteral("state")});
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7700)));
-        QCOMPARE(answers, (QStringList{QStringLiteral("ready"), QStringLiteral("ok 1"), QStringLiteral("ok"),
-                                        QStringLiteral("error Connection Немає дозволу змінювати базу даних «%1».").arg(path),
-                                        QStringLiteral("ok edit")}));
+        const QString refusal = QStringLiteral("error Connection Немає дозволу змінювати базу даних «%1».").arg(path);
+        if (Database::journalModeFor(platform::fileSystemKind(path)) == u"wal")
+            QCOMPARE(answers, QStringList{refusal});
+        else
+            QCOMPARE(answers, (QStringList{QStringLiteral("ready"), QStringLiteral("ok 1"), QStringLiteral("ok"), refusal, QStringLiteral("ok edit")}));
         QVERIFY2(Snapshot::of(path) == before, "the program changed the file");
     }
 };

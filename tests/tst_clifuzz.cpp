@@ -195,6 +195,10 @@ private Q_SLOTS:
              QStringLiteral("200")},
             {seedDir});
         QVERIFY2(init.code == 0, qPrintable(init.err));
+        // Opened once, so that the file is in the journal mode its file system
+        // gets: a later open, which would set it, leaves it as it is.
+        const zevra::test::ProgramRun opened = zevra::test::runZevra({QStringLiteral("upgrade")}, {seedDir});
+        QVERIFY2(opened.code == 0, qPrintable(opened.err));
         QFile file(seedDir + QStringLiteral("/base.db"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         m_database = file.readAll();

@@ -1,10 +1,12 @@
 // A program killed at any moment while it posts absences loses nothing it
-// acknowledged and leaves a sound file: SQLite's rollback journal with
-// synchronous FULL, which a network share can carry too (WAL cannot).
+// acknowledged and leaves a sound file: synchronous FULL, in the write-ahead
+// log on a local disk and in the rollback journal on a network share (which
+// WAL cannot be kept on).
 #include "ClientProcess.h"
 #include "TestDatabase.h"
 
 #include "base/Errors.h"
+#include "base/Platform.h"
 #include "data/NewDatabaseFile.h"
 #include "data/Transaction.h"
 
@@ -33,21 +35,54 @@ private Q_SLOTS:
     void journalAndSyncSettings()
     {
         TestDatabase t(TestDatabase::Engine::Sqlite);
-        QCOMPARE(pragma(t.db(), QStringLiteral("journal_mode")), QStringLiteral("delete"));
+        const QString mode = data::Database::journalModeFor(platform::fileSystemKind(t.location()));
+        QCOMPARE(pragma(t.db(), QStringLiteral("journal_mode")), mode);
         QCOMPARE(pragma(t.db(), QStringLiteral("synchronous")), QStringLiteral("2")); // FULL
         QCOMPARE(pragma(t.db(), QStringLiteral("busy_timeout")), QString::number(data::Database::busyTimeoutMs));
         QCOMPARE(pragma(t.db(), QStringLiteral("foreign_keys")), QStringLiteral("1"));
 
-        // A file some other tool switched to WAL comes back to the rollback journal.
-        const QString path = t.dir() + QStringLiteral("/wal.db");
+        // A file some other tool left in the other mode gets the one its file system wants.
+        const QString path = t.dir() + QStringLiteral("/other.db");
         {
             auto other = data::Database::open(path, data::Database::OpenMode::CreateFile);
             other->exec(QStringLiteral("CREATE TABLE x (a)"));
-            other->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            QCOMPARE(pragma(*other, QStringLiteral("journal_mode")), QStringLiteral("wal"));
+            other->exec(QStringLiteral("PRAGMA journal_mode = %1").arg(mode == u"wal" ? QStringLiteral("DELETE") : QStringLiteral("WAL")));
+            QVERIFY(pragma(*other, QStringLiteral("journal_mode")) != mode);
         }
         auto again = data::Database::open(path);
-        QCOMPARE(pragma(*again, QStringLiteral("journal_mode")), QStringLiteral("delete"));
+        QCOMPARE(pragma(*again, QStringLiteral("journal_mode")), mode);
+    }
+
+    // The write-ahead log on a local disk; the rollback journal wherever
+    // processes of other machines share the file, whose locks and memory the
+    // log's index cannot span. By the type number statfs() gives.
+    void journalModeByFileSystem_data()
+    {
+        QTest::addColumn<qint64>("statfsType");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("ext4") << qint64(0xEF53) << "wal";
+        QTest::newRow("xfs") << qint64(0x58465342) << "wal";
+        QTest::newRow("btrfs") << qint64(0x9123683E) << "wal";
+        QTest::newRow("tmpfs") << qint64(0x01021994) << "wal";
+        QTest::newRow("overlayfs") << qint64(0x794C7630) << "wal";
+        QTest::newRow("zfs") << qint64(0x2FC12FC1) << "wal";
+        QTest::newRow("NFS") << qint64(0x6969) << "delete";
+        QTest::newRow("SMB") << qint64(0x517B) << "delete";
+        QTest::newRow("CIFS") << qint64(0xFF534D42) << "delete";
+        QTest::newRow("SMB2") << qint64(0xFE534D42) << "delete";
+        QTest::newRow("sshfs (FUSE)") << qint64(0x65735546) << "delete";
+        QTest::newRow("9p") << qint64(0x01021997) << "delete";
+        QTest::newRow("Ceph") << qint64(0x00C36400) << "delete";
+        QTest::newRow("AFS") << qint64(0x5346414F) << "delete";
+        QTest::newRow("GFS2") << qint64(0x01161970) << "delete";
+        // statfs's f_type is signed on some systems: the magic sign-extended.
+        QTest::newRow("CIFS, sign-extended") << qint64(int(0xFF534D42)) << "delete";
+    }
+    void journalModeByFileSystem()
+    {
+        QFETCH(qint64, statfsType);
+        QFETCH(QString, mode);
+        QCOMPARE(data::Database::journalModeFor(platform::fileSystemKindOfType(statfsType)), mode);
     }
 
     // A new file built apart fills with no journal and no syncs, its references
@@ -83,7 +118,7 @@ private Q_SLOTS:
         data::buildNewDatabase(path, fill, data::ReferenceCheck::OnceWhole);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("base.db")});
         auto db = data::Database::open(path);
-        QCOMPARE(pragma(*db, QStringLiteral("journal_mode")), QStringLiteral("delete"));
+        QCOMPARE(pragma(*db, QStringLiteral("journal_mode")), data::Database::journalModeFor(platform::fileSystemKind(path)));
         QCOMPARE(pragma(*db, QStringLiteral("foreign_keys")), QStringLiteral("1"));
         QSqlQuery absences = db->exec(QStringLiteral("SELECT count(*) FROM tabel"));
         QVERIFY(absences.next());

@@ -7,6 +7,7 @@
 #include "Modal.h"
 #include "PostgresServer.h"
 #include "Typing.h"
+#include "ZevraProgram.h"
 
 #include "auth/PasswordHash.h"
 #include "app/DatabaseCreation.h"
@@ -144,6 +145,13 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A database's pages as SQLite reads them, else the bytes of whatever is there.
+QByteArray pagesOf(const QString &path)
+{
+    const QByteArray pages = zevra::test::databaseHash(path);
+    return pages.isEmpty() ? contents(path) : pages;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -761,7 +769,7 @@ def edit(table, columns, values):
         } else {
             location = QStringLiteral("postgresql://clerk:secret@localhost/zevra");
         }
-        const QByteArray before = contents(location);
+        const QByteArray before = pagesOf(location);
         QStringList visible;
         QString said;
         const auto start = onModal<TfFirstStart>([&](TfFirstStart *dialog) {
@@ -778,7 +786,7 @@ def edit(table, columns, values):
         QCOMPARE(visible, (QStringList{QStringLiteral("bOpen"), QStringLiteral("bExit")}));
         QVERIFY2(said.contains(data::Database::shownLocation(location)), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("secret")) && !messages->first().text.contains(QStringLiteral("secret")), qPrintable(said));
-        QCOMPARE(contents(location), before);
+        QCOMPARE(pagesOf(location), before);
         QVERIFY(QDir(home.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
         QVERIFY(DesktopDatabase::remembered().isEmpty());
         QVERIFY(!QFileInfo::exists(dataFile()));

@@ -514,7 +514,9 @@ private Q_SLOTS:
                                               QStringLiteral("2026-12-31"), QStringLiteral("--output"), path});
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(QDir(t.dir()).entryList(QDir::Files | QDir::NoDotAndDotDot), QDir(t.dir()).entryList({QStringLiteral("*.db")}, QDir::Files));
+        // The database, and in the write-ahead log's mode its log and the log's index.
+        QCOMPARE(QDir(t.dir()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QDir(t.dir()).entryList({QStringLiteral("*.db"), QStringLiteral("*.db-wal"), QStringLiteral("*.db-shm")}, QDir::Files));
     }
 };
 

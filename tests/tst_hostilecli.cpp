@@ -7,6 +7,7 @@
 #include "ZevraProgram.h"
 
 #include "auth/LoginCheck.h"
+#include "base/Platform.h"
 #include "data/Database.h"
 #include "data/DatabaseBackup.h"
 #include "data/QueryObject.h"
@@ -37,6 +38,7 @@ using zevra::test::ProgramStart;
 using zevra::test::runZevra;
 using zevra::test::TestDatabase;
 
+using zevra::test::databaseHash;
 using zevra::test::fileHash;
 
 namespace {
@@ -236,8 +238,11 @@ private Q_SLOTS:
         }
         struct stat before{};
         ::stat(QFile::encodeName(output).constData(), &before);
-        const QByteArray bytes = fileHash(output);
-        const QByteArray database = t->isPostgres() ? QByteArray() : fileHash(t->location());
+        // A database's pages, wherever they are: a checkpoint moves them from its write-ahead log into the file.
+        const bool isDatabase = kind == u"database" || kind == u"link" || kind == u"sqlite";
+        const auto hashOf = [&](const QString &path) { return isDatabase ? databaseHash(path) : fileHash(path); };
+        const QByteArray bytes = hashOf(output);
+        const QByteArray database = t->isPostgres() ? QByteArray() : databaseHash(t->location());
 
         const ProgramRun run = zevra(chart + QStringList{output});
         QCOMPARE(run.status, QProcess::NormalExit);
@@ -258,10 +263,10 @@ private Q_SLOTS:
                 QCOMPARE(message(run), QStringLiteral("Звіт не записано у «%1»: %2. Вкажіть інший файл.").arg(output, why));
             QCOMPARE(after.st_mode, before.st_mode);
             QCOMPARE(after.st_ino, before.st_ino);
-            QCOMPARE(fileHash(output), bytes);
+            QCOMPARE(hashOf(output), bytes);
         }
         if (!t->isPostgres())
-            QCOMPARE(fileHash(t->location()), database);
+            QCOMPARE(databaseHash(t->location()), database);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tabel")), 1);
     }
 
@@ -299,7 +304,9 @@ private Q_SLOTS:
         if (t->isPostgres() && writer == u"restore's copy")
             output = QDir(dir).filePath(QFileInfo(output).fileName());
         const QString database = t->location();
-        const QString journal = database + QStringLiteral("-journal");
+        // The rollback journal, or in the write-ahead log's mode the log: what holds a write under way.
+        const bool logged = !t->isPostgres() && data::Database::journalModeFor(platform::fileSystemKind(database)) == u"wal";
+        const QString journal = database + (logged ? QStringLiteral("-wal") : QStringLiteral("-journal"));
 
         // The journal exists while another connection's write transaction is open.
         QSqlDatabase holder;
@@ -350,9 +357,16 @@ private Q_SLOTS:
         }
         struct stat before{};
         QCOMPARE(::lstat(QFile::encodeName(output).constData(), &before), 0);
-        const QByteArray bytes = fileHash(output);
+        // A database's pages, wherever they are: a checkpoint moves them from its write-ahead log into the file.
+        // A hard link's pages are read under the database's own name, by which SQLite finds the log.
+        const auto hashOf = [&](const QString &path) {
+            if (!target.contains(u"database"))
+                return fileHash(path);
+            return databaseHash(target == u"a hard link to the database" ? database : path);
+        };
+        const QByteArray bytes = hashOf(output);
         const QStringList rows = contents();
-        const QByteArray databaseBytes = t->isPostgres() || holder.isOpen() ? QByteArray() : fileHash(database);
+        const QByteArray databaseBytes = t->isPostgres() || holder.isOpen() ? QByteArray() : databaseHash(database);
 
         QStringList arguments;
         if (report)
@@ -384,9 +398,9 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino, before.st_ino);
         // A name of the database itself holds the restored database.
         if (writer == u"restore's copy" && ofTheDatabase && !holder.isOpen())
-            QCOMPARE(fileHash(output), fileHash(database));
+            QCOMPARE(hashOf(output), databaseHash(database));
         else
-            QCOMPARE(fileHash(output), bytes);
+            QCOMPARE(hashOf(output), bytes);
         if (holder.isOpen()) {
             QVERIFY(QFileInfo::exists(journal));
             QVERIFY(holder.rollback());
@@ -394,7 +408,7 @@ private Q_SLOTS:
         if (writer != u"restore's copy" || target.startsWith(u"its journal")) {
             QCOMPARE(contents(), rows);
             if (!databaseBytes.isEmpty())
-                QCOMPARE(fileHash(database), databaseBytes);
+                QCOMPARE(databaseHash(database), databaseBytes);
         }
         // No temporary file is left behind.
         QCOMPARE(QDir(dir).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden), QStringList());

@@ -593,10 +593,13 @@ private Q_SLOTS:
         ImportWriter writer(file);
         t = std::make_unique<TestDatabase>(false);
         writeInto(writer);
-        // Committed rows are on disk: the journal is a rollback journal, synchronous FULL.
-        QFile f(t->location());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
+        // Committed rows are on disk, synchronous FULL: in the file, or in its write-ahead log.
+        QByteArray bytes;
+        for (const QString &name : {t->location(), t->location() + QStringLiteral("-wal")}) {
+            QFile f(name);
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll();
+        }
         QVERIFY(bytes.contains(QStringLiteral("Шевченко").toUtf8()));
         QVERIFY(!bytes.contains(QStringLiteral("секрет").toUtf8()));
     }

@@ -127,6 +127,50 @@ private Q_SLOTS:
         t.reset();
     }
 
+    // Another program's write goes on while a report is laid out, at once:
+    // in the write-ahead log the report reads its own snapshot; in the
+    // rollback journal (a network share) it reads each page in a transaction
+    // of its own and holds no lock between pages.
+    void aWriterGoesOnWhileAReportIsLaidOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("journal");
+        for (const char *kind : {"timesheet", "p5"})
+            for (const char *journal : {"wal", "delete"})
+                QTest::addRow("%s, %s", kind, journal) << QString::fromLatin1(kind) << QString::fromLatin1(journal);
+    }
+    void aWriterGoesOnWhileAReportIsLaidOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, journal);
+        if (t->isPostgres())
+            QSKIP("a server's readers never hold off its writers");
+        t->exec(QStringLiteral("PRAGMA journal_mode = %1").arg(journal));
+        QCOMPARE(t->db().readersHoldOffWriters(), journal == u"delete");
+        const auto report = makeReport(kind);
+        const auto run = report->startLayout();
+        QVERIFY(run->nextPage().has_value());
+
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        const auto endWriter = qScopeGuard([&] {
+            writer.close();
+            writer = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        });
+        writer.setDatabaseName(t->location());
+        writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(writer.open());
+        QSqlQuery post(writer);
+        QVERIFY2(post.exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (99, 'Між сторінками')")),
+                 qPrintable(post.lastError().text()));
+
+        int pages = 1;
+        while (run->nextPage())
+            ++pages;
+        QVERIFY(pages > 1);
+        QVERIFY(!t->db().inTransaction());
+    }
+
     // A page at a time, the count shown as growing until the last one.
     void previewShowsTheWholeLayoutsPages_data() { reports_data(); }
     void previewShowsTheWholeLayoutsPages()

@@ -258,6 +258,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray("These are not the tables you are looking for.\n").repeated(200));
         } else if (kind == u"locked") {
+            // In the write-ahead log a write transaction leaves readers be: the file held whole.
+            t->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
             t->exec(QStringLiteral("BEGIN EXCLUSIVE"));
         } else if (kind == u"no data_per") {
             t->exec(QStringLiteral("DROP TABLE data_per"));
@@ -270,8 +272,11 @@ private Q_SLOTS:
         });
         const int exitCode = shell::runMainWindow(location);
         QDir::setCurrent(previousDir);
-        if (kind == u"locked")
+        if (kind == u"locked") {
             t->exec(QStringLiteral("ROLLBACK"));
+            t->exec(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+            t->exec(QStringLiteral("SELECT count(*) FROM data_per"));
+        }
 
         QVERIFY(exitCode != 0);
         QVERIFY(!asked);

@@ -6,6 +6,8 @@
 #include "ClientProcess.h"
 #include "TestDatabase.h"
 
+#include "base/Platform.h"
+
 #include <QtTest>
 
 using namespace zevra;
@@ -225,11 +227,11 @@ private Q_SLOTS:
         QCOMPARE(b.send(QStringLiteral("set f_rab Записаний")), QStringLiteral("ok"));
         const QString posted = b.send(QStringLiteral("post"));
         QCOMPARE(a.send(QStringLiteral("sql COMMIT")), QStringLiteral("ok"));
-        if (t->isPostgres()) {
-            // Readers never block writers there.
+        if (t->isPostgres() || data::Database::journalModeFor(platform::fileSystemKind(t->location())) == u"wal") {
+            // Readers never block writers there: a server, or SQLite's write-ahead log on a local disk.
             QCOMPARE(posted, QStringLiteral("ok"));
         } else {
-            // SQLite cannot write the file while another program reads it.
+            // In the rollback journal SQLite cannot write the file while another program reads it.
             QCOMPARE(posted, QStringLiteral("error Busy ") + busyMessage);
             QCOMPARE(b.send(QStringLiteral("state")), QStringLiteral("ok edit"));
             QCOMPARE(surname(1), QStringLiteral("Шевченко"));

@@ -27,6 +27,7 @@ using zevra::test::ProgramRun;
 using zevra::test::runZevra;
 using zevra::test::startZevra;
 using zevra::test::TestDatabase;
+using zevra::test::databaseHash;
 
 namespace {
 
@@ -185,13 +186,13 @@ private Q_SLOTS:
         }
 
         // A second run changes nothing.
-        const QByteArray upgraded = t.isPostgres() ? QByteArray() : bytesOf(t.location());
+        const QByteArray upgraded = t.isPostgres() ? QByteArray() : databaseHash(t.location());
         const ProgramRun second = runZevra({QStringLiteral("upgrade"), QStringLiteral("--database"), t.location()});
         QCOMPARE(second.code, 0);
         QVERIFY2(second.out.contains(QStringLiteral("нічого не змінено")), qPrintable(second.out));
         QCOMPARE(upgradeRows(*db), int(data::schemaSteps().size()));
         if (!t.isPostgres())
-            QCOMPARE(bytesOf(t.location()), upgraded);
+            QCOMPARE(databaseHash(t.location()), upgraded);
     }
 
     void upgradeKeepsEveryRow()
@@ -324,7 +325,7 @@ private Q_SLOTS:
             t.exec(QStringLiteral("UPDATE zevra_schema SET version = ?"), {newer});
         else
             t.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
-        const QByteArray before = t.isPostgres() ? QByteArray() : bytesOf(t.location());
+        const QByteArray before = t.isPostgres() ? QByteArray() : databaseHash(t.location());
 
         const QString message = QStringLiteral("База даних «%1» створена новішою версією Зеври").arg(t.location());
         try {
@@ -338,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (!t.isPostgres()) {
-            QCOMPARE(bytesOf(t.location()), before);
+            QCOMPARE(databaseHash(t.location()), before);
             QVERIFY(!QFile::exists(t.location() + QStringLiteral(".v%1.bak").arg(newer)));
         } else {
             QCOMPARE(t.scalar(QStringLiteral("SELECT version FROM zevra_schema")).toInt(), newer);

@@ -1,6 +1,7 @@
 #include "app/TargetDatabase.h"
 
 #include "base/Errors.h"
+#include "base/Platform.h"
 #include "data/Database.h"
 #include "data/NewDatabaseFile.h"
 
@@ -59,6 +60,13 @@ void fillTargetDatabase(const QString &location, const std::function<void(data::
     // A dangling link is a name taken as well: the new file never replaces it.
     const QFileInfo file(location);
     if (server || file.exists() || file.isSymLink()) {
+        // SQLite finds a file's write-ahead log by the file's name: through a
+        // second name it would write the pages without the log that the
+        // programs using the first name read.
+        if (!server && platform::fileStatus(location).names > 1)
+            throw Error(QStringLiteral("Файл «%1» має ще одну назву (жорстке посилання), тож може бути базою даних під іншою назвою: "
+                                       "Зевра його не змінює. Вкажіть новий файл: --database ШЛЯХ.")
+                            .arg(QDir::toNativeSeparators(location)));
         const auto database = data::Database::open(location, data::Database::OpenMode::CreateFile, session);
         if (!server) {
             refuseForeignFile(*database);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -86,7 +89,7 @@ FileStatus fileStatus(const QString &path)
     if (::stat(encoded(path).constData(), &info) != 0)
         return {};
     const FileKind kind = S_ISDIR(info.st_mode) ? FileKind::Directory : S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
-    return {kind, identityOf(info)};
+    return {kind, identityOf(info), quint64(info.st_nlink)};
 }
 
 Publication publishFile(const QString &from, const QString &to, QString *error)
@@ -164,6 +167,49 @@ EchoOff::~EchoOff()
         sigaction(endingSignals[i], &previousHandlers[i], nullptr);
 #endif
     std::fputs("\n", stderr);
+}
+
+FileSystemKind fileSystemKindOfType(qint64 statfsType)
+{
+    // The magic numbers of linux/magic.h and of the file systems that keep their own.
+    static const qint64 network[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE: sshfs, GlusterFS, rclone, s3fs
+        0x73757245, // Coda
+        0x5346414F, // AFS (OpenAFS)
+        0x6B414653, // AFS (kAFS)
+        0x00C36400, // Ceph
+        0x01021997, // 9P (v9fs)
+        0x564C,     // NCP
+        0x7461636F, // OCFS2
+        0x01161970, // GFS2
+        0x0BD00BD0, // Lustre
+        0x47504653, // GPFS
+        0x013111A8, // IBRIX
+        0x19830326, // BeeGFS, FhGFS
+    };
+    const qint64 type = statfsType & 0xFFFFFFFF;
+    return std::find(std::begin(network), std::end(network), type) != std::end(network) ? FileSystemKind::Network : FileSystemKind::Local;
+}
+
+FileSystemKind fileSystemKind(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString held = file.exists() ? file.absoluteFilePath() : file.absolutePath();
+#ifdef Q_OS_WIN
+    if (held.startsWith(QStringLiteral("//")) || held.startsWith(QStringLiteral("\\\\")))
+        return FileSystemKind::Network;
+    const std::wstring root = QDir::toNativeSeparators(held.left(3)).toStdWString();
+    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE ? FileSystemKind::Network : FileSystemKind::Local;
+#else
+    struct statfs info {};
+    if (::statfs(encoded(held).constData(), &info) != 0)
+        return FileSystemKind::Local;
+    return fileSystemKindOfType(qint64(info.f_type));
+#endif
 }
 
 QString passwordFilePath()

@@ -35,6 +35,8 @@ struct FileStatus
 {
     FileKind kind = FileKind::Missing;
     FileIdentity identity;
+    // Its names (hard links) in the file system; 0 where the system does not say.
+    quint64 names = 0;
 };
 FileStatus fileStatus(const QString &path);
 
@@ -64,6 +66,18 @@ public:
 private:
     bool m_active = false;
 };
+
+// Where a file lies, as far as SQLite's locking cares: on a network file
+// system (NFS, SMB/CIFS, a FUSE mount such as sshfs, a cluster file system)
+// processes on other machines share it, and SQLite's write-ahead log, which
+// keeps its index in memory shared by the processes of one machine, would
+// let them read and write past each other.
+enum class FileSystemKind { Local, Network };
+// The kind of a file system by the type number statfs() gives it.
+FileSystemKind fileSystemKindOfType(qint64 statfsType);
+// The kind of the file system that holds `path` (its folder, when the file
+// is yet to be made); Local when the system does not say.
+FileSystemKind fileSystemKind(const QString &path);
 
 // libpq's password file, by libpq's own rule: PGPASSFILE, else ~/.pgpass (the
 // home from HOME, else the account's), on Windows %APPDATA%\postgresql\pgpass.conf.

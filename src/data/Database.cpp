@@ -185,6 +185,9 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode,
     // database is upgraded before anything reads it.
     if (mode == OpenMode::Existing)
         database->m_upgradeReport = SchemaUpgrade::bringUpToDate(*database);
+    // Only a database this program can use: one of a newer version stays as it was.
+    if (database->m_dialect.isSqlite())
+        database->setJournalMode();
     if (database->m_upgradeReport.upgraded())
         ChangeLog::prepareConnection(*database);
     return database;
@@ -196,15 +199,6 @@ void Database::configure() const
         // Reading the schema first tells a database from any other file before we set anything.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        // A rollback journal, not WAL: WAL needs shared memory, which a network
-        // share lacks. A file another tool left in WAL mode is put back, unless
-        // that tool still has it open.
-        try {
-            exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        } catch (const DatabaseError &error) {
-            if (error.kind() != DatabaseError::Kind::Busy)
-                throw;
-        }
         // FULL makes each commit durable before it is acknowledged, and syncs the
         // journal's directory, so that a power cut cannot lose a commit or undo a rollback.
         exec(QStringLiteral("PRAGMA synchronous = FULL"));
@@ -214,6 +208,34 @@ void Database::configure() const
         exec(QStringLiteral("SET lock_timeout TO %1").arg(busyTimeoutMs));
     }
     ChangeLog::prepareConnection(*this);
+}
+
+QString Database::journalModeFor(platform::FileSystemKind kind)
+{
+    return kind == platform::FileSystemKind::Local ? QStringLiteral("wal") : QStringLiteral("delete");
+}
+
+void Database::setJournalMode() const
+{
+    const QString wanted = journalModeFor(platform::fileSystemKind(m_location));
+    // The mode is the file's own: every program that opens it later keeps it.
+    // Leaving WAL needs the file to itself, so a file another program still has
+    // open in WAL stays so until the last one closes it; a change refused
+    // otherwise (a folder where the log cannot be made) keeps the file as it is.
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode = %1").arg(wanted));
+    } catch (const DatabaseError &error) {
+        if (error.kind() != DatabaseError::Kind::Busy && wanted != u"wal")
+            throw;
+    }
+}
+
+bool Database::readersHoldOffWriters() const
+{
+    if (!m_dialect.isSqlite())
+        return false;
+    QSqlQuery mode = exec(QStringLiteral("PRAGMA journal_mode"));
+    return !mode.next() || mode.value(0).toString().compare(u"wal", Qt::CaseInsensitive) != 0;
 }
 
 bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const

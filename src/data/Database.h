@@ -2,6 +2,7 @@
 
 #include "data/Dialect.h"
 #include "base/Errors.h"
+#include "base/Platform.h"
 #include "data/Field.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Session.h"
@@ -71,6 +72,17 @@ public:
     // the database busy: SQLite's busy timeout, PostgreSQL's lock_timeout.
     static constexpr int busyTimeoutMs = 5000;
 
+    // The journal a SQLite file is kept in on a file system of `kind`: the
+    // write-ahead log ("wal") on a local disk, where a reader reads its own
+    // snapshot while writers go on; the rollback journal ("delete") on a
+    // network file system, where the log's shared-memory index cannot be
+    // shared between machines and WAL is unsafe.
+    static QString journalModeFor(platform::FileSystemKind kind);
+    // Whether a read transaction left open keeps other programs' writes
+    // waiting: SQLite in the rollback journal, whose readers' lock a commit
+    // must wait for. Such a reader reads a long report in short transactions.
+    bool readersHoldOffWriters() const;
+
     // Runs one statement with positional values; throws a translated DatabaseError.
     // A server connection found lost is reported, and the next statement opens it
     // again; a select is run once more at once on the new connection, a write
@@ -119,6 +131,7 @@ private:
 
     Database(const QString &connectionName, const QString &location, Dialect dialect, Session session);
     void configure() const;
+    void setJournalMode() const;
     void observeStatement(const QString &sql, const QVariantList &values = {}) const;
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
     // One statement under the rules of exec(): `attempt` runs it on the
@@ -138,6 +151,7 @@ private:
     QString m_login;
     StatementObserver m_observer;
     QLocale m_locale;
+
     mutable bool m_lost = false;
     mutable QElapsedTimer m_sinceLastStatement;
     std::chrono::milliseconds m_idleBeforeWriteCheck = idleBeforeWriteCheck;

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "data/Database.h"
+#include "data/NewDatabaseFile.h"
 #include "data/SavedFile.h"
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
@@ -117,12 +118,19 @@ bool hasZevraTables(const QStringList &summary)
     return false;
 }
 
-// Writes every page of `source` into `destination` in one step, so that the
-// destination is one moment of the source, and returns what that moment held.
-// The source is read through a connection of its own (a caller's write
-// transaction is not backed up from); its shared lock, taken by the first
-// count, lasts to the last page and sits beside any other program's as a
-// reader's does. SQLite syncs the destination at the end.
+// A copy's pages carry the source's journal mode in their header: a copy of
+// a database in the write-ahead log would make a log and its index beside
+// itself as soon as anything read it. A copy is one file, in the rollback
+// journal; the program that opens it as its database sets the mode it wants.
+void keepRollbackJournal(const FileConnection &file) { file.values(QStringLiteral("PRAGMA journal_mode = DELETE")); }
+
+// Writes every page of `source` into `destination`, a new file, in one step,
+// so that the destination is one moment of the source, and returns what that
+// moment held. The source is read through a connection of its own (a caller's
+// write transaction is not backed up from), through SQLite, so what a
+// write-ahead log holds and the file not yet is in the copy too; its shared
+// lock, taken by the first count, lasts to the last page and sits beside any
+// other program's as a reader's does. SQLite syncs the destination at the end.
 QStringList backUp(const FileConnection &source, const FileConnection &destination)
 {
     source.values(QStringLiteral("BEGIN"));
@@ -135,6 +143,7 @@ QStringList backUp(const FileConnection &source, const FileConnection &destinati
     source.values(QStringLiteral("COMMIT"));
     if (rc != SQLITE_DONE)
         throw Error(QString::fromUtf8(sqlite3_errstr(rc)));
+    keepRollbackJournal(destination);
     return summary;
 }
 
@@ -290,6 +299,19 @@ void createEmpty(const QString &file, QFile::Permissions permissions)
         throw Error(created.errorString());
 }
 
+// The write-ahead log of `databaseFile`, if it has one, renamed to be that of
+// `keptFile`; the log's index, which SQLite builds again from the log, goes.
+void moveLogBeside(const QString &databaseFile, const QString &keptFile)
+{
+    const QString log = databaseFile + QStringLiteral("-wal");
+    QFile::remove(databaseFile + QStringLiteral("-shm"));
+    if (!QFileInfo::exists(log))
+        return;
+    if (::rename(QFile::encodeName(log).constData(), QFile::encodeName(keptFile + QStringLiteral("-wal")).constData()) != 0)
+        throw Error(QStringLiteral("не вдалося перенести журнал «%1» до збереженої копії (%2)")
+                        .arg(QDir::toNativeSeparators(log), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 // The backup as this program would use it: copied beside the database,
 // opened (which brings it up to date) and found to hold every table of ours.
 // Returns the upgraded copy's path inside `folder`.
@@ -325,6 +347,8 @@ QString candidateOf(const QString &backup, const QString &folder, int &backupVer
     } catch (const Error &error) {
         throw restoreRefused(backup, QStringLiteral("ця програма не може її відкрити й оновити: %1").arg(error.message()));
     }
+    // Its pages go over the database's: they carry no journal mode of the candidate's own.
+    keepRollbackJournal(FileConnection(candidate, SQLITE_OPEN_READWRITE));
     return candidate;
 }
 
@@ -417,6 +441,8 @@ DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &
     };
 
     if (!database.exists() && !database.isSymLink()) {
+        // A journal or log left without its database would be read into the restored one.
+        refuseOrphanJournal(databaseFile);
         try {
             if (writeCopy(databaseFile, databaseFile, ExistingCopy::LeaveAlone, putWhole, WrittenFile::Database).isEmpty())
                 throw Error(QStringLiteral("базу даних щойно створила інша програма"));
@@ -436,6 +462,9 @@ DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &
             throw copyFailed(keptFile, error.message());
         }
         try {
+            // SQLite would read the damaged file's write-ahead log into the
+            // restored one: the log goes with the kept copy, whose commits it holds.
+            moveLogBeside(databaseFile, result.keptFile);
             writeCopy(databaseFile, databaseFile, ExistingCopy::Replace, putWhole, WrittenFile::DamagedDatabase);
         } catch (const Error &error) {
             throw failed(error.message());
@@ -463,9 +492,10 @@ DatabaseRestore restoreDatabaseFile(const QString &databaseFile, const QString &
                 return;
             }
             current.copyTo(partial);
+            const FileConnection copy(partial, SQLITE_OPEN_READWRITE);
+            keepRollbackJournal(copy);
             if (const QString fault = damageOf(partial); !fault.isEmpty())
                 throw Error(QStringLiteral("SQLite не визнає копію цілою (%1)").arg(fault));
-            const FileConnection copy(partial, SQLITE_OPEN_READWRITE);
             copy.values(QStringLiteral("PRAGMA application_id = %1").arg(databaseCopyMark));
         };
         try {

@@ -67,10 +67,12 @@ bool holdsRowsReferringToNone(const Database &db)
 
 void refuseOrphanJournal(const QString &location)
 {
-    const QString journal = journalOf(location);
-    if (QFileInfo::exists(journal) && !QFileInfo::exists(location))
-        throw DatabaseError(QStringLiteral("Поруч лежить журнал «%1», а бази даних «%2» немає. Такий журнал повернув би будь-яку "
-                                           "нову базу даних на цьому місці до порожньої. Якщо база даних «%2» не "
+    if (QFileInfo::exists(location))
+        return;
+    for (const QString &journal : {journalOf(location), location + QStringLiteral("-wal")})
+        if (QFileInfo::exists(journal))
+            throw DatabaseError(QStringLiteral("Поруч лежить журнал «%1», а бази даних «%2» немає. SQLite прочитав би такий журнал у будь-яку "
+                                           "нову базу даних на цьому місці й зіпсував би її. Якщо база даних «%2» не "
                                            "переміщена деінде разом із ним, вилучіть журнал і повторіть команду.")
                                 .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(location)),
                             {}, DatabaseError::Kind::Connection);

@@ -25,8 +25,9 @@ enum class ReferenceCheck { EachRow, OnceWhole };
 void buildNewDatabase(const QString &location, const std::function<void(Database &)> &fill,
                       ReferenceCheck references = ReferenceCheck::EachRow, const Session &session = {});
 
-// A journal without its database, which would roll any database later put at
-// that path back into nothing: refused with a message that says so.
+// A rollback journal or a write-ahead log without its database, which SQLite
+// would read into any database later put at that path: refused with a
+// message that says so.
 void refuseOrphanJournal(const QString &location);
 
 } // namespace zevra::data

@@ -89,7 +89,8 @@ SavedFile::~SavedFile()
     dev_t device = 0;
     ino_t inode = 0;
     if (identityOf(m_temporary, device, inode) && device == m_device && inode == m_inode) {
-        QFile::remove(m_temporary + QStringLiteral("-journal"));
+        for (const char *companion : {"-journal", "-wal", "-shm"})
+            QFile::remove(m_temporary + QLatin1StringView(companion));
         QFile::remove(m_temporary);
     }
 }

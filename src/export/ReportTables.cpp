@@ -4,7 +4,7 @@
 #include "data/Field.h"
 #include "data/QueryObject.h"
 #include "data/Schema.h"
-#include "data/Transaction.h"
+#include "data/ReportReading.h"
 #include "reports/PieChart.h"
 #include "reports/ReasonTotals.h"
 #include "reports/TotalsReport.h"
@@ -39,6 +39,8 @@ QVariant dateCell(const data::Field &field)
 QVariant textCell(const data::Field &field) { return field.isNull() ? QVariant() : QVariant(field.asString()); }
 
 const QString absencesSheet = QStringLiteral("Невиходи");
+// The employees whose absences one transaction reads, where a reader keeps writers waiting.
+constexpr int employeesReadTogether = 500;
 const QString totalsSheet = QStringLiteral("Підсумки");
 
 } // namespace
@@ -58,7 +60,7 @@ ExportBook timesheetBook(TqrWorks1 &report)
 
     data::QueryObject &works = *report.qWorks;
     data::QueryObject &absences = *report.qReasom;
-    std::optional<data::Transaction> reading;
+    std::optional<data::ReportReading> reading;
     if (works.database())
         reading.emplace(*works.database());
     const data::Field &tabN = *works.fieldByName(QStringLiteral("tab_N"));
@@ -68,6 +70,7 @@ ExportBook timesheetBook(TqrWorks1 &report)
     const data::Field &date = *absences.fieldByName(QStringLiteral("tabel_data"));
     const data::Field &reason = *absences.fieldByName(QStringLiteral("name_nevih"));
     const data::Field &hours = *absences.fieldByName(QStringLiteral("tabel_hour"));
+    int readTogether = 0;
     for (works.first(); !works.eof(); works.next()) {
         const QVariantList employee{tabN.asInteger(), textCell(surname), textCell(name), textCell(patronymic)};
         qint64 total = 0;
@@ -76,9 +79,15 @@ ExportBook timesheetBook(TqrWorks1 &report)
             total += hours.asInteger();
         }
         employeeTotals.addRow(employee + QVariantList{total});
+        // In the rollback journal the lock is let go after each block of employees.
+        if (reading && ++readTogether == employeesReadTogether) {
+            reading->endPiece();
+            reading->beginPiece();
+            readTogether = 0;
+        }
     }
     if (reading)
-        reading->commit();
+        reading->finish();
     return {report.reportTitle(), report.qlDate->caption(), {absenceRows, employeeTotals}};
 }
 

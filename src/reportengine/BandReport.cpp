@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "base/Errors.h"
 #include "data/Field.h"
-#include "data/Transaction.h"
+#include "data/ReportReading.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/TextMeasure.h"
 
@@ -383,20 +383,27 @@ public:
     {
         paper = report.paperSize;
         margins = report.margins;
-        // One read transaction: every query of the report sees the same data.
-        // It stays open while the run goes on and ends with the last page.
+        // One read transaction, so every query of the report sees the same
+        // data, open while the run goes on and ended with the last page; or,
+        // where that would keep writers waiting, one per page.
         if (report.database)
             m_reading.emplace(*report.database);
         if (report.m_dataUsed)
             report.reopenData();
         report.m_dataUsed = true;
         m_builder.emplace(report, report.allBands());
+        if (m_reading)
+            m_reading->endPiece();
     }
 
     std::optional<LayoutPage> nextPage() override
     {
+        if (m_reading)
+            m_reading->beginPiece();
         while (!m_builder->hasFinishedPage() && m_step != Step::Done)
             step();
+        if (m_reading)
+            m_reading->endPiece();
         return m_builder->takePage(m_step == Step::Done);
     }
 
@@ -437,10 +444,8 @@ private:
         case Step::Done:
             break;
         }
-        if (m_step == Step::Done && m_reading) {
-            m_reading->commit();
-            m_reading.reset();
-        }
+        if (m_step == Step::Done && m_reading)
+            m_reading->finish();
     }
 
     void placeRow()
@@ -465,7 +470,7 @@ private:
     }
 
     BandReport &m_report;
-    std::optional<data::Transaction> m_reading;
+    std::optional<data::ReportReading> m_reading;
     std::optional<LayoutBuilder> m_builder;
     Step m_step = Step::Title;
 };

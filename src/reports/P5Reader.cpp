@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "data/DayPeriod.h"
 #include "data/Dialect.h"
-#include "data/Transaction.h"
+#include "data/ReportReading.h"
 #include "data/WorkCalendarData.h"
 
 #include <QSqlQuery>
@@ -50,12 +50,13 @@ P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<
     m_form.first = firstOf(year, month);
     m_form.last = m_form.first.addDays(m_form.first.daysInMonth() - 1);
     m_form.compiled = QDate::currentDate();
-    m_reading = std::make_unique<data::Transaction>(database);
+    m_reading = std::make_unique<data::ReportReading>(database);
     // A server's statements each see the data as it stands when they start
     // unless the transaction keeps one snapshot: the blocks are read apart.
     if (!m_reading->isJoined() && !database.dialect().isSqlite())
         database.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     readHeader();
+    m_reading->endPiece();
 }
 
 P5Reader::~P5Reader() = default;
@@ -108,6 +109,7 @@ QList<P5Timesheet::Employee> P5Reader::nextBlock()
     QList<P5Timesheet::Employee> block;
     if (m_done)
         return block;
+    m_reading->beginPiece();
     QList<Person> people = readPeople();
     if (people.isEmpty()) {
         finish();
@@ -127,6 +129,8 @@ QList<P5Timesheet::Employee> P5Reader::nextBlock()
     // One employee's form has no block after its one.
     if (m_employee || people.size() < blockEmployees)
         finish();
+    else
+        m_reading->endPiece();
     return block;
 }
 
@@ -192,8 +196,7 @@ void P5Reader::finish()
 {
     if (m_done)
         return;
-    m_reading->commit();
-    m_reading.reset();
+    m_reading->finish();
     m_done = true;
     for (const P5Timesheet::LegendEntry &code : std::as_const(m_codes))
         if (m_codesUsed.contains(code.code))

@@ -13,7 +13,7 @@
 
 namespace zevra::data {
 class Database;
-class Transaction;
+class ReportReading;
 } // namespace zevra::data
 
 namespace zevra::reports {
@@ -23,7 +23,8 @@ namespace zevra::reports {
 // holds one block, whatever the number of employees. Everything is read
 // inside one read transaction that lasts from the first block to the last
 // (on a server a repeatable read, one snapshot), so the form is consistent
-// as a whole. What needs the whole month (the legend of the codes used, the
+// as a whole; in SQLite's rollback journal, where that would keep writers
+// waiting, a transaction per block (data::ReportReading). What needs the whole month (the legend of the codes used, the
 // reasons without a code) is gathered as the blocks go and is in form()
 // once nextBlock() has given its last block.
 class P5Reader
@@ -84,7 +85,7 @@ private:
     data::Database &m_database;
     std::optional<qint64> m_employee;
     EmployeeScope m_scope;
-    std::unique_ptr<data::Transaction> m_reading;
+    std::unique_ptr<data::ReportReading> m_reading;
     calendar::WorkCalendar m_calendar;
     P5Timesheet m_form;
     QHash<int, int> m_columnOfGroup;

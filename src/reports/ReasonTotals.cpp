@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "data/DayPeriod.h"
 #include "data/Dialect.h"
-#include "data/Transaction.h"
+#include "data/ReportReading.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -13,7 +13,8 @@ namespace zevra::reports {
 ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin, const QDateTime &end,
                                 std::optional<qint64> employee, const EmployeeScope &scope)
 {
-    data::Transaction reading(database);
+    // Each sum is one statement; in the rollback journal the lock is let go between them.
+    data::ReportReading reading(database);
     // The period as the timesheet report reads it, so that both sum the same rows.
     const QString inPeriod = data::DayPeriod::condition();
     QVariantList period = data::DayPeriod{begin.date(), end.date()}.values();
@@ -48,6 +49,8 @@ ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin
         totals.employees.push_back(std::move(row));
     }
 
+    reading.endPiece();
+    reading.beginPiece();
     QSqlQuery sums = database.exec(QStringLiteral("SELECT tabel_tab_N, tabel_id_nevih, sum(tabel_hour) FROM tabel WHERE ") + inPeriod
                                        + oneEmployee + QStringLiteral(" GROUP BY tabel_tab_N, tabel_id_nevih"),
                                    period);
@@ -65,6 +68,8 @@ ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin
 
     // Two absences on one day at different times of it are one day.
     const QString day = database.dialect().dayOf(QStringLiteral("tabel_data"));
+    reading.endPiece();
+    reading.beginPiece();
     QSqlQuery days = database.exec(QStringLiteral("SELECT tabel_tab_N, count(DISTINCT %1) FROM tabel WHERE ").arg(day) + inPeriod
                                        + oneEmployee + QStringLiteral(" GROUP BY tabel_tab_N"),
                                    period);
@@ -75,7 +80,7 @@ ReasonTotals ReasonTotals::read(data::Database &database, const QDateTime &begin
         totals.employees[*row].days = days.value(1).toInt();
         totals.days += totals.employees[*row].days;
     }
-    reading.commit();
+    reading.finish();
     return totals;
 }
 

@@ -1,5 +1,7 @@
 #include "ZevraProgram.h"
 
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +81,23 @@ QByteArray fileHash(const QString &path)
         return {};
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+QByteArray databaseHash(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    sqlite3 *db = nullptr;
+    QByteArray hash;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_int64 size = 0;
+        if (unsigned char *pages = sqlite3_serialize(db, "main", &size, 0)) {
+            hash = QCryptographicHash::hash(QByteArrayView(pages, qsizetype(size)), QCryptographicHash::Sha256);
+            sqlite3_free(pages);
+        }
+    }
+    sqlite3_close(db);
+    return hash;
 }
 
 } // namespace zevra::test

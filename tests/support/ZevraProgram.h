@@ -47,5 +47,10 @@ ProgramRun finishZevra(QProcess *process);
 // The SHA-256 of a regular file's bytes; empty for anything else (reading a
 // FIFO would wait for a writer) or a file that cannot be read.
 QByteArray fileHash(const QString &path);
+// The SHA-256 of a SQLite database's pages as SQLite reads them, its
+// write-ahead log's included: a checkpoint that moves committed pages from
+// the log into the file changes its bytes, not this. Empty when SQLite cannot
+// read it as a database.
+QByteArray databaseHash(const QString &path);
 
 } // namespace zevra::test
