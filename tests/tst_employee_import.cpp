@@ -141,18 +141,25 @@ private Q_SLOTS:
     void faultsListedByLineNothingWritten_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: a workbook
-        QTest::newRow("semicolons with a byte-order mark") << csv(faulty, u';', true);
-        QTest::newRow("commas") << csv(faulty, u',', false);
-        QTest::newRow("a workbook") << QByteArray();
+        QTest::addColumn<QString>("fixture");    // a workbook made beforehand, else one openpyxl makes now
+        QTest::newRow("semicolons with a byte-order mark") << csv(faulty, u';', true) << QString();
+        QTest::newRow("commas") << csv(faulty, u',', false) << QString();
+        QTest::newRow("a workbook by openpyxl") << QByteArray() << QString();
+        // LibreOffice Calc 7.4 saved the same rows (as CSV with ';', opened with
+        // the Ukrainian locale: its dates date cells, the impossible one text) as
+        // Excel 2007-365: soffice --headless --infilter="CSV:59,34,76,1,,1058"
+        // --convert-to xlsx:"Calc MS Excel 2007 XML" employees-faulty.csv
+        QTest::newRow("a workbook by LibreOffice") << QByteArray() << QStringLiteral(ZEVRA_SOURCE_DIR "/tests/fixtures/employees-faulty-libreoffice.xlsx");
     }
     void faultsListedByLineNothingWritten()
     {
         QFETCH(QByteArray, content);
-        QString file;
-        if (content.isEmpty()) {
+        QFETCH(QString, fixture);
+        QString file = fixture;
+        if (file.isEmpty() && content.isEmpty()) {
             file = t->dir() + QStringLiteral("/працівники.xlsx");
             runPython(makeWorkbook, {file, rowsJson(faulty)});
-        } else {
+        } else if (file.isEmpty()) {
             file = write(QStringLiteral("працівники.csv"), content);
         }
         const app::EmployeeImportPlan plan = app::checkEmployeeFile(t->db(), file, {});
@@ -166,6 +173,31 @@ private Q_SLOTS:
         for (const QString &error : faultyErrors)
             QVERIFY2(run.err.contains(error), qPrintable(run.err));
         QCOMPARE(employees(), 0);
+    }
+
+    // The clerk's mapping in place of the headings: a column by the field
+    // chosen for it, one left unread no error; one field for two columns, or a
+    // field that is none, refused.
+    void clerksMappingReadsTheColumns()
+    {
+        const QString file = write(QStringLiteral("свої.csv"), csv({{"Номер", "ПІБ", "Примітка"}, {"5", "Гончар", "х"}}, u';', true));
+        QCOMPARE(app::checkEmployeeFile(t->db(), file, {}).errors.size(), 5); // three unknown columns, two required ones missing
+        app::EmployeeImportOptions options;
+        options.mapping = QStringList{QStringLiteral("Таб №"), QStringLiteral("Прізвище"), QString()};
+        const app::EmployeeImportPlan plan = app::checkEmployeeFile(t->db(), file, options);
+        QCOMPARE(plan.errors, QStringList());
+        QCOMPARE(plan.mappedTo, options.mapping);
+        QCOMPARE(app::importEmployees(t->db(), plan, options), (std::pair<int, int>{1, 0}));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = 5")).toString(), QStringLiteral("Гончар"));
+
+        options.mapping = QStringList{QStringLiteral("Таб №"), QStringLiteral("Прізвище"), QStringLiteral("Прізвище")};
+        QCOMPARE(app::checkEmployeeFile(t->db(), file, options).errors,
+                 QStringList{QStringLiteral("Рядок 1: поле «Прізвище» вибрано для двох стовпців.")});
+        options.mapping = QStringList{QStringLiteral("Таб №"), QStringLiteral("Зарплата"), QString()};
+        QVERIFY_THROWS_EXCEPTION(ValidationError, app::checkEmployeeFile(t->db(), file, options));
+        options.mapping = QStringList{QStringLiteral("Таб №")};
+        QVERIFY_THROWS_EXCEPTION(ValidationError, app::checkEmployeeFile(t->db(), file, options));
+        QCOMPARE(employees(), 1);
     }
 
     void goodFileUpdateAndExport_data()

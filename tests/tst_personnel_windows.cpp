@@ -220,7 +220,7 @@ private Q_SLOTS:
         w.loadFile(file);
         auto *mapping = w.findChild<QTableWidget *>(QStringLiteral("mappingTable"));
         QCOMPARE(mapping->item(0, 0)->text(), QStringLiteral("Табельний номер"));
-        QCOMPARE(mapping->item(0, 1)->text(), QStringLiteral("Таб №"));
+        QCOMPARE(qobject_cast<QComboBox *>(mapping->cellWidget(0, 1))->currentText(), QStringLiteral("Таб №"));
         auto *errors = w.findChild<QListWidget *>(QStringLiteral("errorsList"));
         QCOMPARE(errors->count(), 1);
         QCOMPARE(errors->item(0)->text(), QStringLiteral("Рядок 3: немає підрозділу «Склад» у довіднику підрозділів."));
@@ -233,6 +233,46 @@ private Q_SLOTS:
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM works WHERE tab_N IN (7, 8)")).toInt(), 1);
         QCOMPARE(app::unitOn(t->db(), 7, QDate::currentDate()), QStringLiteral("Ц1"));
         QVERIFY(!importButton->isEnabled());
+    }
+
+    // The clerk changes how a column is read before going on: the file is
+    // checked again with the chosen fields, and a column left unread is no error.
+    void importWindowTakesTheClerksMapping()
+    {
+        const QString file = t->dir() + QStringLiteral("/свої заголовки.csv");
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Номер;Прізвище;Примітка\n7;Мельник;новий\n8;Бойко;\n");
+        csv.close();
+        TfEmployeeImport w(t->db());
+        w.loadFile(file);
+        auto *mapping = w.findChild<QTableWidget *>(QStringLiteral("mappingTable"));
+        auto *errors = w.findChild<QListWidget *>(QStringLiteral("errorsList"));
+        auto *importButton = w.findChild<QPushButton *>(QStringLiteral("importButton"));
+        const auto fieldOf = [&](int row) { return qobject_cast<QComboBox *>(mapping->cellWidget(row, 1)); };
+        QCOMPARE(mapping->rowCount(), 3);
+        QCOMPARE(fieldOf(0)->currentText(), QStringLiteral("(не читати)"));
+        QCOMPARE(fieldOf(1)->currentText(), QStringLiteral("Прізвище"));
+        QCOMPARE(errors->count(), 3); // two unknown columns, and no personnel number
+        QVERIFY(!importButton->isEnabled());
+
+        const auto choose = [&](int row, const QString &field) {
+            QComboBox *box = fieldOf(row);
+            box->setCurrentIndex(box->findText(field));
+            emit box->activated(box->currentIndex());
+        };
+        // One field for two columns is refused, by line.
+        choose(2, QStringLiteral("Прізвище"));
+        QVERIFY(errors->count() >= 1);
+        QCOMPARE(errors->item(0)->text(), QStringLiteral("Рядок 1: поле «Прізвище» вибрано для двох стовпців."));
+        choose(2, QStringLiteral("(не читати)"));
+        choose(0, QStringLiteral("Таб №"));
+        QCOMPARE(errors->count(), 0);
+        QCOMPARE(fieldOf(0)->currentText(), QStringLiteral("Таб №"));
+        QVERIFY(importButton->isEnabled());
+        importButton->click();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Імпортовано працівників: додано 2, оновлено 0.")});
+        QCOMPARE(t->scalar(QStringLiteral("SELECT f_rab FROM works WHERE tab_N = 8")).toString(), QStringLiteral("Бойко"));
     }
 
     // The clerk chooses a working unit: the main window says it beside the

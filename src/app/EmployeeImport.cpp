@@ -54,6 +54,17 @@ std::optional<Column> columnOfHeading(const QString &heading)
     return std::nullopt;
 }
 
+// The field a clerk chose by its heading; none for an empty choice.
+std::optional<Column> columnOfField(const QString &field)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (headingOf(Column(c)) == field)
+            return Column(c);
+    throw ValidationError(QStringLiteral("Поля «%1» немає серед полів працівника: %2.").arg(shownInput(field), employeeFileHeadings().join(QStringLiteral(", "))));
+}
+
 // A file's records one at a time, the first the headings.
 class RecordSource
 {
@@ -232,15 +243,24 @@ EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fi
     QStringList fields;
     if (!records.next(fields))
         throw Error(QStringLiteral("Файл «%1» порожній: у ньому немає рядка заголовків.").arg(fileName));
+    if (!options.mapping.isEmpty() && options.mapping.size() != fields.size())
+        throw ValidationError(QStringLiteral("У файлі «%1» тепер %2 стовпців, а вказано поля для %3: відкрийте файл знову.")
+                                  .arg(fileName)
+                                  .arg(fields.size())
+                                  .arg(options.mapping.size()));
     QList<std::optional<Column>> columnAt;
     QSet<int> seen;
-    for (const QString &heading : std::as_const(fields)) {
-        const std::optional<Column> column = columnOfHeading(heading);
-        if (!column && !heading.trimmed().isEmpty())
+    for (qsizetype at = 0; at < fields.size(); ++at) {
+        const QString &heading = fields[at];
+        const std::optional<Column> column = options.mapping.isEmpty() ? columnOfHeading(heading) : columnOfField(options.mapping[at]);
+        // A column the clerk chose to leave unread is no error.
+        if (!column && !heading.trimmed().isEmpty() && options.mapping.isEmpty())
             plan.errors << QStringLiteral("Рядок 1: невідомий стовпець «%1»; відомі: %2.")
                                .arg(shownInput(heading.trimmed()), employeeFileHeadings().join(QStringLiteral(", ")));
         if (column && seen.contains(*column))
-            plan.errors << QStringLiteral("Рядок 1: стовпець «%1» двічі.").arg(headingOf(*column));
+            plan.errors << (options.mapping.isEmpty() ? QStringLiteral("Рядок 1: стовпець «%1» двічі.")
+                                                      : QStringLiteral("Рядок 1: поле «%1» вибрано для двох стовпців."))
+                               .arg(headingOf(*column));
         if (column && !seen.contains(*column))
             plan.columns << headingOf(*column);
         if (column)

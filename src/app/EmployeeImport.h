@@ -50,6 +50,10 @@ struct EmployeeImportOptions
     bool withoutRowsInError = false;
     // A unit the book lacks is added (its code and name the text given), else it is an error.
     bool createUnits = false;
+    // The clerk's mapping: for each of the file's columns in its order, the
+    // field it is read as (one of employeeFileHeadings()), empty for a column
+    // left unread. Empty: each column by its heading.
+    QStringList mapping;
 };
 
 // The limits of a file from outside.

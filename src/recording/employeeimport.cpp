@@ -9,7 +9,9 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/PixelFont.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QSignalBlocker>
 #include <QFileDialog>
 
 using zevra::widgets::guarded;
@@ -23,6 +25,9 @@ TfEmployeeImport::TfEmployeeImport(zevra::data::Database &db, QWidget *parent)
     zevra::widgets::nameByCaption(ui->errorsLabel, ui->errorsList);
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(size());
+    ui->mappingTable->setColumnWidth(0, 100);
+    ui->mappingTable->setColumnWidth(1, 124);
+    ui->mappingTable->setToolTip(QStringLiteral("Для стовпця можна вибрати інше поле або «(не читати)»: файл тоді перевіряється знову."));
     zevra::help::setHelpKeyword(*this, QStringLiteral("fEmployeeImport"));
     for (QPushButton *button : {ui->chooseButton, ui->importButton, ui->closeButton})
         button->setAutoDefault(false);
@@ -30,14 +35,8 @@ TfEmployeeImport::TfEmployeeImport(zevra::data::Database &db, QWidget *parent)
     connect(ui->importButton, &QPushButton::clicked, this, &TfEmployeeImport::importClick);
     connect(ui->closeButton, &QPushButton::clicked, this, &TfEmployeeImport::accept);
     // Whether an existing number is an error depends on the choice: the file is checked again.
-    connect(ui->updateBox, &QCheckBox::toggled, this, [this] {
-        if (!m_file.isEmpty())
-            guarded(this, [&] { loadFile(m_file); });
-    });
-    connect(ui->unitsBox, &QCheckBox::toggled, this, [this] {
-        if (!m_file.isEmpty())
-            guarded(this, [&] { loadFile(m_file); });
-    });
+    connect(ui->updateBox, &QCheckBox::toggled, this, [this] { guarded(this, [&] { check(); }); });
+    connect(ui->unitsBox, &QCheckBox::toggled, this, [this] { guarded(this, [&] { check(); }); });
     connect(ui->skipBox, &QCheckBox::toggled, this, [this] { showPlan(); });
     showPlan();
 }
@@ -51,6 +50,7 @@ zevra::app::EmployeeImportOptions TfEmployeeImport::options() const
     options.from = QDate::currentDate();
     options.withoutRowsInError = ui->skipBox->isChecked();
     options.createUnits = ui->unitsBox->isChecked();
+    options.mapping = m_mapping;
     return options;
 }
 
@@ -66,23 +66,64 @@ void TfEmployeeImport::chooseClick()
 
 void TfEmployeeImport::loadFile(const QString &fileName)
 {
-    m_file.clear();
-    m_plan = {};
-    ui->fileEdit->setText(fileName);
-    showPlan();
-    m_plan = zevra::app::checkEmployeeFile(m_db, fileName, options());
     m_file = fileName;
+    m_mapping.clear();
+    m_plan = {};
+    ui->mappingTable->setRowCount(0);
+    ui->fileEdit->setText(fileName);
+    check();
+}
+
+void TfEmployeeImport::mappingChanged()
+{
+    QStringList mapping;
+    for (int row = 0; row < ui->mappingTable->rowCount(); ++row) {
+        const auto *field = qobject_cast<QComboBox *>(ui->mappingTable->cellWidget(row, 1));
+        mapping << (field ? field->currentData().toString() : QString());
+    }
+    m_mapping = mapping;
+    check();
+}
+
+void TfEmployeeImport::check()
+{
+    if (m_file.isEmpty())
+        return;
+    // Nothing of an earlier check stays to be imported if this one fails.
+    m_plan = {};
     showPlan();
+    m_plan = zevra::app::checkEmployeeFile(m_db, m_file, options());
+    showPlan();
+}
+
+void TfEmployeeImport::showMapping()
+{
+    QTableWidget &table = *ui->mappingTable;
+    const QStringList fields = zevra::app::employeeFileHeadings();
+    const bool sameColumns = table.rowCount() == m_plan.headings.size();
+    table.setRowCount(int(m_plan.headings.size()));
+    for (int row = 0; row < m_plan.headings.size(); ++row) {
+        table.setItem(row, 0, new QTableWidgetItem(m_plan.headings[row]));
+        auto *field = qobject_cast<QComboBox *>(table.cellWidget(row, 1));
+        if (!field || !sameColumns) {
+            field = new QComboBox;
+            field->addItem(QStringLiteral("(не читати)"), QString());
+            for (const QString &name : fields)
+                field->addItem(name, name);
+            field->setAccessibleName(QStringLiteral("Поле для стовпця «%1»").arg(m_plan.headings[row]));
+            connect(field, &QComboBox::activated, this, [this] { guarded(this, [&] { mappingChanged(); }); });
+            table.setCellWidget(row, 1, field);
+        }
+        const QSignalBlocker quiet(field);
+        field->setCurrentIndex(std::max(0, field->findData(m_plan.mappedTo.value(row))));
+    }
 }
 
 void TfEmployeeImport::showPlan()
 {
-    ui->mappingTable->setRowCount(int(m_plan.headings.size()));
-    for (int row = 0; row < m_plan.headings.size(); ++row) {
-        ui->mappingTable->setItem(row, 0, new QTableWidgetItem(m_plan.headings[row]));
-        const QString mapped = m_plan.mappedTo.value(row);
-        ui->mappingTable->setItem(row, 1, new QTableWidgetItem(mapped.isEmpty() ? QStringLiteral("(не розпізнано)") : mapped));
-    }
+    // A failed check keeps the columns shown, so that the clerk can change a choice.
+    if (!m_plan.headings.isEmpty() || m_file.isEmpty())
+        showMapping();
     ui->errorsList->clear();
     ui->errorsList->addItems(m_plan.errors);
     ui->summaryLabel->setText(m_file.isEmpty() ? QString()
@@ -103,6 +144,7 @@ void TfEmployeeImport::importClick()
         zevra::widgets::MessageBoxes::inform(this, QStringLiteral("Імпортовано працівників: додано %1, оновлено %2.").arg(added).arg(updated));
         m_plan = {};
         m_file.clear();
+        m_mapping.clear();
         showPlan();
     });
 }
