@@ -8,9 +8,11 @@
 #include "TestDatabase.h"
 
 #include "base/Errors.h"
+#include "data/Transaction.h"
 #include "dates/DateFormat.h"
 #include "reportengine/LayoutPainter.h"
 #include "reports/P5Layout.h"
+#include "reports/P5Reader.h"
 #include "reports/P5Report.h"
 #include "reports/P5Timesheet.h"
 #include "reportengine/PdfWriter.h"
@@ -147,6 +149,13 @@ private Q_SLOTS:
             QSKIP("a server's readers never hold off its writers");
         t->exec(QStringLiteral("PRAGMA journal_mode = %1").arg(journal));
         QCOMPARE(t->db().readersHoldOffWriters(), journal == u"delete");
+        if (kind == u"p5") {
+            // More than one block of employees, so that the form reads a second one after its first pages.
+            data::Transaction adding(t->db());
+            for (int n = 100; n < 100 + reports::P5Reader::blockEmployees; ++n)
+                t->addEmployee(n, QStringLiteral("Працівник%1").arg(n));
+            adding.commit();
+        }
         const auto report = makeReport(kind);
         const auto run = report->startLayout();
         QVERIFY(run->nextPage().has_value());

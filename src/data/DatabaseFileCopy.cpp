@@ -1,6 +1,7 @@
 #include "data/DatabaseFileCopy.h"
 
 #include "base/Errors.h"
+#include "base/Platform.h"
 #include "data/Database.h"
 #include "data/NewDatabaseFile.h"
 #include "data/SavedFile.h"
@@ -307,9 +308,13 @@ void moveLogBeside(const QString &databaseFile, const QString &keptFile)
     QFile::remove(databaseFile + QStringLiteral("-shm"));
     if (!QFileInfo::exists(log))
         return;
-    if (::rename(QFile::encodeName(log).constData(), QFile::encodeName(keptFile + QStringLiteral("-wal")).constData()) != 0)
-        throw Error(QStringLiteral("не вдалося перенести журнал «%1» до збереженої копії (%2)")
-                        .arg(QDir::toNativeSeparators(log), QString::fromLocal8Bit(std::strerror(errno))));
+    const QString keptLog = keptFile + QStringLiteral("-wal");
+    QString error;
+    const platform::Publication moved = platform::publishFile(log, keptLog, &error);
+    if (moved == platform::Publication::NameTaken)
+        error = QStringLiteral("файл «%1» уже є").arg(QDir::toNativeSeparators(keptLog));
+    if (moved != platform::Publication::Done)
+        throw Error(QStringLiteral("не вдалося перенести журнал «%1» до збереженої копії (%2)").arg(QDir::toNativeSeparators(log), error));
 }
 
 // The backup as this program would use it: copied beside the database,
