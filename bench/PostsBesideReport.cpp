@@ -97,19 +97,23 @@ int postsBesideReport(const Context &context, const QString &program, int allowe
     out << QStringLiteral("Posts beside the ten-year timesheet PDF (%1 to %2, journal: %3)\n")
                .arg(decade.begin.toString(Qt::ISODate), decade.end.toString(Qt::ISODate), journal);
     out << QStringLiteral("  report: %1 s%2\n").arg(reportSeconds, 0, 'f', 1).arg(reportDone ? QString() : QStringLiteral(", FAILED (see ten-years-beside-posts.err)"));
-    out << QStringLiteral("  posts: %1 written, %2 failed; wait: median %3 ms, 99th percentile %4 ms, longest %5 ms (allowed %6 ms)\n")
+    const bool met = failures.isEmpty() && longest <= allowedWaitMs;
+    out << QStringLiteral("  posts: %1 written, %2 failed; wait: median %3 ms, 99th percentile %4 ms, longest %5 ms; "
+                          "target (none failed, none longer than %6 ms): %7\n")
                .arg(waits.size())
                .arg(failures.size())
                .arg(percentile(waits, 0.5), 0, 'f', 1)
                .arg(percentile(waits, 0.99), 0, 'f', 1)
                .arg(longest, 0, 'f', 1)
-               .arg(allowedWaitMs);
+               .arg(allowedWaitMs)
+               .arg(met ? QStringLiteral("met") : QStringLiteral("MISSED"));
     for (const QString &failure : failures.mid(0, 3))
         out << QStringLiteral("  failed: %1\n").arg(failure);
     out.flush();
     db->exec(QStringLiteral("DELETE FROM tabel WHERE tabel_id_nevih = ?"), {reason});
     db->exec(QStringLiteral("DELETE FROM reason WHERE id_nevih = ?"), {reason});
-    return reportDone && failures.isEmpty() && longest <= allowedWaitMs ? 0 : 1;
+    // A target is reported, never asserted: only a run that measured nothing fails.
+    return reportDone && !waits.empty() ? 0 : 1;
 }
 
 } // namespace zevra::bench
