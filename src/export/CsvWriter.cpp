@@ -118,11 +118,4 @@ int CsvWriter::writeData(const ExportBook &book, const QString &fileName) const
     return rows;
 }
 
-void CsvWriter::write(const ExportTable &table, const QString &fileName) const
-{
-    data::SavedFile file(fileName);
-    file.write(text(table));
-    file.commit();
-}
-
 } // namespace zevra::exports

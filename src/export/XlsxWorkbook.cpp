@@ -619,14 +619,6 @@ void XlsxWorkbook::save(const QString &fileName)
     file.commit();
 }
 
-void XlsxWorkbook::write(const FormSheet &form, const QString &fileName)
-{
-    XlsxWorkbook book;
-    book.setReport(form.name, {});
-    book.addFormSheet(form);
-    book.save(fileName);
-}
-
 int XlsxWorkbook::write(const ExportBook &book, const QString &fileName)
 {
     bool chart = false;

@@ -50,8 +50,6 @@ public:
 
     // A workbook of the report's sheets; returns the rows of the first.
     static int write(const ExportBook &book, const QString &fileName);
-    // A one-sheet workbook of `form`.
-    static void write(const FormSheet &form, const QString &fileName);
 
 private:
     struct Book;
