@@ -462,8 +462,9 @@ struct XlsxWorkbook::Book
 
     // A form's cells and merged ranges row by row, as constant memory takes
     // them: every cell of a range written on its own row, framed, the first
-    // with the value; the range merged on its last row, where libxlsxwriter
-    // merges it and frames that row's cells, the rows above being written.
+    // with the value; a range over rows merged on its last, once its cells
+    // there are written (libxlsxwriter's writes to the rows above, already in
+    // the file, are refused and change nothing).
     void writeForm(Sheet &s, const FormSheet &part)
     {
         struct Placed
@@ -482,21 +483,37 @@ struct XlsxWorkbook::Book
         for (const FormSheet::Cell &c : part.cells)
             cells.push_back({c.row, c.column, &c.value, c.style});
         std::stable_sort(cells.begin(), cells.end(), [](const Placed &a, const Placed &b) { return a.row < b.row; });
-        std::vector<const FormSheet::Merge *> merges;
-        for (const FormSheet::Merge &m : part.merges)
-            if (m.firstRow != m.lastRow || m.firstColumn != m.lastColumn)
-                merges.push_back(&m);
-        std::stable_sort(merges.begin(), merges.end(), [](const auto *a, const auto *b) { return a->lastRow < b->lastRow; });
-        auto merge = merges.begin();
+        // A range is merged before its cells are written where libxlsxwriter
+        // would write over them (its first cell empty, the rest framed): in a
+        // sheet that keeps its cells, and a range of one row; a range over
+        // rows that go to the file as they come, after the cells of its last
+        // row, when its first cell is in the file already.
+        const bool streamed = s.sheet->optimize;
+        std::vector<const FormSheet::Merge *> before;
+        std::vector<const FormSheet::Merge *> after;
+        for (const FormSheet::Merge &m : part.merges) {
+            if (m.firstRow == m.lastRow && m.firstColumn == m.lastColumn)
+                continue;
+            (streamed && m.firstRow != m.lastRow ? after : before).push_back(&m);
+        }
+        const auto byRow = [](std::vector<const FormSheet::Merge *> &merges, int FormSheet::Merge::*row) {
+            std::stable_sort(merges.begin(), merges.end(), [row](const auto *a, const auto *b) { return a->*row < b->*row; });
+            return merges.begin();
+        };
+        auto nextBefore = byRow(before, &FormSheet::Merge::firstRow);
+        auto nextAfter = byRow(after, &FormSheet::Merge::lastRow);
+        const auto mergeRange = [&](const FormSheet::Merge &m) {
+            check(worksheet_merge_range(s.sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn),
+                                        "", formStyle(m.style)));
+        };
         for (auto cell = cells.begin(); cell != cells.end();) {
             const int row = cell->row;
-            for (; merge != merges.end() && (*merge)->lastRow <= row; ++merge) {
-                const FormSheet::Merge &m = **merge;
-                check(worksheet_merge_range(s.sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow),
-                                            lxw_col_t(m.lastColumn), "", formStyle(m.style)));
-            }
+            for (; nextBefore != before.end() && (*nextBefore)->firstRow <= row; ++nextBefore)
+                mergeRange(**nextBefore);
             for (; cell != cells.end() && cell->row == row; ++cell)
                 writeFormCell(s.sheet, lxw_row_t(cell->row), lxw_col_t(cell->column), *cell->value, cell->style);
+            for (; nextAfter != after.end() && (*nextAfter)->lastRow <= row; ++nextAfter)
+                mergeRange(**nextAfter);
         }
         s.setup.lastRow = std::max(s.setup.lastRow, part.lastRow);
         s.setup.lastColumn = std::max(s.setup.lastColumn, part.lastColumn);
