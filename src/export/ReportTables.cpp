@@ -121,7 +121,9 @@ ExportBook timesheetBook(TqrWorks1 &report)
         if (reading)
             reading->commit();
     };
-    // The absences break where the report's pages do: before the first absence a page prints.
+    // The absences break where the report's pages do: before the first absence
+    // a page prints. The report is laid out apart from the rows' walk: an
+    // absence posted in between moves a break by a row, never a row itself.
     book.paging = [&report](QList<ExportTable> &sheets) {
         const QString absence = report.QRSubDetail1->name();
         const QString dateItem = QStringLiteral("QRDBText5");
