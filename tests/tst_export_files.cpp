@@ -383,8 +383,9 @@ private Q_SLOTS:
     }
 
     // A form sheet in two parts: ranges over several rows and over one, a
-    // number in a range's first cell, a cell beside a range; whether the rows
-    // go to the file as they come or the cells stay until it is saved.
+    // number in a range's first cell, a cell beside a range, rows of their
+    // own height; whether the rows go to the file as they come or the cells
+    // stay until it is saved.
     void formSheetKeepsItsMergedValues_data()
     {
         QTest::addColumn<bool>("streamed");
@@ -406,11 +407,13 @@ private Q_SLOTS:
         top.add(1, 1, QStringLiteral("б2"), FormSheet::Style::Cell);
         top.merge(2, 1, 2, 2, 2.5, FormSheet::Style::Cell);
         top.add(3, 2, QStringLiteral("в4"));
+        top.rowHeights = {{2, 30.0}, {1, 24.0}};
         top.lastRow = 3;
         top.lastColumn = 2;
         FormSheet more;
         more.merge(4, 1, 5, 2, QStringLiteral("нижче"), FormSheet::Style::Bold);
         more.add(5, 0, 9);
+        more.rowHeights = {{4, 40.0}};
         more.lastRow = 5;
         more.lastColumn = 2;
         XlsxWorkbook book(streamed ? XlsxWorkbook::Cells::Streamed : XlsxWorkbook::Cells::Kept);
@@ -428,6 +431,7 @@ private Q_SLOTS:
         QCOMPARE(read.cell(4, 1).text(), QStringLiteral("нижче"));
         QCOMPARE(read.cell(5, 0).value.toDouble(), 9.0);
         QCOMPARE(read.setup.printArea.section(u'!', -1), QStringLiteral("$A$1:$C$6"));
+        QCOMPARE(read.setup.rowHeights, (QMap<int, double>{{2, 24.0}, {3, 30.0}, {5, 40.0}}));
     }
 
     // Rows already in the file cannot take more: a part above them is refused, not lost.

@@ -471,7 +471,7 @@ struct XlsxWorkbook::Book
         {
             int row;
             int column;
-            const QVariant *value; // null: a blank of a merged range
+            const QVariant *value; // null: only the row's beginning, for its height
             FormSheet::Style style;
         };
         static const QVariant nothing;
@@ -479,10 +479,9 @@ struct XlsxWorkbook::Book
         for (const FormSheet::Merge &m : part.merges)
             for (int row = m.firstRow; row <= m.lastRow; ++row)
                 for (int column = m.firstColumn; column <= m.lastColumn; ++column)
-                    cells.push_back({row, column, row == m.firstRow && column == m.firstColumn ? &m.value : &nothing, m.style});
+                    cells.push_back({row, column, row == m.firstRow && column == m.firstColumn ? &m.value : &nothing, m.style}); // the rest blank
         for (const FormSheet::Cell &c : part.cells)
             cells.push_back({c.row, c.column, &c.value, c.style});
-        std::stable_sort(cells.begin(), cells.end(), [](const Placed &a, const Placed &b) { return a.row < b.row; });
         // A range is merged before its cells are written where libxlsxwriter
         // would write over them (its first cell empty, the rest framed): in a
         // sheet that keeps its cells, and a range of one row; a range over
@@ -506,12 +505,22 @@ struct XlsxWorkbook::Book
             check(worksheet_merge_range(s.sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn),
                                         "", formStyle(m.style)));
         };
+        // A row's height is set as the row begins, before it goes to the file.
+        std::vector<std::pair<int, double>> heights(part.rowHeights.begin(), part.rowHeights.end());
+        std::stable_sort(heights.begin(), heights.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        auto nextHeight = heights.begin();
+        for (const auto &[row, height] : heights)
+            cells.push_back({row, 0, nullptr, FormSheet::Style::Plain});
+        std::stable_sort(cells.begin(), cells.end(), [](const Placed &a, const Placed &b) { return a.row < b.row; });
         for (auto cell = cells.begin(); cell != cells.end();) {
             const int row = cell->row;
+            for (; nextHeight != heights.end() && nextHeight->first <= row; ++nextHeight)
+                check(worksheet_set_row(s.sheet, lxw_row_t(nextHeight->first), nextHeight->second, nullptr));
             for (; nextBefore != before.end() && (*nextBefore)->firstRow <= row; ++nextBefore)
                 mergeRange(**nextBefore);
             for (; cell != cells.end() && cell->row == row; ++cell)
-                writeFormCell(s.sheet, lxw_row_t(cell->row), lxw_col_t(cell->column), *cell->value, cell->style);
+                if (cell->value)
+                    writeFormCell(s.sheet, lxw_row_t(cell->row), lxw_col_t(cell->column), *cell->value, cell->style);
             for (; nextAfter != after.end() && (*nextAfter)->lastRow <= row; ++nextAfter)
                 mergeRange(**nextAfter);
         }

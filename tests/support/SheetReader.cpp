@@ -69,6 +69,9 @@ Sheet Sheet::read(const QString &fileName, const QString &sheetName)
         sheet.setup.rowBreaks << row.toInt();
     for (const QJsonValue &column : setup[u"columnBreaks"].toArray())
         sheet.setup.columnBreaks << column.toInt();
+    const QJsonObject heights = setup[u"rowHeights"].toObject();
+    for (auto height = heights.begin(); height != heights.end(); ++height)
+        sheet.setup.rowHeights.insert(height.key().toInt(), height.value().toDouble());
     for (const QJsonValue &name : json[u"sheets"].toArray())
         sheet.sheets << name.toString();
     const QJsonObject properties = json[u"properties"].toObject();
