@@ -314,6 +314,9 @@ std::function<std::unique_ptr<Operation>(const Context &)> timesheet(Span span)
 
 } // namespace
 
+// Every workbook, whatever its rows: they go to the file as they are made.
+constexpr int workbookPeakMb = 150;
+
 void addReportOperations(const Context &)
 {
     for (const Span span : {Span::Month, Span::Year}) {
@@ -362,17 +365,18 @@ void addReportOperations(const Context &)
         whole.make = timesheet<TimesheetPdf>(span);
         Operations::add(whole);
 
-        if (month) {
-            OperationInfo workbook;
-            workbook.name = QStringLiteral("report_month_xlsx");
-            workbook.label = what + QStringLiteral("whole XLSX");
-            workbook.order = order + 4;
-            workbook.repetitions = 3;
-            workbook.floorRuns = 3;
+        OperationInfo workbook;
+        workbook.name = QStringLiteral("report_%1_xlsx").arg(suffix);
+        workbook.label = what + QStringLiteral("whole XLSX");
+        workbook.order = order + 4;
+        workbook.repetitions = month ? 3 : 1;
+        workbook.floorRuns = month ? 3 : 1;
+        if (month)
             workbook.target.maxMs = 5000;
-            workbook.make = timesheet<TimesheetXlsx>(span);
-            Operations::add(workbook);
-        }
+        // Rows go to the file as they are made: memory does not grow with them.
+        workbook.target.maxPeakMb = workbookPeakMb;
+        workbook.make = timesheet<TimesheetXlsx>(span);
+        Operations::add(workbook);
     }
 
     // Memory that does not grow with the pages: they wait in a file, not in memory.
@@ -411,6 +415,8 @@ void addReportOperations(const Context &)
         totals.repetitions = 3;
         totals.floorRuns = 3;
         totals.target.maxMs = 5000;
+        if (QLatin1StringView(suffix) == u"xlsx")
+            totals.target.maxPeakMb = workbookPeakMb;
         totals.make = [suffix](const Context &c) { return std::unique_ptr<Operation>(new TotalsFile(c, QString::fromLatin1(suffix))); };
         Operations::add(totals);
 
@@ -421,6 +427,8 @@ void addReportOperations(const Context &)
         p5.repetitions = 3;
         p5.floorRuns = 3;
         p5.target.maxMs = 10000;
+        if (QLatin1StringView(suffix) == u"xlsx")
+            p5.target.maxPeakMb = workbookPeakMb;
         p5.make = [suffix](const Context &c) { return std::unique_ptr<Operation>(new P5File(c, QString::fromLatin1(suffix))); };
         Operations::add(p5);
     }

@@ -278,6 +278,7 @@ if [ -f "$floors/manifest.tsv" ]; then
     # A script of very many statements (the report's query per employee, at
     # 100,000 employees) is sampled: its first statements whole, then one in
     # `step`; the sample's time past the head, times `step`, stands for the rest.
+    # Every BEGIN and COMMIT stays, so that a run of several transactions replays.
     statements=$(grep -c ';$' "$sql" || true)
     step=1
     # Only reads are sampled: a script that builds a database needs every statement.
@@ -304,7 +305,7 @@ if [ -f "$floors/manifest.tsv" ]; then
     if ((step > 1)); then
       make_replay awk -v head="$sample_head" 'BEGIN { RS = ";\n"; ORS = ";\n" } NR <= head' >"$replayed.head"
       make_replay awk -v head="$sample_head" -v step="$step" \
-        'BEGIN { RS = ";\n"; ORS = ";\n" } NR <= head || (NR - head) % step == 0' >"$replayed"
+        'BEGIN { RS = ";\n"; ORS = ";\n" } NR <= head || (NR - head) % step == 0 || /^(BEGIN|COMMIT|ROLLBACK)/' >"$replayed"
       th=$(floor_of "$replayed.head")
       ts=$(floor_of "$replayed")
       if [ "$th" = failed ] || [ "$ts" = failed ]; then

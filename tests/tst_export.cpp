@@ -434,6 +434,93 @@ private Q_SLOTS:
             QVERIFY(cellAt(row, 5).text() != u"Всього");
     }
 
+    // On the demo's year each workbook prints on the pages its report has:
+    // «Невиходи» breaks before the first absence of each of the timesheet's
+    // pages, the totals before the first employee of each cut of rows and
+    // the first reason of each page across, which go across first as the
+    // report's pages do; at a scale of their own, as a sheet fitted to the
+    // paper would break where its program likes.
+    void workbooksBreakWhereTheirReportsDo()
+    {
+        TestDatabase demo;
+        fillWithTheDemo(demo);
+        const QString period = reports::periodLine(demoYearBegin, demoYearEnd);
+        const QString path = demo.dir() + QStringLiteral("/звіт.xlsx");
+        const auto checkScaled = [](const Sheet &sheet) {
+            QVERIFY(!sheet.setup.fitToPage);
+            QVERIFY2(sheet.setup.scale >= 10 && sheet.setup.scale < 100, qPrintable(QString::number(sheet.setup.scale)));
+            QCOMPARE(sheet.setup.pageOrder, QStringLiteral("overThenDown"));
+            QCOMPARE(sheet.setup.printTitleRows, QStringLiteral("$1:$1"));
+            QCOMPARE(sheet.setup.printTitleColumns, QStringLiteral("$A:$D"));
+        };
+        {
+            TqrWorks1 report(demo.db(), nullptr);
+            report.qlDate->setCaption(period);
+            report.openFor(demoYearBegin, demoYearEnd);
+            // The employee and date of the first absence on each page after the first.
+            QStringList pageStarts;
+            QString employee;
+            const ReportLayout layout = report.layout();
+            for (int page = 0; page < layout.pageCount(); ++page) {
+                bool first = true;
+                for (const reports::PlacedBand &band : layout.pages[page].bands) {
+                    if (band.name == u"DetailBand1")
+                        employee = band.text(QStringLiteral("QRDBText1")).trimmed();
+                    else if (band.name == u"QRSubDetail1" && !band.text(QStringLiteral("QRDBText5")).isEmpty()) {
+                        if (first && page > 0)
+                            pageStarts << employee + u' ' + band.text(QStringLiteral("QRDBText5"));
+                        first = false;
+                    }
+                }
+            }
+            QVERIFY(layout.pageCount() > 5);
+            QCOMPARE(pageStarts.size(), layout.pageCount() - 1);
+            exports::writeReportFile(report, [&] { return exports::timesheetBook(report); }, path);
+            const Sheet absences = Sheet::read(path, QStringLiteral("Невиходи"));
+            checkScaled(absences);
+            QStringList breaks;
+            for (int lastOfPage : absences.setup.rowBreaks) {
+                const QList<SheetCell> &first = absences.rows.value(lastOfPage);
+                breaks << numberText(cellAt(first, 0)) + u' ' + dates::shortDate(date(cellAt(first, 4)));
+            }
+            QCOMPARE(breaks, pageStarts);
+            QVERIFY(absences.setup.columnBreaks.isEmpty());
+            // The employees' totals print as they come: no page of the report is theirs.
+            const Sheet totals = Sheet::read(path, QStringLiteral("Підсумки"));
+            QVERIFY(totals.setup.fitToPage);
+            QVERIFY(totals.setup.rowBreaks.isEmpty());
+        }
+        {
+            reports::TotalsReport report(demo.db(), demoYearBegin, demoYearEnd);
+            const ReportLayout layout = report.layout();
+            exports::writeReportFile(report, [&] { return exports::totalsBook(report); }, path);
+            const Sheet sheet = Sheet::read(path);
+            checkScaled(sheet);
+            const QList<int> rowStarts = QList<int>{1} + QList<int>(sheet.setup.rowBreaks.begin(), sheet.setup.rowBreaks.end());
+            QList<int> columnStarts{4};
+            for (int lastOfPage : sheet.setup.columnBreaks)
+                columnStarts << lastOfPage;
+            QVERIFY(columnStarts.size() > 1);
+            QCOMPARE(int(rowStarts.size() * columnStarts.size()), layout.pageCount());
+            // Page by page, across first: the first employee and the first reason as the report's page has them.
+            for (int page = 0; page < layout.pageCount(); ++page) {
+                const reports::PlacedBand *heading = nullptr;
+                const reports::PlacedBand *firstRow = nullptr;
+                for (const reports::PlacedBand &band : layout.pages[page].bands) {
+                    if (band.name == u"heading" && !heading)
+                        heading = &band;
+                    if (band.name == u"employee" && !firstRow)
+                        firstRow = &band;
+                }
+                QVERIFY(heading && firstRow);
+                const int row = rowStarts[page / columnStarts.size()];
+                const int column = columnStarts[page % columnStarts.size()];
+                QCOMPARE(cellAt(sheet.rows[row], 1).text(), firstRow->text(QStringLiteral("surname")));
+                QCOMPARE(cellAt(sheet.rows[0], column).text(), heading->items.value(4).text);
+            }
+        }
+    }
+
     void totalsOfOneEmployee()
     {
         const ReasonTotals totals = ReasonTotals::read(t->db(), periodBegin, periodEnd, 3);

@@ -2,7 +2,9 @@
 // report's pages (landscape, reason columns continued across pages with the
 // employee columns repeated), a file that cannot be written leaving nothing
 // behind and saying why, and `zevra report` choosing the kind of file by its
-// extension.
+// extension; a form's merged ranges and their values whether the workbook
+// streams its rows or keeps its cells, and a form written out of its rows'
+// order refused.
 #include "SheetReader.h"
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
@@ -13,6 +15,7 @@
 #include "export/CsvWriter.h"
 #include "export/ReportFile.h"
 #include "export/ReportTables.h"
+#include "export/XlsxWorkbook.h"
 #include "reports/ReasonTotals.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/TotalsReport.h"
@@ -377,6 +380,74 @@ private Q_SLOTS:
         }
         QCOMPARE(numbers.size(), 61);
         QCOMPARE(numbers.first(), QStringLiteral("1"));
+    }
+
+    // A form sheet in two parts: ranges over several rows and over one, a
+    // number in a range's first cell, a cell beside a range, rows of their
+    // own height; whether the rows go to the file as they come or the cells
+    // stay until it is saved.
+    void formSheetKeepsItsMergedValues_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("rows streamed") << true;
+        QTest::newRow("cells kept") << false;
+    }
+    void formSheetKeepsItsMergedValues()
+    {
+        QFETCH(bool, streamed);
+        using exports::FormSheet;
+        using exports::XlsxWorkbook;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("форма.xlsx"));
+        FormSheet top;
+        top.name = QStringLiteral("Форма");
+        top.columnWidths = {10, 10, 10};
+        top.merge(0, 0, 0, 2, QStringLiteral("Назва"), FormSheet::Style::Title);
+        top.merge(1, 0, 3, 0, 7, FormSheet::Style::Cell);
+        top.add(1, 1, QStringLiteral("б2"), FormSheet::Style::Cell);
+        top.merge(2, 1, 2, 2, 2.5, FormSheet::Style::Cell);
+        top.add(3, 2, QStringLiteral("в4"));
+        top.rowHeights = {{2, 30.0}, {1, 24.0}};
+        top.lastRow = 3;
+        top.lastColumn = 2;
+        FormSheet more;
+        more.merge(4, 1, 5, 2, QStringLiteral("нижче"), FormSheet::Style::Bold);
+        more.add(5, 0, 9);
+        more.rowHeights = {{4, 40.0}};
+        more.lastRow = 5;
+        more.lastColumn = 2;
+        XlsxWorkbook book(streamed ? XlsxWorkbook::Cells::Streamed : XlsxWorkbook::Cells::Kept);
+        const int sheet = book.addFormSheet(top);
+        book.addFormPart(sheet, more);
+        book.save(path);
+        const Sheet read = Sheet::read(path);
+        QCOMPARE(read.setup.merged, (QStringList{QStringLiteral("A1:C1"), QStringLiteral("A2:A4"), QStringLiteral("B3:C3"),
+                                                 QStringLiteral("B5:C6")}));
+        QCOMPARE(read.cell(0, 0).text(), QStringLiteral("Назва"));
+        QCOMPARE(read.cell(1, 0).value.toDouble(), 7.0);
+        QCOMPARE(read.cell(1, 1).text(), QStringLiteral("б2"));
+        QCOMPARE(read.cell(2, 1).value.toDouble(), 2.5);
+        QCOMPARE(read.cell(3, 2).text(), QStringLiteral("в4"));
+        QCOMPARE(read.cell(4, 1).text(), QStringLiteral("нижче"));
+        QCOMPARE(read.cell(5, 0).value.toDouble(), 9.0);
+        QCOMPARE(read.setup.printArea.section(u'!', -1), QStringLiteral("$A$1:$C$6"));
+        QCOMPARE(read.setup.rowHeights, (QMap<int, double>{{2, 24.0}, {3, 30.0}, {5, 40.0}}));
+    }
+
+    // Rows already in the file cannot take more: a part above them is refused, not lost.
+    void formPartAboveTheWrittenRowsIsRefused()
+    {
+        using exports::FormSheet;
+        FormSheet top;
+        top.add(0, 0, QStringLiteral("а"));
+        top.add(3, 0, QStringLiteral("г"));
+        top.lastRow = 3;
+        FormSheet above;
+        above.add(1, 0, QStringLiteral("б"));
+        above.lastRow = 1;
+        exports::XlsxWorkbook book;
+        const int sheet = book.addFormSheet(top);
+        QVERIFY_THROWS_EXCEPTION(Error, book.addFormPart(sheet, above));
     }
 
     void failedWriteLeavesNoFile_data()

@@ -35,7 +35,7 @@ Shown reportOfKind(const app::ReportKind &kind)
         app::PreparedReport report = app::prepareReport(kind, t.db(), {first, last, std::nullopt});
         QStringList texts;
         if (kind.book) {
-            for (const exports::ExportTable &sheet : report.book().sheets)
+            for (const exports::ExportTable &sheet : report.book().held().sheets)
                 for (const exports::ExportRow &row : sheet.rows)
                     for (const QVariant &cell : row.cells)
                         texts << cell.toString();

@@ -269,7 +269,7 @@ private Q_SLOTS:
             for (const auto &employee : static_cast<reports::P5Report &>(*report.printable).timesheet().employees)
                 listed << employee.tabN;
         } else {
-            for (const auto &sheet : report.book().sheets)
+            for (const auto &sheet : report.book().held().sheets)
                 for (const auto &row : sheet.rows)
                     if (row.cells.value(0).toLongLong() > 0)
                         listed << row.cells.value(0).toLongLong();

@@ -6,6 +6,12 @@
 
 namespace zevra::exports {
 
+namespace {
+
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+} // namespace
+
 CsvWriter::CsvWriter(const QLocale &locale)
     : m_locale(locale), m_separator(locale.decimalPoint() == u"," ? u';' : u',')
 {
@@ -66,29 +72,50 @@ QString CsvWriter::record(const QStringList &fields) const
     return line + QStringLiteral("\r\n");
 }
 
-QByteArray CsvWriter::text(const ExportTable &table) const
+QString CsvWriter::headingRecord(const ExportTable &table) const
 {
     // A heading may be data too (a reason's name over its column).
     QStringList headers;
     headers.reserve(table.headers.size());
     for (const QString &header : table.headers)
         headers << textField(header);
-    QString text = record(headers);
-    for (const ExportRow &row : table.rows) {
-        QStringList fields;
-        fields.reserve(row.cells.size());
-        for (const QVariant &cell : row.cells)
-            fields << field(cell);
-        text += record(fields);
-    }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return record(headers);
 }
 
-void CsvWriter::write(const ExportTable &table, const QString &fileName) const
+QString CsvWriter::rowRecord(const ExportRow &row) const
+{
+    QStringList fields;
+    fields.reserve(row.cells.size());
+    for (const QVariant &cell : row.cells)
+        fields << field(cell);
+    return record(fields);
+}
+
+QByteArray CsvWriter::text(const ExportTable &table) const
+{
+    QString text = headingRecord(table);
+    for (const ExportRow &row : table.rows)
+        text += rowRecord(row);
+    return byteOrderMark + text.toUtf8();
+}
+
+int CsvWriter::writeData(const ExportBook &book, const QString &fileName) const
 {
     data::SavedFile file(fileName);
-    file.write(text(table));
+    file.write(byteOrderMark);
+    QString records = headingRecord(book.sheets.value(0));
+    int rows = 0;
+    book.forEachRow([&](int sheet, const ExportRow &row) {
+        if (sheet != 0 || row.total)
+            return;
+        records += rowRecord(row);
+        ++rows;
+        if (records.size() > 1 << 16)
+            file.write(std::exchange(records, {}).toUtf8());
+    });
+    file.write(records.toUtf8());
     file.commit();
+    return rows;
 }
 
 } // namespace zevra::exports

@@ -22,13 +22,16 @@ public:
 
     QChar separator() const { return m_separator; }
     QByteArray text(const ExportTable &table) const;
-    // Throws zevra::Error; the file appears whole or not at all.
-    void write(const ExportTable &table, const QString &fileName) const;
+    // The book's first sheet without its total rows, a row at a time; returns
+    // the rows written. Throws zevra::Error; the file appears whole or not at all.
+    int writeData(const ExportBook &book, const QString &fileName) const;
 
 private:
     QString field(const QVariant &cell) const;
     QString textField(const QString &text) const;
     QString record(const QStringList &fields) const;
+    QString headingRecord(const ExportTable &table) const;
+    QString rowRecord(const ExportRow &row) const;
 
     QLocale m_locale;
     QChar m_separator;

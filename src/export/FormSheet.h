@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace zevra::exports {
 
 // A worksheet laid out as a printed form rather than as a table: cells at
@@ -42,6 +44,8 @@ struct FormSheet
     QList<double> columnWidths; // characters, from the first column
     QList<Cell> cells;
     QList<Merge> merges;
+    // Rows of their own height, in points, by row: the headings that wrap.
+    QList<std::pair<int, double>> rowHeights;
     int headingFirstRow = -1; // the rows printed again at the top of each page; -1: none
     int headingLastRow = -1;
     int frozenRows = 0;

@@ -4,6 +4,7 @@
 #include "calendar/WorkCalendar.h"
 #include "dates/DateFormat.h"
 #include "export/XlsxWorkbook.h"
+#include "reports/P5Reader.h"
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
 #include "reports/P5Timesheet.h"
@@ -131,33 +132,47 @@ int footer(FormSheet &sheet, const reports::P5Timesheet &form, int row, int last
 
 } // namespace
 
-FormSheet p5Sheet(const reports::P5Timesheet &form)
+int writeP5Workbook(reports::P5Reader &reader, const QString &fileName)
 {
-    FormSheet sheet;
-    sheet.name = p5::reportTitle;
+    // The top of the form, then each employee's block, then the foot, each
+    // written as it is made: the workbook holds one block at a time.
+    const reports::P5Timesheet &form = reader.form();
+    FormSheet top;
+    top.name = p5::reportTitle;
     const int lastColumn = firstAbsenceColumn + int(form.columns.size()) - 1;
-    sheet.columnWidths << 5 << 9 << 22;
+    top.columnWidths << 5 << 9 << 22;
     for (int d = 0; d < dayColumns; ++d)
-        sheet.columnWidths << 5.5;
-    sheet.columnWidths << 9;
+        top.columnWidths << 5.5;
+    top.columnWidths << 9;
     for (qsizetype a = 0; a < form.columns.size(); ++a)
-        sheet.columnWidths << 6;
-    header(sheet, form, lastColumn);
-    tableHeading(sheet, form, lastColumn);
-    sheet.headingFirstRow = p5HeadingRow;
-    sheet.headingLastRow = p5HeadingRow + 2;
-    sheet.frozenRows = p5FirstBlockRow;
-    sheet.frozenColumns = firstDayColumn;
-    sheet.cells.reserve(form.employees.size() * 64 + 128);
-    sheet.merges.reserve(form.employees.size() * (6 + 2 * form.columns.size()) + 64);
+        top.columnWidths << 6;
+    header(top, form, lastColumn);
+    tableHeading(top, form, lastColumn);
+    top.headingFirstRow = p5HeadingRow;
+    top.headingLastRow = p5HeadingRow + 2;
+    top.frozenRows = p5FirstBlockRow;
+    top.frozenColumns = firstDayColumn;
+    top.lastRow = p5FirstBlockRow - 1;
+    top.lastColumn = lastColumn;
+    XlsxWorkbook book;
+    book.setReport(top.name, {});
+    const int sheet = book.addFormSheet(top);
     int row = p5FirstBlockRow;
-    for (const reports::P5Timesheet::Employee &e : form.employees) {
-        block(sheet, form, e, row);
-        row += p5BlockRows;
+    for (QList<reports::P5Timesheet::Employee> employees = reader.nextBlock(); !employees.isEmpty(); employees = reader.nextBlock()) {
+        for (const reports::P5Timesheet::Employee &e : employees) {
+            FormSheet part;
+            block(part, form, e, row);
+            row += p5BlockRows;
+            book.addFormPart(sheet, part);
+        }
     }
-    sheet.lastRow = footer(sheet, form, row, lastColumn);
-    sheet.lastColumn = lastColumn;
-    return sheet;
+    // The legend and the reasons without a code are known once the last block is read.
+    FormSheet foot;
+    foot.lastRow = footer(foot, reader.form(), row, lastColumn);
+    foot.lastColumn = lastColumn;
+    book.addFormPart(sheet, foot);
+    book.save(fileName);
+    return foot.lastRow + 1;
 }
 
 SavedReport writeP5File(reports::P5Report &report, const QString &fileName)
@@ -166,11 +181,8 @@ SavedReport writeP5File(reports::P5Report &report, const QString &fileName)
     switch (format) {
     case ReportFileFormat::Pdf:
         return {format, reports::writePdf(report, fileName)};
-    case ReportFileFormat::Xlsx: {
-        const FormSheet sheet = p5Sheet(report.timesheet());
-        XlsxWorkbook::write(sheet, fileName);
-        return {format, sheet.lastRow + 1};
-    }
+    case ReportFileFormat::Xlsx:
+        return {format, writeP5Workbook(*report.reader(), fileName)};
     case ReportFileFormat::Csv:
         break;
     }

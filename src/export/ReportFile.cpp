@@ -31,26 +31,13 @@ ReportFileFormat reportFileFormat(const QString &fileName)
                     .arg(shownInput(QDir::toNativeSeparators(fileName), 200)));
 }
 
-namespace {
-
-// The rows a CSV file holds: the data, not the totals under it.
-ExportTable dataRows(ExportTable table)
-{
-    table.rows.removeIf([](const ExportRow &row) { return row.total; });
-    return table;
-}
-
-} // namespace
-
-void writeTableFile(const ExportBook &book, const QString &fileName, const QLocale &locale)
+int writeTableFile(const ExportBook &book, const QString &fileName, const QLocale &locale)
 {
     switch (reportFileFormat(fileName)) {
     case ReportFileFormat::Xlsx:
-        XlsxWorkbook::write(book, fileName);
-        return;
+        return XlsxWorkbook::write(book, fileName);
     case ReportFileFormat::Csv:
-        CsvWriter(locale).write(dataRows(book.sheets.value(0)), fileName);
-        return;
+        return CsvWriter(locale).writeData(book, fileName);
     case ReportFileFormat::Pdf:
         break;
     }
@@ -69,10 +56,7 @@ SavedReport writeReportFile(reports::PrintableReport &report, const std::functio
     const ReportFileFormat format = reportFileFormat(fileName);
     if (format == ReportFileFormat::Pdf)
         return {format, reports::writePdf(report, fileName)};
-    const ExportBook sheets = book();
-    writeTableFile(sheets, fileName, locale);
-    const ExportTable data = sheets.sheets.value(0);
-    return {format, int(format == ReportFileFormat::Csv ? dataRows(data).rows.size() : data.rows.size())};
+    return {format, writeTableFile(book(), fileName, locale)};
 }
 
 } // namespace zevra::exports

@@ -24,7 +24,8 @@ ReportFileFormat reportFileFormat(const QString &fileName);
 // Writes a report's sheets to an .xlsx file, or its first sheet without total
 // rows to a .csv file (in the user's locale: its separator), by the
 // extension; throws zevra::Error. The file appears whole or not at all.
-void writeTableFile(const ExportBook &book, const QString &fileName, const QLocale &locale = dates::appLocale());
+// Returns the rows of the first sheet written.
+int writeTableFile(const ExportBook &book, const QString &fileName, const QLocale &locale = dates::appLocale());
 
 // What a report saved to a file came to.
 struct SavedReport

@@ -26,6 +26,17 @@ constexpr double maximumWidth = 60;
 constexpr double dateWidth = 11;
 constexpr uint8_t a4Paper = 9;
 constexpr double lineHeight = 15; // points, of a row in the default font
+// A4 in points, and libxlsxwriter's margins, in which the page's header and footer print.
+constexpr double a4Short = 595.3;
+constexpr double a4Long = 841.9;
+constexpr double sideMargins = 2 * 0.7 * 72;
+constexpr double topAndBottomMargins = 2 * 0.75 * 72;
+// Of the scale that fits a page exactly, what is taken: a spreadsheet
+// program's rows come out a little taller than the nominal ones, and its
+// columns wider (LibreOffice prints a column a quarter wider than Excel's
+// nominal width in the default font).
+constexpr double scaleAllowance = 0.95;
+constexpr double columnWidening = 1.3;
 const QByteArray author = QByteArrayLiteral("Зевра");
 
 // A text in a page header, where "&" starts a code.
@@ -97,6 +108,49 @@ int headingLines(const QString &heading, double width)
     return lines;
 }
 
+// A column's width in points, as Excel turns characters of the default font into pixels.
+double columnPoints(double characters)
+{
+    const double pixels = characters < 1 ? characters * 12 : characters * 7 + 5;
+    return pixels * 0.75;
+}
+
+// The scale in percent at which every page of the sheet holds what the
+// report's page does: the name columns and a group of columns across, a
+// heading and the rows between two breaks down.
+int printScale(const ExportTable &table, const QList<double> &widths, double headingPoints, int rows)
+{
+    const double pageWidth = (table.landscape ? a4Long : a4Short) - sideMargins;
+    const double pageHeight = (table.landscape ? a4Short : a4Long) - topAndBottomMargins;
+    double names = 0;
+    for (qsizetype c = 0; c < std::min<qsizetype>(table.nameColumns, widths.size()); ++c)
+        names += columnPoints(widths[c]);
+    double widest = names;
+    double group = names;
+    QList<int> starts = table.pageColumns;
+    starts << int(widths.size());
+    qsizetype next = 0;
+    for (qsizetype c = table.nameColumns; c < widths.size(); ++c) {
+        if (c == starts[next]) {
+            group = names;
+            ++next;
+        }
+        group += columnPoints(widths[c]);
+        widest = std::max(widest, group);
+    }
+    int tallest = 0;
+    int previous = 0;
+    for (int first : table.pageRows + QList<int>{rows}) {
+        tallest = std::max(tallest, first - previous);
+        previous = first;
+    }
+    double scale = 100;
+    if (widest > 0)
+        scale = std::min(scale, 100 * pageWidth / (widest * columnWidening));
+    scale = std::min(scale, 100 * pageHeight / (headingPoints + lineHeight * tallest));
+    return std::clamp(int(scale * scaleAllowance), 10, 100);
+}
+
 // libxlsxwriter prints numbers with the C library, which follows the
 // process's LC_NUMERIC: under a Ukrainian locale "0,7" would land in the
 // XML, and spreadsheet programs reject the file. The C numeric locale is
@@ -129,9 +183,22 @@ private:
 
 // libxlsxwriter writes the whole book only when it is closed, to a file of
 // its own naming: here a temporary folder, from which the bytes go on to the
-// chosen name through SavedFile.
+// chosen name through SavedFile. In constant memory a sheet's rows go to a
+// temporary file there as each next row begins.
 struct XlsxWorkbook::Book
 {
+    // What a sheet needs once its rows are written.
+    struct Sheet
+    {
+        lxw_worksheet *sheet = nullptr;
+        ExportTable table; // its heading and how it prints, without rows
+        QList<double> widths;
+        double headingPoints = lineHeight;
+        lxw_row_t next = 1; // the row the next row goes to
+        bool form = false;
+        FormSheet setup; // a form's: its print area and heading, without cells
+    };
+
     QTemporaryDir folder;
     QString path;
     QByteArray tmpdir;
@@ -143,10 +210,11 @@ struct XlsxWorkbook::Book
     std::array<lxw_format *, 6> formStyles{};
     QString title;
     QString period;
+    std::vector<Sheet> sheets;
     // Texts handed to the library, kept until the book is closed.
     std::list<QByteArray> texts;
 
-    Book()
+    explicit Book(Cells cells)
     {
         if (!folder.isValid())
             throw Error(QStringLiteral("Не вдалося створити тимчасову теку для книги Excel: %1.").arg(folder.errorString()));
@@ -154,6 +222,7 @@ struct XlsxWorkbook::Book
         tmpdir = QFile::encodeName(folder.path());
         lxw_workbook_options options{};
         options.tmpdir = tmpdir.data();
+        options.constant_memory = cells == Cells::Streamed ? LXW_TRUE : LXW_FALSE;
         workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!workbook)
             throw Error(QStringLiteral("Не вдалося почати книгу Excel: бракує пам'яті."));
@@ -171,7 +240,30 @@ struct XlsxWorkbook::Book
         format_set_bold(boldDate);
     }
 
+    ~Book()
+    {
+        if (workbook)
+            workbook_close(workbook);
+    }
+
     char *kept(const QByteArray &text) { return texts.emplace_back(text).data(); }
+
+    lxw_worksheet *newSheet(const QString &name)
+    {
+        if (!workbook)
+            throw Error(QStringLiteral("Книгу Excel уже записано."));
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, name.isEmpty() ? nullptr : name.toUtf8().constData());
+        if (!sheet)
+            throw Error(QStringLiteral("Не вдалося додати аркуш «%1» до книги Excel.").arg(name));
+        return sheet;
+    }
+
+    Sheet &sheetAt(int index)
+    {
+        if (!workbook)
+            throw Error(QStringLiteral("Книгу Excel уже записано."));
+        return sheets.at(size_t(index));
+    }
 
     void setProperties()
     {
@@ -186,17 +278,37 @@ struct XlsxWorkbook::Book
             check(workbook_set_custom_property_string(workbook, kept(QByteArrayLiteral("Період")), kept(period.toUtf8())));
     }
 
-    // A4 in the report's orientation, one page wide, the heading row and the
-    // employee's columns on every page (across too, should the page be set
-    // wider), the title and period above, the page's number below.
-    void setPrinting(lxw_worksheet *sheet, const ExportTable &table)
+    // A4 in the report's orientation, the heading row and the employee's
+    // columns on every page, the title and period above, the page's number
+    // below; broken where the report's pages break at a scale that fits
+    // them, else one page wide.
+    void setPrinting(const Sheet &s)
     {
+        lxw_worksheet *sheet = s.sheet;
+        const ExportTable &table = s.table;
         worksheet_set_paper(sheet, a4Paper);
         if (table.landscape)
             worksheet_set_landscape(sheet);
         else
             worksheet_set_portrait(sheet);
-        worksheet_fit_to_pages(sheet, 1, 0);
+        if (table.pageRows.isEmpty() && table.pageColumns.isEmpty()) {
+            worksheet_fit_to_pages(sheet, 1, 0);
+        } else {
+            // A spreadsheet program breaks a page fitted to the paper where it
+            // likes, ignoring the breaks set: those need a scale of their own.
+            worksheet_set_print_scale(sheet, uint16_t(printScale(table, s.widths, s.headingPoints, int(s.next) - 1)));
+            // Across first, then down, as the report's pages go.
+            worksheet_print_across(sheet);
+            // Breaks are before a sheet row; the data's rows start below the heading.
+            std::vector<lxw_row_t> rows;
+            for (int row : table.pageRows)
+                rows.push_back(lxw_row_t(row + 1));
+            rows.push_back(0);
+            check(worksheet_set_h_pagebreaks(sheet, rows.data()));
+            std::vector<lxw_col_t> columns(table.pageColumns.begin(), table.pageColumns.end());
+            columns.push_back(0);
+            check(worksheet_set_v_pagebreaks(sheet, columns.data()));
+        }
         check(worksheet_repeat_rows(sheet, 0, 0));
         if (table.nameColumns > 0)
             check(worksheet_repeat_columns(sheet, 0, lxw_col_t(table.nameColumns - 1)));
@@ -205,8 +317,9 @@ struct XlsxWorkbook::Book
     }
 
     // The rows as a table with an autofilter, the headings its columns' names.
-    void addTable(lxw_worksheet *sheet, const ExportTable &table)
+    void addTable(const Sheet &s)
     {
+        const ExportTable &table = s.table;
         std::vector<lxw_table_column> columns(size_t(table.headers.size()));
         std::vector<lxw_table_column *> pointers;
         for (qsizetype c = 0; c < table.headers.size(); ++c) {
@@ -219,15 +332,22 @@ struct XlsxWorkbook::Book
         options.style_type = LXW_TABLE_STYLE_TYPE_LIGHT;
         options.style_type_number = 9;
         options.columns = pointers.data();
+        // libxlsxwriter 1.1 refuses a table in constant memory, as it would
+        // write the heading's cells, which are written already: the table is
+        // added as in a sheet that keeps its cells, those cells then unused.
+        const uint8_t streamed = std::exchange(s.sheet->optimize, 0);
         // A table holds one row at least, empty if there is no data.
-        check(worksheet_add_table(sheet, 0, 0, lxw_row_t(std::max<qsizetype>(table.rows.size(), 1)), lxw_col_t(table.headers.size() - 1),
-                                  &options));
+        const lxw_error added = worksheet_add_table(s.sheet, 0, 0, std::max<lxw_row_t>(s.next - 1, 1), lxw_col_t(table.headers.size() - 1),
+                                                    &options);
+        s.sheet->optimize = streamed;
+        check(added);
     }
 
     // A pie of the second column by the first, right of the rows.
-    void addPieChart(lxw_worksheet *sheet, const ExportTable &table)
+    void addPieChart(const Sheet &s)
     {
-        if (table.rows.isEmpty())
+        const ExportTable &table = s.table;
+        if (s.next <= 1)
             return;
         lxw_chart *chart = workbook_add_chart(workbook, LXW_CHART_PIE);
         if (!chart)
@@ -237,7 +357,7 @@ struct XlsxWorkbook::Book
         if (!series)
             throw Error(QStringLiteral("Не вдалося додати діаграму до книги Excel: бракує пам'яті."));
         const char *sheetName = kept(table.name.toUtf8());
-        const auto last = lxw_row_t(table.rows.size());
+        const lxw_row_t last = s.next - 1;
         chart_series_set_categories(series, sheetName, 1, 0, last, 0);
         chart_series_set_values(series, sheetName, 1, 1, last, 1);
         chart_series_set_name(series, kept(table.headers.value(1).toUtf8()));
@@ -248,13 +368,45 @@ struct XlsxWorkbook::Book
         lxw_chart_options placement{};
         placement.x_scale = 1.5;
         placement.y_scale = 1.5;
-        check(worksheet_insert_chart_opt(sheet, 0, lxw_col_t(table.headers.size() + 1), chart, &placement));
+        check(worksheet_insert_chart_opt(s.sheet, 0, lxw_col_t(table.headers.size() + 1), chart, &placement));
     }
 
-    ~Book()
+    // Widths, table, printing and chart: what needs every row of the sheet.
+    void finishTable(Sheet &s)
     {
-        if (workbook)
-            workbook_close(workbook);
+        for (qsizetype column = 0; column < s.widths.size(); ++column) {
+            s.widths[column] = std::min(s.widths[column], maximumWidth);
+            check(worksheet_set_column(s.sheet, lxw_col_t(column), lxw_col_t(column), s.widths[column], nullptr));
+        }
+        if (s.table.dataTable)
+            addTable(s);
+        worksheet_freeze_panes(s.sheet, 1, 0);
+        setPrinting(s);
+        if (s.table.pieChart)
+            addPieChart(s);
+    }
+
+    void finishForm(const Sheet &s)
+    {
+        const FormSheet &form = s.setup;
+        worksheet_set_landscape(s.sheet);
+        worksheet_set_paper(s.sheet, a4Paper);
+        worksheet_set_margins(s.sheet, 0.3, 0.3, 0.4, 0.4);
+        worksheet_fit_to_pages(s.sheet, 1, 0);
+        check(worksheet_print_area(s.sheet, 0, 0, lxw_row_t(form.lastRow), lxw_col_t(form.lastColumn)));
+        if (form.headingFirstRow >= 0)
+            check(worksheet_repeat_rows(s.sheet, lxw_row_t(form.headingFirstRow), lxw_row_t(form.headingLastRow)));
+        worksheet_freeze_panes(s.sheet, lxw_row_t(form.frozenRows), lxw_col_t(form.frozenColumns));
+    }
+
+    void finish()
+    {
+        for (Sheet &s : sheets) {
+            if (s.form)
+                finishForm(s);
+            else
+                finishTable(s);
+        }
     }
 
     lxw_format *formStyle(FormSheet::Style style)
@@ -308,6 +460,74 @@ struct XlsxWorkbook::Book
             check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
     }
 
+    // A form's cells and merged ranges row by row, as constant memory takes
+    // them: every cell of a range written on its own row, framed, the first
+    // with the value; a range over rows merged on its last, once its cells
+    // there are written (libxlsxwriter's writes to the rows above, already in
+    // the file, are refused and change nothing).
+    void writeForm(Sheet &s, const FormSheet &part)
+    {
+        struct Placed
+        {
+            int row;
+            int column;
+            const QVariant *value; // null: only the row's beginning, for its height
+            FormSheet::Style style;
+        };
+        static const QVariant nothing;
+        std::vector<Placed> cells;
+        for (const FormSheet::Merge &m : part.merges)
+            for (int row = m.firstRow; row <= m.lastRow; ++row)
+                for (int column = m.firstColumn; column <= m.lastColumn; ++column)
+                    cells.push_back({row, column, row == m.firstRow && column == m.firstColumn ? &m.value : &nothing, m.style}); // the rest blank
+        for (const FormSheet::Cell &c : part.cells)
+            cells.push_back({c.row, c.column, &c.value, c.style});
+        // A range is merged before its cells are written where libxlsxwriter
+        // would write over them (its first cell empty, the rest framed): in a
+        // sheet that keeps its cells, and a range of one row; a range over
+        // rows that go to the file as they come, after the cells of its last
+        // row, when its first cell is in the file already.
+        const bool streamed = s.sheet->optimize;
+        std::vector<const FormSheet::Merge *> before;
+        std::vector<const FormSheet::Merge *> after;
+        for (const FormSheet::Merge &m : part.merges) {
+            if (m.firstRow == m.lastRow && m.firstColumn == m.lastColumn)
+                continue;
+            (streamed && m.firstRow != m.lastRow ? after : before).push_back(&m);
+        }
+        const auto byRow = [](std::vector<const FormSheet::Merge *> &merges, int FormSheet::Merge::*row) {
+            std::stable_sort(merges.begin(), merges.end(), [row](const auto *a, const auto *b) { return a->*row < b->*row; });
+            return merges.begin();
+        };
+        auto nextBefore = byRow(before, &FormSheet::Merge::firstRow);
+        auto nextAfter = byRow(after, &FormSheet::Merge::lastRow);
+        const auto mergeRange = [&](const FormSheet::Merge &m) {
+            check(worksheet_merge_range(s.sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn),
+                                        "", formStyle(m.style)));
+        };
+        // A row's height is set as the row begins, before it goes to the file.
+        std::vector<std::pair<int, double>> heights(part.rowHeights.begin(), part.rowHeights.end());
+        std::stable_sort(heights.begin(), heights.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        auto nextHeight = heights.begin();
+        for (const auto &[row, height] : heights)
+            cells.push_back({row, 0, nullptr, FormSheet::Style::Plain});
+        std::stable_sort(cells.begin(), cells.end(), [](const Placed &a, const Placed &b) { return a.row < b.row; });
+        for (auto cell = cells.begin(); cell != cells.end();) {
+            const int row = cell->row;
+            for (; nextHeight != heights.end() && nextHeight->first <= row; ++nextHeight)
+                check(worksheet_set_row(s.sheet, lxw_row_t(nextHeight->first), nextHeight->second, nullptr));
+            for (; nextBefore != before.end() && (*nextBefore)->firstRow <= row; ++nextBefore)
+                mergeRange(**nextBefore);
+            for (; cell != cells.end() && cell->row == row; ++cell)
+                if (cell->value)
+                    writeFormCell(s.sheet, lxw_row_t(cell->row), lxw_col_t(cell->column), *cell->value, cell->style);
+            for (; nextAfter != after.end() && (*nextAfter)->lastRow <= row; ++nextAfter)
+                mergeRange(**nextAfter);
+        }
+        s.setup.lastRow = std::max(s.setup.lastRow, part.lastRow);
+        s.setup.lastColumn = std::max(s.setup.lastColumn, part.lastColumn);
+    }
+
     void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &cell, bool total)
     {
         lxw_format *format = total ? bold : nullptr;
@@ -331,46 +551,45 @@ struct XlsxWorkbook::Book
     }
 };
 
-XlsxWorkbook::XlsxWorkbook() : m_book(std::make_unique<Book>()) {}
+XlsxWorkbook::XlsxWorkbook(Cells cells) : m_book(std::make_unique<Book>(cells)) {}
 
 XlsxWorkbook::~XlsxWorkbook() = default;
 
-void XlsxWorkbook::addSheet(const ExportTable &table)
+int XlsxWorkbook::addSheet(const ExportTable &table)
 {
     const CNumericLocale numbers;
-    if (!m_book->workbook)
-        throw Error(QStringLiteral("Книгу Excel уже записано."));
-    lxw_worksheet *sheet = workbook_add_worksheet(m_book->workbook, table.name.isEmpty() ? nullptr : table.name.toUtf8().constData());
-    if (!sheet)
-        throw Error(QStringLiteral("Не вдалося додати аркуш «%1» до книги Excel.").arg(table.name));
-    if (table.dataTable)
-        m_book->addTable(sheet, table);
-    QList<double> widths(table.headers.size(), minimumWidth);
-    for (qsizetype column = 0; column < table.headers.size(); ++column) {
-        check(worksheet_write_string(sheet, 0, lxw_col_t(column), table.headers[column].toUtf8().constData(), m_book->heading));
-        widths[column] = std::max(widths[column], headingWidth(table.headers[column]));
-    }
-    lxw_row_t row = 1;
-    for (const ExportRow &line : table.rows) {
-        for (qsizetype column = 0; column < line.cells.size(); ++column) {
-            m_book->writeCell(sheet, row, lxw_col_t(column), line.cells[column], line.total);
-            if (column < widths.size())
-                widths[column] = std::max(widths[column], textWidth(line.cells[column]));
-        }
-        ++row;
-    }
+    Book::Sheet s;
+    s.sheet = m_book->newSheet(table.name);
+    s.table = table;
+    s.table.rows.clear();
+    s.widths = QList<double>(table.headers.size(), minimumWidth);
     int headingHeight = 1;
-    for (qsizetype column = 0; column < widths.size(); ++column) {
-        widths[column] = std::min(widths[column], maximumWidth);
-        headingHeight = std::max(headingHeight, headingLines(table.headers[column], widths[column]));
-        check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), widths[column], nullptr));
+    for (qsizetype column = 0; column < table.headers.size(); ++column) {
+        check(worksheet_write_string(s.sheet, 0, lxw_col_t(column), table.headers[column].toUtf8().constData(), m_book->heading));
+        s.widths[column] = std::max(s.widths[column], headingWidth(table.headers[column]));
+        // The lines at the narrowest the column can be: wider data only takes lines away.
+        headingHeight = std::max(headingHeight, headingLines(table.headers[column], std::min(s.widths[column], maximumWidth)));
     }
     // The heading row as tall as its longest wrapped heading: none is cut.
-    check(worksheet_set_row(sheet, 0, lineHeight * headingHeight, nullptr));
-    worksheet_freeze_panes(sheet, 1, 0);
-    m_book->setPrinting(sheet, table);
-    if (table.pieChart)
-        m_book->addPieChart(sheet, table);
+    s.headingPoints = lineHeight * headingHeight;
+    check(worksheet_set_row(s.sheet, 0, s.headingPoints, nullptr));
+    m_book->sheets.push_back(std::move(s));
+    const int index = int(m_book->sheets.size()) - 1;
+    for (const ExportRow &row : table.rows)
+        addRow(index, row);
+    return index;
+}
+
+void XlsxWorkbook::addRow(int sheet, const ExportRow &line)
+{
+    const CNumericLocale numbers;
+    Book::Sheet &s = m_book->sheetAt(sheet);
+    for (qsizetype column = 0; column < line.cells.size(); ++column) {
+        m_book->writeCell(s.sheet, s.next, lxw_col_t(column), line.cells[column], line.total);
+        if (column < s.widths.size())
+            s.widths[column] = std::max(s.widths[column], textWidth(line.cells[column]));
+    }
+    ++s.next;
 }
 
 void XlsxWorkbook::setReport(const QString &title, const QString &period)
@@ -380,36 +599,27 @@ void XlsxWorkbook::setReport(const QString &title, const QString &period)
     m_book->setProperties();
 }
 
-void XlsxWorkbook::addFormSheet(const FormSheet &form)
+int XlsxWorkbook::addFormSheet(const FormSheet &form)
 {
     const CNumericLocale numbers;
-    if (!m_book->workbook)
-        throw Error(QStringLiteral("Книгу Excel уже записано."));
-    lxw_worksheet *sheet = workbook_add_worksheet(m_book->workbook, form.name.isEmpty() ? nullptr : form.name.toUtf8().constData());
-    if (!sheet)
-        throw Error(QStringLiteral("Не вдалося додати аркуш «%1» до книги Excel.").arg(form.name));
+    Book::Sheet s;
+    s.sheet = m_book->newSheet(form.name);
+    s.form = true;
+    s.setup = form;
+    s.setup.cells.clear();
+    s.setup.merges.clear();
     for (qsizetype column = 0; column < form.columnWidths.size(); ++column)
-        check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), form.columnWidths[column], nullptr));
-    for (const FormSheet::Merge &m : form.merges) {
-        if (m.firstRow == m.lastRow && m.firstColumn == m.lastColumn) {
-            m_book->writeFormCell(sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), m.value, m.style);
-            continue;
-        }
-        // The range framed and empty, then its first cell's value, so that a number stays a number.
-        check(worksheet_merge_range(sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn), "",
-                                    m_book->formStyle(m.style)));
-        m_book->writeFormCell(sheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), m.value, m.style);
-    }
-    for (const FormSheet::Cell &c : form.cells)
-        m_book->writeFormCell(sheet, lxw_row_t(c.row), lxw_col_t(c.column), c.value, c.style);
-    worksheet_set_landscape(sheet);
-    worksheet_set_paper(sheet, 9); // A4
-    worksheet_set_margins(sheet, 0.3, 0.3, 0.4, 0.4);
-    worksheet_fit_to_pages(sheet, 1, 0);
-    check(worksheet_print_area(sheet, 0, 0, lxw_row_t(form.lastRow), lxw_col_t(form.lastColumn)));
-    if (form.headingFirstRow >= 0)
-        check(worksheet_repeat_rows(sheet, lxw_row_t(form.headingFirstRow), lxw_row_t(form.headingLastRow)));
-    worksheet_freeze_panes(sheet, lxw_row_t(form.frozenRows), lxw_col_t(form.frozenColumns));
+        check(worksheet_set_column(s.sheet, lxw_col_t(column), lxw_col_t(column), form.columnWidths[column], nullptr));
+    m_book->sheets.push_back(std::move(s));
+    const int index = int(m_book->sheets.size()) - 1;
+    m_book->writeForm(m_book->sheets.back(), form);
+    return index;
+}
+
+void XlsxWorkbook::addFormPart(int sheet, const FormSheet &part)
+{
+    const CNumericLocale numbers;
+    m_book->writeForm(m_book->sheetAt(sheet), part);
 }
 
 void XlsxWorkbook::save(const QString &fileName)
@@ -417,6 +627,7 @@ void XlsxWorkbook::save(const QString &fileName)
     if (!m_book->workbook)
         throw Error(QStringLiteral("Книгу Excel уже записано."));
     const CNumericLocale numbers;
+    m_book->finish();
     const lxw_error closed = workbook_close(std::exchange(m_book->workbook, nullptr));
     if (closed != LXW_NO_ERROR)
         throw bookError(closed);
@@ -424,25 +635,37 @@ void XlsxWorkbook::save(const QString &fileName)
     if (!made.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Не вдалося прочитати складену книгу Excel: %1.").arg(made.errorString()));
     data::SavedFile file(fileName);
-    file.write(made.readAll());
+    // A piece at a time: a large book need not be held whole.
+    while (!made.atEnd()) {
+        const QByteArray piece = made.read(1 << 20);
+        if (piece.isEmpty())
+            throw Error(QStringLiteral("Не вдалося прочитати складену книгу Excel: %1.").arg(made.errorString()));
+        file.write(piece);
+    }
     file.commit();
 }
 
-void XlsxWorkbook::write(const FormSheet &form, const QString &fileName)
+int XlsxWorkbook::write(const ExportBook &book, const QString &fileName)
 {
-    XlsxWorkbook book;
-    book.setReport(form.name, {});
-    book.addFormSheet(form);
-    book.save(fileName);
-}
-
-void XlsxWorkbook::write(const ExportBook &book, const QString &fileName)
-{
-    XlsxWorkbook workbook;
-    workbook.setReport(book.title, book.period);
+    bool chart = false;
     for (const ExportTable &table : book.sheets)
+        chart = chart || table.pieChart;
+    XlsxWorkbook workbook(chart ? Cells::Kept : Cells::Streamed);
+    workbook.setReport(book.title, book.period);
+    QList<ExportTable> sheets = book.sheets;
+    if (book.paging)
+        book.paging(sheets);
+    for (ExportTable &table : sheets) {
+        table.rows.clear();
         workbook.addSheet(table);
+    }
+    int rows = 0;
+    book.forEachRow([&](int sheet, const ExportRow &row) {
+        workbook.addRow(sheet, row);
+        rows += sheet == 0 ? 1 : 0;
+    });
     workbook.save(fileName);
+    return rows;
 }
 
 } // namespace zevra::exports

@@ -19,6 +19,11 @@ const P5Timesheet &P5Report::timesheet()
     return *m_form;
 }
 
+std::unique_ptr<P5Reader> P5Report::reader() const
+{
+    return std::make_unique<P5Reader>(m_database, m_year, m_month, m_employee, m_scope);
+}
+
 QStringList P5Report::unmappedReasons() const { return P5Reader::unmappedReasons(m_database, m_year, m_month, m_employee, m_scope); }
 
 ReportLayout P5Report::layout() { return startLayout()->takeAll(); }

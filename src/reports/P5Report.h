@@ -11,6 +11,8 @@ namespace zevra::data { class Database; }
 
 namespace zevra::reports {
 
+class P5Reader;
+
 // Timesheet form П-5 of one month as the preview, the printer and a PDF take
 // it: all the employees employed in the month, or the one given. Its pages
 // are laid out as the month is read, a block of employees at a time.
@@ -23,8 +25,10 @@ public:
     // Each reads the month again.
     ReportLayout layout() override;
     std::unique_ptr<LayoutRun> startLayout() override;
-    // The whole form, for the workbook.
+    // The whole form at once.
     const P5Timesheet &timesheet();
+    // The form read a block of employees at a time, as a workbook writes it.
+    std::unique_ptr<P5Reader> reader() const;
     // What the form's last page will list as reasons without a code, known
     // before its layout begins.
     QStringList unmappedReasons() const;

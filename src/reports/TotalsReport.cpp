@@ -319,6 +319,12 @@ std::unique_ptr<LayoutRun> TotalsReport::startLayout()
 
 ReportLayout TotalsReport::layout() { return startLayout()->takeAll(); }
 
+std::unique_ptr<LayoutRun> TotalsReport::layoutOfTotals()
+{
+    totals();
+    return std::make_unique<TotalsLayoutRun>(m_totals, periodText());
+}
+
 ReportLayout TotalsReport::layoutOf(const ReasonTotals &totals, const QString &periodLine)
 {
     return TotalsLayoutRun(std::make_shared<const ReasonTotals>(totals), periodLine).takeAll();

@@ -38,6 +38,8 @@ public:
     std::unique_ptr<LayoutRun> startLayout() override;
     // The totals the last layout showed; read on the first call if none has been made.
     const ReasonTotals &totals();
+    // The pages of those totals, a page at a time, without reading them again.
+    std::unique_ptr<LayoutRun> layoutOfTotals();
 
     // The layout of given totals, apart from the database.
     static ReportLayout layoutOf(const ReasonTotals &totals, const QString &periodLine);

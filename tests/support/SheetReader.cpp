@@ -63,6 +63,15 @@ Sheet Sheet::read(const QString &fileName, const QString &sheetName)
     sheet.setup.footer = setup[u"footer"].toString();
     for (const QJsonValue &range : setup[u"tables"].toArray())
         sheet.setup.tables << range.toString();
+    sheet.setup.scale = setup[u"scale"].toInt(100);
+    sheet.setup.pageOrder = setup[u"pageOrder"].toString();
+    for (const QJsonValue &row : setup[u"rowBreaks"].toArray())
+        sheet.setup.rowBreaks << row.toInt();
+    for (const QJsonValue &column : setup[u"columnBreaks"].toArray())
+        sheet.setup.columnBreaks << column.toInt();
+    const QJsonObject heights = setup[u"rowHeights"].toObject();
+    for (auto height = heights.begin(); height != heights.end(); ++height)
+        sheet.setup.rowHeights.insert(height.key().toInt(), height.value().toDouble());
     for (const QJsonValue &name : json[u"sheets"].toArray())
         sheet.sheets << name.toString();
     const QJsonObject properties = json[u"properties"].toObject();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +44,11 @@ struct Sheet
         QString header; // left|centre|right, with the workbook's codes (&P, &N)
         QString footer;
         QStringList tables; // the ranges of the sheet's tables
+        int scale = 100;    // percent, when not fitted to the page
+        QString pageOrder;  // "overThenDown": across first
+        QList<int> rowBreaks;    // the last sheet row of each page but the last, from 1
+        QList<int> columnBreaks; // the last column of each page across but the last, from 1
+        QMap<int, double> rowHeights; // points, of the rows of their own height, by row from 1
     } setup;
     // A workbook's document properties.
     struct Properties

@@ -9,7 +9,10 @@ each cell {"t": "s"|"n"|"d"|"e"|"f", "v": value, "b": bold} ("f": a CSV field a 
 workbook's setup: its merged ranges ("A1:C1"), the frozen panes' corner, the
 page's orientation, paper size and fit, the print area and the rows printed
 on every page, the columns printed on every page, the page header and footer
-(left, centre and right parts joined by "|"), the tables' ranges; the
+(left, centre and right parts joined by "|"), the tables' ranges, the print
+scale, the order of the pages and the manual page breaks (a row break's id is
+the last row of a page, counted from 1; a column break's the last column), the
+rows of their own height (points by row, from 1); the
 workbook's title, author and subject. An optional second argument names the
 sheet, else the first is read.
 """
@@ -64,7 +67,12 @@ def xlsx(path, name=None):
                       "printTitleColumns": str(sheet.print_title_cols or ""),
                       "header": header_text(sheet.oddHeader),
                       "footer": header_text(sheet.oddFooter),
-                      "tables": sorted(table.ref for table in sheet.tables.values())}}
+                      "tables": sorted(table.ref for table in sheet.tables.values()),
+                      "scale": int(setup.scale or 100),
+                      "pageOrder": setup.pageOrder or "",
+                      "rowBreaks": [b.id for b in sheet.row_breaks.brk],
+                      "columnBreaks": [b.id for b in sheet.col_breaks.brk],
+                      "rowHeights": {str(r): d.height for r, d in sheet.row_dimensions.items() if d.customHeight}}}
 
 
 def is_number(field):
