@@ -17,8 +17,6 @@ namespace zevra::data {
 
 namespace {
 
-const char *const hashFunction = "zevra_log_hash";
-
 // zevra_log_hash(previous, contents...): the same hash as rowHash, for the trigger.
 void sqliteRowHash(sqlite3_context *context, int count, sqlite3_value **values)
 {

@@ -17,6 +17,8 @@ class Database;
 class LogChain
 {
 public:
+    // The SQL function the chain's trigger calls, as each connection of ours defines it.
+    static constexpr const char *hashFunction = "zevra_log_hash";
     // The columns a row's hash covers, in order.
     static const QStringList &contentColumns();
     // The row's hash: the row before's (null for the first row) and this row's values.
