@@ -2,6 +2,7 @@
 
 #include "base/Platform.h"
 #include "data/AbsenceRules.h"
+#include "data/ClosedMonthDigests.h"
 #include "data/Database.h"
 #include "data/LogChain.h"
 #include "data/Schema.h"
@@ -321,6 +322,7 @@ void ChangeLog::prepareConnection(const Database &db)
         }
     }
     LogChain::prepareConnection(db);
+    ClosedMonthDigests::prepareConnection(db);
 }
 
 void ChangeLog::pauseInsertLogging(const Database &db, const AuditedTable &table)

@@ -3,13 +3,17 @@
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/SqliteHandle.h"
 #include "data/ValueHash.h"
 #include "dates/DateFormat.h"
 
 #include <QMap>
 #include <QSqlQuery>
+#include <QtEndian>
 #include <algorithm>
 #include <tuple>
+
+#include <sqlite3.h>
 
 namespace zevra::data {
 
@@ -69,25 +73,107 @@ QList<Absence> readAbsences(const Database &db, bool stored, const QDate &from, 
     return rows;
 }
 
-QMap<QDate, QList<Absence>> byMonth(const QList<Absence> &rows)
+// zevra_absence_digest(employee, day, reason, hours): the month's digest,
+// whatever the order its rows come in: each row's hash added up as four
+// 64-bit numbers, so that a row changed, added or removed changes the sum.
+struct DigestSum
 {
-    QMap<QDate, QList<Absence>> months;
-    for (const Absence &row : rows)
-        months[row.month()].append(row);
-    return months;
+    quint64 lanes[4];
+};
+
+QByteArrayView textOf(sqlite3_value *value)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
 }
 
-QString digestOf(QList<Absence> rows)
+void digestStep(sqlite3_context *context, int, sqlite3_value **values)
 {
-    std::sort(rows.begin(), rows.end(), [](const Absence &a, const Absence &b) { return a.order() < b.order(); });
-    ValueHash hash;
-    for (const Absence &row : std::as_const(rows)) {
-        hash.add(row.employee);
-        hash.addText(row.day.toUtf8());
-        hash.add(row.reason);
-        hash.add(row.hours);
+    auto *sum = static_cast<DigestSum *>(sqlite3_aggregate_context(context, sizeof(DigestSum)));
+    if (!sum)
+        return sqlite3_result_error_nomem(context);
+    try {
+        QByteArray day = sqlite3_value_type(values[1]) == SQLITE_NULL ? QByteArray("1899-12-30") : textOf(values[1]).toByteArray().left(19);
+        if (day.isEmpty())
+            day = "1899-12-30";
+        day.replace('T', ' ');
+        if (day.endsWith(" 00:00:00"))
+            day.chop(9);
+        ValueHash hash;
+        hash.addText(textOf(values[0]));
+        hash.addText(day);
+        hash.addText(textOf(values[2]));
+        if (sqlite3_value_type(values[3]) == SQLITE_NULL)
+            hash.addNull();
+        else
+            hash.addText(textOf(values[3]));
+        const QByteArray row = hash.bytes();
+        for (int lane = 0; lane < 4; ++lane)
+            sum->lanes[lane] += qFromLittleEndian<quint64>(row.constData() + 8 * lane);
+    } catch (const Error &error) {
+        sqlite3_result_error(context, error.message().toUtf8().constData(), -1);
     }
-    return hash.hex();
+}
+
+void digestFinal(sqlite3_context *context)
+{
+    auto *sum = static_cast<DigestSum *>(sqlite3_aggregate_context(context, 0));
+    if (!sum)
+        return sqlite3_result_null(context);
+    QByteArray bytes(32, Qt::Uninitialized);
+    for (int lane = 0; lane < 4; ++lane)
+        qToLittleEndian<quint64>(sum->lanes[lane], bytes.data() + 8 * lane);
+    const QByteArray hex = bytes.toHex();
+    sqlite3_result_text(context, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
+}
+
+const char *const digestFunction = "zevra_absence_digest";
+const QDate noDateMonth(1899, 12, 1);
+
+// A month's absences (of tabel, or of the copy kept at closing): how many, and their digest.
+struct MonthDigest
+{
+    qint64 rows = 0;
+    QString hash;
+    bool operator==(const MonthDigest &) const = default;
+};
+
+MonthDigest digestOfMonth(const Database &db, bool stored, const QDate &month)
+{
+    const QString day = stored ? QStringLiteral("ca_data") : QStringLiteral("tabel_data");
+    const QString columns = stored ? QStringLiteral("ca_tab_N, ca_data, ca_id_nevih, ca_hour")
+                                   : QStringLiteral("tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour");
+    // Read by the index of absences by date, a month at a time: each read is short.
+    QString where = QStringLiteral("(%1 >= ? AND %1 < ?)").arg(day);
+    if (month == noDateMonth)
+        where += QStringLiteral(" OR %1 IS NULL").arg(day);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT count(*), %1(%2) FROM %3 WHERE %4")
+                              .arg(QLatin1String(digestFunction), columns,
+                                   stored ? QStringLiteral("closed_month_absence") : QStringLiteral("tabel"), where),
+                          {isoDay(month), isoDay(month.addMonths(1))});
+    if (!q.next())
+        return {};
+    return {q.value(0).toLongLong(), q.value(1).toString()};
+}
+
+// Every month from the earliest absence's (a dateless one's, 1899-12) to the one before `before`.
+QList<QDate> monthsWithAbsences(const Database &db, const QDate &from, const QDate &before)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT min(tabel_data), count(*) - count(tabel_data) FROM tabel"));
+    QList<QDate> months;
+    if (!q.next())
+        return months;
+    if (q.value(1).toLongLong() > 0 && !from.isValid())
+        months << noDateMonth;
+    const QDate earliest = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
+    if (!earliest.isValid())
+        return months;
+    QDate month = dates::firstDayOfMonth(earliest);
+    if (from.isValid() && month < from)
+        month = from;
+    for (; month < before; month = month.addMonths(1))
+        if (!months.contains(month))
+            months << month;
+    return months;
 }
 
 // "Таб № 7 (Савченко Іван), 03.11.2026, причина 2 (Хвороба), годин: 8".
@@ -147,6 +233,16 @@ QStringList differences(const Database &db, const QList<Absence> &before, const 
 
 } // namespace
 
+void ClosedMonthDigests::prepareConnection(const Database &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    if (handle && sqlite3_create_function_v2(handle, digestFunction, 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                             digestStep, digestFinal, nullptr)
+                      != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("Не вдалося підготувати з'єднання з базою даних до перевірки закритих місяців."),
+                            QString::fromUtf8(sqlite3_errmsg(handle)), DatabaseError::Kind::Other);
+}
+
 bool ClosedMonthDigests::arePresent(const Database &db)
 {
     return db.dialect().isSqlite() && db.hasTable(QStringLiteral("closed_month_digest"));
@@ -177,10 +273,10 @@ void ClosedMonthDigests::record(Database &db, const QDate &from, const QDate &fi
                            "SELECT tabel_tab_N, tabel_data, tabel_id_nevih, tabel_hour FROM tabel WHERE %1 < ?%2")
                 .arg(tabelDay, from.isValid() ? QStringLiteral(" AND %1 >= ?").arg(tabelDay) : QString()),
             from.isValid() ? QVariantList{isoDay(firstOpen), isoDay(from)} : QVariantList{isoDay(firstOpen)});
-    const QMap<QDate, QList<Absence>> months = byMonth(readAbsences(db, true, from, firstOpen));
-    for (auto month = months.cbegin(); month != months.cend(); ++month)
-        db.exec(QStringLiteral("INSERT INTO closed_month_digest (digest_month, digest_hash, digest_rows) VALUES (?, ?, ?)"),
-                {isoDay(month.key()), digestOf(month.value()), qint64(month.value().size())});
+    for (const QDate &month : monthsWithAbsences(db, from, firstOpen))
+        if (const MonthDigest digest = digestOfMonth(db, false, month); digest.rows > 0)
+            db.exec(QStringLiteral("INSERT INTO closed_month_digest (digest_month, digest_hash, digest_rows) VALUES (?, ?, ?)"),
+                    {isoDay(month), digest.hash, digest.rows});
 }
 
 void ClosedMonthDigests::forget(Database &db, const QDate &from)
@@ -200,12 +296,12 @@ QList<ClosedMonthDigests::ChangedMonth> ClosedMonthDigests::changedMonths(const 
     if (!arePresent(db))
         return {};
     const QDate firstOpen = ClosedMonths::firstOpenMonth(db);
-    QMap<QDate, QString> stored;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT digest_month, digest_hash FROM closed_month_digest")); q.next();)
-        stored.insert(QDate::fromString(q.value(0).toString().left(10), Qt::ISODate), q.value(1).toString());
-    const QMap<QDate, QList<Absence>> current = firstOpen.isValid() ? byMonth(readAbsences(db, false, {}, firstOpen))
-                                                                    : QMap<QDate, QList<Absence>>{};
-    QList<QDate> months = stored.keys() + current.keys();
+    QMap<QDate, MonthDigest> stored;
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT digest_month, digest_rows, digest_hash FROM closed_month_digest")); q.next();)
+        stored.insert(QDate::fromString(q.value(0).toString().left(10), Qt::ISODate), {q.value(1).toLongLong(), q.value(2).toString()});
+    QList<QDate> months = stored.keys();
+    if (firstOpen.isValid())
+        months += monthsWithAbsences(db, {}, firstOpen);
     std::sort(months.begin(), months.end());
     months.erase(std::unique(months.begin(), months.end()), months.end());
     QList<ChangedMonth> changed;
@@ -214,12 +310,12 @@ QList<ClosedMonthDigests::ChangedMonth> ClosedMonthDigests::changedMonths(const 
             changed.append({month, {QStringLiteral("місяць закрито програмою, але тепер він відкритий: його закриття зняла інша програма")}});
             continue;
         }
-        const QString now = current.contains(month) ? digestOf(current.value(month)) : QString();
+        const MonthDigest now = digestOfMonth(db, false, month);
         if (now == stored.value(month))
             continue;
         const QList<Absence> atClosing = readAbsences(db, true, month, month.addMonths(1));
-        QStringList rows = differences(db, atClosing, current.value(month));
-        if (stored.contains(month) && digestOf(atClosing) != stored.value(month))
+        QStringList rows = differences(db, atClosing, readAbsences(db, false, month, month.addMonths(1)));
+        if (stored.contains(month) && digestOfMonth(db, true, month) != stored.value(month))
             rows << QStringLiteral("копію невиходів місяця, збережену під час закриття, теж змінено");
         if (rows.isEmpty())
             rows << QStringLiteral("невиходи місяця не збігаються з тими, що були на час закриття");

@@ -25,6 +25,8 @@ public:
         QStringList rows;
     };
 
+    // For each SQLite connection of ours: the digest as an SQL aggregate function.
+    static void prepareConnection(const Database &db);
     // Whether the database keeps them (SQLite, from the version that added them).
     static bool arePresent(const Database &db);
     // The upgrade step: the tables, and the months closed now as they stand.

@@ -11,6 +11,12 @@ namespace zevra::data {
 namespace {
 
 constexpr size_t hashBytes = crypto_generichash_BYTES;
+static_assert(sizeof(crypto_generichash_blake2b_state) <= 384 && alignof(crypto_generichash_blake2b_state) <= 64);
+
+crypto_generichash_blake2b_state *stateIn(unsigned char *storage)
+{
+    return reinterpret_cast<crypto_generichash_blake2b_state *>(storage);
+}
 
 void update(crypto_generichash_blake2b_state &state, QByteArrayView bytes)
 {
@@ -19,10 +25,10 @@ void update(crypto_generichash_blake2b_state &state, QByteArrayView bytes)
 
 } // namespace
 
-ValueHash::ValueHash() : m_state(std::make_unique<crypto_generichash_blake2b_state>())
+ValueHash::ValueHash()
 {
     static const bool ready = sodium_init() >= 0;
-    if (!ready || crypto_generichash_init(m_state.get(), nullptr, 0, hashBytes) != 0)
+    if (!ready || crypto_generichash_init(stateIn(m_state), nullptr, 0, hashBytes) != 0)
         throw Error(QStringLiteral("Не вдалося підготувати обчислення контрольної суми (libsodium)."));
 }
 
@@ -30,15 +36,15 @@ ValueHash::~ValueHash() = default;
 
 void ValueHash::addNull()
 {
-    update(*m_state, QByteArrayView("\0", 1));
+    update(*stateIn(m_state), QByteArrayView("\0", 1));
 }
 
 void ValueHash::addText(QByteArrayView utf8)
 {
     const quint64 length = qToLittleEndian(quint64(utf8.size()));
-    update(*m_state, QByteArrayView("\1", 1));
-    update(*m_state, QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
-    update(*m_state, utf8);
+    update(*stateIn(m_state), QByteArrayView("\1", 1));
+    update(*stateIn(m_state), QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
+    update(*stateIn(m_state), utf8);
 }
 
 void ValueHash::add(const QVariant &value)
@@ -49,11 +55,13 @@ void ValueHash::add(const QVariant &value)
         addText(value.toString().toUtf8());
 }
 
-QString ValueHash::hex()
+QByteArray ValueHash::bytes()
 {
-    unsigned char hash[hashBytes];
-    crypto_generichash_final(m_state.get(), hash, hashBytes);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(hash), hashBytes).toHex());
+    QByteArray hash(qsizetype(hashBytes), Qt::Uninitialized);
+    crypto_generichash_final(stateIn(m_state), reinterpret_cast<unsigned char *>(hash.data()), hashBytes);
+    return hash;
 }
+
+QString ValueHash::hex() { return QString::fromLatin1(bytes().toHex()); }
 
 } // namespace zevra::data

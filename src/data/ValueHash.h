@@ -3,9 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
-#include <memory>
-
-struct crypto_generichash_blake2b_state;
 
 namespace zevra::data {
 
@@ -26,9 +23,12 @@ public:
     void add(const QVariant &value);
     // The hash as 64 lowercase hexadecimal digits; the sequence ends.
     QString hex();
+    // The same as its 32 bytes.
+    QByteArray bytes();
 
 private:
-    std::unique_ptr<crypto_generichash_blake2b_state> m_state;
+    // libsodium's state, held here: a digest hashes each of a month's rows.
+    alignas(64) unsigned char m_state[384];
 };
 
 } // namespace zevra::data
