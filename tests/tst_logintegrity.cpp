@@ -182,6 +182,25 @@ private Q_SLOTS:
         QCOMPARE(messages->first().text + u'\n', run.out);
     }
 
+    // A long list: the window's box shows its first lines, the rest behind its details; the command prints all.
+    void longFindingsWaitBehindTheDetails()
+    {
+        SKIP_UNLESS_SQLITE();
+        QCOMPARE(roundTheProgram(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 30) "
+                                                "INSERT INTO tabel SELECT 7, printf('2026-10-%02d', n), 2, 1 FROM d")),
+                 0);
+        const zevra::test::ProgramRun run = verify();
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.out.count(QStringLiteral("  додано: ")), 30);
+        TfJournal window(t->db());
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bVerify")), Qt::LeftButton);
+        QCOMPARE(messages->count(), 1);
+        const QStringList shown = messages->first().text.split(u'\n');
+        QCOMPARE(shown.size(), zevra::data::LogIntegrityReport::boxLines);
+        QCOMPARE(shown.last(), QStringLiteral("…і ще рядків: 12 (усі — у подробицях і в zevra log --verify)."));
+        QCOMPARE(messages->first().detail + u'\n', run.out);
+    }
+
     // The desktop program checks the closed months as it starts, and warns once.
     void startUpWarnsOfChangedClosedMonths_data()
     {

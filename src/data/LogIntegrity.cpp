@@ -76,7 +76,7 @@ LogIntegrityReport LogIntegrity::check(const Database &db, Scope scope)
     return report;
 }
 
-QString LogIntegrityReport::text() const
+QString LogIntegrityReport::text(int maxLines) const
 {
     QStringList lines;
     if (brokenLink)
@@ -85,6 +85,11 @@ QString LogIntegrityReport::text() const
         lines << QStringLiteral("Закритий місяць %1 змінено після закриття:").arg(dates::periodText(month.month));
         for (const QString &row : month.rows)
             lines << QStringLiteral("  ") + row;
+    }
+    if (maxLines > 0 && lines.size() > maxLines) {
+        const qsizetype rest = lines.size() - (maxLines - 1);
+        lines.resize(maxLines - 1);
+        lines << QStringLiteral("…і ще рядків: %1 (усі — у подробицях і в zevra log --verify).").arg(rest);
     }
     if (!lines.isEmpty())
         return lines.join(u'\n');

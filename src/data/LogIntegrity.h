@@ -21,8 +21,14 @@ struct LogIntegrityReport
     bool onServer = false;
 
     bool isClean() const { return !brokenLink && changedMonths.isEmpty(); }
-    // What the clerk reads: the findings, or that there are none.
-    QString text() const;
+    // What the clerk reads: the findings, or that there are none; with
+    // `maxLines`, no more lines than that (a message box), the rest counted.
+    QString text(int maxLines = 0) const;
+    // The same for a message box: its first lines, and behind its details
+    // all of them (empty when the box holds them all).
+    QString boxText() const { return text(boxLines); }
+    QString boxDetail() const { return boxText() == text() ? QString() : text(); }
+    static constexpr int boxLines = 20;
 };
 
 // The one check of the log and the closed months, for `zevra log --verify`,

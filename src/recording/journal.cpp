@@ -66,8 +66,8 @@ TfJournal::TfJournal(zevra::data::Database &db, QWidget *parent)
 void TfJournal::bVerifyClick()
 {
     const zevra::data::LogIntegrityReport report = zevra::data::LogIntegrity::check(*qLog.database());
-    zevra::widgets::MessageBoxes::show(this, report.isClean() ? QMessageBox::Information : QMessageBox::Warning, report.text(),
-                                       QMessageBox::Ok);
+    zevra::widgets::MessageBoxes::show(this, report.isClean() ? QMessageBox::Information : QMessageBox::Warning,
+                                       report.boxText(), QMessageBox::Ok, QMessageBox::NoButton, report.boxDetail());
 }
 
 TfJournal::~TfJournal() = default;

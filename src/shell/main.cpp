@@ -136,7 +136,8 @@ void TfMain::warnOfChangedClosedMonths()
     if (report.isClean())
         return;
     zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning,
-                                       QStringLiteral("Закриті місяці змінено в обхід програми.\n%1").arg(report.text()), QMessageBox::Ok);
+                                       QStringLiteral("Закриті місяці змінено в обхід програми.\n%1").arg(report.boxText()),
+                                       QMessageBox::Ok, QMessageBox::NoButton, report.boxDetail());
 }
 
 zevra::data::Database &TfMain::database()
