@@ -182,6 +182,17 @@ private Q_SLOTS:
         QCOMPARE(messages->first().text + u'\n', run.out);
     }
 
+    // --verify checks the whole log: a filter beside it is refused, and nothing is checked.
+    void verifyTakesNoFilter()
+    {
+        const zevra::test::ProgramRun run = zevra::test::runZevra(
+            {QStringLiteral("log"), QStringLiteral("--verify"), QStringLiteral("--login"), QStringLiteral("olena"), QStringLiteral("--database"),
+             t->location()});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("--verify не поєднується з --login")), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+
     // A long list: the window's box shows its first lines, the rest behind its details; the command prints all.
     void longFindingsWaitBehindTheDetails()
     {
