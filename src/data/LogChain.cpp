@@ -80,8 +80,10 @@ void LogChain::prepareConnection(const Database &db)
     db.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.zevra_log_chain"));
     if (!db.hasTable(QStringLiteral("change_log")) || !isPresent(db))
         return;
+    // The row before read once, for both columns.
     db.exec(QStringLiteral("CREATE TEMP TRIGGER zevra_log_chain AFTER INSERT ON main.change_log BEGIN "
-                           "UPDATE change_log SET prev_hash = %1, row_hash = %2(%1, %3) WHERE change_id = NEW.change_id; END")
+                           "UPDATE change_log SET (prev_hash, row_hash) = (SELECT h, %2(h, %3) FROM (SELECT %1 AS h)) "
+                           "WHERE change_id = NEW.change_id; END")
                 .arg(previousHash, QLatin1String(hashFunction), contentColumns().join(QStringLiteral(", "))));
 }
 
