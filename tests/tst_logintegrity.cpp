@@ -126,7 +126,11 @@ private Q_SLOTS:
         const zevra::test::ProgramRun run = verify();
         QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
         QCOMPARE(run.out, clean + u'\n');
-        QVERIFY(LogIntegrity::check(t->db()).isClean());
+        TfJournal window(t->db());
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bVerify")), Qt::LeftButton);
+        QCOMPARE(messages->count(), 1);
+        QCOMPARE(messages->first().icon, QMessageBox::Information);
+        QCOMPARE(messages->first().text, clean);
     }
 
     // A change round the program, and what the check names: the month and its
