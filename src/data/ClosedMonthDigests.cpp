@@ -29,17 +29,19 @@ struct Absence
     QVariant hours;
 
     QString key() const { return QStringLiteral("%1|%2|%3").arg(employee).arg(day).arg(reason); }
-    QDate month() const { return QDate(day.left(4).toInt(), day.mid(5, 2).toInt(), 1); }
     auto order() const { return std::make_tuple(employee, day, reason, hours.isNull(), hours.toString()); }
 };
 
-const QString noDate = QStringLiteral("'1899-12-30'");
+// The day an absence without a date has, as the timesheet shows it; and as SQL.
+const QByteArray noDay = dates::zeroDate().date().toString(Qt::ISODate).toLatin1();
+const QString noDate = QStringLiteral("'%1'").arg(QLatin1String(noDay));
 
+// The day as the digest reads it (digestStep reads it alike, from SQLite's bytes).
 QString dayText(const QVariant &stored)
 {
     QString text = stored.toString().left(19).replace(u'T', u' ');
     if (stored.isNull() || text.isEmpty())
-        return QStringLiteral("1899-12-30");
+        return QString::fromLatin1(noDay);
     if (text.endsWith(u" 00:00:00"))
         text.chop(9);
     return text;
@@ -92,9 +94,9 @@ void digestStep(sqlite3_context *context, int, sqlite3_value **values)
     if (!sum)
         return sqlite3_result_error_nomem(context);
     try {
-        QByteArray day = sqlite3_value_type(values[1]) == SQLITE_NULL ? QByteArray("1899-12-30") : textOf(values[1]).toByteArray().left(19);
+        QByteArray day = sqlite3_value_type(values[1]) == SQLITE_NULL ? noDay : textOf(values[1]).toByteArray().left(19);
         if (day.isEmpty())
-            day = "1899-12-30";
+            day = noDay;
         day.replace('T', ' ');
         if (day.endsWith(" 00:00:00"))
             day.chop(9);
@@ -127,7 +129,7 @@ void digestFinal(sqlite3_context *context)
 }
 
 const char *const digestFunction = "zevra_absence_digest";
-const QDate noDateMonth(1899, 12, 1);
+const QDate noDateMonth = dates::firstDayOfMonth(dates::zeroDate().date());
 
 // A month's absences (of tabel, or of the copy kept at closing): how many, and their digest.
 struct MonthDigest
