@@ -1,6 +1,7 @@
 #include "StatementRecorder.h"
 
 #include "data/Database.h"
+#include "data/LogChain.h"
 #include "base/Errors.h"
 
 #include <QSqlDriver>
@@ -11,6 +12,33 @@ namespace zevra::bench {
 namespace {
 
 StatementRecorder *current = nullptr;
+
+// The log's chain hashes each new row with a function of our SQLite
+// connections' own (LogChain), which the engine's client lacks: its replay
+// hashes the same values with the client's own SHA-3, much the same work.
+QString withClientHash(QString sql)
+{
+    const QString ours = QString::fromLatin1(data::LogChain::hashFunction) + u'(';
+    // As our hash, hexadecimal text, for the next row's hash to take in.
+    const QString theirs = QStringLiteral("lower(hex(sha3(json_array(");
+    for (qsizetype at = sql.indexOf(ours); at >= 0; at = sql.indexOf(ours, at)) {
+        sql.replace(at, ours.size(), theirs);
+        int depth = 1;
+        bool quoted = false;
+        qsizetype i = at + theirs.size();
+        for (; i < sql.size() && depth > 0; ++i) {
+            if (sql[i] == u'\'')
+                quoted = !quoted;
+            else if (!quoted && sql[i] == u'(')
+                ++depth;
+            else if (!quoted && sql[i] == u')')
+                --depth;
+        }
+        sql.insert(i, QStringLiteral(")))"));
+        at = i;
+    }
+    return sql;
+}
 
 } // namespace
 
@@ -59,7 +87,8 @@ void StatementRecorder::record(const data::Database &database, const QString &sq
 {
     if (!m_file)
         return;
-    const QString statement = literalStatement(database.connection().driver(), sql, values);
+    const QString statement = literalStatement(database.connection().driver(),
+                                               database.dialect().isSqlite() ? withClientHash(sql) : sql, values);
     m_file->write(statement.toUtf8());
     m_file->write("\n");
     ++m_count;

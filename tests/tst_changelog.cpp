@@ -136,7 +136,7 @@ private Q_SLOTS:
         t->exec(sql);
         QCOMPARE(logRows(), rows + 1);
         const LogRow row = newest();
-        QCOMPARE(row.login, QStringLiteral("anna"));
+        QCOMPARE(row.login, t->loggedAs(QStringLiteral("anna")));
         QCOMPARE(row.table, table);
         QCOMPARE(row.operation, operation);
         QCOMPARE(row.key, key);
@@ -253,17 +253,17 @@ private Q_SLOTS:
         auto other = t->openAnother();
         other->setLogin(QStringLiteral("bob"));
         other->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
-        QCOMPARE(newest().login, QStringLiteral("bob"));
+        QCOMPARE(newest().login, t->loggedAs(QStringLiteral("bob")));
         t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 3"));
-        QCOMPARE(newest().login, QStringLiteral("anna"));
+        QCOMPARE(newest().login, t->loggedAs(QStringLiteral("anna")));
         // A login with a quote is stored as typed.
         other->setLogin(QStringLiteral("o'brien\"; DROP TABLE tabel; --"));
         other->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 4"));
-        QCOMPARE(newest().login, QStringLiteral("o'brien\"; DROP TABLE tabel; --"));
-        // Before anyone logs in, a change has no login.
+        QCOMPARE(newest().login, t->loggedAs(QStringLiteral("o'brien\"; DROP TABLE tabel; --")));
+        // Before anyone logs in, a change has no login (on a server, its role).
         auto anonymous = t->openAnother();
         anonymous->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 5"));
-        QCOMPARE(newest().login, QString());
+        QCOMPARE(newest().login, t->loggedAs(QString()));
     }
 
     // Whom a connection serves is given as it opens and stays its own: a
@@ -275,7 +275,7 @@ private Q_SLOTS:
         const auto observer = [&](const Database &, const QString &sql, const QVariantList &) { seen << sql; };
         auto command = Database::open(t->location(), Database::OpenMode::Existing, {QStringLiteral("cli:anna"), observer});
         command->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
-        QCOMPARE(newest().login, QStringLiteral("cli:anna"));
+        QCOMPARE(newest().login, t->loggedAs(QStringLiteral("cli:anna")));
         QVERIFY(seen.contains(QStringLiteral("UPDATE tabel SET tabel_hour = 2")));
         QCOMPARE(command->session().login, QStringLiteral("cli:anna"));
 
@@ -285,9 +285,9 @@ private Q_SLOTS:
                  0);
         auto later = t->openAnother();
         later->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 3"));
-        QCOMPARE(newest().login, QString());
+        QCOMPARE(newest().login, t->loggedAs(QString()));
         t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 4"));
-        QCOMPARE(newest().login, QStringLiteral("anna"));
+        QCOMPARE(newest().login, t->loggedAs(QStringLiteral("anna")));
         QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u'\n')));
     }
 
@@ -300,7 +300,7 @@ private Q_SLOTS:
             {.input = "a long enough secret\n"});
         QVERIFY2(run.code == 0, qPrintable(run.err));
         const LogRow row = newest();
-        QCOMPARE(row.login, QStringLiteral("cli:") + systemUser());
+        QCOMPARE(row.login, t->loggedAs(QStringLiteral("cli:") + systemUser()));
         QCOMPARE(row.table, QStringLiteral("users"));
         QCOMPARE(row.after, json(QStringLiteral(R"({"user_name":"carl"})")));
     }
@@ -341,9 +341,11 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(int, employee);
         QFETCH(QStringList, keys);
-        t->db().setLogin(QStringLiteral("bob"));
-        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
-        t->exec(QStringLiteral("INSERT INTO works (tab_N) VALUES (8)"));
+        {
+            const auto bob = t->openAsClerk(QStringLiteral("bob"));
+            bob->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
+            bob->exec(QStringLiteral("INSERT INTO works (tab_N) VALUES (8)"));
+        }
         ChangeLogFilter filter;
         filter.login = login;
         filter.table = table;
@@ -376,7 +378,7 @@ private Q_SLOTS:
     // `zevra log` prints the same rows as CSV, or writes them to a file.
     void logCommand()
     {
-        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
+        t->openAsClerk(QStringLiteral("anna"))->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 2"));
         const zevra::test::ProgramRun run = zevra::test::runZevra(
             {QStringLiteral("log"), QStringLiteral("--login"), QStringLiteral("anna"), QStringLiteral("--employee"), QStringLiteral("7"),
              QStringLiteral("--database"), t->location()});

@@ -100,6 +100,17 @@ private:
             QVERIFY2(run.code == 0, qPrintable(run.err));
         }
     }
+    // What closing promises: on a server that no change is possible; of a
+    // SQLite file, whose owner can change anything, only that it shows.
+    QString closedPromise(bool asked) const
+    {
+        if (t->isPostgres())
+            return asked ? QStringLiteral("Зміни в закритих місяцях будуть неможливі.") : QStringLiteral("Зміни в закритих місяцях неможливі.");
+        return QStringLiteral("Зевра не змінюватиме їх, але власник файлу бази даних може змінити будь-що в ньому іншими програмами. "
+                              "Такі зміни видно: «Перевірити журнал» у журналі змін (команда zevra log --verify) назве змінені записи "
+                              "закритих місяців.");
+    }
+
 private Q_SLOTS:
     void initTestCase() { gui::installFontSubstitutions(); }
 
@@ -320,7 +331,7 @@ private Q_SLOTS:
         };
         const zevra::test::ProgramRun close = month("close", "2026-11");
         QVERIFY2(close.code == 0, qPrintable(close.err));
-        QCOMPARE(close.out, QStringLiteral("Закрито усі місяці до листопада 2026 року включно. Зміни в закритих місяцях неможливі.\n"));
+        QCOMPARE(close.out, QStringLiteral("Закрито усі місяці до листопада 2026 року включно. %1\n").arg(closedPromise(false)));
         const zevra::test::ProgramRun open = month("open", "2026-10");
         QVERIFY2(open.code == 0, qPrintable(open.err));
         QCOMPARE(open.out, QStringLiteral("Відкрито місяць жовтень 2026 і всі пізніші: зміни в них знову можливі.\n"));
@@ -328,11 +339,11 @@ private Q_SLOTS:
         QSqlQuery q = t->db().exec(QStringLiteral("SELECT login, operation, before_values, after_values FROM change_log "
                                                   "WHERE table_name = 'closed_months' ORDER BY change_id"));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("cli:") + systemUser());
+        QCOMPARE(q.value(0).toString(), t->loggedAs(QStringLiteral("cli:") + systemUser()));
         QCOMPARE(q.value(1).toString(), QStringLiteral("insert"));
         QCOMPARE(json(q.value(3).toString()), json(QStringLiteral(R"({"closed_before":"2026-12-01"})")));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("cli:") + systemUser());
+        QCOMPARE(q.value(0).toString(), t->loggedAs(QStringLiteral("cli:") + systemUser()));
         QCOMPARE(q.value(1).toString(), QStringLiteral("update"));
         QCOMPARE(json(q.value(2).toString()), json(QStringLiteral(R"({"closed_before":"2026-12-01"})")));
         QCOMPARE(json(q.value(3).toString()), json(QStringLiteral(R"({"closed_before":"2026-10-01"})")));
@@ -426,16 +437,16 @@ private Q_SLOTS:
         messages->answer(yes ? QMessageBox::Yes : QMessageBox::No);
         window->findChild<QAction *>(QStringLiteral("nCloseMonth"))->trigger();
         QCOMPARE(offered, nov(1));
-        QStringList told{QStringLiteral("Закрити усі місяці до листопада 2026 року включно? Зміни в закритих місяцях будуть неможливі.")};
+        QStringList told{QStringLiteral("Закрити усі місяці до листопада 2026 року включно? %1").arg(closedPromise(true))};
         if (yes)
-            told << QStringLiteral("Закрито усі місяці до листопада 2026 року включно. Зміни в закритих місяцях неможливі.");
+            told << QStringLiteral("Закрито усі місяці до листопада 2026 року включно. %1").arg(closedPromise(false));
         QCOMPARE(messages->texts(), told);
         QCOMPARE(messages->first().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(ClosedMonths::isClosed(t->db(), nov(30)), yes);
         QVERIFY(!ClosedMonths::isClosed(t->db(), QDate(2026, 12, 1)));
         QCOMPARE(logRows(QStringLiteral("closed_months")), yes ? 1 : 0);
         if (yes)
-            QCOMPARE(t->scalar(QStringLiteral("SELECT login FROM change_log WHERE table_name = 'closed_months'")).toString(), QStringLiteral("olena"));
+            QCOMPARE(t->scalar(QStringLiteral("SELECT login FROM change_log WHERE table_name = 'closed_months'")).toString(), t->loggedAs(QStringLiteral("olena")));
 
         // A month already closed is refused at once, before any question.
         if (!yes)

@@ -79,10 +79,8 @@ private Q_SLOTS:
         t->addAbsence(7, QDate(2026, 11, 3), 2, 8);
         t->setPeriod(QDate(2026, 11, 1));
         // Then two clerks: anna changes the absence, bob adds an employee.
-        t->db().setLogin(QStringLiteral("anna"));
-        t->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 6"));
-        t->db().setLogin(QStringLiteral("bob"));
-        t->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (8, 'Бойко')"));
+        t->openAsClerk(QStringLiteral("anna"))->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 6"));
+        t->openAsClerk(QStringLiteral("bob"))->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (8, 'Бойко')"));
     }
     void cleanup()
     {
@@ -256,7 +254,7 @@ private Q_SLOTS:
             QTest::mouseClick(log->findChild<QPushButton *>(QStringLiteral("bClose")), Qt::LeftButton);
         });
         window->findChild<QAction *>(QStringLiteral("nJournal"))->trigger();
-        QCOMPARE(first, (QStringList{QStringLiteral("olena"), QStringLiteral("Табель невиходів"), QStringLiteral("додано"),
+        QCOMPARE(first, (QStringList{t->loggedAs(QStringLiteral("olena")), QStringLiteral("Табель невиходів"), QStringLiteral("додано"),
                                      QStringLiteral("7, 07.12.2026, 2"), QStringLiteral("7")}));
         QVERIFY2(after.contains(QStringLiteral("Години: 3")), qPrintable(after));
         QCOMPARE(messages->count(), 0);

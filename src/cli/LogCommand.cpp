@@ -2,6 +2,7 @@
 
 #include "data/ChangeLog.h"
 #include "data/Database.h"
+#include "data/LogIntegrity.h"
 #include "data/QueryObject.h"
 #include "data/SavedFile.h"
 #include "dates/DateFormat.h"
@@ -34,13 +35,30 @@ exports::ExportTable logTable(data::Database &db, const data::ChangeLogFilter &f
     return table;
 }
 
+// The log and the closed months checked: what was found, exit 1 when anything
+// was changed round the program.
+int verifyLog(const Invocation &inv, QTextStream &out)
+{
+    for (const char *other : {"from", "to", "login", "employee", "output"})
+        if (inv.options.contains(QLatin1String(other)))
+            throw UsageError(QStringLiteral("--verify не поєднується з --%1: перевіряється весь журнал. Використання: zevra log --verify")
+                                 .arg(QLatin1String(other)));
+    const auto db = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
+    const data::LogIntegrityReport report = data::LogIntegrity::check(*db);
+    out << report.text() << u'\n';
+    return report.isClean() ? 0 : 1;
+}
+
 } // namespace
 
 int logCommand(const Invocation &inv, QTextStream &out)
 {
     if (!inv.words.isEmpty())
-        throw UsageError(QStringLiteral("Зайві слова: «%1». Використання: zevra log [--from Д --to Д] [--login Л] [--employee N] [--output ФАЙЛ.csv]")
+        throw UsageError(QStringLiteral("Зайві слова: «%1». Використання: zevra log [--from Д --to Д] [--login Л] [--employee N] [--output ФАЙЛ.csv] "
+                                        "або zevra log --verify")
                         .arg(shownInput(inv.words.join(u' '))));
+    if (inv.has(QStringLiteral("verify")))
+        return verifyLog(inv, out);
     data::ChangeLogFilter filter;
     filter.from = inv.dateOption(QStringLiteral("from"));
     filter.to = inv.dateOption(QStringLiteral("to"));

@@ -36,7 +36,7 @@ int monthCommand(const Invocation &inv, QTextStream &out)
     if (inv.words[0] == u"close") {
         const QString closing = data::ClosedMonths::monthsToClose(*db, month);
         data::ClosedMonths::closeThrough(*db, month);
-        out << data::ClosedMonths::closedNotice(closing) << u'\n';
+        out << data::ClosedMonths::closedNotice(*db, closing) << u'\n';
     } else {
         data::ClosedMonths::openFrom(*db, month);
         out << QStringLiteral("Відкрито місяць %1 і всі пізніші: зміни в них знову можливі.\n").arg(dates::periodText(month));

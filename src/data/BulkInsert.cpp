@@ -3,26 +3,13 @@
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
+#include "data/SqliteHandle.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 
 #include <sqlite3.h>
 
 namespace zevra::data {
-
-namespace {
-
-// The handle under Qt's SQLite driver (Debian builds both on the one library).
-sqlite3 *sqliteHandle(const Database &database)
-{
-    const QVariant handle = database.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-} // namespace
 
 BulkInsert::BulkInsert(const Database &database, const QString &table, const QStringList &columns, int rowsPerStatement)
     : m_database(database), m_table(table),

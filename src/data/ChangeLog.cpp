@@ -2,7 +2,9 @@
 
 #include "base/Platform.h"
 #include "data/AbsenceRules.h"
+#include "data/ClosedMonthDigests.h"
 #include "data/Database.h"
+#include "data/LogChain.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 
@@ -20,10 +22,20 @@ namespace {
 const QString utcNowSqlite = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now')");
 const QString utcNowPostgres = QStringLiteral("(now() AT TIME ZONE 'UTC')");
 
-// The login our program set on the connection; NULL when none was (a program of
-// ours before the login). PostgreSQL also logs other clients, as their role.
-const QString loginPostgres = QStringLiteral("CASE WHEN current_setting('zevra.login', true) IS NULL THEN 'db:' || session_user "
-                                             "ELSE nullif(current_setting('zevra.login', true), '') END");
+// On a server the log records who the server says connected, its session_user,
+// which no statement of the session can change (SET ROLE and a SECURITY
+// DEFINER function change current_user only): the program's login only where
+// it is that role's own name, else the role as "db:" and its name. A login a
+// session merely sets (zevra.login) is no proof of anything.
+const QString loginPostgres = QStringLiteral("CASE WHEN current_setting('zevra.login', true) = session_user::text THEN session_user::text "
+                                             "ELSE 'db:' || session_user END");
+
+// The schema the log lives in, quoted, for the search path of its functions.
+QString serverSchema(const Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT quote_ident(current_schema())"));
+    return q.next() ? q.value(0).toString() : QStringLiteral("public");
+}
 
 // A value as the log shows it: dates as the engines' common text 'YYYY-MM-DD' (with a time when there is one).
 QString valueExpression(const SchemaColumn &column, const QString &row, bool sqlite)
@@ -87,12 +99,17 @@ QString sqliteLogInsert(const AuditedTable &audited, const QString &operation, c
              deleted ? QStringLiteral("NULL") : jsonExpression(audited, QStringLiteral("NEW"), true, !inserted));
 }
 
-QString postgresLogFunction(const AuditedTable &audited)
+// Runs as the log's owner (SECURITY DEFINER), so that a clerk's role writes
+// the log without any right of its own on it; its search path is fixed, with
+// the session's temporary tables last, so that no table of a clerk's making
+// stands in for the log.
+QString postgresLogFunction(const AuditedTable &audited, const QString &schema)
 {
     const auto either = [](const QString &whenDeleted, const QString &otherwise) {
         return QStringLiteral("CASE WHEN TG_OP = 'DELETE' THEN %1 ELSE %2 END").arg(whenDeleted, otherwise);
     };
-    return QStringLiteral("CREATE OR REPLACE FUNCTION zevra_log_%1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+    return QStringLiteral("CREATE OR REPLACE FUNCTION zevra_log_%1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                          "SET search_path = %9, pg_temp AS $body$\n"
                           "BEGIN\n"
                           "  INSERT INTO change_log (%2) VALUES (%3, %4, '%1', lower(TG_OP), %5, %6,\n"
                           "    CASE WHEN TG_OP = 'INSERT' THEN NULL ELSE %7 END,\n"
@@ -108,7 +125,8 @@ QString postgresLogFunction(const AuditedTable &audited)
              audited.secretColumn ? QStringLiteral("CASE WHEN TG_OP = 'UPDATE' THEN %1 ELSE %2 END")
                                         .arg(jsonExpression(audited, QStringLiteral("NEW"), false, true),
                                              jsonExpression(audited, QStringLiteral("NEW"), false, false))
-                                  : jsonExpression(audited, QStringLiteral("NEW"), false, false));
+                                  : jsonExpression(audited, QStringLiteral("NEW"), false, false),
+             schema);
 }
 
 // An absence dated in a closed month (no date reads as 30.12.1899) is refused
@@ -236,9 +254,47 @@ void ChangeLog::installTriggers(Database &db, const AuditedTable &table)
 {
     if (db.dialect().isSqlite())
         return;
-    db.exec(postgresLogFunction(table));
+    writeServerLogFunction(db, table);
     db.exec(QStringLiteral("CREATE TRIGGER zevra_log AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION zevra_log_%1()")
                 .arg(table.nameText()));
+}
+
+void ChangeLog::writeServerLogFunction(Database &db, const AuditedTable &table)
+{
+    db.exec(postgresLogFunction(table, serverSchema(db)));
+    // A trigger runs its function whatever the rights on it; nobody calls it otherwise.
+    db.exec(QStringLiteral("REVOKE ALL ON FUNCTION zevra_log_%1() FROM PUBLIC").arg(table.nameText()));
+}
+
+void ChangeLog::protect(Database &db)
+{
+    LogChain::addTo(db);
+    if (db.dialect().isSqlite())
+        return;
+    const int version = Schema::table(u"change_log").column(u"row_hash").sinceVersion;
+    for (const AuditedTable &audited : auditedTables())
+        if (Schema::table(audited.nameText()).sinceVersion <= version && db.hasTable(audited.nameText()))
+            writeServerLogFunction(db, audited);
+    revokeServerLogWrites(db);
+}
+
+void ChangeLog::revokeServerLogWrites(Database &db)
+{
+    // Its owner alone writes it, through the triggers' functions; any other
+    // role, and every role at once (PUBLIC), may at most read it.
+    db.exec(QStringLiteral(
+        "DO $do$\n"
+        "DECLARE\n"
+        "  holder record;\n"
+        "BEGIN\n"
+        "  FOR holder IN SELECT DISTINCT a.grantee FROM pg_class c, aclexplode(c.relacl) a\n"
+        "      WHERE c.oid = 'change_log'::regclass AND a.grantee <> c.relowner AND a.grantee <> 0\n"
+        "        AND a.privilege_type <> 'SELECT' LOOP\n"
+        "    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON change_log FROM %s', holder.grantee::regrole);\n"
+        "  END LOOP;\n"
+        "  REVOKE INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON change_log FROM PUBLIC;\n"
+        "END\n"
+        "$do$"));
 }
 
 void ChangeLog::prepareConnection(const Database &db)
@@ -265,6 +321,8 @@ void ChangeLog::prepareConnection(const Database &db)
                             .arg(trigger, operation.toUpper(), audited.nameText(), sqliteLogInsert(audited, operation, login)));
         }
     }
+    LogChain::prepareConnection(db);
+    ClosedMonthDigests::prepareConnection(db);
 }
 
 void ChangeLog::pauseInsertLogging(const Database &db, const AuditedTable &table)

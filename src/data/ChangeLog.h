@@ -39,10 +39,12 @@ struct ChangeLogFilter
 
 // The change log. The engine writes it in the statement that makes the change,
 // so a change and its log row commit or fail together and no path of ours can
-// skip it: on PostgreSQL permanent triggers, which log a psql session too (as
-// "db:" and its role); on SQLite triggers of each of our connections (TEMP),
-// so that the sqlite3 tool and older programs write as before, unlogged. The
-// login comes from the connection: a session setting, a temporary table.
+// skip it: on PostgreSQL permanent triggers running as the log's owner, which
+// record the server's own name of the session's role (with "db:" unless the
+// program's login is that very name); on SQLite triggers of each of our
+// connections (TEMP), so that the sqlite3 tool and older programs write as
+// before, unlogged, with the program's login written in, and each row chained
+// to the one before (LogChain).
 class ChangeLog
 {
 public:
@@ -55,6 +57,15 @@ public:
     static void createTables(Database &db);
     // The server's triggers that log one table (PostgreSQL; SQLite's are per connection).
     static void installTriggers(Database &db, const AuditedTable &table);
+    // On a server, one table's logging function: run as the log's owner.
+    static void writeServerLogFunction(Database &db, const AuditedTable &table);
+    // The upgrade step that keeps the log from being forged: on SQLite its
+    // rows chained (LogChain), on a server written only through its owner's
+    // functions, under the server's own name of the role, and no other role
+    // left a right to write it.
+    static void protect(Database &db);
+    // On a server: takes every right to write the log from every role but its owner.
+    static void revokeServerLogWrites(Database &db);
     // The functions those triggers and the closed months' rule run on the
     // server, as DROP takes them: a restore replaces them with the backup's.
     static QStringList serverFunctions();

@@ -1,5 +1,6 @@
 #include "data/ClosedMonths.h"
 
+#include "data/ClosedMonthDigests.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
 #include "dates/DateFormat.h"
@@ -67,6 +68,7 @@ void ClosedMonths::closeThrough(Database &db, const QDate &month)
     if (current.isValid() && current >= firstOpen)
         throw ValidationError(QStringLiteral("Місяць %1 уже закрито.").arg(dates::periodText(month)));
     storeFirstOpenMonth(db, current, firstOpen);
+    ClosedMonthDigests::record(db, current, firstOpen);
     transaction.commit();
 }
 
@@ -79,16 +81,38 @@ void ClosedMonths::openFrom(Database &db, const QDate &month)
     if (!current.isValid() || firstOpen >= current)
         throw ValidationError(QStringLiteral("Місяць %1 не закрито.").arg(dates::periodText(month)));
     storeFirstOpenMonth(db, current, firstOpen);
+    ClosedMonthDigests::forget(db, firstOpen);
     transaction.commit();
 }
 
 void ClosedMonths::openAll(Database &db)
 {
     db.exec(QStringLiteral("DELETE FROM closed_months"), {}, QStringLiteral("closed_months"));
+    ClosedMonthDigests::forget(db, {});
 }
 
-QString ClosedMonths::closedNotice(const QString &monthsClosed)
+namespace {
+
+// Whoever has a SQLite file can change anything in it with another program:
+// what Зевра promises there is to refuse such a change itself and to show one
+// made round it, not to prevent it.
+const QString fileOwnerCaveat = QStringLiteral(
+    "Зевра не змінюватиме їх, але власник файлу бази даних може змінити будь-що в ньому іншими програмами. "
+    "Такі зміни видно: «Перевірити журнал» у журналі змін (команда zevra log --verify) назве змінені записи закритих місяців.");
+
+} // namespace
+
+QString ClosedMonths::closingQuestion(const Database &db, const QString &monthsToClose)
 {
+    if (db.dialect().isSqlite())
+        return QStringLiteral("Закрити %1? %2").arg(monthsToClose, fileOwnerCaveat);
+    return QStringLiteral("Закрити %1? Зміни в закритих місяцях будуть неможливі.").arg(monthsToClose);
+}
+
+QString ClosedMonths::closedNotice(const Database &db, const QString &monthsClosed)
+{
+    if (db.dialect().isSqlite())
+        return QStringLiteral("Закрито %1. %2").arg(monthsClosed, fileOwnerCaveat);
     return QStringLiteral("Закрито %1. Зміни в закритих місяцях неможливі.").arg(monthsClosed);
 }
 

@@ -40,8 +40,10 @@ public:
     // "місяці від грудня 2025 року до листопада 2026 року".
     // Refuses (ValidationError) a month already closed.
     static QString monthsToClose(const Database &db, const QDate &month);
-    // What the clerk is told once they are closed.
-    static QString closedNotice(const QString &monthsClosed);
+    // What the clerk is asked before they close, and told once they are: on
+    // SQLite, that the file's owner can still change them, and that it shows.
+    static QString closingQuestion(const Database &db, const QString &monthsToClose);
+    static QString closedNotice(const Database &db, const QString &monthsClosed);
 };
 
 } // namespace zevra::data

@@ -105,10 +105,29 @@ constexpr SchemaColumn changeLog[] = {
     {.name = "tab_N", .type = T::Integer, .title = u"Таб №"},
     {.name = "before_values", .type = T::Text, .title = u"До зміни"},
     {.name = "after_values", .type = T::Text, .title = u"Після зміни"},
+    // Version 17: each row's link to the one before it (SQLite; LogChain):
+    // the row before's hash, and the hash of that one with this row's contents.
+    {.name = "prev_hash", .type = T::Text, .sinceVersion = 17},
+    {.name = "row_hash", .type = T::Text, .sinceVersion = 17},
 };
 
 constexpr SchemaColumn closedMonths[] = {
     {.name = "closed_before", .type = T::DateTime, .title = u"Закрито до", .notNull = true},
+};
+
+// What a closed month held when it was closed (version 16, SQLite): a digest
+// of its absences, and the absences themselves, to name the rows changed since.
+constexpr SchemaColumn closedMonthDigest[] = {
+    {.name = "digest_month", .type = T::DateTime, .title = u"Місяць", .notNull = true, .primaryKey = true},
+    {.name = "digest_hash", .type = T::Text, .notNull = true},
+    {.name = "digest_rows", .type = T::Integer, .notNull = true},
+};
+
+constexpr SchemaColumn closedMonthAbsence[] = {
+    {.name = "ca_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true},
+    {.name = "ca_data", .type = T::DateTime, .title = u"Дата невиходу"},
+    {.name = "ca_id_nevih", .type = T::Integer, .title = u"Назва невиходу", .notNull = true},
+    {.name = "ca_hour", .type = T::SmallInt, .title = u"Години"},
 };
 
 // The enterprise's details that form П-5 prints in its header and over its
@@ -203,6 +222,10 @@ constexpr SchemaTable tables[] = {
      .title = u"Стать працівників"},
     {.name = "login_unit", .isView = false, .columns = loginUnit, .sinceVersion = 13, .order = "lu_login",
      .title = u"Робочі підрозділи користувачів"},
+    {.name = "closed_month_digest", .isView = false, .columns = closedMonthDigest, .sinceVersion = 16, .order = "digest_month",
+     .sqliteOnly = true},
+    {.name = "closed_month_absence", .isView = false, .columns = closedMonthAbsence, .sinceVersion = 16,
+     .order = "ca_data;ca_tab_N;ca_id_nevih", .rowKey = "ca_tab_N;ca_data;ca_id_nevih", .sqliteOnly = true},
     // The employees absences are entered for: those not dismissed by today.
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N", .viewOf = "works",
      .viewWhereSqlite = "data_end IS NULL OR data_end = '' OR data_end > date('now', 'localtime')",

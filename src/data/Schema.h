@@ -65,6 +65,8 @@ struct SchemaTable
     const char *viewOf = nullptr;
     const char *viewWhereSqlite = nullptr;
     const char *viewWhereServer = nullptr;
+    // Only on SQLite: what a server's rights make needless there.
+    bool sqliteOnly = false;
 
     QString nameText() const { return QString::fromLatin1(name); }
     QString titleText() const { return title ? QString::fromUtf16(title) : nameText(); }
@@ -105,7 +107,7 @@ public:
     // holds, and what the import fills.
     static QStringList tableNames();
     // Whether the table is there on that engine.
-    static bool isOn(const SchemaTable &table, bool sqlite) { return !(sqlite && table.serverOnly); }
+    static bool isOn(const SchemaTable &table, bool sqlite) { return sqlite ? !table.serverOnly : !table.sqliteOnly; }
 
     static std::span<const SchemaIndex> indexes();
     static const SchemaIndex &index(QStringView name);

@@ -5,6 +5,7 @@
 
 #include "data/Database.h"
 #include "data/ChangeLog.h"
+#include "data/ClosedMonthDigests.h"
 #include "data/EmployeeSearchKeys.h"
 #include "data/EnterpriseDetails.h"
 #include "data/PersonnelTables.h"
@@ -89,6 +90,8 @@ const std::vector<SchemaStep> &schemaSteps()
         {11, QStringLiteral("довідник структурних підрозділів"), addUnits},
         {12, QStringLiteral("кадрові дані працівників: підрозділ, посада, режим роботи, стать"), addEmployeeRecords},
         {13, QStringLiteral("робочий підрозділ кожного логіна"), addLoginUnits},
+        {16, QStringLiteral("контрольні суми закритих місяців"), ClosedMonthDigests::createTables},
+        {17, QStringLiteral("журнал змін, який не підробити: ланцюжок записів у файлі, права сервера"), ChangeLog::protect},
     };
     return steps;
 }

@@ -4,11 +4,13 @@
 
 #include "data/ChangeLog.h"
 #include "data/Database.h"
+#include "data/LogIntegrity.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "help/HelpKeywords.h"
 #include "widgets/Captions.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxes.h"
 #include "widgets/OpenWindow.h"
 #include "widgets/PixelFont.h"
 #include "widgets/WindowPlacement.h"
@@ -40,6 +42,7 @@ TfJournal::TfJournal(zevra::data::Database &db, QWidget *parent)
     // Enter in a filter shows what it asks for, as "Показати" does.
     for (QLineEdit *filter : {ui->eFrom, ui->eTo, ui->eLogin, ui->eEmployee})
         connect(filter, &QLineEdit::returnPressed, ui->bShow, &QPushButton::click);
+    connect(ui->bVerify, &QPushButton::clicked, this, [this] { guarded(this, [&] { bVerifyClick(); }); });
     connect(ui->bClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(&qLog, &Dataset::currentRowChanged, this, [this] { showValues(); });
     connect(&qLog, &Dataset::rowsReset, this, [this] { showValues(); });
@@ -58,6 +61,13 @@ TfJournal::TfJournal(zevra::data::Database &db, QWidget *parent)
     nameByCaption(ui->lAfter, ui->mAfter);
     // Nothing captions the list itself: the window's title says what it is.
     ui->DBGrid1->setAccessibleName(windowTitle());
+}
+
+void TfJournal::bVerifyClick()
+{
+    const zevra::data::LogIntegrityReport report = zevra::data::LogIntegrity::check(*qLog.database());
+    zevra::widgets::MessageBoxes::show(this, report.isClean() ? QMessageBox::Information : QMessageBox::Warning,
+                                       report.boxText(), QMessageBox::Ok, QMessageBox::NoButton, report.boxDetail());
 }
 
 TfJournal::~TfJournal() = default;

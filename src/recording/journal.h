@@ -30,6 +30,8 @@ public:
 
     // Reads the filter's fields and fetches the log again; bad input is refused with a message.
     void bShowClick();
+    // Checks the log's chain and the closed months, and says what it found.
+    void bVerifyClick();
 
 private:
     void declareData();

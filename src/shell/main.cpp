@@ -16,6 +16,7 @@
 #include "recording/employeeimport.h"
 #include "shell/WorkingUnitChoice.h"
 #include "app/WorkingUnit.h"
+#include "data/LogIntegrity.h"
 #include "recording/journal.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
@@ -122,7 +123,21 @@ TfMain::StartUp TfMain::FormCreate()
         setPeriod(tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime());
     });
     guarded(this, [&] { setWorkingUnit(zevra::app::workingUnit(*ADOConnection1, ADOConnection1->login())); });
+    guarded(this, [&] { warnOfChangedClosedMonths(); });
     return StartUp::Ready;
+}
+
+// Once a start: a closed month changed round the program since it was
+// closed (on SQLite, whose file its owner can change) is told at once.
+void TfMain::warnOfChangedClosedMonths()
+{
+    const zevra::data::LogIntegrityReport report
+        = zevra::data::LogIntegrity::check(*ADOConnection1, zevra::data::LogIntegrity::Scope::ClosedMonths);
+    if (report.isClean())
+        return;
+    zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning,
+                                       QStringLiteral("Закриті місяці змінено в обхід програми.\n%1").arg(report.boxText()),
+                                       QMessageBox::Ok, QMessageBox::NoButton, report.boxDetail());
 }
 
 zevra::data::Database &TfMain::database()
@@ -415,13 +430,13 @@ void TfMain::nCloseMonthClick()
             return;
         const QDate month = dialog.date();
         const QString closing = zevra::data::ClosedMonths::monthsToClose(database(), month);
-        const QString question = QStringLiteral("Закрити %1? Зміни в закритих місяцях будуть неможливі.").arg(closing);
+        const QString question = zevra::data::ClosedMonths::closingQuestion(database(), closing);
         if (zevra::widgets::MessageBoxes::show(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
                                                QMessageBox::No)
             != QMessageBox::Yes)
             return;
         zevra::data::ClosedMonths::closeThrough(database(), month);
-        zevra::widgets::MessageBoxes::inform(this, zevra::data::ClosedMonths::closedNotice(closing));
+        zevra::widgets::MessageBoxes::inform(this, zevra::data::ClosedMonths::closedNotice(database(), closing));
     });
 }
 

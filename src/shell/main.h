@@ -93,6 +93,7 @@ public Q_SLOTS:
     void nOtherDatabaseClick();
 
 private:
+    void warnOfChangedClosedMonths();
     void setPeriodCaption(const QString &text);
     void storePeriod(const QDateTime &period);
     void setPeriod(const QDateTime &period);

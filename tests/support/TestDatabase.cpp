@@ -3,6 +3,8 @@
 #include <QProcess>
 
 #include "auth/PasswordHash.h"
+#include "data/ChangeLog.h"
+#include "data/Dialect.h"
 #include "data/Transaction.h"
 
 #include <QAtomicInt>
@@ -136,6 +138,40 @@ int TestDatabase::runEngineClient(const QString &sql) const
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return -1;
     return p.exitCode();
+}
+
+QString TestDatabase::serverRole() const { return isPostgres() ? QUrl(m_location).userName() : QString(); }
+
+QString TestDatabase::loggedAs(const QString &programLogin) const
+{
+    if (!isPostgres() || programLogin == serverRole())
+        return programLogin;
+    return QStringLiteral("db:") + serverRole();
+}
+
+QString TestDatabase::makeServerClerk(const QString &role)
+{
+    const QString quoted = data::Dialect::quoteIdentifier(role);
+    // Roles are the server's, shared by the tests running at once: whichever makes it first.
+    exec(QStringLiteral("DO $do$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $do$")
+             .arg(quoted));
+    exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(quoted));
+    exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(quoted));
+    exec(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(quoted));
+    data::ChangeLog::revokeServerLogWrites(*m_db);
+    return role;
+}
+
+std::unique_ptr<data::Database> TestDatabase::openAsClerk(const QString &login)
+{
+    if (!isPostgres()) {
+        auto clerk = openAnother();
+        clerk->setLogin(login);
+        return clerk;
+    }
+    QUrl url(m_location);
+    url.setUserName(makeServerClerk(login));
+    return data::Database::open(url.toString(), data::Database::OpenMode::Existing, {login});
 }
 
 void execOnSqliteFile(const QString &file, const QString &sql)

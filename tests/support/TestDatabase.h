@@ -42,6 +42,20 @@ public:
     data::Database &db() { return *m_db; }
     std::unique_ptr<data::Database> openAnother() const;
 
+    // A connection of a clerk who signed in as `login`: on a server, as a
+    // server role of that name (made here, a plain role with a clerk's rights
+    // on the tables: no owner, the log only to read), which the log then
+    // records as the clerk; on SQLite another connection with that login.
+    std::unique_ptr<data::Database> openAsClerk(const QString &login);
+    // What the log records for a change made through the test's own
+    // connection with that program login: on a server, its role ("db:zevra")
+    // unless the login is the role's own name.
+    QString loggedAs(const QString &programLogin) const;
+    // The test's own server role (the tables' owner); empty on SQLite.
+    QString serverRole() const;
+    // Makes the server role of a clerk as openAsClerk does, and returns its name.
+    QString makeServerClerk(const QString &role);
+
     void exec(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // Runs a statement as another program would: on SQLite through a connection
