@@ -245,6 +245,8 @@ private Q_SLOTS:
     {
         SKIP_UNLESS_SQLITE();
         const QString file = t->dir() + QStringLiteral("/older.db");
+        // The file alone, with what the write-ahead log holds moved into it.
+        t->db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QVERIFY(QFile::copy(t->location(), file));
         for (const char *older : {"ALTER TABLE change_log DROP COLUMN prev_hash", "ALTER TABLE change_log DROP COLUMN row_hash",
                                   "DROP TABLE closed_month_digest", "DROP TABLE closed_month_absence", "PRAGMA user_version = 15"})
