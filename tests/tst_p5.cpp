@@ -659,12 +659,33 @@ private Q_SLOTS:
                 wholeMonth << q.value(0).toLongLong();
         }
         QVERIFY(wholeMonth.size() > 20);
-        const int norm = data::loadWorkCalendar(demo.db()).monthNorm(2026, 12).minutes;
-        QCOMPARE(norm, 23 * 8 * 60); // martial law: every weekday a full working day
+        QCOMPARE(data::loadWorkCalendar(demo.db()).monthNorm(2026, 12).minutes, 23 * 8 * 60); // martial law: every weekday a full day
+
+        // Each employee's own norm, on the schedule of the HR record (part-time
+        // too): worked and absent days make the employee's working days.
+        const P5Timesheet form = P5Timesheet::read(demo.db(), 2026, 12);
+        QHash<qint64, const P5Timesheet::Employee *> byNumber;
+        for (const P5Timesheet::Employee &e : form.employees) {
+            byNumber.insert(e.tabN, &e);
+            QVERIFY2(e.sex == u"ч" || e.sex == u"ж", qPrintable(QString::number(e.tabN)));
+            QVERIFY2(!e.position.isEmpty(), qPrintable(QString::number(e.tabN)));
+            if (!e.wholeMonth)
+                continue;
+            int absentDays = 0;
+            for (const P5Timesheet::Sum &s : e.absences)
+                absentDays += s.days;
+            QVERIFY2(e.worked.days + absentDays == e.normDays,
+                     qPrintable(QStringLiteral("№ %1: %2 + %3 against %4").arg(e.tabN).arg(e.worked.days).arg(absentDays).arg(e.normDays)));
+        }
+        QVERIFY(form.unmappedReasons.isEmpty());
+        for (const P5Timesheet::LegendEntry &entry : form.legend)
+            QVERIFY(entry.code != P5Timesheet::unmappedCode && !entry.digit.isEmpty());
 
         // The PDF: a block per employee, its numbers where the layout put them.
-        const reports::ReportLayout layout = P5Layout::of(P5Timesheet::read(demo.db(), 2026, 12));
+        const reports::ReportLayout layout = P5Layout::of(form);
         const QList<PdfWord> words = pdfWords(pdf);
+        for (const PdfWord &w : words)
+            QVERIFY2(!w.text.contains(u'?'), qPrintable(w.text));
         const auto blocks = layout.bands(QStringLiteral("employee"));
         QList<qint64> shownNumbers;
         int checked = 0;
@@ -678,7 +699,7 @@ private Q_SLOTS:
             for (int a = 0; a < 11; ++a)
                 if (const reports::PlacedItem *item = b.item(P5Layout::absenceHoursItem(a)))
                     total += shownIn(words, ref.page, item->rect).toDouble();
-            QVERIFY2(total * 60 == norm, qPrintable(QStringLiteral("№ %1: %2 hours").arg(tabN).arg(total)));
+            QVERIFY2(total * 60 == byNumber[tabN]->normMinutes, qPrintable(QStringLiteral("№ %1: %2 hours").arg(tabN).arg(total)));
             ++checked;
         }
         QCOMPARE(shownNumbers, employed);
@@ -695,7 +716,7 @@ private Q_SLOTS:
             for (int a = 0; a < 11; ++a)
                 if (sheet.cell(top + 2, 20 + a).type != SheetCell::Type::Empty)
                     total += sheetNumber(sheet.cell(top + 2, 20 + a));
-            QVERIFY2(total * 60 == norm, qPrintable(QStringLiteral("№ %1: %2 hours").arg(employed[i]).arg(total)));
+            QVERIFY2(total * 60 == byNumber[employed[i]]->normMinutes, qPrintable(QStringLiteral("№ %1: %2 hours").arg(employed[i]).arg(total)));
         }
     }
 };

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(!calendar.underMartialLaw(QDate(2022, 2, 23)));
     }
 
-    // A new file holds what an upgraded one does: the demo's reasons have codes.
+    // The demo's reasons have codes, every one of them, so that its form П-5 prints no «?».
     void demoDatabaseHasItsReasonsCoded()
     {
         TestDatabase t(false);
@@ -263,7 +263,11 @@ private Q_SLOTS:
         const QStringList pairs = codedReasons(*db);
         QVERIFY2(pairs.contains(QStringLiteral("Лікарняний=ТН")), qPrintable(pairs.join(u',')));
         QVERIFY2(pairs.contains(QStringLiteral("Щорічна відпустка=В")), qPrintable(pairs.join(u',')));
-        QVERIFY(!pairs.join(u',').contains(QStringLiteral("Соціальна відпустка")));
+        QVERIFY2(pairs.contains(QStringLiteral("Соціальна відпустка=ДО")), qPrintable(pairs.join(u',')));
+        QVERIFY2(pairs.contains(QStringLiteral("Неявка з дозволу=ІВ")), qPrintable(pairs.join(u',')));
+        QSqlQuery uncoded = db->exec(QStringLiteral("SELECT count(*) FROM reason WHERE id_nevih NOT IN (SELECT rc_id_nevih FROM reason_code)"));
+        QVERIFY(uncoded.next());
+        QCOMPARE(uncoded.value(0).toInt(), 0);
     }
 
     // The enterprise's details as version 6 made them, with room for eight

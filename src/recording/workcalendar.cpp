@@ -45,7 +45,7 @@ QString marksOf(const zevra::calendar::WorkCalendar &calendar, int year, int mon
         if (days.contains(kind))
             parts << label + u' ' + days[kind].join(QStringLiteral(", "));
     QString text = parts.join(QStringLiteral("; "));
-    if (!text.isEmpty() && calendar.underMartialLaw(first) && calendar.underMartialLaw(first.addMonths(1).addDays(-1)))
+    if (!text.isEmpty() && calendar.holidaysSuspended(first) && calendar.holidaysSuspended(first.addMonths(1).addDays(-1)))
         text += QStringLiteral(" (воєнний стан: не діють)");
     return text;
 }

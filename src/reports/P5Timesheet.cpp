@@ -27,8 +27,9 @@ QString P5Timesheet::Day::hoursText() const
 {
     QStringList hours;
     for (const Entry &e : entries)
-        hours << formatSum(calendar::hoursOfMinutes(e.minutes));
-    return hours.join(separator);
+        hours << (e.hoursShown ? formatSum(calendar::hoursOfMinutes(e.minutes)) : QString());
+    // A weekend inside a leave shows the leave's code alone.
+    return std::all_of(entries.begin(), entries.end(), [](const Entry &e) { return !e.hoursShown; }) ? QString() : hours.join(separator);
 }
 
 namespace {
