@@ -64,6 +64,10 @@ void fillMarch2019(TestDatabase &t)
     t.addEmployee(40, QStringLiteral("Ткаченко"), QStringLiteral("Ганна"), QStringLiteral("Олегівна"), QDate(2010, 1, 1), QDate(2019, 2, 20));
     t.addEmployee(50, QStringLiteral("Олійник"), QStringLiteral("Марія"), QStringLiteral("Павлівна"), QDate(2019, 4, 1));
 
+    // The HR record: a position, no schedule of her own (the calendar's), and the sex.
+    t.exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_position) VALUES (10, '2018-01-01', 'бухгалтер')"));
+    t.exec(QStringLiteral("INSERT INTO employee_person (person_tab_N, person_sex) VALUES (10, 'ж')"));
+
     t.addAbsence(10, QDate(2019, 3, 1), 1, 8);  // a whole day
     t.addAbsence(10, QDate(2019, 3, 4), 2, 4);  // two absences fill the day
     t.addAbsence(10, QDate(2019, 3, 4), 1, 4);
@@ -456,6 +460,9 @@ private Q_SLOTS:
         QCOMPARE(blocks.size(), 4);
         const reports::PlacedBand &b = *blocks[1].band;
         QCOMPARE(b.text(QStringLiteral("tabN")), QStringLiteral("10"));
+        QCOMPARE(b.text(QStringLiteral("sex")), QStringLiteral("ж"));
+        QCOMPARE(b.text(QStringLiteral("position")), QStringLiteral("бухгалтер"));
+        QVERIFY(b.item(QStringLiteral("position"))->rect.top() > b.item(QStringLiteral("name"))->rect.top());
         QCOMPARE(b.text(P5Layout::codeItem(4)), QStringLiteral("В/ТН"));
         QCOMPARE(b.text(P5Layout::hoursItem(4)), QStringLiteral("4/4"));
         QCOMPARE(b.text(QStringLiteral("cross")), QStringLiteral("Х"));
@@ -475,12 +482,31 @@ private Q_SLOTS:
         QVERIFY(b.item(QStringLiteral("cross"))->rect.left() > b.item(P5Layout::codeItem(15))->rect.left());
         QVERIFY(b.item(QStringLiteral("cross"))->rect.top() < day19.top());
 
+        // The heading: the absence columns by their names, «з них» by theirs.
+        const auto heading = layout.bands(QStringLiteral("tableHeading"));
+        QCOMPARE(heading.size(), 1);
+        QCOMPARE(heading[0].band->text(QStringLiteral("column0")), QStringLiteral("1 основна та додаткові відпустки"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("column9")), QStringLiteral("10 тимчасова непрацездатність"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("sexHeading")), QStringLiteral("Стать (ч/ж)"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("ofWhich0Heading")), QStringLiteral("надурочно"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("ofWhich4Heading")), QStringLiteral("святкових"));
+        for (const reports::PlacedItem &item : heading[0].band->items)
+            QVERIFY2(item.kind != reports::PlacedItem::Kind::Text || item.rect.bottom() <= heading[0].band->rect.bottom() + 0.01,
+                     qPrintable(item.name));
+        // The legend: Р always, each code by its letter and digit.
+        const auto legend = layout.bands(QStringLiteral("legend"));
+        QCOMPARE(legend.size(), 1);
+        QVERIFY(legend[0].band->text(QStringLiteral("code0")).startsWith(QStringLiteral("Р (01) — Години роботи")));
+        QVERIFY(legend[0].band->text(QStringLiteral("code1")).startsWith(QStringLiteral("В (08) — ")));
+
         const auto unmapped = layout.bands(QStringLiteral("unmapped"));
         QCOMPARE(unmapped.size(), 1);
         QVERIFY(unmapped[0].band->text(QStringLiteral("unmapped0")).contains(unmappedReason + QStringLiteral(" (№ 3)")));
         const auto signatures = layout.bands(QStringLiteral("signatures"));
         QCOMPARE(signatures.size(), 1);
         QCOMPARE(signatures[0].band->text(QStringLiteral("signerName1")), QStringLiteral("Пасічник В. І."));
+        QCOMPARE(signatures[0].band->text(QStringLiteral("signature2")), QStringLiteral("(підпис)"));
+        QCOMPARE(signatures[0].band->text(QStringLiteral("signerNameCaption2")), QStringLiteral("(прізвище, ініціали)"));
         QCOMPARE(layout.pages[0].extras.back().text, QStringLiteral("Сторінка 1 з 1"));
     }
 

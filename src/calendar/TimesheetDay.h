@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 
 namespace zevra::calendar {
 
@@ -18,6 +19,8 @@ struct WorkedOfWhich
     int holidays = 0;
 
     WorkedOfWhich &operator+=(const WorkedOfWhich &other);
+    // In the order of the form's columns: overtime, night, evening, weekends, holidays.
+    std::array<int, 5> inFormOrder() const { return {overtime, night, evening, daysOff, holidays}; }
     bool operator==(const WorkedOfWhich &) const = default;
 };
 
