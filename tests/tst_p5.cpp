@@ -569,47 +569,57 @@ private Q_SLOTS:
         QCOMPARE(saved.format, exports::ReportFileFormat::Xlsx);
         const Sheet sheet = Sheet::read(file);
         QCOMPARE(sheet.name, QStringLiteral("Табель П-5"));
-        QCOMPARE(sheet.cell(0, 3).text(), QStringLiteral("ТОВ «Зевра-Тест»"));
-        QCOMPARE(sheet.cell(1, 3).text(), QStringLiteral("01234567"));
-        QCOMPARE(sheet.cell(1, 3).type, SheetCell::Type::Text); // the leading zero kept
+        QCOMPARE(sheet.cell(0, exports::p5FirstDayColumn).text(), QStringLiteral("ТОВ «Зевра-Тест»"));
+        QCOMPARE(sheet.cell(1, exports::p5FirstDayColumn).text(), QStringLiteral("01234567"));
+        QCOMPARE(sheet.cell(1, exports::p5FirstDayColumn).type, SheetCell::Type::Text); // the leading zero kept
         QCOMPARE(sheet.cell(4, 0).text(), QStringLiteral("ТАБЕЛЬ обліку використання робочого часу"));
         QCOMPARE(sheet.cell(7, 0).text(), QStringLiteral("Звітний період з 01.03.2019 по 31.03.2019"));
-        QCOMPARE(sheet.cell(exports::p5HeadingRow + 1, 18).text(), QStringLiteral("Х"));
+        QCOMPARE(sheet.cell(exports::p5HeadingRow + 2, exports::p5FirstDayColumn + 15).text(), QStringLiteral("Х"));
+        QCOMPARE(sheet.cell(6, 35).type, SheetCell::Type::Date); // the date of compiling
 
         const int top = exports::p5FirstBlockRow + exports::p5BlockRows; // the second block: № 10
+        const auto day = [](int d) { return exports::p5FirstDayColumn + (d <= 15 ? d - 1 : d - 16); };
         QCOMPARE(sheetNumber(sheet.cell(top, 0)), 2.0);
         QCOMPARE(sheetNumber(sheet.cell(top, 1)), 10.0);
-        QCOMPARE(sheet.cell(top, 2).text(), QStringLiteral("Коваленко О. І."));
-        QCOMPARE(sheet.cell(top, 3).text(), QStringLiteral("В"));
-        QCOMPARE(sheetNumber(sheet.cell(top + 1, 3)), 8.0);
-        QCOMPARE(sheet.cell(top, 6).text(), QStringLiteral("В/ТН"));
-        QCOMPARE(sheet.cell(top + 1, 6).text(), QStringLiteral("4/4"));
-        QCOMPARE(sheet.cell(top + 1, 9).type, SheetCell::Type::Number); // the shortened 7th
-        QCOMPARE(sheetNumber(sheet.cell(top + 1, 9)), 7.0);
-        QCOMPARE(sheet.cell(top, 4).type, SheetCell::Type::Empty);      // Saturday the 2nd
-        QCOMPARE(sheet.cell(top + 2, 5).text(), QStringLiteral("ІН"));    // the 18th
-        QCOMPARE(sheetNumber(sheet.cell(top + 3, 16)), 8.0);            // the 29th
-        QCOMPARE(sheet.cell(top + 3, 18).type, SheetCell::Type::Empty); // Sunday the 31st
-        QCOMPARE(sheetNumber(sheet.cell(top, 19)), 16.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 19)), 124.0);
-        QCOMPARE(sheetNumber(sheet.cell(top, 20 + vacations)), 2.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + vacations)), 12.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + incapacity)), 7.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + others)), 16.0);
-        QCOMPARE(sheet.cell(top, 21).type, SheetCell::Type::Empty);
+        QCOMPARE(sheet.cell(top, 2).text(), QStringLiteral("ж"));
+        QCOMPARE(sheet.cell(top, 3).text(), QStringLiteral("Коваленко О. І."));
+        QCOMPARE(sheet.cell(top + 2, 3).text(), QStringLiteral("бухгалтер"));
+        QCOMPARE(sheet.cell(top, day(1)).text(), QStringLiteral("В"));
+        QCOMPARE(sheetNumber(sheet.cell(top + 1, day(1))), 8.0);
+        QCOMPARE(sheet.cell(top, day(4)).text(), QStringLiteral("В/ТН"));
+        QCOMPARE(sheet.cell(top + 1, day(4)).text(), QStringLiteral("4/4"));
+        QCOMPARE(sheet.cell(top + 1, day(7)).type, SheetCell::Type::Number); // the shortened 7th
+        QCOMPARE(sheetNumber(sheet.cell(top + 1, day(7))), 7.0);
+        QCOMPARE(sheet.cell(top, day(2)).type, SheetCell::Type::Empty);      // Saturday the 2nd
+        QCOMPARE(sheet.cell(top + 2, day(18)).text(), QStringLiteral("ІН"));
+        QCOMPARE(sheetNumber(sheet.cell(top + 3, day(29))), 8.0);
+        QCOMPARE(sheet.cell(top + 3, day(31)).type, SheetCell::Type::Empty); // Sunday the 31st
+        const int worked = exports::p5WorkedDaysColumn;
+        QCOMPARE(sheetNumber(sheet.cell(top, worked)), 16.0);
+        QCOMPARE(sheetNumber(sheet.cell(top, worked + 1)), 124.0);
+        QCOMPARE(sheet.cell(top, worked + 2).type, SheetCell::Type::Empty); // no overtime
+        const int absence = exports::p5FirstAbsenceColumn;
+        QCOMPARE(sheetNumber(sheet.cell(top, absence + vacations)), 2.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, absence + vacations)), 12.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, absence + incapacity)), 7.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, absence + others)), 16.0);
+        QCOMPARE(sheet.cell(top, absence + 1).type, SheetCell::Type::Empty);
+        QCOMPARE(sheet.cell(exports::p5HeadingRow + 1, absence).text(), QStringLiteral("1 основна та додаткові відпустки"));
+        QCOMPARE(sheet.cell(exports::p5HeadingRow + 3, worked + 2).text(), QStringLiteral("надурочно"));
 
         // Merged: the header's title, the employee's cells over four rows, a total's days over two.
-        for (const QString &range : {QStringLiteral("A5:AE5"), QStringLiteral("A17:A20"), QStringLiteral("C17:C20"), QStringLiteral("T17:T18"),
-                                     QStringLiteral("T19:T20"), QStringLiteral("A10:A12"), QStringLiteral("D10:S10")})
+        for (const QString &range : {QStringLiteral("A5:AL5"), QStringLiteral("A18:A21"), QStringLiteral("D18:D19"), QStringLiteral("D20:D21"),
+                                     QStringLiteral("U18:U21"), QStringLiteral("V18:V21"), QStringLiteral("AB18:AB19"), QStringLiteral("AB20:AB21"),
+                                     QStringLiteral("A10:A13"), QStringLiteral("E10:T11")})
             QVERIFY2(sheet.setup.merged.contains(range), qPrintable(range + u' ' + sheet.setup.merged.join(u' ')));
-        QCOMPARE(sheet.setup.freeze, QStringLiteral("D13"));
+        QCOMPARE(sheet.setup.freeze, QStringLiteral("E14"));
         QCOMPARE(sheet.setup.orientation, QStringLiteral("landscape"));
         QCOMPARE(sheet.setup.paper, 9);
         QVERIFY(sheet.setup.fitToPage);
         QCOMPARE(sheet.setup.fitToWidth, 1);
         QCOMPARE(sheet.setup.fitToHeight, 0);
-        QVERIFY2(sheet.setup.printArea.contains(QStringLiteral("$A$1:$AE$")), qPrintable(sheet.setup.printArea));
-        QCOMPARE(sheet.setup.printTitleRows, QStringLiteral("$10:$12"));
+        QVERIFY2(sheet.setup.printArea.contains(QStringLiteral("$A$1:$AL$")), qPrintable(sheet.setup.printArea));
+        QCOMPARE(sheet.setup.printTitleRows, QStringLiteral("$10:$13"));
         bool unmappedLine = false;
         for (const auto &row : sheet.rows)
             for (const SheetCell &cell : row)
@@ -731,17 +741,21 @@ private Q_SLOTS:
         QCOMPARE(shownNumbers, employed);
         QCOMPARE(checked, wholeMonth.size());
 
-        // The workbook: the same totals, as numbers.
+        // The workbook: the same totals, as numbers, and no reason without a code.
         const Sheet sheet = Sheet::read(xlsx);
+        for (const auto &row : sheet.rows)
+            for (const SheetCell &cell : row)
+                QVERIFY2(!cell.text().contains(u'?'), qPrintable(cell.text()));
         for (qsizetype i = 0; i < employed.size(); ++i) {
             const int top = exports::p5FirstBlockRow + int(i) * exports::p5BlockRows;
             QCOMPARE(qint64(sheetNumber(sheet.cell(top, 1))), employed[i]);
             if (!wholeMonth.contains(employed[i]))
                 continue;
-            double total = sheetNumber(sheet.cell(top + 2, 19));
+            double total = sheetNumber(sheet.cell(top, exports::p5WorkedDaysColumn + 1));
             for (int a = 0; a < 11; ++a)
-                if (sheet.cell(top + 2, 20 + a).type != SheetCell::Type::Empty)
-                    total += sheetNumber(sheet.cell(top + 2, 20 + a));
+                if (sheet.cell(top + 2, exports::p5FirstAbsenceColumn + a).type != SheetCell::Type::Empty)
+                    total += sheetNumber(sheet.cell(top + 2, exports::p5FirstAbsenceColumn + a));
+            QVERIFY(!sheet.cell(top, 2).text().isEmpty() && !sheet.cell(top + 2, 3).text().isEmpty()); // sex, position
             QVERIFY2(total * 60 == byNumber[employed[i]]->normMinutes, qPrintable(QStringLiteral("№ %1: %2 hours").arg(employed[i]).arg(total)));
         }
     }

@@ -329,18 +329,12 @@ private:
         return m_measure.wrap(namesFont, value, width - 2 * padding).size() * m_measure.lineHeight(namesFont) + 1;
     }
 
-    // "1 основна та додаткові відпустки": the column's number and its name.
-    static QString absenceHeading(const P5Timesheet::Column &column)
-    {
-        return column.heading == column.title ? column.title : column.heading + u' ' + column.title.left(1).toLower() + column.title.mid(1);
-    }
-
     // Under the titles, as tall as the longest wrapped name needs.
     double namesHeight()
     {
         double height = minimumNamesHeight;
         for (const P5Timesheet::Column &column : m_form.columns)
-            height = std::max(height, wrappedHeight(absenceHeading(column), m_columns.absenceWidth));
+            height = std::max(height, wrappedHeight(column.headedName(), m_columns.absenceWidth));
         for (const QString &name : p5::ofWhichHeadings)
             height = std::max(height, 2 * headingRowHeight + wrappedHeight(name, ofWhichWidth));
         return height;
@@ -382,7 +376,7 @@ private:
             wrapped(band, ofWhichNames()[o] + QStringLiteral("Heading"), p5::ofWhichHeadings[o], c.of(o), ofWhichWidth, ofWhichBottom,
                     bottom - ofWhichBottom, namesFont);
         for (int a = 0; a < c.absenceCount; ++a)
-            wrapped(band, QStringLiteral("column%1").arg(a), absenceHeading(m_form.columns[a]), c.absence(a), c.absenceWidth, titleBottom,
+            wrapped(band, QStringLiteral("column%1").arg(a), m_form.columns[a].headedName(), c.absence(a), c.absenceWidth, titleBottom,
                     bottom - titleBottom, namesFont);
         return band;
     }

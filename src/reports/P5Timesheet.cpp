@@ -50,6 +50,12 @@ QList<P5Timesheet::Labelled> P5Timesheet::signers() const
             {detailsTitle(u"ent_hr_officer"), details.hrOfficer}};
 }
 
+QString P5Timesheet::Column::headedName() const
+{
+    const QString name = title.left(1).toLower() + title.mid(1);
+    return name.startsWith(heading) ? name : heading + u' ' + name;
+}
+
 int P5Timesheet::Employee::absenceMinutes() const
 {
     int minutes = 0;

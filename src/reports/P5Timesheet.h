@@ -44,6 +44,8 @@ struct P5Timesheet
         int group = 0;
         QString heading; // "1"…"10", "інші"
         QString title;   // the group's name
+        // "1 основна та додаткові відпустки", "інші неявки": the column as the form heads it.
+        QString headedName() const;
     };
     struct Employee
     {
