@@ -266,8 +266,9 @@ private Q_SLOTS:
         app::PreparedReport report = app::prepareReport(app::reportKind(kind), t->db(), request);
         QList<qint64> listed;
         if (kind == u"p5") {
-            for (const auto &employee : static_cast<reports::P5Report &>(*report.printable).timesheet().employees)
-                listed << employee.tabN;
+            for (const auto &form : static_cast<reports::P5Report &>(*report.printable).timesheets())
+                for (const auto &employee : form.employees)
+                    listed << employee.tabN;
         } else {
             for (const auto &sheet : report.book().sheets)
                 for (const auto &row : sheet.rows)
@@ -283,27 +284,36 @@ private Q_SLOTS:
     }
 
     // A unit's form П-5: its name and head over the form, and a transfer on the
-    // 10th splits the month: the old unit's form shows days 1–9, the new one's the 10th on.
+    // 10th splits the month: the old unit's form shows days 1–9, the new one's
+    // the 10th on. The form of a unit with units under it is a form per unit,
+    // each with its own name and head: employee 1 is on the section's.
     void unitsFormSplitsATransfer_data()
     {
         QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("formUnit"); // whose form shows employee 1
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("firstDay"); // of employee 1's days on the form; 0: not on it
         QTest::addColumn<int>("lastDay");
-        QTest::newRow("the office") << "ОФ" << "Офіс" << 1 << 9;
-        QTest::newRow("the section") << "Д1" << "Дільниця складання" << 10 << 31;
-        QTest::newRow("the works, over both") << "З" << "Завод" << 10 << 31;
+        QTest::newRow("the office") << "ОФ" << "ОФ" << "Офіс" << 1 << 9;
+        QTest::newRow("the section") << "Д1" << "Д1" << "Дільниця складання" << 10 << 31;
+        QTest::newRow("the works: the section's form of its forms") << "З" << "Д1" << "Дільниця складання" << 10 << 31;
+        QTest::newRow("the enterprise: the office's form") << "" << "ОФ" << "Офіс" << 1 << 9;
+        QTest::newRow("the enterprise: the section's form") << "" << "Д1" << "Дільниця складання" << 10 << 31;
     }
     void unitsFormSplitsATransfer()
     {
         QFETCH(QString, unit);
+        QFETCH(QString, formUnit);
         QFETCH(QString, name);
         QFETCH(int, firstDay);
         QFETCH(int, lastDay);
-        t->exec(QStringLiteral("UPDATE units SET unit_head = 'Голова Г. Г.' WHERE unit_code = ?"), {unit});
+        t->exec(QStringLiteral("UPDATE units SET unit_head = 'Голова Г. Г.' WHERE unit_code = ?"), {formUnit});
         app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, unit};
         app::PreparedReport report = app::prepareReport(app::reportKind(u"p5"), t->db(), request);
-        const reports::P5Timesheet &form = static_cast<reports::P5Report &>(*report.printable).timesheet();
+        const QList<reports::P5Timesheet> &forms = static_cast<reports::P5Report &>(*report.printable).timesheets();
+        const auto found = std::find_if(forms.begin(), forms.end(), [&](const reports::P5Timesheet &f) { return f.details.unit == name; });
+        QVERIFY(found != forms.end());
+        const reports::P5Timesheet &form = *found;
         QCOMPARE(form.details.unit, name);
         QCOMPARE(form.details.unitHead, QStringLiteral("Голова Г. Г."));
         const reports::P5Timesheet::Employee *one = nullptr;

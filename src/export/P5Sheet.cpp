@@ -196,6 +196,21 @@ FormSheet p5Sheet(const reports::P5Timesheet &form)
     return sheet;
 }
 
+QString p5SheetName(const QString &unit, const QStringList &taken)
+{
+    // A worksheet's name: at most 31 characters, none of : \ / ? * [ ], each once in the book.
+    QString name = unit.trimmed().isEmpty() ? p5::reportTitle : unit.trimmed();
+    static const QString forbidden = QStringLiteral(":\\/?*[]");
+    for (QChar &c : name)
+        if (forbidden.contains(c))
+            c = u'_';
+    name = name.left(27);
+    QString unique = name;
+    for (int n = 2; taken.contains(unique, Qt::CaseInsensitive); ++n)
+        unique = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    return unique;
+}
+
 SavedReport writeP5File(reports::P5Report &report, const QString &fileName)
 {
     const ReportFileFormat format = reportFileFormat(fileName);
@@ -203,9 +218,22 @@ SavedReport writeP5File(reports::P5Report &report, const QString &fileName)
     case ReportFileFormat::Pdf:
         return {format, reports::writePdf(report, fileName)};
     case ReportFileFormat::Xlsx: {
-        const FormSheet sheet = p5Sheet(report.timesheet());
-        XlsxWorkbook::write(sheet, fileName);
-        return {format, sheet.lastRow + 1};
+        // A worksheet per form: per unit, each named by its unit.
+        const QList<reports::P5Timesheet> &forms = report.timesheets();
+        XlsxWorkbook book;
+        book.setReport(p5::reportTitle, {});
+        QStringList names;
+        int rows = 0;
+        for (const reports::P5Timesheet &form : forms) {
+            FormSheet sheet = p5Sheet(form);
+            if (forms.size() > 1)
+                sheet.name = p5SheetName(form.details.unit, names);
+            names << sheet.name;
+            book.addFormSheet(sheet);
+            rows += sheet.lastRow + 1;
+        }
+        book.save(fileName);
+        return {format, rows};
     }
     case ReportFileFormat::Csv:
         break;

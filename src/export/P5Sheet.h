@@ -32,7 +32,11 @@ constexpr int p5FirstDayColumn = 4;
 constexpr int p5WorkedDaysColumn = p5FirstDayColumn + 16;
 constexpr int p5FirstAbsenceColumn = p5WorkedDaysColumn + 2 + 5;
 
-// The form to a .pdf or an .xlsx file, by its extension; throws zevra::Error.
+// A form's worksheet named by its unit: a name a workbook takes, none of `taken`.
+QString p5SheetName(const QString &unit, const QStringList &taken);
+
+// The form to a .pdf or an .xlsx file, by its extension (a worksheet per
+// unit's form); throws zevra::Error.
 SavedReport writeP5File(reports::P5Report &report, const QString &fileName);
 
 } // namespace zevra::exports
