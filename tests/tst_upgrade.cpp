@@ -305,6 +305,11 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("SELECT group_counts FROM timesheet_group WHERE group_id = 2")).toInt(), 5); // overtime
         QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM timesheet_group WHERE group_counts IS NULL")).toInt(), 0);
         QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM timesheet_group WHERE group_id >= 11 AND group_counts <> 1")).toInt(), 0);
+        // A change of the way a group counts is logged with the new column.
+        old->exec(QStringLiteral("UPDATE timesheet_group SET group_counts = 1 WHERE group_id = 6"));
+        QSqlQuery logged = old->exec(QStringLiteral("SELECT count(*) FROM change_log WHERE table_name = 'timesheet_group' AND after_values LIKE '%group_counts%'"));
+        QVERIFY(logged.next());
+        QVERIFY(logged.value(0).toInt() > 0);
     }
 
     void enterpriseCodeWidenedForASoleTrader()

@@ -2,6 +2,7 @@
 
 #include "calendar/StatutoryDays.h"
 #include "calendar/TimesheetCodes.h"
+#include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/RowSearch.h"
 #include "data/Schema.h"
@@ -68,6 +69,11 @@ void addWorkCalendar(Database &db)
 void addHoursCounting(Database &db)
 {
     addColumn(db, Schema::table(u"timesheet_group"), u"group_counts");
+    // A server's log of the table names its columns as they were: made again with the new one.
+    if (!db.dialect().isSqlite()) {
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS zevra_log ON timesheet_group"));
+        ChangeLog::installTriggers(db, *ChangeLog::findAudited(u"timesheet_group"));
+    }
     for (const calendar::TimesheetGroup &group : calendar::timesheetGroups()) {
         if (group.id == calendar::businessTripGroup)
             db.exec(QStringLiteral("INSERT INTO timesheet_group (group_id, group_name) SELECT ?, ? "
