@@ -332,6 +332,50 @@ private Q_SLOTS:
         }
     }
 
+    // The enterprise's form П-5 in March: a form per unit with anyone in it,
+    // by code (the works and the shop's own employees apart from the
+    // section's), and those in no unit on the last one, under the
+    // enterprise's own unit line; each employee on a unit's form once.
+    void enterprisesFormIsAFormPerUnit_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("forms");    // their units' names
+        QTest::addColumn<QList<QList<qint64>>>("employees");
+        QTest::newRow("the enterprise") << "" << QStringList{"Дільниця складання", "Офіс", "Цех №1", "Цех 9"}
+                                        << QList<QList<qint64>>{{1}, {1}, {2}, {4}};
+        QTest::newRow("the works") << "З" << QStringList{"Дільниця складання", "Цех №1"} << QList<QList<qint64>>{{1}, {2}};
+        QTest::newRow("the shop alone? no: with its section") << "Ц1" << QStringList{"Цех №1", "Дільниця складання"}
+                                                              << QList<QList<qint64>>{{2}, {1}};
+        QTest::newRow("the office, no units under it: one form") << "ОФ" << QStringList{"Офіс"} << QList<QList<qint64>>{{1}};
+    }
+    void enterprisesFormIsAFormPerUnit()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QStringList, forms);
+        QFETCH(QList<QList<qint64>>, employees);
+        t->addEmployee(4, QStringLiteral("Мороз")); // no HR record: in no unit
+        t->exec(QStringLiteral("UPDATE enterprise SET ent_unit = 'Цех 9'"));
+        app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, unit};
+        app::PreparedReport report = app::prepareReport(app::reportKind(u"p5"), t->db(), request);
+        auto &p5 = static_cast<reports::P5Report &>(*report.printable);
+        QStringList names;
+        QList<QList<qint64>> listed;
+        for (const reports::P5Timesheet &form : p5.timesheets()) {
+            names << form.details.unit;
+            listed << QList<qint64>{};
+            for (const auto &employee : form.employees)
+                listed.back() << employee.tabN;
+        }
+        QCOMPARE(names, forms);
+        QCOMPARE(listed, employees);
+        // Each form from a page of its own.
+        const reports::ReportLayout layout = p5.layout();
+        const auto headers = layout.bands(QStringLiteral("formHeader"));
+        QCOMPARE(headers.size(), forms.size());
+        for (qsizetype i = 1; i < headers.size(); ++i)
+            QVERIFY(headers[i].page > headers[i - 1].page);
+    }
+
     void reportOfAnUnknownUnitRefused()
     {
         const app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, QStringLiteral("Х")};

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
 
+#include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
@@ -305,7 +306,9 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("SELECT group_counts FROM timesheet_group WHERE group_id = 2")).toInt(), 5); // overtime
         QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM timesheet_group WHERE group_counts IS NULL")).toInt(), 0);
         QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM timesheet_group WHERE group_id >= 11 AND group_counts <> 1")).toInt(), 0);
-        // A change of the way a group counts is logged with the new column.
+        // A change of the way a group counts is logged with the new column
+        // (SQLite's connection makes its triggers again after an upgrade, as Database::open does).
+        data::ChangeLog::prepareConnection(*old);
         old->exec(QStringLiteral("UPDATE timesheet_group SET group_counts = 1 WHERE group_id = 6"));
         QSqlQuery logged = old->exec(QStringLiteral("SELECT count(*) FROM change_log WHERE table_name = 'timesheet_group' AND after_values LIKE '%group_counts%'"));
         QVERIFY(logged.next());
