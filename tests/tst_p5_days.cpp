@@ -10,7 +10,9 @@
 // and each group's days and hours.
 #include "TestDatabase.h"
 
+#include "reports/P5Layout.h"
 #include "reports/P5Timesheet.h"
+#include "reportengine/TextMeasure.h"
 
 #include <QtTest>
 
@@ -155,6 +157,19 @@ private Q_SLOTS:
         QCOMPARE(calendar::hoursText(e.worked.minutes), workedHours);
         QCOMPARE(ofWhichText(e.ofWhich), ofWhich);
         QCOMPARE(groupsText(form, e), groups);
+
+        // On the page the day's codes and hours stay inside their cell, several codes too.
+        if (!codes.isEmpty()) {
+            const reports::ReportLayout layout = reports::P5Layout::of(form);
+            const reports::PlacedBand &block = *layout.bands(QStringLiteral("employee")).front().band;
+            reports::TextMeasure measure;
+            for (const QString &name : {reports::P5Layout::codeItem(day), reports::P5Layout::hoursItem(day)}) {
+                const reports::PlacedItem *item = block.item(name);
+                QVERIFY(item);
+                QVERIFY2(measure.width(item->font, item->text) <= item->rect.width() + 0.01, qPrintable(item->text));
+            }
+            QCOMPARE(block.text(reports::P5Layout::codeItem(day)), codes);
+        }
 
         // Employed the whole month, no work on a day off: the worked and
         // absent days are the month's working days of the employee's own

@@ -37,6 +37,7 @@ constexpr double workedDaysWidth = 6.5;
 constexpr double workedHoursWidth = 8;
 constexpr int ofWhichColumns = 5;
 constexpr double ofWhichWidth = 6.6;
+constexpr double minimumDayPoints = 3.5; // a day's codes shrink no smaller
 constexpr double subline = 3.1;        // one of the block's four lines of text
 constexpr double blockHeight = 4 * subline;
 constexpr double headingTitleHeight = 5;
@@ -381,6 +382,18 @@ private:
         return band;
     }
 
+    // A day of several codes in a smaller size of the same face where the
+    // cell's size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
+    FontSpec dayFont(const QString &codes, const QString &hours)
+    {
+        const double room = dayWidth - 2 * padding;
+        FontSpec font = cellFont;
+        // Sizes are not quite proportional on screen: a quarter point at a time.
+        while (font.pointSize > minimumDayPoints && std::max(m_measure.width(font, codes), m_measure.width(font, hours)) > room)
+            font.pointSize -= 0.25;
+        return font;
+    }
+
     PlacedBand block(const P5Timesheet::Employee &e)
     {
         const Columns &c = m_columns;
@@ -417,8 +430,11 @@ private:
             const P5Timesheet::Day &day = e.days[size_t(d)];
             if (day.entries.isEmpty())
                 continue;
-            band.items << text(codeNames()[d], day.codeText(), cell(c.day(column), dayWidth, y), cellFont, Qt::AlignHCenter)
-                       << text(hoursNames()[d], day.hoursText(), cell(c.day(column), dayWidth, y + subline), cellFont, Qt::AlignHCenter);
+            const QString codes = day.codeText();
+            const QString hours = day.hoursText();
+            const FontSpec font = dayFont(codes, hours);
+            band.items << text(codeNames()[d], codes, cell(c.day(column), dayWidth, y), font, Qt::AlignHCenter)
+                       << text(hoursNames()[d], hours, cell(c.day(column), dayWidth, y + subline), font, Qt::AlignHCenter);
         }
         static const QString workedDays = QStringLiteral("workedDays"), workedHours = QStringLiteral("workedHours");
         const double daysY = top + subline / 2;
