@@ -59,6 +59,59 @@ private Q_SLOTS:
         QCOMPARE(calendar.yearNorm(year), (Norm{yearDays, yearHours * minutesPerHour}));
     }
 
+    // The ministry's published norms of a 40-hour week: month 0 is the year.
+    // One day off for Easter and 1 May on one Sunday (2016); the government's
+    // transfers of each year; March 2022 before the suspension of holidays
+    // came into force on 24.03.2022 (8 March a holiday, 7 March moved to 12
+    // March); the peacetime variant of a martial-law year.
+    void publishedNorms_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<bool>("peacetime");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("2012") << 2012 << 0 << false << 251 << 2001;
+        QTest::newRow("2015") << 2015 << 0 << false << 250 << 1995;
+        QTest::newRow("2016") << 2016 << 0 << false << 251 << 2003;
+        QTest::newRow("2016 May: 3 May the one day off") << 2016 << 5 << false << 19 << 152;
+        QTest::newRow("2017") << 2017 << 0 << false << 248 << 1978;
+        QTest::newRow("2019") << 2019 << 0 << false << 250 << 1993;
+        QTest::newRow("2021") << 2021 << 0 << false << 250 << 1994;
+        QTest::newRow("March 2022") << 2022 << 3 << false << 22 << 175;
+        QTest::newRow("2024") << 2024 << 0 << false << 262 << 2096;
+        QTest::newRow("2025 May, peacetime") << 2025 << 5 << true << 20 << 159;
+        QTest::newRow("2025 May, martial law") << 2025 << 5 << false << 22 << 176;
+    }
+    void publishedNorms()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(bool, peacetime);
+        QFETCH(int, days);
+        QFETCH(int, hours);
+        TestDatabase t;
+        WorkCalendar calendar = data::loadWorkCalendar(t.db());
+        if (peacetime)
+            calendar = calendar.peacetime();
+        const Norm norm = month ? calendar.monthNorm(year, month) : calendar.yearNorm(year);
+        QCOMPARE(norm, (Norm{days, hours * minutesPerHour}));
+    }
+
+    // A holiday that fell while holidays were suspended moves no day off,
+    // even when martial law ends before the Monday; one after it does.
+    void noMovedDayForASuspendedHoliday()
+    {
+        TestDatabase t;
+        t.exec(QStringLiteral("UPDATE martial_law SET martial_end = ?"), {QStringLiteral("2026-06-28")}); // a Sunday, Constitution Day
+        const WorkCalendar calendar = data::loadWorkCalendar(t.db());
+        QCOMPARE(calendar.plannedMinutes(QDate(2026, 6, 29)), 8 * minutesPerHour);
+        QCOMPARE(calendar.plannedMinutes(QDate(2026, 8, 24)), 0);        // Independence Day, a Monday
+        QCOMPARE(calendar.plannedMinutes(QDate(2026, 10, 1)), 0);        // a Thursday
+        QCOMPARE(calendar.plannedMinutes(QDate(2026, 9, 30)), 7 * minutesPerHour); // the day before
+        QVERIFY(calendar.specialDay(QDate(2026, 6, 29)));
+    }
+
     // 2019 as the ministry computed it (1993 hours, 250 days), with the days
     // the government's order No. 7-р moved: 30 April to 11 May, 30 and 31
     // December to 21 and 28 December. The year's norm stays; the months move.
@@ -118,6 +171,19 @@ private Q_SLOTS:
         static const QRegularExpression spaces(QStringLiteral("\\s+"));
         QCOMPARE(lines[2].split(spaces), (QStringList{QStringLiteral("Січень"), QStringLiteral("22"), QStringLiteral("176")}));
         QCOMPARE(lines[14].split(spaces), (QStringList{QStringLiteral("Рік"), QStringLiteral("261"), QStringLiteral("2088")}));
+    }
+
+    void commandLinePrintsThePeacetimeNormsBeside()
+    {
+        TestDatabase t;
+        const auto run = runZevra({QStringLiteral("calendar"), QStringLiteral("norms"), QStringLiteral("--year=2025"), QStringLiteral("--peacetime"),
+                                   QStringLiteral("--database"), t.location()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2 + 12 + 1);
+        static const QRegularExpression spaces(QStringLiteral("\\s+"));
+        QCOMPARE(lines[6].split(spaces), (QStringList{QStringLiteral("Травень"), QStringLiteral("22"), QStringLiteral("176"), QStringLiteral("20"),
+                                                      QStringLiteral("159")}));
     }
 
     void commandLineRefusesABadYear_data()

@@ -129,6 +129,34 @@ private Q_SLOTS:
         QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM timesheet_code WHERE code_letter = 'ТВ'")).toInt(), 0);
     }
 
+    // The groups show how each counts its hours; the clerk changes one by
+    // the list of ways, and form П-5 counts by it.
+    void groupsShowAndChangeHowTheyCount()
+    {
+        TfCodes w(t->db());
+        zevra::test::checkModelContracts(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.tGroups.rowCount(), 17);
+        QCOMPARE(w.groupsGrid()->isReadOnly(), false);
+        const int trips = w.tGroups.locate(QStringLiteral("group_id"), 6);
+        QVERIFY(trips >= 0);
+        w.tGroups.moveTo(trips);
+        QCOMPARE(w.tGroups.fieldByName(QStringLiteral("counts_title"))->asString(), QStringLiteral("години дня за графіком як відпрацьовані"));
+        w.tGroups.edit();
+        w.tGroups.fieldByName(QStringLiteral("group_counts"))->setValue(1);
+        widgets::guarded(&w, [&] { w.tGroups.post(); });
+        QCOMPARE(messages->texts(), QStringList{});
+        QCOMPARE(t->scalar(QStringLiteral("SELECT group_counts FROM timesheet_group WHERE group_id = 6")).toInt(), 1);
+        QCOMPARE(w.tGroups.fieldByName(QStringLiteral("counts_title"))->asString(), QStringLiteral("неявка: години вираховують з норми дня"));
+        // A way the program does not know is refused by the database and nothing changes.
+        w.tGroups.edit();
+        w.tGroups.fieldByName(QStringLiteral("group_counts"))->setValue(9);
+        widgets::guarded(&w, [&] { w.tGroups.post(); });
+        QCOMPARE(messages->texts().size(), 1);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT group_counts FROM timesheet_group WHERE group_id = 6")).toInt(), 1);
+    }
+
     void unmappedReasonsAreListed()
     {
         t->addReason(1, QStringLiteral("Лікарняний"));
@@ -174,6 +202,11 @@ private Q_SLOTS:
         QCOMPARE(w.monthCell(1, 2), QStringLiteral("176"));
         QVERIFY2(w.monthCell(1, 3).startsWith(QStringLiteral("святкові 1")), qPrintable(w.monthCell(1, 3)));
         QVERIFY(w.monthCell(1, 3).endsWith(QStringLiteral("(воєнний стан: не діють)")));
+        // Beside them the peacetime norms, the month's and the year's.
+        QCOMPARE(w.monthCell(1, 4), QStringLiteral("21")); // 1 January a holiday
+        QCOMPARE(w.monthCell(1, 5), QStringLiteral("168"));
+        auto *yearTotal = w.findChild<QLabel *>(QStringLiteral("yearNormLabel"));
+        QVERIFY2(yearTotal->text().startsWith(QStringLiteral("За рік: 261 робочий день, 2088 годин; у мирний час: ")), qPrintable(yearTotal->text()));
         // The year's total with its nouns' forms; a year past the filled ones says so.
         auto *total = w.findChild<QLabel *>(QStringLiteral("yearNormLabel"));
         w.setYear(2021);

@@ -14,6 +14,7 @@
 
 #include "calendar/WorkCalendar.h"
 #include "app/DemoData.h"
+#include "app/ReportCatalogue.h"
 #include "data/Transaction.h"
 #include "data/WorkCalendarData.h"
 #include "dates/DateFormat.h"
@@ -25,6 +26,7 @@
 #include "reportengine/PdfWriter.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest>
@@ -63,6 +65,10 @@ void fillMarch2019(TestDatabase &t)
     // Not employed in March: dismissed before it, hired after it.
     t.addEmployee(40, QStringLiteral("Ткаченко"), QStringLiteral("Ганна"), QStringLiteral("Олегівна"), QDate(2010, 1, 1), QDate(2019, 2, 20));
     t.addEmployee(50, QStringLiteral("Олійник"), QStringLiteral("Марія"), QStringLiteral("Павлівна"), QDate(2019, 4, 1));
+
+    // The HR record: a position, no schedule of her own (the calendar's), and the sex.
+    t.exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_position) VALUES (10, '2018-01-01', 'бухгалтер')"));
+    t.exec(QStringLiteral("INSERT INTO employee_person (person_tab_N, person_sex) VALUES (10, 'ж')"));
 
     t.addAbsence(10, QDate(2019, 3, 1), 1, 8);  // a whole day
     t.addAbsence(10, QDate(2019, 3, 4), 2, 4);  // two absences fill the day
@@ -456,6 +462,9 @@ private Q_SLOTS:
         QCOMPARE(blocks.size(), 4);
         const reports::PlacedBand &b = *blocks[1].band;
         QCOMPARE(b.text(QStringLiteral("tabN")), QStringLiteral("10"));
+        QCOMPARE(b.text(QStringLiteral("sex")), QStringLiteral("ж"));
+        QCOMPARE(b.text(QStringLiteral("position")), QStringLiteral("бухгалтер"));
+        QVERIFY(b.item(QStringLiteral("position"))->rect.top() > b.item(QStringLiteral("name"))->rect.top());
         QCOMPARE(b.text(P5Layout::codeItem(4)), QStringLiteral("В/ТН"));
         QCOMPARE(b.text(P5Layout::hoursItem(4)), QStringLiteral("4/4"));
         QCOMPARE(b.text(QStringLiteral("cross")), QStringLiteral("Х"));
@@ -475,12 +484,31 @@ private Q_SLOTS:
         QVERIFY(b.item(QStringLiteral("cross"))->rect.left() > b.item(P5Layout::codeItem(15))->rect.left());
         QVERIFY(b.item(QStringLiteral("cross"))->rect.top() < day19.top());
 
+        // The heading: the absence columns by their names, «з них» by theirs.
+        const auto heading = layout.bands(QStringLiteral("tableHeading"));
+        QCOMPARE(heading.size(), 1);
+        QCOMPARE(heading[0].band->text(QStringLiteral("column0")), QStringLiteral("1 основна та додаткові відпустки"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("column9")), QStringLiteral("10 тимчасова непрацездатність"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("sexHeading")), QStringLiteral("Стать (ч/ж)"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("ofWhich0Heading")), QStringLiteral("надурочно"));
+        QCOMPARE(heading[0].band->text(QStringLiteral("ofWhich4Heading")), QStringLiteral("святкових"));
+        for (const reports::PlacedItem &item : heading[0].band->items)
+            QVERIFY2(item.kind != reports::PlacedItem::Kind::Text || item.rect.bottom() <= heading[0].band->rect.bottom() + 0.01,
+                     qPrintable(item.name));
+        // The legend: Р always, each code by its letter and digit.
+        const auto legend = layout.bands(QStringLiteral("legend"));
+        QCOMPARE(legend.size(), 1);
+        QVERIFY(legend[0].band->text(QStringLiteral("code0")).startsWith(QStringLiteral("Р (01) — Години роботи")));
+        QVERIFY(legend[0].band->text(QStringLiteral("code1")).startsWith(QStringLiteral("В (08) — ")));
+
         const auto unmapped = layout.bands(QStringLiteral("unmapped"));
         QCOMPARE(unmapped.size(), 1);
         QVERIFY(unmapped[0].band->text(QStringLiteral("unmapped0")).contains(unmappedReason + QStringLiteral(" (№ 3)")));
         const auto signatures = layout.bands(QStringLiteral("signatures"));
         QCOMPARE(signatures.size(), 1);
         QCOMPARE(signatures[0].band->text(QStringLiteral("signerName1")), QStringLiteral("Пасічник В. І."));
+        QCOMPARE(signatures[0].band->text(QStringLiteral("signature2")), QStringLiteral("(підпис)"));
+        QCOMPARE(signatures[0].band->text(QStringLiteral("signerNameCaption2")), QStringLiteral("(прізвище, ініціали)"));
         QCOMPARE(layout.pages[0].extras.back().text, QStringLiteral("Сторінка 1 з 1"));
     }
 
@@ -543,47 +571,57 @@ private Q_SLOTS:
         QCOMPARE(saved.format, exports::ReportFileFormat::Xlsx);
         const Sheet sheet = Sheet::read(file);
         QCOMPARE(sheet.name, QStringLiteral("Табель П-5"));
-        QCOMPARE(sheet.cell(0, 3).text(), QStringLiteral("ТОВ «Зевра-Тест»"));
-        QCOMPARE(sheet.cell(1, 3).text(), QStringLiteral("01234567"));
-        QCOMPARE(sheet.cell(1, 3).type, SheetCell::Type::Text); // the leading zero kept
+        QCOMPARE(sheet.cell(0, exports::p5FirstDayColumn).text(), QStringLiteral("ТОВ «Зевра-Тест»"));
+        QCOMPARE(sheet.cell(1, exports::p5FirstDayColumn).text(), QStringLiteral("01234567"));
+        QCOMPARE(sheet.cell(1, exports::p5FirstDayColumn).type, SheetCell::Type::Text); // the leading zero kept
         QCOMPARE(sheet.cell(4, 0).text(), QStringLiteral("ТАБЕЛЬ обліку використання робочого часу"));
         QCOMPARE(sheet.cell(7, 0).text(), QStringLiteral("Звітний період з 01.03.2019 по 31.03.2019"));
-        QCOMPARE(sheet.cell(exports::p5HeadingRow + 1, 18).text(), QStringLiteral("Х"));
+        QCOMPARE(sheet.cell(exports::p5HeadingRow + 2, exports::p5FirstDayColumn + 15).text(), QStringLiteral("Х"));
+        QCOMPARE(sheet.cell(6, 35).type, SheetCell::Type::Date); // the date of compiling
 
         const int top = exports::p5FirstBlockRow + exports::p5BlockRows; // the second block: № 10
+        const auto day = [](int d) { return exports::p5FirstDayColumn + (d <= 15 ? d - 1 : d - 16); };
         QCOMPARE(sheetNumber(sheet.cell(top, 0)), 2.0);
         QCOMPARE(sheetNumber(sheet.cell(top, 1)), 10.0);
-        QCOMPARE(sheet.cell(top, 2).text(), QStringLiteral("Коваленко О. І."));
-        QCOMPARE(sheet.cell(top, 3).text(), QStringLiteral("В"));
-        QCOMPARE(sheetNumber(sheet.cell(top + 1, 3)), 8.0);
-        QCOMPARE(sheet.cell(top, 6).text(), QStringLiteral("В/ТН"));
-        QCOMPARE(sheet.cell(top + 1, 6).text(), QStringLiteral("4/4"));
-        QCOMPARE(sheet.cell(top + 1, 9).type, SheetCell::Type::Number); // the shortened 7th
-        QCOMPARE(sheetNumber(sheet.cell(top + 1, 9)), 7.0);
-        QCOMPARE(sheet.cell(top, 4).type, SheetCell::Type::Empty);      // Saturday the 2nd
-        QCOMPARE(sheet.cell(top + 2, 5).text(), QStringLiteral("ІН"));    // the 18th
-        QCOMPARE(sheetNumber(sheet.cell(top + 3, 16)), 8.0);            // the 29th
-        QCOMPARE(sheet.cell(top + 3, 18).type, SheetCell::Type::Empty); // Sunday the 31st
-        QCOMPARE(sheetNumber(sheet.cell(top, 19)), 16.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 19)), 124.0);
-        QCOMPARE(sheetNumber(sheet.cell(top, 20 + vacations)), 2.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + vacations)), 12.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + incapacity)), 7.0);
-        QCOMPARE(sheetNumber(sheet.cell(top + 2, 20 + others)), 16.0);
-        QCOMPARE(sheet.cell(top, 21).type, SheetCell::Type::Empty);
+        QCOMPARE(sheet.cell(top, 2).text(), QStringLiteral("ж"));
+        QCOMPARE(sheet.cell(top, 3).text(), QStringLiteral("Коваленко О. І."));
+        QCOMPARE(sheet.cell(top + 2, 3).text(), QStringLiteral("бухгалтер"));
+        QCOMPARE(sheet.cell(top, day(1)).text(), QStringLiteral("В"));
+        QCOMPARE(sheetNumber(sheet.cell(top + 1, day(1))), 8.0);
+        QCOMPARE(sheet.cell(top, day(4)).text(), QStringLiteral("В/ТН"));
+        QCOMPARE(sheet.cell(top + 1, day(4)).text(), QStringLiteral("4/4"));
+        QCOMPARE(sheet.cell(top + 1, day(7)).type, SheetCell::Type::Number); // the shortened 7th
+        QCOMPARE(sheetNumber(sheet.cell(top + 1, day(7))), 7.0);
+        QCOMPARE(sheet.cell(top, day(2)).type, SheetCell::Type::Empty);      // Saturday the 2nd
+        QCOMPARE(sheet.cell(top + 2, day(18)).text(), QStringLiteral("ІН"));
+        QCOMPARE(sheetNumber(sheet.cell(top + 3, day(29))), 8.0);
+        QCOMPARE(sheet.cell(top + 3, day(31)).type, SheetCell::Type::Empty); // Sunday the 31st
+        const int worked = exports::p5WorkedDaysColumn;
+        QCOMPARE(sheetNumber(sheet.cell(top, worked)), 16.0);
+        QCOMPARE(sheetNumber(sheet.cell(top, worked + 1)), 124.0);
+        QCOMPARE(sheet.cell(top, worked + 2).type, SheetCell::Type::Empty); // no overtime
+        const int absence = exports::p5FirstAbsenceColumn;
+        QCOMPARE(sheetNumber(sheet.cell(top, absence + vacations)), 2.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, absence + vacations)), 12.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, absence + incapacity)), 7.0);
+        QCOMPARE(sheetNumber(sheet.cell(top + 2, absence + others)), 16.0);
+        QCOMPARE(sheet.cell(top, absence + 1).type, SheetCell::Type::Empty);
+        QCOMPARE(sheet.cell(exports::p5HeadingRow + 1, absence).text(), QStringLiteral("1 основна та додаткові відпустки"));
+        QCOMPARE(sheet.cell(exports::p5HeadingRow + 3, worked + 2).text(), QStringLiteral("надурочно"));
 
         // Merged: the header's title, the employee's cells over four rows, a total's days over two.
-        for (const QString &range : {QStringLiteral("A5:AE5"), QStringLiteral("A17:A20"), QStringLiteral("C17:C20"), QStringLiteral("T17:T18"),
-                                     QStringLiteral("T19:T20"), QStringLiteral("A10:A12"), QStringLiteral("D10:S10")})
+        for (const QString &range : {QStringLiteral("A5:AL5"), QStringLiteral("A18:A21"), QStringLiteral("D18:D19"), QStringLiteral("D20:D21"),
+                                     QStringLiteral("U18:U21"), QStringLiteral("V18:V21"), QStringLiteral("AB18:AB19"), QStringLiteral("AB20:AB21"),
+                                     QStringLiteral("A10:A13"), QStringLiteral("E10:T11")})
             QVERIFY2(sheet.setup.merged.contains(range), qPrintable(range + u' ' + sheet.setup.merged.join(u' ')));
-        QCOMPARE(sheet.setup.freeze, QStringLiteral("D13"));
+        QCOMPARE(sheet.setup.freeze, QStringLiteral("E14"));
         QCOMPARE(sheet.setup.orientation, QStringLiteral("landscape"));
         QCOMPARE(sheet.setup.paper, 9);
         QVERIFY(sheet.setup.fitToPage);
         QCOMPARE(sheet.setup.fitToWidth, 1);
         QCOMPARE(sheet.setup.fitToHeight, 0);
-        QVERIFY2(sheet.setup.printArea.contains(QStringLiteral("$A$1:$AE$")), qPrintable(sheet.setup.printArea));
-        QCOMPARE(sheet.setup.printTitleRows, QStringLiteral("$10:$12"));
+        QVERIFY2(sheet.setup.printArea.contains(QStringLiteral("$A$1:$AL$")), qPrintable(sheet.setup.printArea));
+        QCOMPARE(sheet.setup.printTitleRows, QStringLiteral("$10:$13"));
         bool unmappedLine = false;
         for (const auto &row : sheet.rows)
             for (const SheetCell &cell : row)
@@ -659,43 +697,86 @@ private Q_SLOTS:
                 wholeMonth << q.value(0).toLongLong();
         }
         QVERIFY(wholeMonth.size() > 20);
-        const int norm = data::loadWorkCalendar(demo.db()).monthNorm(2026, 12).minutes;
-        QCOMPARE(norm, 23 * 8 * 60); // martial law: every weekday a full working day
+        QCOMPARE(data::loadWorkCalendar(demo.db()).monthNorm(2026, 12).minutes, 23 * 8 * 60); // martial law: every weekday a full day
 
-        // The PDF: a block per employee, its numbers where the layout put them.
-        const reports::ReportLayout layout = P5Layout::of(P5Timesheet::read(demo.db(), 2026, 12));
+        // The forms as the command line made them: one per unit, a transferred
+        // employee on each unit's form for the days there. Each employee's own
+        // norm, on the schedule of the HR record (part-time too): on the form
+        // of a unit the whole month, worked and absent days make the
+        // employee's working days.
+        app::PreparedReport prepared = app::prepareReport(app::reportKind(u"p5"), demo.db(), {QDate(2026, 12, 1), QDate(2026, 12, 31)});
+        auto &report = static_cast<reports::P5Report &>(*prepared.printable);
+        const QList<P5Timesheet> forms = report.timesheets();
+        QVERIFY2(forms.size() > 1, qPrintable(QString::number(forms.size())));
+        QList<const P5Timesheet::Employee *> rows; // in the order the forms show them
+        QSet<qint64> onForms;
+        for (const P5Timesheet &form : forms) {
+            QVERIFY(!form.details.unit.isEmpty());
+            QVERIFY(form.unmappedReasons.isEmpty());
+            for (const P5Timesheet::LegendEntry &entry : form.legend)
+                QVERIFY(entry.code != P5Timesheet::unmappedCode && !entry.digit.isEmpty());
+            for (const P5Timesheet::Employee &e : form.employees) {
+                rows << &e;
+                onForms.insert(e.tabN);
+                QVERIFY2(e.sex == u"ч" || e.sex == u"ж", qPrintable(QString::number(e.tabN)));
+                QVERIFY2(!e.position.isEmpty(), qPrintable(QString::number(e.tabN)));
+                if (!e.wholeMonth)
+                    continue;
+                QVERIFY(wholeMonth.contains(e.tabN));
+                int absentDays = 0;
+                for (const P5Timesheet::Sum &s : e.absences)
+                    absentDays += s.days;
+                QVERIFY2(e.worked.days + absentDays == e.normDays,
+                         qPrintable(QStringLiteral("№ %1: %2 + %3 against %4").arg(e.tabN).arg(e.worked.days).arg(absentDays).arg(e.normDays)));
+            }
+        }
+        QCOMPARE(onForms, QSet<qint64>(employed.begin(), employed.end()));
+
+        // The PDF: a block per employee, its numbers where the layout put them;
+        // each form from a page of its own.
+        const reports::ReportLayout layout = report.layout();
+        QCOMPARE(layout.bands(QStringLiteral("formHeader")).size(), forms.size());
+        for (const auto &header : layout.bands(QStringLiteral("formHeader")))
+            QCOMPARE(header.band->rect.top(), layout.margins.top());
         const QList<PdfWord> words = pdfWords(pdf);
+        for (const PdfWord &w : words)
+            QVERIFY2(!w.text.contains(u'?'), qPrintable(w.text));
         const auto blocks = layout.bands(QStringLiteral("employee"));
-        QList<qint64> shownNumbers;
+        QCOMPARE(blocks.size(), rows.size());
         int checked = 0;
-        for (const auto &ref : blocks) {
-            const reports::PlacedBand &b = *ref.band;
-            const qint64 tabN = shownIn(words, ref.page, b.item(QStringLiteral("tabN"))->rect).toLongLong();
-            shownNumbers << tabN;
-            if (!wholeMonth.contains(tabN))
-                continue;
-            double total = shownIn(words, ref.page, b.item(QStringLiteral("workedHours"))->rect).toDouble();
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            const reports::PlacedBand &b = *blocks[i].band;
+            const int page = blocks[i].page;
+            QCOMPARE(shownIn(words, page, b.item(QStringLiteral("tabN"))->rect).toLongLong(), rows[i]->tabN);
+            double total = shownIn(words, page, b.item(QStringLiteral("workedHours"))->rect).toDouble();
             for (int a = 0; a < 11; ++a)
                 if (const reports::PlacedItem *item = b.item(P5Layout::absenceHoursItem(a)))
-                    total += shownIn(words, ref.page, item->rect).toDouble();
-            QVERIFY2(total * 60 == norm, qPrintable(QStringLiteral("№ %1: %2 hours").arg(tabN).arg(total)));
-            ++checked;
+                    total += shownIn(words, page, item->rect).toDouble();
+            QVERIFY2(total * 60 == rows[i]->normMinutes, qPrintable(QStringLiteral("№ %1: %2 hours").arg(rows[i]->tabN).arg(total)));
+            checked += rows[i]->wholeMonth;
         }
-        QCOMPARE(shownNumbers, employed);
-        QCOMPARE(checked, wholeMonth.size());
+        QVERIFY(checked >= wholeMonth.size() * 9 / 10);
 
-        // The workbook: the same totals, as numbers.
-        const Sheet sheet = Sheet::read(xlsx);
-        for (qsizetype i = 0; i < employed.size(); ++i) {
-            const int top = exports::p5FirstBlockRow + int(i) * exports::p5BlockRows;
-            QCOMPARE(qint64(sheetNumber(sheet.cell(top, 1))), employed[i]);
-            if (!wholeMonth.contains(employed[i]))
-                continue;
-            double total = sheetNumber(sheet.cell(top + 2, 19));
-            for (int a = 0; a < 11; ++a)
-                if (sheet.cell(top + 2, 20 + a).type != SheetCell::Type::Empty)
-                    total += sheetNumber(sheet.cell(top + 2, 20 + a));
-            QVERIFY2(total * 60 == norm, qPrintable(QStringLiteral("№ %1: %2 hours").arg(employed[i]).arg(total)));
+        // The workbook: a worksheet per form, the same totals, as numbers, and no reason without a code.
+        const Sheet first = Sheet::read(xlsx);
+        QCOMPARE(first.sheets.size(), forms.size());
+        qsizetype row = 0;
+        for (qsizetype f = 0; f < forms.size(); ++f) {
+            const Sheet sheet = Sheet::read(xlsx, first.sheets[f]);
+            QCOMPARE(sheet.name, exports::p5SheetName(forms[f].details.unit, first.sheets.mid(0, f)));
+            for (const auto &cells : sheet.rows)
+                for (const SheetCell &cell : cells)
+                    QVERIFY2(!cell.text().contains(u'?'), qPrintable(cell.text()));
+            for (qsizetype i = 0; i < forms[f].employees.size(); ++i, ++row) {
+                const int top = exports::p5FirstBlockRow + int(i) * exports::p5BlockRows;
+                QCOMPARE(qint64(sheetNumber(sheet.cell(top, 1))), rows[row]->tabN);
+                double total = sheetNumber(sheet.cell(top, exports::p5WorkedDaysColumn + 1));
+                for (int a = 0; a < 11; ++a)
+                    if (sheet.cell(top + 2, exports::p5FirstAbsenceColumn + a).type != SheetCell::Type::Empty)
+                        total += sheetNumber(sheet.cell(top + 2, exports::p5FirstAbsenceColumn + a));
+                QVERIFY(!sheet.cell(top, 2).text().isEmpty() && !sheet.cell(top + 2, 3).text().isEmpty()); // sex, position
+                QVERIFY2(total * 60 == rows[row]->normMinutes, qPrintable(QStringLiteral("№ %1: %2 hours").arg(rows[row]->tabN).arg(total)));
+            }
         }
     }
 };

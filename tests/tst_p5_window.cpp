@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(!csv); // the form is no table
         const test::Sheet sheet = test::Sheet::read(xlsx);
         QCOMPARE(sheet.name, QStringLiteral("Табель П-5"));
-        QCOMPARE(sheet.setup.freeze, QStringLiteral("D13"));
+        QCOMPARE(sheet.setup.freeze, QStringLiteral("E14"));
         QCOMPARE(messages.count(), 1); // the warning came first
     }
 };

@@ -266,8 +266,9 @@ private Q_SLOTS:
         app::PreparedReport report = app::prepareReport(app::reportKind(kind), t->db(), request);
         QList<qint64> listed;
         if (kind == u"p5") {
-            for (const auto &employee : static_cast<reports::P5Report &>(*report.printable).timesheet().employees)
-                listed << employee.tabN;
+            for (const auto &form : static_cast<reports::P5Report &>(*report.printable).timesheets())
+                for (const auto &employee : form.employees)
+                    listed << employee.tabN;
         } else {
             for (const auto &sheet : report.book().held().sheets)
                 for (const auto &row : sheet.rows)
@@ -283,27 +284,36 @@ private Q_SLOTS:
     }
 
     // A unit's form П-5: its name and head over the form, and a transfer on the
-    // 10th splits the month: the old unit's form shows days 1–9, the new one's the 10th on.
+    // 10th splits the month: the old unit's form shows days 1–9, the new one's
+    // the 10th on. The form of a unit with units under it is a form per unit,
+    // each with its own name and head: employee 1 is on the section's.
     void unitsFormSplitsATransfer_data()
     {
         QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("formUnit"); // whose form shows employee 1
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("firstDay"); // of employee 1's days on the form; 0: not on it
         QTest::addColumn<int>("lastDay");
-        QTest::newRow("the office") << "ОФ" << "Офіс" << 1 << 9;
-        QTest::newRow("the section") << "Д1" << "Дільниця складання" << 10 << 31;
-        QTest::newRow("the works, over both") << "З" << "Завод" << 10 << 31;
+        QTest::newRow("the office") << "ОФ" << "ОФ" << "Офіс" << 1 << 9;
+        QTest::newRow("the section") << "Д1" << "Д1" << "Дільниця складання" << 10 << 31;
+        QTest::newRow("the works: the section's form of its forms") << "З" << "Д1" << "Дільниця складання" << 10 << 31;
+        QTest::newRow("the enterprise: the office's form") << "" << "ОФ" << "Офіс" << 1 << 9;
+        QTest::newRow("the enterprise: the section's form") << "" << "Д1" << "Дільниця складання" << 10 << 31;
     }
     void unitsFormSplitsATransfer()
     {
         QFETCH(QString, unit);
+        QFETCH(QString, formUnit);
         QFETCH(QString, name);
         QFETCH(int, firstDay);
         QFETCH(int, lastDay);
-        t->exec(QStringLiteral("UPDATE units SET unit_head = 'Голова Г. Г.' WHERE unit_code = ?"), {unit});
+        t->exec(QStringLiteral("UPDATE units SET unit_head = 'Голова Г. Г.' WHERE unit_code = ?"), {formUnit});
         app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, unit};
         app::PreparedReport report = app::prepareReport(app::reportKind(u"p5"), t->db(), request);
-        const reports::P5Timesheet &form = static_cast<reports::P5Report &>(*report.printable).timesheet();
+        const QList<reports::P5Timesheet> &forms = static_cast<reports::P5Report &>(*report.printable).timesheets();
+        const auto found = std::find_if(forms.begin(), forms.end(), [&](const reports::P5Timesheet &f) { return f.details.unit == name; });
+        QVERIFY(found != forms.end());
+        const reports::P5Timesheet &form = *found;
         QCOMPARE(form.details.unit, name);
         QCOMPARE(form.details.unitHead, QStringLiteral("Голова Г. Г."));
         const reports::P5Timesheet::Employee *one = nullptr;
@@ -320,6 +330,50 @@ private Q_SLOTS:
             if (!within || weekday)
                 QVERIFY2(shown == within, qPrintable(QStringLiteral("day %1").arg(day)));
         }
+    }
+
+    // The enterprise's form П-5 in March: a form per unit with anyone in it,
+    // by code (the works and the shop's own employees apart from the
+    // section's), and those in no unit on the last one, under the
+    // enterprise's own unit line; each employee on a unit's form once.
+    void enterprisesFormIsAFormPerUnit_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("forms");    // their units' names
+        QTest::addColumn<QList<QList<qint64>>>("employees");
+        QTest::newRow("the enterprise") << "" << QStringList{"Дільниця складання", "Офіс", "Цех №1", "Цех 9"}
+                                        << QList<QList<qint64>>{{1}, {1}, {2}, {4}};
+        QTest::newRow("the works") << "З" << QStringList{"Дільниця складання", "Цех №1"} << QList<QList<qint64>>{{1}, {2}};
+        QTest::newRow("the shop alone? no: with its section") << "Ц1" << QStringList{"Цех №1", "Дільниця складання"}
+                                                              << QList<QList<qint64>>{{2}, {1}};
+        QTest::newRow("the office, no units under it: one form") << "ОФ" << QStringList{"Офіс"} << QList<QList<qint64>>{{1}};
+    }
+    void enterprisesFormIsAFormPerUnit()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QStringList, forms);
+        QFETCH(QList<QList<qint64>>, employees);
+        t->addEmployee(4, QStringLiteral("Мороз")); // no HR record: in no unit
+        t->exec(QStringLiteral("UPDATE enterprise SET ent_unit = 'Цех 9'"));
+        app::ReportRequest request{d("01.03.2026"), d("31.03.2026"), {}, unit};
+        app::PreparedReport report = app::prepareReport(app::reportKind(u"p5"), t->db(), request);
+        auto &p5 = static_cast<reports::P5Report &>(*report.printable);
+        QStringList names;
+        QList<QList<qint64>> listed;
+        for (const reports::P5Timesheet &form : p5.timesheets()) {
+            names << form.details.unit;
+            listed << QList<qint64>{};
+            for (const auto &employee : form.employees)
+                listed.back() << employee.tabN;
+        }
+        QCOMPARE(names, forms);
+        QCOMPARE(listed, employees);
+        // Each form from a page of its own.
+        const reports::ReportLayout layout = p5.layout();
+        const auto headers = layout.bands(QStringLiteral("formHeader"));
+        QCOMPARE(headers.size(), forms.size());
+        for (qsizetype i = 1; i < headers.size(); ++i)
+            QVERIFY(headers[i].page > headers[i - 1].page);
     }
 
     void reportOfAnUnknownUnitRefused()

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
 
+#include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
@@ -254,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(!calendar.underMartialLaw(QDate(2022, 2, 23)));
     }
 
-    // A new file holds what an upgraded one does: the demo's reasons have codes.
+    // The demo's reasons have codes, every one of them, so that its form П-5 prints no «?».
     void demoDatabaseHasItsReasonsCoded()
     {
         TestDatabase t(false);
@@ -264,11 +265,57 @@ private Q_SLOTS:
         const QStringList pairs = codedReasons(*db);
         QVERIFY2(pairs.contains(QStringLiteral("Лікарняний=ТН")), qPrintable(pairs.join(u',')));
         QVERIFY2(pairs.contains(QStringLiteral("Щорічна відпустка=В")), qPrintable(pairs.join(u',')));
-        QVERIFY(!pairs.join(u',').contains(QStringLiteral("Соціальна відпустка")));
+        QVERIFY2(pairs.contains(QStringLiteral("Соціальна відпустка=ДО")), qPrintable(pairs.join(u',')));
+        QVERIFY2(pairs.contains(QStringLiteral("Неявка з дозволу=ІВ")), qPrintable(pairs.join(u',')));
+        QSqlQuery uncoded = db->exec(QStringLiteral("SELECT count(*) FROM reason WHERE id_nevih NOT IN (SELECT rc_id_nevih FROM reason_code)"));
+        QVERIFY(uncoded.next());
+        QCOMPARE(uncoded.value(0).toInt(), 0);
     }
 
     // The enterprise's details as version 6 made them, with room for eight
     // digits: the upgrade keeps the row and takes a sole trader's ten.
+    // The groups' ways of counting, as the upgrade sets them on a database of
+    // version 13: business trips move to the worked-away group unless the
+    // clerk had put them elsewhere.
+    void groupsLearnHowTheyCount_data()
+    {
+        QTest::addColumn<int>("tripsGroup"); // where ВД stood before the upgrade
+        QTest::addColumn<int>("afterwards");
+        QTest::newRow("the default, among the other absences") << 21 << 6;
+        QTest::newRow("the clerk's choice, kept") << 11 << 11;
+    }
+    void groupsLearnHowTheyCount()
+    {
+        QFETCH(int, tripsGroup);
+        QFETCH(int, afterwards);
+        TestDatabase t;
+        // Version 13's tables: no way of counting, no group of business trips.
+        t.exec(QStringLiteral("UPDATE timesheet_code SET code_group = ? WHERE code_letter = 'ВД'"), {tripsGroup});
+        t.exec(QStringLiteral("DELETE FROM timesheet_group WHERE group_id = 6"));
+        t.execAsAnotherProgram(QStringLiteral("ALTER TABLE timesheet_group DROP COLUMN group_counts"));
+        std::unique_ptr<Database> old = t.openAnother();
+        const auto step = std::find_if(data::schemaSteps().cbegin(), data::schemaSteps().cend(),
+                                       [](const data::SchemaStep &s) { return s.toVersion == 14; });
+        QVERIFY(step != data::schemaSteps().cend());
+        {
+            data::Transaction upgrading(*old, Database::Lock::Write);
+            step->apply(*old);
+            upgrading.commit();
+        }
+        QCOMPARE(t.scalar(QStringLiteral("SELECT code_group FROM timesheet_code WHERE code_letter = 'ВД'")).toInt(), afterwards);
+        QCOMPARE(t.scalar(QStringLiteral("SELECT group_counts FROM timesheet_group WHERE group_id = 6")).toInt(), 7);
+        QCOMPARE(t.scalar(QStringLiteral("SELECT group_counts FROM timesheet_group WHERE group_id = 2")).toInt(), 5); // overtime
+        QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM timesheet_group WHERE group_counts IS NULL")).toInt(), 0);
+        QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM timesheet_group WHERE group_id >= 11 AND group_counts <> 1")).toInt(), 0);
+        // A change of the way a group counts is logged with the new column
+        // (SQLite's connection makes its triggers again after an upgrade, as Database::open does).
+        data::ChangeLog::prepareConnection(*old);
+        old->exec(QStringLiteral("UPDATE timesheet_group SET group_counts = 1 WHERE group_id = 6"));
+        QSqlQuery logged = old->exec(QStringLiteral("SELECT count(*) FROM change_log WHERE table_name = 'timesheet_group' AND after_values LIKE '%group_counts%'"));
+        QVERIFY(logged.next());
+        QVERIFY(logged.value(0).toInt() > 0);
+    }
+
     void enterpriseCodeWidenedForASoleTrader()
     {
         TestDatabase t;

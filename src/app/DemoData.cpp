@@ -6,7 +6,6 @@
 
 #include "data/ChangeLog.h"
 #include "data/Database.h"
-#include "data/WorkCalendarData.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -53,15 +52,16 @@ struct DemoReason
     const char16_t *name;
     int weight;
     int hours; // 0: a whole working day of 8 hours
+    const char16_t *code; // of form П-5
 };
 const DemoReason reasons[] = {
-    {u"Щорічна відпустка", 30, 0},
-    {u"Лікарняний", 22, 0},              {u"Відрядження", 12, 0},
-    {u"Навчальна відпустка", 5, 0},      {u"Відпустка без збереження", 6, 0},
-    {u"Додаткова відпустка", 6, 0},      {u"Соціальна відпустка", 3, 0},
-    {u"Виконання держобов'язків", 2, 0}, {u"Неявка з дозволу", 5, 4},
-    {u"Прогул", 2, 8},                   {u"Простій", 3, 0},
-    {u"Донорський день", 1, 0},
+    {u"Щорічна відпустка", 30, 0, u"В"},
+    {u"Лікарняний", 22, 0, u"ТН"},              {u"Відрядження", 12, 0, u"ВД"},
+    {u"Навчальна відпустка", 5, 0, u"Н"},       {u"Відпустка без збереження", 6, 0, u"НА"},
+    {u"Додаткова відпустка", 6, 0, u"Д"},       {u"Соціальна відпустка", 3, 0, u"ДО"},
+    {u"Виконання держобов'язків", 2, 0, u"ІН"}, {u"Неявка з дозволу", 5, 4, u"ІВ"},
+    {u"Прогул", 2, 8, u"ПР"},                   {u"Простій", 3, 0, u"П"},
+    {u"Донорський день", 1, 0, u"ІН"},
 };
 
 QString femaleSurname(const QString &male)
@@ -167,11 +167,10 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     for (const DemoReason &r : reasons) {
         ++id;
         database.exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (?, ?)"), {id, QString::fromUtf16(r.name)});
+        database.exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) VALUES (?, ?)"), {id, QString::fromUtf16(r.code)});
         reasonIds << id;
         weights << r.weight;
     }
-    // The demo's reasons get their timesheet codes, as an upgraded file's do.
-    data::mapKnownReasons(database);
     int totalWeight = 0;
     for (int w : std::as_const(weights))
         totalWeight += w;

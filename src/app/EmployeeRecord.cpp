@@ -54,15 +54,29 @@ QString unitOn(data::Database &database, int tabN, const QDate &day)
     return row ? row->unit : QString();
 }
 
-SqlCondition coveredCondition(const QString &column, const QString &unit, const QDate &first, const QDate &last)
+namespace {
+
+// A row is in force from its date until the employee's next row: it counts
+// when it begins by the last day and no later row begins by the first.
+const QString rowInForce = QStringLiteral("r.rec_from < ? AND NOT EXISTS (SELECT 1 FROM employee_record n WHERE n.rec_tab_N = r.rec_tab_N "
+                                          "AND n.rec_from > r.rec_from AND n.rec_from < ?)");
+
+} // namespace
+
+SqlCondition coveredCondition(const QString &column, const QString &unit, const QDate &first, const QDate &last, UnitsBelow below)
 {
-    // A row is in force from its date until the employee's next row: it counts
-    // when it begins by the last day and no later row begins by the first.
-    return {column + QStringLiteral(" IN (") + unitTreeSql()
-                + QStringLiteral("SELECT r.rec_tab_N FROM employee_record r WHERE r.rec_unit IN (SELECT code FROM below) AND r.rec_from < ? "
-                                 "AND NOT EXISTS (SELECT 1 FROM employee_record n WHERE n.rec_tab_N = r.rec_tab_N "
-                                 "AND n.rec_from > r.rec_from AND n.rec_from < ?))"),
+    const bool tree = below == UnitsBelow::Included;
+    return {column + QStringLiteral(" IN (") + (tree ? unitTreeSql() : QString())
+                + QStringLiteral("SELECT r.rec_tab_N FROM employee_record r WHERE r.rec_unit %1 AND ")
+                      .arg(tree ? QStringLiteral("IN (SELECT code FROM below)") : QStringLiteral("= ?"))
+                + rowInForce + u')',
             {unit.trimmed(), isoDate(last.addDays(1)), isoDate(first.addDays(1))}};
+}
+
+SqlCondition inNoUnitCondition(const QString &column, const QDate &first, const QDate &last)
+{
+    return {column + QStringLiteral(" NOT IN (SELECT r.rec_tab_N FROM employee_record r WHERE r.rec_unit IS NOT NULL AND ") + rowInForce + u')',
+            {isoDate(last.addDays(1)), isoDate(first.addDays(1))}};
 }
 
 QList<int> employeesCoveredDuring(data::Database &database, const QString &unit, const QDate &first, const QDate &last)
@@ -80,13 +94,13 @@ QList<int> employeesCoveredDuring(data::Database &database, const QString &unit,
     return employees;
 }
 
-QHash<qint64, DaySpan> daysInUnit(data::Database &database, const QString &unit, const QDate &first, const QDate &last)
+QHash<qint64, DaySpan> daysInUnit(data::Database &database, const QString &unit, const QDate &first, const QDate &last, UnitsBelow below)
 {
     QHash<qint64, DaySpan> spans;
     if (unit.trimmed().isEmpty())
         return spans;
-    const QStringList units = unitAndBelow(database, unit);
-    const SqlCondition covered = coveredCondition(QStringLiteral("rec_tab_N"), unit, first, last);
+    const QStringList units = below == UnitsBelow::Included ? unitAndBelow(database, unit) : QStringList{unit.trimmed()};
+    const SqlCondition covered = coveredCondition(QStringLiteral("rec_tab_N"), unit, first, last, below);
     QSqlQuery q = database.exec(QStringLiteral("SELECT rec_tab_N, %1, rec_unit FROM employee_record WHERE ")
                                     .arg(database.dialect().selectColumn(QStringLiteral("rec_from"), data::FieldType::DateTime))
                                     + covered.sql + QStringLiteral(" ORDER BY rec_tab_N, rec_from"),

@@ -63,7 +63,12 @@ struct SqlCondition
     QString sql;
     QVariantList values;
 };
-SqlCondition coveredCondition(const QString &column, const QString &unit, const QDate &first, const QDate &last);
+// The units under the one named: covered by it too, or each on its own.
+enum class UnitsBelow { Included, LeftOut };
+SqlCondition coveredCondition(const QString &column, const QString &unit, const QDate &first, const QDate &last,
+                              UnitsBelow below = UnitsBelow::Included);
+// Those whom no unit covers on any day of [first, last]: no row in force names one.
+SqlCondition inNoUnitCondition(const QString &column, const QDate &first, const QDate &last);
 
 // The days of [first, last] each employee was in the unit or one under it,
 // from the first such day to the last, for those it covers in the period.
@@ -72,7 +77,8 @@ struct DaySpan
     QDate first;
     QDate last;
 };
-QHash<qint64, DaySpan> daysInUnit(data::Database &database, const QString &unit, const QDate &first, const QDate &last);
+QHash<qint64, DaySpan> daysInUnit(data::Database &database, const QString &unit, const QDate &first, const QDate &last,
+                                  UnitsBelow below = UnitsBelow::Included);
 
 // Refuses (ValidationError) a row without a date, with a unit the book lacks
 // or closed by that date, hours of a day outside 0–24, days of the week that

@@ -102,6 +102,57 @@ reports::EmployeeScope unitFormScope(data::Database &database, const ReportReque
     return scope;
 }
 
+// Whether a form's condition covers anyone employed in the period.
+bool coversAnyone(data::Database &database, const SqlCondition &condition, const ReportRequest &request)
+{
+    QSqlQuery q = database.exec(QStringLiteral("SELECT count(*) FROM works WHERE ") + condition.sql.arg(QStringLiteral("tab_N"))
+                                    + QStringLiteral(" AND (data_begin IS NULL OR data_begin < ?) AND (data_end IS NULL OR data_end >= ?)"),
+                                condition.values + QVariantList{request.last.addDays(1).toString(Qt::ISODate), request.first.toString(Qt::ISODate)});
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+// Form П-5 of the whole enterprise, or of a unit with units under it: a form
+// per unit, by code (the unit named first), each of those whose record
+// names that very unit, with its name and head; on the enterprise's, last,
+// those whom no unit covers. A unit without anyone in the month has no form.
+// Without units (or of one employee) it is the one form it always was.
+QList<reports::EmployeeScope> unitForms(data::Database &database, const ReportRequest &request)
+{
+    if (request.employee)
+        return {unitFormScope(database, request)};
+    QStringList units;
+    if (request.unit.isEmpty()) {
+        for (QSqlQuery q = database.exec(QStringLiteral("SELECT unit_code FROM units ORDER BY unit_code")); q.next();)
+            units << q.value(0).toString();
+    } else {
+        units = unitAndBelow(database, request.unit);
+    }
+    if (units.size() <= (request.unit.isEmpty() ? 0 : 1))
+        return {unitFormScope(database, request)};
+    QList<reports::EmployeeScope> forms;
+    for (const QString &code : std::as_const(units)) {
+        const SqlCondition covered = coveredCondition(QStringLiteral("%1"), code, request.first, request.last, UnitsBelow::LeftOut);
+        if (!coversAnyone(database, covered, request))
+            continue;
+        reports::EmployeeScope scope{covered.sql, covered.values};
+        const UnitDetails unit = unitDetails(database, code);
+        scope.unitName = unit.name;
+        scope.unitHead = unit.head;
+        const QHash<qint64, DaySpan> days = daysInUnit(database, code, request.first, request.last, UnitsBelow::LeftOut);
+        for (auto it = days.cbegin(); it != days.cend(); ++it)
+            scope.daysIn.insert(it.key(), {it->first, it->last});
+        forms << scope;
+    }
+    if (request.unit.isEmpty()) {
+        const SqlCondition none = inNoUnitCondition(QStringLiteral("%1"), request.first, request.last);
+        if (coversAnyone(database, none, request))
+            forms << reports::EmployeeScope{none.sql, none.values};
+    }
+    if (forms.isEmpty())
+        forms << unitFormScope(database, request);
+    return forms;
+}
+
 const QList<ReportFileFormat> allFormats{ReportFileFormat::Pdf, ReportFileFormat::Xlsx, ReportFileFormat::Csv};
 
 ReportKind timesheetKind()
@@ -164,7 +215,7 @@ ReportKind p5Kind()
     kind.helpKeyword = QStringLiteral("Табель П-5");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<reports::P5Report>(database, request.first.year(), request.first.month(), request.employee,
-                                                          unitFormScope(database, request));
+                                                          unitForms(database, request));
         const QStringList unmapped = report->unmappedReasons();
         PreparedReport made = prepared(std::move(report));
         if (!unmapped.isEmpty())

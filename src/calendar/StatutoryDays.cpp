@@ -64,11 +64,40 @@ struct DayTransfer
 // The orders of the Cabinet of Ministers "Про перенесення робочих днів у …
 // році", as the government and the news agencies published them (Interfax-
 // Ukraine 10.01.2019 and 30.09.2020, the government portal 11.01.2018, the
-// order texts cited by higher schools). Years before 2018 are left to the
-// clerk: their orders were not confirmed.
+// order texts cited by higher schools and the trade press). Each yearly norm
+// they give is checked by the calendar's tests against the ministry's.
 const QList<DayTransfer> &transfers()
 {
     static const QList<DayTransfer> list{
+        // розпорядження КМУ від 26.11.2009 «Про перенесення робочих днів у 2010 році»
+        {QDate(2010, 1, 4), QDate(2010, 1, 30), u"Розпорядження КМУ від 26.11.2009"},
+        {QDate(2010, 1, 5), QDate(2010, 2, 13), u"Розпорядження КМУ від 26.11.2009"},
+        {QDate(2010, 1, 6), QDate(2010, 2, 27), u"Розпорядження КМУ від 26.11.2009"},
+        {QDate(2010, 1, 8), QDate(2010, 3, 13), u"Розпорядження КМУ від 26.11.2009"},
+        {QDate(2010, 8, 23), QDate(2010, 8, 21), u"Розпорядження КМУ від 26.11.2009"},
+        // розпорядження КМУ «Про перенесення робочих днів у 2012 році»
+        {QDate(2012, 3, 9), QDate(2012, 3, 3), u"Розпорядження КМУ про перенесення робочих днів у 2012 році"},
+        {QDate(2012, 4, 30), QDate(2012, 4, 28), u"Розпорядження КМУ про перенесення робочих днів у 2012 році"},
+        {QDate(2012, 6, 29), QDate(2012, 7, 7), u"Розпорядження КМУ про перенесення робочих днів у 2012 році"},
+        {QDate(2012, 12, 31), QDate(2012, 12, 29), u"Розпорядження КМУ про перенесення робочих днів у 2012 році"},
+        // розпорядження КМУ «Про перенесення робочих днів у 2013 році»
+        {QDate(2013, 5, 3), QDate(2013, 5, 18), u"Розпорядження КМУ про перенесення робочих днів у 2013 році"},
+        {QDate(2013, 5, 10), QDate(2013, 6, 1), u"Розпорядження КМУ про перенесення робочих днів у 2013 році"},
+        // розпорядження КМУ від 21.11.2013 № 920-р
+        {QDate(2014, 1, 2), QDate(2014, 1, 11), u"Розпорядження КМУ від 21.11.2013 № 920-р"},
+        {QDate(2014, 1, 3), QDate(2014, 1, 25), u"Розпорядження КМУ від 21.11.2013 № 920-р"},
+        {QDate(2014, 1, 6), QDate(2014, 2, 8), u"Розпорядження КМУ від 21.11.2013 № 920-р"},
+        // розпорядження КМУ № 1084-р «Про перенесення робочих днів у 2015 році»
+        {QDate(2015, 1, 2), QDate(2015, 1, 17), u"Розпорядження КМУ № 1084-р"},
+        {QDate(2015, 1, 8), QDate(2015, 1, 31), u"Розпорядження КМУ № 1084-р"},
+        {QDate(2015, 1, 9), QDate(2015, 2, 14), u"Розпорядження КМУ № 1084-р"},
+        // розпорядження КМУ № 1155-р «Про перенесення робочих днів у 2016 році»
+        {QDate(2016, 1, 8), QDate(2016, 1, 16), u"Розпорядження КМУ № 1155-р"},
+        {QDate(2016, 3, 7), QDate(2016, 3, 12), u"Розпорядження КМУ № 1155-р"},
+        {QDate(2016, 6, 27), QDate(2016, 7, 2), u"Розпорядження КМУ № 1155-р"},
+        // розпорядження КМУ «Про перенесення робочих днів у 2017 році»
+        {QDate(2017, 5, 8), QDate(2017, 5, 13), u"Розпорядження КМУ про перенесення робочих днів у 2017 році"},
+        {QDate(2017, 8, 25), QDate(2017, 8, 19), u"Розпорядження КМУ про перенесення робочих днів у 2017 році"},
         // розпорядження КМУ від 11.01.2018 «Про перенесення робочих днів у 2018 році»
         {QDate(2018, 3, 9), QDate(2018, 3, 3), u"Розпорядження КМУ від 11.01.2018"},
         {QDate(2018, 4, 30), QDate(2018, 5, 5), u"Розпорядження КМУ від 11.01.2018"},
@@ -85,6 +114,8 @@ const QList<DayTransfer> &transfers()
         {QDate(2021, 1, 8), QDate(2021, 1, 16), u"Розпорядження КМУ від 30.09.2020"},
         {QDate(2021, 8, 23), QDate(2021, 8, 28), u"Розпорядження КМУ від 30.09.2020"},
         {QDate(2021, 10, 15), QDate(2021, 10, 23), u"Розпорядження КМУ від 30.09.2020"},
+        // розпорядження КМУ від 26.08.2021 № 1004-р, before martial law suspended the transfers
+        {QDate(2022, 3, 7), QDate(2022, 3, 12), u"Розпорядження КМУ від 26.08.2021 № 1004-р"},
     };
     return list;
 }
@@ -109,13 +140,21 @@ QList<SpecialDay> statutoryDays(int year, const WorkWeek &week)
 {
     QMap<QDate, SpecialDay> days;
     const QList<Holiday> holidays = publicHolidays(year);
-    for (const Holiday &holiday : holidays)
-        days.insert(holiday.date, SpecialDay{holiday.date, DayKind::Holiday, 0, holiday.name});
+    for (const Holiday &holiday : holidays) {
+        if (const auto same = days.find(holiday.date); same != days.end())
+            same->note += QStringLiteral("; ") + holiday.name; // two holidays on one date
+        else
+            days.insert(holiday.date, SpecialDay{holiday.date, DayKind::Holiday, 0, holiday.name});
+    }
     const auto isOff = [&](const QDate &date) { return week.of(date) == 0 || days.contains(date); };
 
-    for (const Holiday &holiday : holidays) {
-        if (week.of(holiday.date) != 0)
-            continue;
+    // One day off for a weekend date, however many holidays fall on it (Easter and 1 May 2016).
+    QList<QDate> weekendHolidays;
+    for (const Holiday &holiday : holidays)
+        if (week.of(holiday.date) == 0 && !weekendHolidays.contains(holiday.date))
+            weekendHolidays << holiday.date;
+    for (const QDate &date : std::as_const(weekendHolidays)) {
+        const Holiday holiday{date, {}};
         QDate moved = holiday.date.addDays(1);
         while (isOff(moved))
             moved = moved.addDays(1);

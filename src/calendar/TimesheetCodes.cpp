@@ -12,6 +12,7 @@ enum Group {
     Night = 3,
     Evening = 4,
     DaysOffWorked = 5,
+    BusinessTrips = businessTripGroup,
     Vacations = firstAbsenceGroup, // the form's column 1
     StudyAndOtherLeave = 12, // 2
     UnpaidByAgreement = 13,  // 3
@@ -30,24 +31,47 @@ enum Group {
 const QList<TimesheetGroup> &timesheetGroups()
 {
     static const QList<TimesheetGroup> groups{
-        {Worked, u"Відпрацьовано"},
-        {Overtime, u"Відпрацьовано: з них надурочно"},
-        {Night, u"Відпрацьовано: з них нічних"},
-        {Evening, u"Відпрацьовано: з них вечірніх"},
-        {DaysOffWorked, u"Відпрацьовано: з них вихідних і святкових"},
-        {Vacations, u"1 Основна та додаткові відпустки"},
-        {StudyAndOtherLeave, u"2 Навчальні, творчі, в обов'язковому порядку та інші відпустки"},
-        {UnpaidByAgreement, u"3 Відпустки без збереження заробітної плати за згодою сторін"},
-        {UnpaidSuspended, u"4 Відпустки без збереження заробітної плати на період припинення робіт"},
-        {PartTime, u"5 Переведення на неповний робочий день (тиждень)"},
-        {OtherEnterprise, u"6 Тимчасове переведення на інше підприємство"},
-        {IdleTime, u"7 Простої"},
-        {Truancy, u"8 Прогули"},
-        {Strikes, u"9 Страйки"},
-        {Incapacity, u"10 Тимчасова непрацездатність"},
-        {Other, u"Інші неявки"},
+        {Worked, u"Відпрацьовано", HoursCount::DayHours},
+        {Overtime, u"Відпрацьовано: з них надурочно", HoursCount::Overtime},
+        {Night, u"Відпрацьовано: з них нічних", HoursCount::Night},
+        {Evening, u"Відпрацьовано: з них вечірніх", HoursCount::Evening},
+        {DaysOffWorked, u"Відпрацьовано: з них вихідних і святкових", HoursCount::DayOffWork},
+        {BusinessTrips, u"Відпрацьовано: службові відрядження", HoursCount::Away},
+        {Vacations, u"1 Основна та додаткові відпустки", HoursCount::Absence},
+        {StudyAndOtherLeave, u"2 Навчальні, творчі, в обов'язковому порядку та інші відпустки", HoursCount::Absence},
+        {UnpaidByAgreement, u"3 Відпустки без збереження заробітної плати за згодою сторін", HoursCount::Absence},
+        {UnpaidSuspended, u"4 Відпустки без збереження заробітної плати на період припинення робіт", HoursCount::Absence},
+        {PartTime, u"5 Переведення на неповний робочий день (тиждень)", HoursCount::Absence},
+        {OtherEnterprise, u"6 Тимчасове переведення на інше підприємство", HoursCount::Absence},
+        {IdleTime, u"7 Простої", HoursCount::Absence},
+        {Truancy, u"8 Прогули", HoursCount::Absence},
+        {Strikes, u"9 Страйки", HoursCount::Absence},
+        {Incapacity, u"10 Тимчасова непрацездатність", HoursCount::Absence},
+        {Other, u"Інші неявки", HoursCount::Absence},
     };
     return groups;
+}
+
+QString hoursCountName(HoursCount counts)
+{
+    switch (counts) {
+    case HoursCount::Absence: return QStringLiteral("неявка: години вираховують з норми дня");
+    case HoursCount::DayHours: return QStringLiteral("відпрацьовано: години дня");
+    case HoursCount::Evening: return QStringLiteral("відпрацьовано в межах дня, з них вечірніх");
+    case HoursCount::Night: return QStringLiteral("відпрацьовано в межах дня, з них нічних");
+    case HoursCount::Overtime: return QStringLiteral("понад норму дня, з них надурочно");
+    case HoursCount::DayOffWork: return QStringLiteral("робота у вихідний або святковий день");
+    case HoursCount::Away: return QStringLiteral("години дня за графіком як відпрацьовані");
+    }
+    return {};
+}
+
+HoursCount hoursCountOf(int group, const QVariant &stored)
+{
+    const int value = stored.isNull() ? 0 : stored.toInt();
+    if (value >= firstHoursCount && value <= lastHoursCount)
+        return HoursCount(value);
+    return isAbsenceGroup(group) ? HoursCount::Absence : HoursCount::DayHours;
 }
 
 const QList<TimesheetCode> &standardTimesheetCodes()
@@ -55,7 +79,7 @@ const QList<TimesheetCode> &standardTimesheetCodes()
     // Codes 01–14 as two independent publications of the form give them;
     // 15–30 as several agreeing secondary sources do. The groups are our
     // reading of the form's totals, which the clerk may change (business trips
-    // are counted as worked time by some).
+    // are worked time, the day's scheduled hours, as practice records them).
     static const QList<TimesheetCode> codes{
         {workedCode, u"01", u"Години роботи, передбачені правилами внутрішнього трудового розпорядку (колективним договором)", Worked},
         {u"РС", u"02", u"Неповний робочий день (тиждень), встановлений за законодавством (ст. 56 КЗпП)", Worked},
@@ -63,7 +87,7 @@ const QList<TimesheetCode> &standardTimesheetCodes()
         {u"РН", u"04", u"Нічні години", Night},
         {u"НУ", u"05", u"Надурочні години", Overtime},
         {u"РВ", u"06", u"Робота у вихідні та святкові дні", DaysOffWorked},
-        {u"ВД", u"07", u"Службове відрядження", Other},
+        {u"ВД", u"07", u"Службове відрядження", BusinessTrips},
         {u"В", u"08", u"Щорічна основна відпустка (ст. 6 Закону «Про відпустки»)", Vacations},
         {u"Д", u"09", u"Щорічна додаткова відпустка (ст. 7, 8 Закону)", Vacations},
         {u"Ч", u"10", u"Додаткова відпустка (ст. 20, 21, 30 Закону № 796-XII)", Vacations},

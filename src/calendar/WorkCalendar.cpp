@@ -1,6 +1,7 @@
 #include "calendar/WorkCalendar.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -55,9 +56,33 @@ bool WorkCalendar::underMartialLaw(const QDate &date) const
     return std::any_of(m_martialLaw.begin(), m_martialLaw.end(), [&](const DateRange &period) { return period.contains(date); });
 }
 
+bool WorkCalendar::holidaysSuspended(const QDate &date) const { return date >= holidaySuspensionInForce && underMartialLaw(date); }
+
+WorkCalendar WorkCalendar::peacetime() const
+{
+    WorkCalendar calendar = *this;
+    calendar.m_martialLaw.clear();
+    return calendar;
+}
+
 const SpecialDay *WorkCalendar::effectiveSpecialDay(const QDate &date) const
 {
-    return underMartialLaw(date) ? nullptr : specialDay(date);
+    if (holidaysSuspended(date))
+        return nullptr;
+    const SpecialDay *special = specialDay(date);
+    if (special && special->kind == DayKind::DayOff && !m_martialLaw.isEmpty()) {
+        // A day off moved from a weekend holiday is the holiday's: none if the
+        // holiday fell while holidays were suspended, even with martial law
+        // over by the Monday.
+        for (QDate before = date.addDays(-1); before >= date.addDays(-7); before = before.addDays(-1)) {
+            const SpecialDay *earlier = specialDay(before);
+            if (m_week.of(before) != 0 && !earlier)
+                break; // an ordinary working day: no weekend holiday moved here
+            if (earlier && earlier->kind == DayKind::Holiday && m_week.of(before) == 0 && holidaysSuspended(before))
+                return nullptr;
+        }
+    }
+    return special;
 }
 
 int WorkCalendar::plannedMinutes(const QDate &date) const
@@ -70,6 +95,34 @@ int WorkCalendar::plannedMinutes(const QDate &date) const
 int WorkCalendar::plannedMinutes(const QDate &date, const DateRange &employment) const
 {
     return employment.contains(date) ? plannedMinutes(date) : 0;
+}
+
+int WorkCalendar::plannedMinutes(const QDate &date, const DateRange &employment, const PersonalSchedule &schedule) const
+{
+    if (!employment.contains(date))
+        return 0;
+    const int calendarDay = plannedMinutes(date);
+    if (schedule.isCalendars())
+        return calendarDay;
+    const SpecialDay *special = effectiveSpecialDay(date);
+    const bool working = special ? special->isWorking() : schedule.weekDays.isEmpty() ? calendarDay > 0 : schedule.worksOn(date);
+    if (!working)
+        return 0;
+    int minutes = calendarDay;
+    if (schedule.dayMinutes) {
+        minutes = *schedule.dayMinutes;
+        if (special && special->kind == DayKind::Shortened)
+            minutes -= std::max(0, m_week.of(date) - special->minutes); // art. 53: an hour less
+    } else if (minutes == 0) {
+        minutes = *std::max_element(m_week.minutes.begin(), m_week.minutes.end()); // a day the week has none of
+    }
+    return std::max(0, int(std::lround(minutes * schedule.share)));
+}
+
+bool WorkCalendar::isHoliday(const QDate &date) const
+{
+    const SpecialDay *special = effectiveSpecialDay(date);
+    return special && special->kind == DayKind::Holiday;
 }
 
 Norm WorkCalendar::norm(const QDate &first, const QDate &last, const DateRange &employment) const

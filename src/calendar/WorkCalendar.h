@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace zevra::calendar {
 
@@ -76,9 +77,26 @@ struct Norm
     bool operator==(const Norm &) const = default;
 };
 
+// An employee's own working time from the HR record. Unset parts are the
+// calendar's: its hours of each day (shortened days included) and its days of
+// the week.
+struct PersonalSchedule
+{
+    std::optional<int> dayMinutes; // a full day's minutes, before the share
+    QString weekDays;              // digits 1 (Monday) to 7 (Sunday); empty: the calendar's
+    double share = 1.0;            // of a full rate: 0.5 for half-time
+
+    bool worksOn(const QDate &date) const { return weekDays.contains(QChar(u'0' + date.dayOfWeek())); }
+    bool isCalendars() const { return !dayMinutes && weekDays.isEmpty() && share == 1.0; }
+};
+
 // The working-time calendar: the week, the special days, the periods of
 // martial law. While martial law holds, Law No. 2136-IX (art. 6) suspends the
 // holidays, the shortened and the moved days: every day is the week's.
+// The day art. 6 of Law No. 2136-IX, which suspends art. 53, 67 (parts 3–5)
+// and 71–73 of the Labour Code under martial law, came into force.
+inline const QDate holidaySuspensionInForce{2022, 3, 24};
+
 class WorkCalendar
 {
 public:
@@ -88,12 +106,26 @@ public:
     const WorkWeek &week() const { return m_week; }
     const SpecialDay *specialDay(const QDate &date) const;
     bool underMartialLaw(const QDate &date) const;
-    // The special day that decides the date: none under martial law.
+    // Whether martial law suspends the holidays, moved and shortened days on
+    // the date: from the day Law No. 2136-IX came into force (24.03.2022).
+    bool holidaysSuspended(const QDate &date) const;
+    // The same calendar were martial law lifted: the peacetime norms that the
+    // trade press publishes beside the martial-law ones.
+    WorkCalendar peacetime() const;
+    // The special day that decides the date: none while the holidays are
+    // suspended, nor a day off moved from a holiday that fell while they were.
     const SpecialDay *effectiveSpecialDay(const QDate &date) const;
 
     // A day's planned minutes; for an employee none outside the employment.
     int plannedMinutes(const QDate &date) const;
     int plannedMinutes(const QDate &date, const DateRange &employment) const;
+    // An employee's planned minutes on their own schedule: a holiday and a day
+    // off of the calendar hold for everyone, a Saturday worked in place of a
+    // weekday too; otherwise the schedule's days of the week, its day's hours
+    // (one hour less on a shortened day) times its share.
+    int plannedMinutes(const QDate &date, const DateRange &employment, const PersonalSchedule &schedule) const;
+    // A public holiday that holds on the date (none under martial law).
+    bool isHoliday(const QDate &date) const;
 
     Norm norm(const QDate &first, const QDate &last, const DateRange &employment = {}) const;
     Norm monthNorm(int year, int month, const DateRange &employment = {}) const;

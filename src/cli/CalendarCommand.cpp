@@ -5,12 +5,13 @@
 #include "data/WorkCalendarData.h"
 
 #include <QLocale>
+#include <optional>
 
 namespace zevra::cli {
 
 namespace {
 
-const QString calendarUsage = QStringLiteral("Використання: zevra calendar norms --year РІК");
+const QString calendarUsage = QStringLiteral("Використання: zevra calendar norms --year РІК [--peacetime]");
 
 int yearOption(const Invocation &inv)
 {
@@ -25,9 +26,13 @@ int yearOption(const Invocation &inv)
     return year;
 }
 
-QString row(const QString &name, const calendar::Norm &norm)
+QString normText(const calendar::Norm &norm) { return QStringLiteral("%1 %2").arg(norm.days, 4).arg(calendar::hoursText(norm.minutes), 8); }
+
+// A month's line: its norm, and beside it the peacetime one where asked.
+QString row(const QString &name, const calendar::Norm &norm, const std::optional<calendar::Norm> &peacetime)
 {
-    return QStringLiteral("%1 %2 %3\n").arg(name, -10).arg(norm.days, 4).arg(calendar::hoursText(norm.minutes), 8);
+    return QStringLiteral("%1 %2%3\n").arg(name, -10, QChar(u' '))
+        .arg(normText(norm), peacetime ? QStringLiteral("   ") + normText(*peacetime) : QString());
 }
 
 } // namespace
@@ -41,14 +46,19 @@ int calendarCommand(const Invocation &inv, QTextStream &out)
     const int year = yearOption(inv);
     const auto db = data::Database::open(data::Database::defaultLocation(inv.database), data::Database::OpenMode::Existing, inv.session);
     const calendar::WorkCalendar workCalendar = data::loadWorkCalendar(*db);
+    const std::optional<calendar::WorkCalendar> peacetime =
+        inv.has(QStringLiteral("peacetime")) ? std::optional(workCalendar.peacetime()) : std::nullopt;
     const QLocale ukrainian(QLocale::Ukrainian);
-    out << QStringLiteral("Норми робочого часу на %1 рік\n").arg(year);
-    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("Місяць"), -10).arg(QStringLiteral("Днів"), 4).arg(QStringLiteral("Годин"), 8);
+    out << QStringLiteral("Норми робочого часу на %1 рік%2\n").arg(year).arg(peacetime ? QStringLiteral(": воєнного стану і мирного часу") : QString());
+    const QString heading = QStringLiteral("%1 %2").arg(QStringLiteral("Днів"), 4).arg(QStringLiteral("Годин"), 8);
+    out << QStringLiteral("%1 %2%3\n").arg(QStringLiteral("Місяць"), -10).arg(heading, peacetime ? QStringLiteral("   ") + heading : QString());
+    const auto peacetimeNorm = [&](auto norm) { return peacetime ? std::optional(norm(*peacetime)) : std::nullopt; };
     for (int month = 1; month <= 12; ++month) {
         const QString name = ukrainian.standaloneMonthName(month, QLocale::LongFormat);
-        out << row(name.left(1).toUpper() + name.mid(1), workCalendar.monthNorm(year, month));
+        out << row(name.left(1).toUpper() + name.mid(1), workCalendar.monthNorm(year, month),
+                   peacetimeNorm([&](const calendar::WorkCalendar &c) { return c.monthNorm(year, month); }));
     }
-    out << row(QStringLiteral("Рік"), workCalendar.yearNorm(year));
+    out << row(QStringLiteral("Рік"), workCalendar.yearNorm(year), peacetimeNorm([&](const calendar::WorkCalendar &c) { return c.yearNorm(year); }));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "data/Schema.h"
 
+#include "calendar/TimesheetCodes.h"
+
 #include "base/Errors.h"
 #include "data/SchemaSteps.h"
 
@@ -55,6 +57,8 @@ constexpr SchemaColumn zevraSchema[] = {
 constexpr SchemaColumn timesheetGroup[] = {
     {.name = "group_id", .type = T::SmallInt, .title = u"Графа", .notNull = true, .primaryKey = true},
     {.name = "group_name", .type = T::Text, .title = u"Графа табеля"},
+    {.name = "group_counts", .type = T::SmallInt, .title = u"Як враховують години", .minimum = calendar::firstHoursCount,
+     .maximum = calendar::lastHoursCount, .sinceVersion = 14},
 };
 
 constexpr SchemaColumn timesheetCode[] = {

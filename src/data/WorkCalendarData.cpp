@@ -2,9 +2,11 @@
 
 #include "calendar/StatutoryDays.h"
 #include "calendar/TimesheetCodes.h"
+#include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/RowSearch.h"
 #include "data/Schema.h"
+#include "data/SchemaSteps.h"
 
 namespace zevra::data {
 
@@ -62,6 +64,26 @@ void addWorkCalendar(Database &db)
     seedCodes(db);
     mapKnownReasons(db);
     seedCalendar(db);
+}
+
+void addHoursCounting(Database &db)
+{
+    addColumn(db, Schema::table(u"timesheet_group"), u"group_counts");
+    // A server's log of the table names its columns as they were: made again with the new one.
+    if (!db.dialect().isSqlite()) {
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS zevra_log ON timesheet_group"));
+        ChangeLog::installTriggers(db, *ChangeLog::findAudited(u"timesheet_group"));
+    }
+    for (const calendar::TimesheetGroup &group : calendar::timesheetGroups()) {
+        if (group.id == calendar::businessTripGroup)
+            db.exec(QStringLiteral("INSERT INTO timesheet_group (group_id, group_name) SELECT ?, ? "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM timesheet_group WHERE group_id = ?)"),
+                    {group.id, QString::fromUtf16(group.name), group.id});
+        db.exec(QStringLiteral("UPDATE timesheet_group SET group_counts = ? WHERE group_id = ?"), {int(group.counts), group.id});
+    }
+    // Business trips were counted among the other absences by default: worked away now, unless the clerk chose otherwise.
+    db.exec(QStringLiteral("UPDATE timesheet_code SET code_group = ? WHERE code_letter = ? AND code_group = ?"),
+            {calendar::businessTripGroup, QStringLiteral("ВД"), calendar::otherAbsencesGroup});
 }
 
 int mapKnownReasons(Database &db)

@@ -13,6 +13,11 @@ class Database;
 // martial law from 24.02.2022. Runs inside the step's transaction.
 void addWorkCalendar(Database &db);
 
+// The schema step that says how each group of codes counts its hours on a day
+// (the groups as seeded; a business trip is worked away, its code moved out of
+// the other absences where the clerk left it there).
+void addHoursCounting(Database &db);
+
 // The years the calendar is seeded for.
 constexpr int firstSeededYear = 2010;
 constexpr int lastSeededYear = 2035;

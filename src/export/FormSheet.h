@@ -12,7 +12,7 @@ namespace zevra::exports {
 // their places, merged ranges, column widths, the rows of a heading that
 // repeats on each printed page, panes frozen below it, and a print area on
 // A4 landscape, one page wide. A value is text, a number or nothing, as in
-// ExportRow.
+// ExportRow; a QDate is written as a date.
 struct FormSheet
 {
     enum class Style {
@@ -20,9 +20,14 @@ struct FormSheet
         Bold,
         Title,   // larger and bold
         Heading, // bold, centred, wrapped, framed
-        Cell,    // centred, framed
-        NameCell // left, framed
+        Cell,     // centred, framed
+        NameCell, // left, framed
+        SmallCell,       // centred, framed, shrunk to the cell's width (a day of several codes)
+        VerticalHeading, // a heading written upwards, wrapped: a narrow column's long name
+        DateCell,        // a date, centred, framed
+        Caption,         // small and centred: what a line above it is for
     };
+    static constexpr int styleCount = int(Style::Caption) + 1;
     struct Cell
     {
         int row = 0;

@@ -207,7 +207,7 @@ struct XlsxWorkbook::Book
     lxw_format *bold = nullptr;
     lxw_format *date = nullptr;
     lxw_format *boldDate = nullptr;
-    std::array<lxw_format *, 6> formStyles{};
+    std::array<lxw_format *, FormSheet::styleCount> formStyles{};
     QString title;
     QString period;
     std::vector<Sheet> sheets;
@@ -443,18 +443,51 @@ struct XlsxWorkbook::Book
         case FormSheet::Style::NameCell:
             format_set_align(format, LXW_ALIGN_LEFT);
             format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_text_wrap(format);
+            format_set_border(format, LXW_BORDER_THIN);
+            break;
+        case FormSheet::Style::SmallCell:
+            format_set_align(format, LXW_ALIGN_CENTER);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_shrink(format);
+            format_set_border(format, LXW_BORDER_THIN);
+            break;
+        case FormSheet::Style::VerticalHeading:
+            format_set_font_size(format, 7);
+            format_set_rotation(format, 90);
+            format_set_text_wrap(format);
+            format_set_align(format, LXW_ALIGN_CENTER);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_border(format, LXW_BORDER_THIN);
+            break;
+        case FormSheet::Style::Caption:
+            format_set_font_size(format, 6);
+            format_set_align(format, LXW_ALIGN_CENTER);
+            break;
+        case FormSheet::Style::DateCell:
+            format_set_num_format(format, "dd.mm.yyyy");
+            format_set_align(format, LXW_ALIGN_CENTER);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
             format_set_border(format, LXW_BORDER_THIN);
             break;
         }
         return format;
     }
 
+    static void writeDate(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QDate &day, lxw_format *format)
+    {
+        lxw_datetime value{day.year(), day.month(), day.day(), 0, 0, 0};
+        check(worksheet_write_datetime(sheet, row, column, &value, format));
+    }
+
     void writeFormCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &cell, FormSheet::Style style)
     {
         lxw_format *format = formStyle(style);
-        if (!cell.isValid())
+        if (!cell.isValid()) {
             check(worksheet_write_blank(sheet, row, column, format));
-        else if (isNumber(cell))
+        } else if (cell.typeId() == QMetaType::QDate) {
+            writeDate(sheet, row, column, cell.toDate(), format);
+        } else if (isNumber(cell))
             check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));
         else
             check(worksheet_write_string(sheet, row, column, cell.toString().toUtf8().constData(), format));
@@ -536,12 +569,9 @@ struct XlsxWorkbook::Book
             if (format)
                 check(worksheet_write_blank(sheet, row, column, format));
             return;
-        case QMetaType::QDate: {
-            const QDate day = cell.toDate();
-            lxw_datetime value{day.year(), day.month(), day.day(), 0, 0, 0};
-            check(worksheet_write_datetime(sheet, row, column, &value, total ? boldDate : date));
+        case QMetaType::QDate:
+            writeDate(sheet, row, column, cell.toDate(), total ? boldDate : date);
             return;
-        }
         default:
             if (isNumber(cell))
                 check(worksheet_write_number(sheet, row, column, cell.toDouble(), format));

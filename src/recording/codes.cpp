@@ -2,7 +2,9 @@
 
 #include "ui_codes.h"
 
+#include "calendar/TimesheetCodes.h"
 #include "data/Database.h"
+#include "data/Dialect.h"
 #include "data/Schema.h"
 #include "help/HelpKeywords.h"
 #include "widgets/Captions.h"
@@ -21,7 +23,7 @@ using zevra::widgets::guarded;
 using zevra::widgets::pixelFont;
 
 TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
-    : GridDialog(parent), tGroups(&db, this), tCodes(&db, this), dsCodes(&tCodes, this), tReasons(&db, this),
+    : GridDialog(parent), tGroups(&db, this), dsGroups(&tGroups, this), qCounts(&db, this), tCodes(&db, this), dsCodes(&tCodes, this), tReasons(&db, this),
       tReasonCodes(&db, this), dsReasonCodes(&tReasonCodes, this), qUnmapped(&db, this), dsUnmapped(&qUnmapped, this),
       ui(std::make_unique<Ui::TfCodes>())
 {
@@ -33,6 +35,7 @@ TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
 
     declareData();
     guarded(this, [&] {
+        qCounts.open();
         tGroups.open();
         tCodes.open();
         tReasons.open();
@@ -40,9 +43,11 @@ TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
         qUnmapped.open();
     });
     addEditedGrid(ui->codesGrid);
+    addEditedGrid(ui->groupsGrid);
     addEditedGrid(ui->reasonCodesGrid);
     ui->codesGrid->setFocus();
     zevra::widgets::nameByCaption(ui->codesLabel, ui->codesGrid);
+    zevra::widgets::nameByCaption(ui->groupsLabel, ui->groupsGrid);
     zevra::widgets::nameByCaption(ui->reasonCodesLabel, ui->reasonCodesGrid);
     zevra::widgets::nameByCaption(ui->unmappedLabel, ui->unmappedGrid);
 }
@@ -50,6 +55,7 @@ TfCodes::TfCodes(zevra::data::Database &db, QWidget *parent)
 TfCodes::~TfCodes() = default;
 
 DataGrid *TfCodes::codesGrid() const { return ui->codesGrid; }
+DataGrid *TfCodes::groupsGrid() const { return ui->groupsGrid; }
 DataGrid *TfCodes::reasonCodesGrid() const { return ui->reasonCodesGrid; }
 DataGrid *TfCodes::unmappedGrid() const { return ui->unmappedGrid; }
 
@@ -61,8 +67,18 @@ void TfCodes::declareData()
     const auto &reasonCode = Schema::table(u"reason_code");
 
     tGroups.setTableName(groups.nameText());
-    tGroups.setReadOnly(true);
     tGroups.setIndexFieldNames(QStringLiteral("group_id"));
+    for (const auto &column : groups.columns)
+        tGroups.addField(column);
+    // The ways of counting, by their numbers, as the program names them.
+    QStringList counts;
+    for (int c = zevra::calendar::firstHoursCount; c <= zevra::calendar::lastHoursCount; ++c)
+        counts << QStringLiteral("SELECT %1 AS counts_id, %2 AS counts_name")
+                      .arg(c)
+                      .arg(zevra::data::Dialect::quoteText(zevra::calendar::hoursCountName(zevra::calendar::HoursCount(c))));
+    qCounts.setSql(counts.join(QStringLiteral(" UNION ALL ")));
+    tGroups.addLookupField(QStringLiteral("counts_title"), 80,
+                           {QStringLiteral("group_counts"), &qCounts, QStringLiteral("counts_id"), QStringLiteral("counts_name")});
 
     tCodes.setTableName(codes.nameText());
     tCodes.setIndexFieldNames(QStringLiteral("code_digit"));
@@ -111,7 +127,7 @@ void TfCodes::declareData()
         connect(&tReasonCodes, signal, this, [this] { guarded(this, [&] { qUnmapped.refresh(); }); });
 
     // Titles whole, and the last column takes what the window gives when it grows.
-    for (DataGrid *grid : {ui->codesGrid, ui->reasonCodesGrid, ui->unmappedGrid}) {
+    for (DataGrid *grid : {ui->codesGrid, ui->groupsGrid, ui->reasonCodesGrid, ui->unmappedGrid}) {
         grid->setTitlesWhole(true);
         grid->setDeleteQuestionInUkrainian(true);
         grid->horizontalHeader()->setStretchLastSection(true);
@@ -122,6 +138,12 @@ void TfCodes::declareData()
     ui->codesGrid->addColumn(codes.column(u"code_name"), 320);
     ui->codesGrid->addColumn(QStringLiteral("group_title"), codes.column(u"code_group").titleText(), 220);
     ui->codesGrid->setDataSource(&dsCodes);
+
+    ui->groupsGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
+    ui->groupsGrid->setFixedRows(true);
+    ui->groupsGrid->addColumn(groups.column(u"group_name"), 420);
+    ui->groupsGrid->addColumn(QStringLiteral("counts_title"), groups.column(u"group_counts").titleText(), 300);
+    ui->groupsGrid->setDataSource(&dsGroups);
 
     ui->reasonCodesGrid->setFont(pixelFont(QStringLiteral("Arial"), 11));
     ui->reasonCodesGrid->addColumn(QStringLiteral("reason_title"), reason.column(u"name_nevih").titleText(), 200);

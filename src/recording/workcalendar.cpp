@@ -26,7 +26,15 @@ using zevra::widgets::pixelFont;
 
 namespace {
 
-enum MonthColumn { MonthName, Days, Hours, Marks };
+enum MonthColumn { MonthName, Days, Hours, Marks, PeacetimeDays, PeacetimeHours };
+
+// "250 робочих днів, 1992 години".
+QString normText(const zevra::calendar::Norm &norm)
+{
+    return QStringLiteral("%1, %2").arg(zevra::dates::countOf(norm.days, QStringLiteral("робочий день"), QStringLiteral("робочі дні"),
+                                                              QStringLiteral("робочих днів")),
+                                        zevra::dates::hoursCount(zevra::calendar::hoursText(norm.minutes)));
+}
 
 // "святкові 1, 7; скорочені 6": the month's special days by kind.
 QString marksOf(const zevra::calendar::WorkCalendar &calendar, int year, int month)
@@ -45,7 +53,7 @@ QString marksOf(const zevra::calendar::WorkCalendar &calendar, int year, int mon
         if (days.contains(kind))
             parts << label + u' ' + days[kind].join(QStringLiteral(", "));
     QString text = parts.join(QStringLiteral("; "));
-    if (!text.isEmpty() && calendar.underMartialLaw(first) && calendar.underMartialLaw(first.addMonths(1).addDays(-1)))
+    if (!text.isEmpty() && calendar.holidaysSuspended(first) && calendar.holidaysSuspended(first.addMonths(1).addDays(-1)))
         text += QStringLiteral(" (воєнний стан: не діють)");
     return text;
 }
@@ -166,10 +174,13 @@ void TfWorkCalendar::declareData()
     ui->martialLawGrid->addColumn(martial.column(u"martial_end"), 90);
     ui->martialLawGrid->setDataSource(&dsMartialLaw);
 
-    ui->monthsTable->setColumnCount(4);
+    // Beside the norms the timesheet uses, those of peacetime that the trade
+    // press publishes for a year under martial law («на випадок скасування»).
+    ui->monthsTable->setColumnCount(6);
     ui->monthsTable->setRowCount(12);
     ui->monthsTable->setHorizontalHeaderLabels({QStringLiteral("Місяць"), QStringLiteral("Днів"), QStringLiteral("Годин"),
-                                                QStringLiteral("Святкові, перенесені та скорочені дні")});
+                                                QStringLiteral("Святкові, перенесені та скорочені дні"), QStringLiteral("Днів у мирний час"),
+                                                QStringLiteral("Годин у мирний час")});
     ui->monthsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -185,6 +196,7 @@ void TfWorkCalendar::showYear()
 void TfWorkCalendar::showNorms()
 {
     const zevra::calendar::WorkCalendar calendar = zevra::data::loadWorkCalendar(m_db);
+    const zevra::calendar::WorkCalendar peacetime = calendar.peacetime();
     const QLocale ukrainian(QLocale::Ukrainian);
     const auto put = [this](int row, int column, const QString &text) {
         ui->monthsTable->setItem(row, column, new QTableWidgetItem(text));
@@ -196,12 +208,13 @@ void TfWorkCalendar::showNorms()
         put(month - 1, Days, QString::number(norm.days));
         put(month - 1, Hours, zevra::calendar::hoursText(norm.minutes));
         put(month - 1, Marks, marksOf(calendar, year(), month));
+        const zevra::calendar::Norm peace = peacetime.monthNorm(year(), month);
+        put(month - 1, PeacetimeDays, QString::number(peace.days));
+        put(month - 1, PeacetimeHours, zevra::calendar::hoursText(peace.minutes));
     }
     const zevra::calendar::Norm total = calendar.yearNorm(year());
-    ui->yearNormLabel->setText(QStringLiteral("За рік: %1, %2")
-                                   .arg(zevra::dates::countOf(total.days, QStringLiteral("робочий день"), QStringLiteral("робочі дні"),
-                                                              QStringLiteral("робочих днів")),
-                                        zevra::dates::hoursCount(zevra::calendar::hoursText(total.minutes)))
-                               + seedHint(year()));
+    const zevra::calendar::Norm peace = peacetime.yearNorm(year());
+    ui->yearNormLabel->setText(QStringLiteral("За рік: ") + normText(total)
+                               + (peace == total ? QString() : QStringLiteral("; у мирний час: ") + normText(peace)) + seedHint(year()));
     ui->monthsTable->resizeColumnsToContents();
 }

@@ -5,7 +5,10 @@
 #include "reports/P5Texts.h"
 #include "reports/P5Timesheet.h"
 #include "reportengine/ReportFormat.h"
+#include "reportengine/TextMeasure.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 
 namespace zevra::reports {
@@ -16,28 +19,35 @@ const QSizeF landscapeA4{297, 210};
 const QMarginsF pageMargins{8, 8, 8, 10};
 const QString family = QStringLiteral("Arial");
 const FontSpec cellFont{family, 6, false};
-const FontSpec headingFont{family, 5.5, false};
+const FontSpec headingFont{family, 5, false};
+const FontSpec positionFont{family, 5, false};
+const FontSpec namesFont{family, 4.5, false}; // the narrow columns' names under their titles
 const FontSpec textFont{family, 7, false};
 const FontSpec boldText{family, 7, true};
 const FontSpec titleFont{family, 11, true};
 
 // Millimetres.
-constexpr double numberWidth = 7;
-constexpr double tabNWidth = 12;
-constexpr double nameWidth = 31;
-constexpr double dayWidth = 7.5;
+constexpr double numberWidth = 5;
+constexpr double tabNWidth = 11;
+constexpr double sexWidth = 6;
+constexpr double nameWidth = 26;
+constexpr double dayWidth = 6.9;
 constexpr int dayColumns = 16; // days 1–15 and «Х»; days 16–31
-constexpr double workedWidth = 14.5;
+constexpr double workedDaysWidth = 6.5;
+constexpr double workedHoursWidth = 8;
+constexpr int ofWhichColumns = 5;
+constexpr double ofWhichWidth = 6.6;
+constexpr double minimumDayPoints = 3.5; // a day's codes shrink no smaller
 constexpr double subline = 3.1;        // one of the block's four lines of text
 constexpr double blockHeight = 4 * subline;
-constexpr double headingTitleHeight = 7;
+constexpr double headingTitleHeight = 5;
 constexpr double headingRowHeight = 3.5;
-constexpr double headingHeight = headingTitleHeight + 2 * headingRowHeight;
+constexpr double minimumNamesHeight = 12; // under the titles: the columns' names, wrapped
 constexpr double formHeaderHeight = 34;
 constexpr double padding = 0.4;
 constexpr double legendRow = 3.2;
 constexpr double sectionGap = 2;
-constexpr double signatureRow = 8;
+constexpr double signatureRow = 10;
 constexpr int unmappedLineLength = 170; // characters of the unmapped line before it wraps
 
 QStringList numberedNames(const QString &stem, int count, int first)
@@ -90,9 +100,12 @@ struct Columns
 {
     double left = 0;
     double tabN = 0;
+    double sex = 0;
     double name = 0;
     double days = 0;
-    double worked = 0;
+    double worked = 0;      // days worked
+    double workedHours = 0; // all hours, then «з них»
+    double ofWhich = 0;
     double absences = 0;
     double absenceWidth = 0;
     double right = 0;
@@ -102,20 +115,30 @@ struct Columns
     {
         left = area.left();
         tabN = left + numberWidth;
-        name = tabN + tabNWidth;
+        sex = tabN + tabNWidth;
+        name = sex + sexWidth;
         days = name + nameWidth;
         worked = days + dayColumns * dayWidth;
-        absences = worked + workedWidth;
+        workedHours = worked + workedDaysWidth;
+        ofWhich = workedHours + workedHoursWidth;
+        absences = ofWhich + ofWhichColumns * ofWhichWidth;
         absenceWidth = count > 0 ? (area.right() - absences) / count : 0;
         right = absences + absenceWidth * count;
     }
     double day(int column) const { return days + column * dayWidth; }
+    double of(int column) const { return ofWhich + column * ofWhichWidth; }
     double absence(int column) const { return absences + column * absenceWidth; }
 };
 
 QRectF cell(double x, double width, double top, double height = subline)
 {
     return QRectF(x + padding, top + 0.35, width - 2 * padding, height - 0.35);
+}
+
+const QStringList &ofWhichNames()
+{
+    static const QStringList names = numberedNames(QStringLiteral("ofWhich"), ofWhichColumns, 0);
+    return names;
 }
 
 } // namespace
@@ -125,7 +148,11 @@ QRectF cell(double x, double width, double top, double height = subline)
 class P5Layout::Builder
 {
 public:
-    explicit Builder(const P5Timesheet &form) : m_form(form), m_area(bandArea()), m_columns(m_area, int(form.columns.size())) { newPage(true); }
+    explicit Builder(const P5Timesheet &form) : m_form(form), m_area(bandArea()), m_columns(m_area, int(form.columns.size()))
+    {
+        m_headingHeight = headingTitleHeight + namesHeight();
+        newPage(true);
+    }
 
     void add(const P5Timesheet::Employee &e)
     {
@@ -189,7 +216,7 @@ private:
         m_tableTop = m_y;
         m_tableOpen = true;
         m_page->bands.push_back(tableHeading());
-        m_y += headingHeight;
+        m_y += m_headingHeight;
         m_rules.clear();
     }
 
@@ -207,13 +234,21 @@ private:
         rules.kind = BandKind::GroupHeader;
         rules.rect = QRectF(c.left, top, c.right - c.left, bottom - top);
         rules.items = std::move(m_rules);
-        rules.items << line(c.left, top, c.right, top) << line(c.days, titleBottom, c.right, titleBottom)
-                    << line(c.days, titleBottom + headingRowHeight, c.absences, titleBottom + headingRowHeight)
-                    << line(c.left, top + headingHeight, c.right, top + headingHeight, 0.3);
-        for (double x : {c.left, c.tabN, c.name, c.days, c.worked, c.absences, c.right})
+        const double headingBottom = top + m_headingHeight;
+        const double hoursBottom = titleBottom + headingRowHeight;  // under «годин»
+        const double ofWhichBottom = hoursBottom + headingRowHeight; // under «з них»
+        const double dayNumbers = headingBottom - 2 * headingRowHeight;
+        rules.items << line(c.left, top, c.right, top) << line(c.worked, titleBottom, c.right, titleBottom)
+                    << line(c.workedHours, hoursBottom, c.absences, hoursBottom) << line(c.ofWhich, ofWhichBottom, c.absences, ofWhichBottom)
+                    << line(c.days, dayNumbers, c.worked, dayNumbers) << line(c.days, dayNumbers + headingRowHeight, c.worked, dayNumbers + headingRowHeight)
+                    << line(c.left, headingBottom, c.right, headingBottom, 0.3);
+        for (double x : {c.left, c.tabN, c.sex, c.name, c.days, c.worked, c.absences, c.right})
             rules.items << line(x, top, x, bottom);
+        rules.items << line(c.workedHours, titleBottom, c.workedHours, bottom) << line(c.ofWhich, hoursBottom, c.ofWhich, bottom);
+        for (int o = 1; o < ofWhichColumns; ++o)
+            rules.items << line(c.of(o), ofWhichBottom, c.of(o), bottom);
         for (int d = 1; d < dayColumns; ++d)
-            rules.items << line(c.day(d), titleBottom, c.day(d), bottom);
+            rules.items << line(c.day(d), dayNumbers, c.day(d), bottom);
         for (int a = 1; a < c.absenceCount; ++a)
             rules.items << line(c.absence(a), titleBottom, c.absence(a), bottom);
         m_page->bands.push_back(std::move(rules));
@@ -277,46 +312,86 @@ private:
         return band;
     }
 
-    void headingLines(PlacedBand &band, const QString &name, const QStringList &lines, double x, double width, double top, double height) const
+    // A heading wrapped to its column's width (inside a word where the word
+    // alone is wider), centred in its cell.
+    void wrapped(PlacedBand &band, const QString &name, const QString &value, double x, double width, double top, double height,
+                 const FontSpec &font = headingFont)
     {
-        const double lineHeight = 2.6;
-        double y = top + (height - lines.size() * lineHeight) / 2;
-        for (qsizetype i = 0; i < lines.size(); ++i, y += lineHeight)
-            band.items << text(name + QString::number(i), lines[i], cell(x, width, y, lineHeight), headingFont, Qt::AlignHCenter);
+        const QStringList lines = m_measure.wrap(font, value, width - 2 * padding);
+        const double pitch = m_measure.lineHeight(font);
+        const double y = top + std::max(0.0, (height - lines.size() * pitch) / 2);
+        PlacedItem item = text(name, value, QRectF(x + padding, y, width - 2 * padding, lines.size() * pitch), font, Qt::AlignHCenter);
+        item.lines = lines;
+        item.linePitch = pitch;
+        band.items << item;
+    }
+    double wrappedHeight(const QString &value, double width)
+    {
+        return m_measure.wrap(namesFont, value, width - 2 * padding).size() * m_measure.lineHeight(namesFont) + 1;
     }
 
-    PlacedBand tableHeading() const
+    // Under the titles, as tall as the longest wrapped name needs.
+    double namesHeight()
+    {
+        double height = minimumNamesHeight;
+        for (const P5Timesheet::Column &column : m_form.columns)
+            height = std::max(height, wrappedHeight(column.headedName(), m_columns.absenceWidth));
+        for (const QString &name : p5::ofWhichHeadings)
+            height = std::max(height, 2 * headingRowHeight + wrappedHeight(name, ofWhichWidth));
+        return height;
+    }
+
+    PlacedBand tableHeading()
     {
         const Columns &c = m_columns;
         const double top = m_y;
+        const double height = m_headingHeight;
+        const double bottom = top + height;
         PlacedBand band;
         band.name = QStringLiteral("tableHeading");
         band.kind = BandKind::GroupHeader;
-        band.rect = QRectF(c.left, top, c.right - c.left, headingHeight);
-        headingLines(band, QStringLiteral("numberHeading"), p5::numberHeading.split(u' '), c.left, numberWidth, top, headingHeight);
-        headingLines(band, QStringLiteral("tabNHeading"), p5::tabNHeading.split(u' '), c.tabN, tabNWidth, top, headingHeight);
-        headingLines(band, QStringLiteral("nameHeading"), p5::nameHeading.split(u' '), c.name, nameWidth, top, headingHeight);
-        headingLines(band, QStringLiteral("daysHeading"), {p5::daysHeading}, c.days, dayColumns * dayWidth, top, headingTitleHeight);
-        // "Відпрацьовано" over "за місяць".
-        headingLines(band, QStringLiteral("workedHeading"), {p5::workedHeading.section(u' ', 0, 0), p5::workedHeading.section(u' ', 1)}, c.worked,
-                     workedWidth, top, headingTitleHeight);
-        headingLines(band, QStringLiteral("absencesHeading"), {p5::absencesHeading}, c.absences, c.right - c.absences, top, headingTitleHeight);
-        const double row1 = top + headingTitleHeight;
-        const double row2 = row1 + headingRowHeight;
+        band.rect = QRectF(c.left, top, c.right - c.left, height);
+        wrapped(band, QStringLiteral("numberHeading"), p5::numberHeading, c.left, numberWidth, top, height);
+        wrapped(band, QStringLiteral("tabNHeading"), p5::tabNHeading, c.tabN, tabNWidth, top, height);
+        wrapped(band, QStringLiteral("sexHeading"), p5::sexHeading, c.sex, sexWidth, top, height);
+        wrapped(band, QStringLiteral("nameHeading"), p5::nameHeading, c.name, nameWidth, top, height);
+        const double dayNumbers = bottom - 2 * headingRowHeight;
+        wrapped(band, QStringLiteral("daysHeading"), p5::daysHeading, c.days, dayColumns * dayWidth, top, dayNumbers - top);
+        wrapped(band, QStringLiteral("workedHeading"), p5::workedHeading, c.worked, c.absences - c.worked, top, headingTitleHeight);
+        wrapped(band, QStringLiteral("absencesHeading"), p5::absencesHeading, c.absences, c.right - c.absences, top, headingTitleHeight);
         for (int d = 0; d < dayColumns; ++d) {
             const QString first = d < 15 ? QString::number(d + 1) : p5::noDay;
-            band.items << text(QStringLiteral("dayNumber%1").arg(d), first, cell(c.day(d), dayWidth, row1, headingRowHeight), headingFont, Qt::AlignHCenter)
-                       << text(QStringLiteral("dayNumber%1").arg(d + dayColumns), QString::number(d + 16), cell(c.day(d), dayWidth, row2, headingRowHeight),
-                               headingFont, Qt::AlignHCenter);
+            band.items << text(QStringLiteral("dayNumber%1").arg(d), first, cell(c.day(d), dayWidth, dayNumbers, headingRowHeight), headingFont,
+                               Qt::AlignHCenter)
+                       << text(QStringLiteral("dayNumber%1").arg(d + dayColumns), QString::number(d + 16),
+                               cell(c.day(d), dayWidth, dayNumbers + headingRowHeight, headingRowHeight), headingFont, Qt::AlignHCenter);
         }
-        band.items << text(QStringLiteral("workedDaysHeading"), p5::daysCaption, cell(c.worked, workedWidth, row1, headingRowHeight), headingFont,
-                           Qt::AlignHCenter)
-                   << text(QStringLiteral("workedHoursHeading"), p5::hoursCaption, cell(c.worked, workedWidth, row2, headingRowHeight), headingFont,
-                           Qt::AlignHCenter);
+        const double titleBottom = top + headingTitleHeight;
+        const double hoursBottom = titleBottom + headingRowHeight;
+        const double ofWhichBottom = hoursBottom + headingRowHeight;
+        wrapped(band, QStringLiteral("workedDaysHeading"), p5::daysCaption, c.worked, workedDaysWidth, titleBottom, bottom - titleBottom);
+        wrapped(band, QStringLiteral("workedHoursHeading"), p5::hoursCaption, c.workedHours, c.absences - c.workedHours, titleBottom, headingRowHeight);
+        wrapped(band, QStringLiteral("allHoursHeading"), p5::allHoursCaption, c.workedHours, workedHoursWidth, hoursBottom, bottom - hoursBottom);
+        wrapped(band, QStringLiteral("ofWhichHeading"), p5::ofWhichCaption, c.ofWhich, c.absences - c.ofWhich, hoursBottom, headingRowHeight);
+        for (int o = 0; o < ofWhichColumns; ++o)
+            wrapped(band, ofWhichNames()[o] + QStringLiteral("Heading"), p5::ofWhichHeadings[o], c.of(o), ofWhichWidth, ofWhichBottom,
+                    bottom - ofWhichBottom, namesFont);
         for (int a = 0; a < c.absenceCount; ++a)
-            band.items << text(QStringLiteral("column%1").arg(a), m_form.columns[a].heading,
-                               cell(c.absence(a), c.absenceWidth, row1 + headingRowHeight / 2, headingRowHeight), headingFont, Qt::AlignHCenter);
+            wrapped(band, QStringLiteral("column%1").arg(a), m_form.columns[a].headedName(), c.absence(a), c.absenceWidth, titleBottom,
+                    bottom - titleBottom, namesFont);
         return band;
+    }
+
+    // A day of several codes in a smaller size of the same face where the
+    // cell's size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
+    FontSpec dayFont(const QString &codes, const QString &hours)
+    {
+        const double room = dayWidth - 2 * padding;
+        FontSpec font = cellFont;
+        // Sizes are not quite proportional on screen: a quarter point at a time.
+        while (font.pointSize > minimumDayPoints && std::max(m_measure.width(font, codes), m_measure.width(font, hours)) > room)
+            font.pointSize -= 0.25;
+        return font;
     }
 
     PlacedBand block(const P5Timesheet::Employee &e)
@@ -330,9 +405,19 @@ private:
         band.items.reserve(4 + 2 * 31 + 2 * c.absenceCount + 2);
         static const QString numberName = QStringLiteral("number"), tabNName = QStringLiteral("tabN"), nameName = QStringLiteral("name");
         const double identity = top + subline / 2;
+        static const QString sexName = QStringLiteral("sex"), positionName = QStringLiteral("position");
         band.items << text(numberName, QString::number(e.number), cell(c.left, numberWidth, identity), cellFont, Qt::AlignHCenter)
                    << text(tabNName, QString::number(e.tabN), cell(c.tabN, tabNWidth, identity), cellFont, Qt::AlignHCenter)
-                   << text(nameName, e.name, cell(c.name, nameWidth, identity), cellFont);
+                   << text(sexName, e.sex, cell(c.sex, sexWidth, identity), cellFont, Qt::AlignHCenter)
+                   << text(nameName, e.name, cell(c.name, nameWidth, top), cellFont);
+        if (!e.position.isEmpty()) {
+            // The position under the name, on the block's other three lines at most.
+            QStringList lines = m_measure.wrap(positionFont, e.position, nameWidth - 2 * padding).mid(0, 3);
+            PlacedItem position = text(positionName, e.position, cell(c.name, nameWidth, top + subline, 3 * subline), positionFont);
+            position.lines = lines;
+            position.linePitch = subline;
+            band.items << position;
+        }
         static const QString crossName = QStringLiteral("cross");
         band.items << text(crossName, p5::noDay, cell(c.day(15), dayWidth, identity), cellFont, Qt::AlignHCenter);
         for (int d = 0; d < 31; ++d) {
@@ -345,14 +430,22 @@ private:
             const P5Timesheet::Day &day = e.days[size_t(d)];
             if (day.entries.isEmpty())
                 continue;
-            band.items << text(codeNames()[d], day.codeText(), cell(c.day(column), dayWidth, y), cellFont, Qt::AlignHCenter)
-                       << text(hoursNames()[d], day.hoursText(), cell(c.day(column), dayWidth, y + subline), cellFont, Qt::AlignHCenter);
+            const QString codes = day.codeText();
+            const QString hours = day.hoursText();
+            const FontSpec font = dayFont(codes, hours);
+            band.items << text(codeNames()[d], codes, cell(c.day(column), dayWidth, y), font, Qt::AlignHCenter)
+                       << text(hoursNames()[d], hours, cell(c.day(column), dayWidth, y + subline), font, Qt::AlignHCenter);
         }
         static const QString workedDays = QStringLiteral("workedDays"), workedHours = QStringLiteral("workedHours");
         const double daysY = top + subline / 2;
         const double hoursY = top + 2.5 * subline;
-        band.items << text(workedDays, QString::number(e.worked.days), cell(c.worked, workedWidth, daysY), cellFont, Qt::AlignHCenter)
-                   << text(workedHours, hoursOf(e.worked.minutes), cell(c.worked, workedWidth, hoursY), cellFont, Qt::AlignHCenter);
+        const double middle = top + 1.5 * subline;
+        band.items << text(workedDays, QString::number(e.worked.days), cell(c.worked, workedDaysWidth, middle), cellFont, Qt::AlignHCenter)
+                   << text(workedHours, hoursOf(e.worked.minutes), cell(c.workedHours, workedHoursWidth, middle), cellFont, Qt::AlignHCenter);
+        const std::array<int, 5> ofWhich = e.ofWhich.inFormOrder();
+        for (int o = 0; o < ofWhichColumns; ++o)
+            if (ofWhich[size_t(o)] != 0)
+                band.items << text(ofWhichNames()[o], hoursOf(ofWhich[size_t(o)]), cell(c.of(o), ofWhichWidth, middle), cellFont, Qt::AlignHCenter);
         for (int a = 0; a < c.absenceCount && a < columnNames; ++a) {
             const P5Timesheet::Sum &sum = e.absences[a];
             if (sum.days == 0 && sum.minutes == 0)
@@ -361,7 +454,8 @@ private:
                        << text(absenceHourNames()[a], hoursOf(sum.minutes), cell(c.absence(a), c.absenceWidth, hoursY), cellFont, Qt::AlignHCenter);
         }
         m_rules << line(c.left, top + blockHeight, c.right, top + blockHeight)
-                << line(c.days, top + 2 * subline, c.right, top + 2 * subline, 0.1);
+                << line(c.days, top + 2 * subline, c.worked, top + 2 * subline, 0.1)
+                << line(c.absences, top + 2 * subline, c.right, top + 2 * subline, 0.1);
         return band;
     }
 
@@ -389,7 +483,7 @@ private:
         return band;
     }
 
-    // Two columns of "code — meaning", then two of the absences' columns.
+    // Two columns of "code (digit) — meaning": every code the month shows, and Р.
     PlacedBand legendBand() const
     {
         PlacedBand band;
@@ -397,27 +491,20 @@ private:
         band.kind = BandKind::GroupFooter;
         const double half = m_area.width() / 2;
         double y = 0;
-        auto twoColumns = [&](const QString &heading, const QStringList &entries, const QString &stem) {
-            band.items << text(stem + QStringLiteral("Heading"), heading, QRectF(m_area.left(), y, m_area.width(), legendRow), boldText);
-            y += legendRow + 0.5;
-            const qsizetype rows = (entries.size() + 1) / 2;
-            for (qsizetype i = 0; i < entries.size(); ++i)
-                band.items << text(stem + QString::number(i), entries[i],
-                                   QRectF(m_area.left() + (i / rows) * half, y + (i % rows) * legendRow, half - 3, legendRow), cellFont);
-            y += rows * legendRow + sectionGap;
-        };
-        QStringList codes;
-        for (const P5Timesheet::LegendEntry &entry : m_form.legend)
-            codes << entry.code + QStringLiteral(" — ") + entry.meaning;
-        twoColumns(p5::legendHeading, codes, QStringLiteral("code"));
-        QStringList columns;
-        for (const P5Timesheet::Column &column : m_form.columns)
-            columns << column.heading + QStringLiteral(" — ") + column.title;
-        twoColumns(p5::columnsHeading, columns, QStringLiteral("column"));
+        band.items << text(QStringLiteral("codeHeading"), p5::legendHeading, QRectF(m_area.left(), y, m_area.width(), legendRow), boldText);
+        y += legendRow + 0.5;
+        const qsizetype rows = (m_form.legend.size() + 1) / 2;
+        for (qsizetype i = 0; i < m_form.legend.size(); ++i) {
+            const P5Timesheet::LegendEntry &entry = m_form.legend[i];
+            band.items << text(QStringLiteral("code") + QString::number(i), p5::legendLine(entry.code, entry.digit, entry.meaning),
+                               QRectF(m_area.left() + (i / rows) * half, y + (i % rows) * legendRow, half - 3, legendRow), cellFont);
+        }
+        y += rows * legendRow + sectionGap;
         band.rect = QRectF(m_area.left(), 0, m_area.width(), y);
         return band;
     }
 
+    // Each signer's place, a line to sign on and the name, each line captioned under it.
     PlacedBand signaturesBand() const
     {
         const QList<P5Timesheet::Labelled> signers = m_form.signers();
@@ -430,8 +517,12 @@ private:
             const double y = i * signatureRow + 3;
             band.items << text(QStringLiteral("signer%1").arg(i), signers[i].caption, QRectF(left, y, 60, 4), textFont)
                        << line(left + 62, y + 3.6, left + 112, y + 3.6, 0.15)
+                       << text(QStringLiteral("signature%1").arg(i), p5::signatureCaption, QRectF(left + 62, y + 3.8, 50, 2.6), headingFont,
+                               Qt::AlignHCenter)
                        << text(QStringLiteral("signerName%1").arg(i), signers[i].value, QRectF(left + 116, y, 80, 4), boldText)
-                       << line(left + 116, y + 3.6, left + 196, y + 3.6, 0.15);
+                       << line(left + 116, y + 3.6, left + 196, y + 3.6, 0.15)
+                       << text(QStringLiteral("signerNameCaption%1").arg(i), p5::signerNameCaption, QRectF(left + 116, y + 3.8, 80, 2.6),
+                               headingFont, Qt::AlignHCenter);
         }
         return band;
     }
@@ -446,6 +537,8 @@ private:
     bool m_tableOpen = false;
     bool m_ended = false;
     QVector<PlacedItem> m_rules;
+    TextMeasure m_measure;
+    double m_headingHeight = 0;
 };
 
 P5Layout::P5Layout(const P5Timesheet &form) : m_builder(std::make_unique<Builder>(form)) {}

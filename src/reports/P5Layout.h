@@ -9,15 +9,20 @@
 namespace zevra::reports {
 
 // Form П-5 on A4 landscape pages, computed apart from drawing: the form's
-// header on the first page, the table's heading on every page with a block
-// of two lines per employee (days 1–15 and «Х», days 16–31; each day its
-// code over its hours; the totals' days over their hours), then the line of
-// unmapped reasons, the legend and the signatures; "Сторінка N з M" on each.
+// header on the first page, the table's heading on every page (the narrow
+// columns' names wrapped under their titles, the heading as tall as the
+// longest needs) with a block of two lines per employee (days 1–15 and «Х»,
+// days 16–31; each day its code over its hours; the name over the position;
+// the worked days, hours and «з них»; the absences' days over their hours),
+// then the line of unmapped reasons, the legend and the signatures, each
+// line captioned; "Сторінка N з M" on each.
 //
-// Bands: "formHeader", "tableHeading", "employee" (items "number", "tabN",
-// "name", "code1".."code31", "hours1".."hours31", "workedDays",
-// "workedHours", "absenceDays0".., "absenceHours0".. by column), "rules"
-// (the table's lines on a page), "unmapped", "legend", "signatures".
+// Bands: "formHeader", "tableHeading" (items "sexHeading", "ofWhich0Heading"..,
+// "column0".. by absence column), "employee" (items "number", "tabN", "sex",
+// "name", "position", "code1".."code31", "hours1".."hours31", "workedDays",
+// "workedHours", "ofWhich0".."ofWhich4", "absenceDays0".., "absenceHours0"..
+// by column), "rules" (the table's lines on a page), "unmapped", "legend",
+// "signatures" ("signature0".., "signerNameCaption0"..).
 //
 // Laid out a page at a time: the employees are added as they are read, a page
 // is handed out once it is full, and the footers go after the last employee

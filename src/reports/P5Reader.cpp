@@ -71,10 +71,12 @@ void P5Reader::readHeader()
     }
     m_calendar = data::loadWorkCalendar(m_database);
 
-    QSqlQuery groups = m_database.exec(QStringLiteral("SELECT group_id, group_name FROM timesheet_group ORDER BY group_id"));
+    QSqlQuery groups = m_database.exec(QStringLiteral("SELECT group_id, group_name, group_counts FROM timesheet_group ORDER BY group_id"));
     while (groups.next()) {
         const int group = groups.value(0).toInt();
-        if (!calendar::isAbsenceGroup(group))
+        const calendar::HoursCount counts = calendar::hoursCountOf(group, groups.value(2));
+        m_countsOfGroup.insert(group, counts);
+        if (counts != calendar::HoursCount::Absence)
             continue;
         m_columnOfGroup.insert(group, int(m_form.columns.size()));
         const QString name = groups.value(1).toString();
@@ -85,10 +87,10 @@ void P5Reader::readHeader()
     }
 
     QHash<QString, int> groupOfCode;
-    QSqlQuery codeRows = m_database.exec(QStringLiteral("SELECT code_letter, code_name, code_group FROM timesheet_code ORDER BY code_digit"));
+    QSqlQuery codeRows = m_database.exec(QStringLiteral("SELECT code_letter, code_name, code_group, code_digit FROM timesheet_code ORDER BY code_digit"));
     while (codeRows.next()) {
         groupOfCode.insert(codeRows.value(0).toString(), codeRows.value(2).toInt());
-        m_codes.push_back({codeRows.value(0).toString(), codeRows.value(1).toString()});
+        m_codes.push_back({codeRows.value(0).toString(), codeRows.value(1).toString(), codeRows.value(3).toString()});
     }
 
     QSqlQuery reasonRows = m_database.exec(QStringLiteral("SELECT id_nevih, name_nevih, rc_code FROM reason "
@@ -97,10 +99,12 @@ void P5Reader::readHeader()
         const qint64 id = reasonRows.value(0).toLongLong();
         m_reasonNames.insert(id, reasonRows.value(1).toString());
         const QString code = reasonRows.value(2).toString();
-        if (!code.isEmpty())
-            m_reasons.insert(id, {code, groupOfCode.value(code, calendar::otherAbsencesGroup), true});
-        else
+        if (!code.isEmpty()) {
+            const int group = groupOfCode.value(code, calendar::otherAbsencesGroup);
+            m_reasons.insert(id, {code, group, m_countsOfGroup.value(group, calendar::hoursCountOf(group, {})), true});
+        } else {
             m_reasons.insert(id, {});
+        }
     }
 }
 
@@ -118,12 +122,13 @@ QList<P5Timesheet::Employee> P5Reader::nextBlock()
     m_numbered += int(people.size());
     m_lastTabN = people.back().row.tabN;
     readAbsences(people);
+    readRecords(people);
     block.reserve(people.size());
     for (Person &p : people) {
         // By day, and on a day by the reasons' numbers, whatever order the engine returned.
         std::sort(p.absences.begin(), p.absences.end(),
                   [](const Absence &a, const Absence &b) { return a.date != b.date ? a.date < b.date : a.reason < b.reason; });
-        reckon(p.row, p.employment, p.absences);
+        reckon(p);
         block.push_back(std::move(p.row));
     }
     // One employee's form has no block after its one.
@@ -192,75 +197,101 @@ void P5Reader::readAbsences(QList<Person> &people)
     }
 }
 
+// The block's HR record up to the month's end and the sex, each by one statement.
+void P5Reader::readRecords(QList<Person> &people)
+{
+    QHash<qint64, qsizetype> personOf;
+    for (qsizetype i = 0; i < people.size(); ++i)
+        personOf.insert(people[i].row.tabN, i);
+    const QVariantList block{people.front().row.tabN, people.back().row.tabN};
+    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT rec_tab_N, %1, rec_position, rec_day_hours, rec_week_days, rec_share "
+                                                    "FROM employee_record WHERE rec_tab_N BETWEEN ? AND ? AND rec_from < ? ORDER BY rec_tab_N, rec_from")
+                                         .arg(selectDate(m_database, QStringLiteral("rec_from"))),
+                                     block + QVariantList{afterMonth(m_form.first)});
+    while (rows.next()) {
+        const auto person = personOf.constFind(rows.value(0).toLongLong());
+        if (person == personOf.cend())
+            continue;
+        RecordRow row{dateOf(rows.value(1)), rows.value(2).toString().trimmed(), {}};
+        if (!rows.value(3).isNull())
+            row.schedule.dayMinutes = calendar::minutesOfHours(rows.value(3).toDouble());
+        row.schedule.weekDays = rows.value(4).toString().trimmed();
+        if (!rows.value(5).isNull() && rows.value(5).toDouble() > 0)
+            row.schedule.share = rows.value(5).toDouble();
+        people[*person].record.push_back(row);
+    }
+    QSqlQuery sexes = m_database.exec(QStringLiteral("SELECT person_tab_N, person_sex FROM employee_person WHERE person_tab_N BETWEEN ? AND ?"), block);
+    while (sexes.next())
+        if (const auto person = personOf.constFind(sexes.value(0).toLongLong()); person != personOf.cend())
+            people[*person].row.sex = sexes.value(1).toString().trimmed();
+}
+
 void P5Reader::finish()
 {
     if (m_done)
         return;
     m_reading->finish();
     m_done = true;
+    // Every code the month shows, and Р always: the form's legend.
+    m_codesUsed.insert(QString::fromUtf16(calendar::workedCode));
     for (const P5Timesheet::LegendEntry &code : std::as_const(m_codes))
         if (m_codesUsed.contains(code.code))
             m_form.legend.push_back(code);
     if (m_codesUsed.contains(P5Timesheet::unmappedCode))
-        m_form.legend.push_back({P5Timesheet::unmappedCode, QStringLiteral("причина невиходу без коду табеля (враховано в графі «інші»)")});
+        m_form.legend.push_back({P5Timesheet::unmappedCode, QStringLiteral("причина невиходу без коду табеля (враховано в графі «інші»)"), {}});
     QList<qint64> unmappedIds = m_unmapped.values();
     std::sort(unmappedIds.begin(), unmappedIds.end());
     for (qint64 id : std::as_const(unmappedIds))
         m_form.unmappedReasons << reasonText(m_reasonNames.value(id), id);
 }
 
-// The deviation method, day by day: a working day without a record is worked
-// to its norm; a record's hours are its code's, and what is left of the norm
-// is worked.
-void P5Reader::reckon(P5Timesheet::Employee &employee, const calendar::DateRange &employment, const QList<Absence> &absences)
+// Day by day by the rules of a day (calendar::reckonDay), on the norm of the
+// employee's own schedule in force that day.
+void P5Reader::reckon(Person &person)
 {
+    P5Timesheet::Employee &employee = person.row;
+    const calendar::DateRange &employment = person.employment;
     employee.absences.fill({}, m_form.columns.size());
     employee.wholeMonth = employment.contains(m_form.first) && employment.contains(m_form.last);
     qsizetype next = 0;
+    qsizetype recordRow = -1; // the HR record's row in force
     for (int d = 0; d < m_form.daysInMonth(); ++d) {
         const QDate date = m_form.first.addDays(d);
-        const int planned = m_calendar.plannedMinutes(date, employment);
+        while (recordRow + 1 < person.record.size() && person.record[recordRow + 1].from <= date)
+            ++recordRow;
+        const calendar::PersonalSchedule schedule = recordRow >= 0 ? person.record[recordRow].schedule : calendar::PersonalSchedule{};
+        if (recordRow >= 0 && employment.contains(date))
+            employee.position = person.record[recordRow].position;
+        const int planned = m_calendar.plannedMinutes(date, employment, schedule);
         employee.normMinutes += planned;
-        P5Timesheet::Day &day = employee.days[size_t(d)];
-        int absent = 0;
-        int worked = 0;
-        int largest = -1; // the column of the day's longest absence
-        int largestMinutes = -1;
-        for (; next < absences.size() && absences[next].date <= date; ++next) {
-            const Absence &a = absences[next];
+        employee.normDays += planned > 0;
+        QList<calendar::DayRecord> records;
+        for (; next < person.absences.size() && person.absences[next].date <= date; ++next) {
+            const Absence &a = person.absences[next];
             if (a.date < date || !employment.contains(date))
                 continue; // outside the employment: not the form's to show
             const ReasonCode code = m_reasons.value(a.reason);
             if (!code.mapped)
                 m_unmapped.insert(a.reason);
             m_codesUsed.insert(code.code);
-            day.entries.push_back({code.code, a.minutes});
-            if (!calendar::isAbsenceGroup(code.group)) {
-                worked += a.minutes;
-                continue;
-            }
-            absent += a.minutes;
-            const int column = columnOf(code.group);
-            employee.absences[column].minutes += a.minutes;
-            if (a.minutes > largestMinutes) {
-                largest = column;
-                largestMinutes = a.minutes;
-            }
+            records.push_back({code.code, code.group, code.counts, a.minutes});
         }
-        const int rest = planned - absent - worked;
-        if (rest > 0) {
-            day.entries.push_back({QString::fromUtf16(calendar::workedCode), rest});
-            m_codesUsed.insert(QString::fromUtf16(calendar::workedCode));
-            worked += rest;
-        }
-        // A day partly absent is a worked day; a day absent whole counts
-        // once, in the column of its longest absence.
-        if (worked > 0)
+        const calendar::DayReckoning reckoned = calendar::reckonDay(planned, m_calendar.isHoliday(date), records);
+        P5Timesheet::Day &day = employee.days[size_t(d)];
+        day.entries = reckoned.entries;
+        for (const P5Timesheet::Entry &e : std::as_const(day.entries))
+            m_codesUsed.insert(e.code);
+        for (const calendar::DayReckoning::GroupMinutes &g : reckoned.absences)
+            employee.absences[columnOf(g.group)].minutes += g.minutes;
+        if (reckoned.isWorkedDay())
             ++employee.worked.days;
-        else if (largest >= 0)
-            ++employee.absences[largest].days;
-        employee.worked.minutes += worked;
+        else if (reckoned.absenceDayGroup != 0)
+            ++employee.absences[columnOf(reckoned.absenceDayGroup)].days;
+        employee.worked.minutes += reckoned.workedMinutes;
+        employee.ofWhich += reckoned.ofWhich;
     }
+    if (employee.position.isEmpty() && !person.record.isEmpty())
+        employee.position = person.record.back().position;
 }
 
 int P5Reader::columnOf(int group) const

@@ -59,7 +59,15 @@ private:
     {
         QString code = P5Timesheet::unmappedCode;
         int group = calendar::otherAbsencesGroup;
+        calendar::HoursCount counts = calendar::HoursCount::Absence;
         bool mapped = false;
+    };
+    // A row of the HR record: from its date the position and the schedule.
+    struct RecordRow
+    {
+        QDate from;
+        QString position;
+        calendar::PersonalSchedule schedule;
     };
     struct Absence
     {
@@ -73,12 +81,14 @@ private:
         P5Timesheet::Employee row;
         calendar::DateRange employment;
         QList<Absence> absences;
+        QList<RecordRow> record; // by date
     };
 
     void readHeader();
     QList<Person> readPeople();
     void readAbsences(QList<Person> &people);
-    void reckon(P5Timesheet::Employee &employee, const calendar::DateRange &employment, const QList<Absence> &absences);
+    void readRecords(QList<Person> &people);
+    void reckon(Person &person);
     int columnOf(int group) const;
     void finish();
 
@@ -89,6 +99,7 @@ private:
     calendar::WorkCalendar m_calendar;
     P5Timesheet m_form;
     QHash<int, int> m_columnOfGroup;
+    QHash<int, calendar::HoursCount> m_countsOfGroup;
     QList<P5Timesheet::LegendEntry> m_codes;
     QHash<qint64, ReasonCode> m_reasons;
     QHash<qint64, QString> m_reasonNames;

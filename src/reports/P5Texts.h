@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The printed words of timesheet form П-5, the same on its pages and in its
 // workbook. The enterprise's and the signers' captions are the titles of the
@@ -18,12 +19,18 @@ inline const QString periodPattern = QStringLiteral("Звітний період
 
 inline const QString numberHeading = QStringLiteral("№ з/п");
 inline const QString tabNHeading = QStringLiteral("Табельний номер");
-inline const QString nameHeading = QStringLiteral("Прізвище, ініціали");
+inline const QString sexHeading = QStringLiteral("Стать (ч/ж)");
+inline const QString nameHeading = QStringLiteral("Прізвище, ініціали, посада (спеціальність, професія)");
 inline const QString daysHeading = QStringLiteral("Відмітки про явки та неявки за числами місяця (код / годин)");
 inline const QString workedHeading = QStringLiteral("Відпрацьовано за місяць");
 inline const QString absencesHeading = QStringLiteral("Неявки з причин за графами (днів / годин)");
 inline const QString daysCaption = QStringLiteral("днів");
 inline const QString hoursCaption = QStringLiteral("годин");
+inline const QString allHoursCaption = QStringLiteral("всього");
+inline const QString ofWhichCaption = QStringLiteral("з них");
+// The «з них» columns, in the form's order.
+inline const QStringList ofWhichHeadings{QStringLiteral("надурочно"), QStringLiteral("нічних"), QStringLiteral("вечірніх"),
+                                         QStringLiteral("вихідних"), QStringLiteral("святкових")};
 // The cell after day 15, and a day the month does not have.
 inline const QString noDay = QStringLiteral("Х");
 
@@ -34,5 +41,13 @@ inline const QString unmappedPattern = QStringLiteral("Причини невих
 inline const QString unmappedWarning = QStringLiteral("Причини невиходів без коду табеля позначено в табелі «?» і враховано в графі «інші»: %1. "
                                                       "Призначте їм коди у вікні «Коди табеля».");
 inline const QString signatureLine = QStringLiteral("____________________");
+// Under each signature line.
+inline const QString signatureCaption = QStringLiteral("(підпис)");
+inline const QString signerNameCaption = QStringLiteral("(прізвище, ініціали)");
+// "В (08) — Щорічна основна відпустка": a code of the legend by its letter and digit.
+inline QString legendLine(const QString &letter, const QString &digit, const QString &meaning)
+{
+    return (digit.isEmpty() ? letter : QStringLiteral("%1 (%2)").arg(letter, digit)) + QStringLiteral(" — ") + meaning;
+}
 
 } // namespace zevra::reports::p5

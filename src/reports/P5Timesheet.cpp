@@ -27,8 +27,9 @@ QString P5Timesheet::Day::hoursText() const
 {
     QStringList hours;
     for (const Entry &e : entries)
-        hours << formatSum(calendar::hoursOfMinutes(e.minutes));
-    return hours.join(separator);
+        hours << (e.hoursShown ? formatSum(calendar::hoursOfMinutes(e.minutes)) : QString());
+    // A weekend inside a leave shows the leave's code alone.
+    return std::all_of(entries.begin(), entries.end(), [](const Entry &e) { return !e.hoursShown; }) ? QString() : hours.join(separator);
 }
 
 namespace {
@@ -47,6 +48,12 @@ QList<P5Timesheet::Labelled> P5Timesheet::signers() const
     return {{detailsTitle(u"ent_responsible"), details.responsible},
             {detailsTitle(u"ent_unit_head"), details.unitHead},
             {detailsTitle(u"ent_hr_officer"), details.hrOfficer}};
+}
+
+QString P5Timesheet::Column::headedName() const
+{
+    const QString name = title.left(1).toLower() + title.mid(1);
+    return name.startsWith(heading) ? name : heading + u' ' + name;
 }
 
 int P5Timesheet::Employee::absenceMinutes() const

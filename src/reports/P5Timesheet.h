@@ -2,6 +2,7 @@
 
 #include "reports/EmployeeScope.h"
 
+#include "calendar/TimesheetDay.h"
 #include "data/EnterpriseDetails.h"
 
 #include <QDate>
@@ -23,11 +24,7 @@ namespace zevra::reports {
 struct P5Timesheet
 {
     // One code of a day with its minutes.
-    struct Entry
-    {
-        QString code;
-        int minutes = 0;
-    };
+    using Entry = calendar::DayReckoning::Entry;
     struct Day
     {
         QList<Entry> entries; // the absences in the order of their reasons' numbers, then Р
@@ -47,16 +44,22 @@ struct P5Timesheet
         int group = 0;
         QString heading; // "1"…"10", "інші"
         QString title;   // the group's name
+        // "1 основна та додаткові відпустки", "інші неявки": the column as the form heads it.
+        QString headedName() const;
     };
     struct Employee
     {
         int number = 0; // № з/п
         qint64 tabN = 0;
         QString name;   // surname and initials
+        QString sex;      // "ч", "ж" or empty, from the HR record
+        QString position; // in force on the employee's last day of the month
         std::array<Day, 31> days; // by the day of the month less one; none past the month's end
         Sum worked;
+        calendar::WorkedOfWhich ofWhich; // «з них»
         QList<Sum> absences; // by `columns`
-        int normMinutes = 0; // of the days employed
+        int normMinutes = 0; // of the days employed, on the employee's own schedule
+        int normDays = 0;    // the working days among them
         bool wholeMonth = false;
 
         int absenceMinutes() const;
@@ -65,6 +68,7 @@ struct P5Timesheet
     {
         QString code;
         QString meaning;
+        QString digit;
     };
     // A caption and what stands beside it.
     struct Labelled
