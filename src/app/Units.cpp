@@ -20,10 +20,7 @@ QDate storedDate(const QVariant &value)
 
 QString unitTreeSql()
 {
-    // UNION, not UNION ALL: a loop another program made in the tree ends the walk
-    // instead of running for ever.
-    return QStringLiteral("WITH RECURSIVE below(code) AS (SELECT unit_code FROM units WHERE unit_code = ? "
-                          "UNION SELECT u.unit_code FROM units u JOIN below b ON u.unit_parent = b.code) ");
+    return data::unitTreeSql(QStringLiteral("SELECT unit_code FROM units WHERE unit_code = ?"));
 }
 
 QString unitAndBelowSql() { return unitTreeSql() + QStringLiteral("SELECT code FROM below"); }

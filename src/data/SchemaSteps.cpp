@@ -89,6 +89,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {11, QStringLiteral("довідник структурних підрозділів"), addUnits},
         {12, QStringLiteral("кадрові дані працівників: підрозділ, посада, режим роботи, стать"), addEmployeeRecords},
         {13, QStringLiteral("робочий підрозділ кожного логіна"), addLoginUnits},
+        {15, QStringLiteral("ролі користувачів і їхні підрозділи"), addRoles},
     };
     return steps;
 }

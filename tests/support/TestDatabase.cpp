@@ -200,6 +200,15 @@ void TestDatabase::setPeriod(const QDate &date)
 void TestDatabase::addUser(const QString &login, const QString &password)
 {
     exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {login, auth::hashPassword(password)});
+    // As a login is added while nobody has given roles: an administrator (on a
+    // database of a version with roles; a second row of one login, as an older one holds, shares the first's).
+    const bool hasRoles = scalar(isPostgres() ? QStringLiteral("SELECT to_regclass('user_role') IS NOT NULL")
+                                              : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'user_role'"))
+                              .toBool();
+    if (hasRoles)
+        exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) SELECT ?, 'admin' WHERE NOT EXISTS "
+                            "(SELECT 1 FROM user_role WHERE ur_login = ?)"),
+             {login, login});
 }
 
 } // namespace zevra::test
