@@ -164,6 +164,22 @@ Grant Access::grantOf(const Database &db)
     return Grant{login, Role::Administrator, {}};
 }
 
+void Access::checkSignIn(const Database &db, const QString &login)
+{
+    if (db.dialect().isSqlite())
+        return;
+    QSqlQuery server = db.exec(QStringLiteral("SELECT session_user"));
+    const QString serverRole = server.next() ? server.value(0).toString() : QString();
+    if (serverRole == login)
+        return;
+    const std::optional<Grant> own = storedGrant(db, login);
+    if (!storedGrant(db, serverRole) && own && own->role == Role::Administrator)
+        return;
+    throw AccessDenied(QStringLiteral("На сервері кожен користувач входить під власною роллю сервера: з'єднання належить ролі «%1», "
+                                      "а вхід — як «%2». Відкрийте базу даних як %2 (postgresql://%2@…).")
+                           .arg(shownInput(serverRole), shownInput(login)));
+}
+
 AccessDenied Access::refusal(const Grant &grant, Action action)
 {
     return AccessDenied(QStringLiteral("Роль «%1» не дозволяє %2. Нічого не змінено.").arg(title(grant.role), actionText(action)));
@@ -207,23 +223,29 @@ void Access::requireUnit(const Database &db, Action action, const QString &unit)
                                .arg(title(grant.role), actionText(action), given, shownInput(unit.trimmed())));
 }
 
-void Access::requireAbsence(const Database &db, int tabN, const QDate &day)
+void Access::requireAbsence(const Database &db, int tabN, const QDate &day) { AbsenceRights(db).require(tabN, day); }
+
+Access::AbsenceRights::AbsenceRights(const Database &db) : m_db(db), m_grant(grantOf(db))
 {
-    const Grant grant = grantOf(db);
-    if (!allows(grant.role, Action::RecordAbsence))
-        throw refusal(grant, Action::RecordAbsence);
-    if (grant.coversEveryUnit())
+    if (!allows(m_grant.role, Action::RecordAbsence))
+        throw refusal(m_grant, Action::RecordAbsence);
+    m_reached = unitsReached(db, m_grant);
+}
+
+void Access::AbsenceRights::require(int tabN, const QDate &day) const
+{
+    if (m_grant.coversEveryUnit())
         return;
     // The row in force that day, as the HR record reads it everywhere.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT rec_unit FROM employee_record WHERE rec_tab_N = ? AND rec_from < ? "
-                                         "ORDER BY rec_from DESC LIMIT 1"),
-                          {tabN, day.addDays(1).toString(Qt::ISODate)});
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT rec_unit FROM employee_record WHERE rec_tab_N = ? AND rec_from < ? "
+                                           "ORDER BY rec_from DESC LIMIT 1"),
+                            {tabN, day.addDays(1).toString(Qt::ISODate)});
     const QString unit = q.next() ? q.value(0).toString() : QString();
-    if (!unit.isEmpty() && unitsReached(db, grant).contains(unit))
+    if (!unit.isEmpty() && m_reached.contains(unit))
         return;
     throw AccessDenied(QStringLiteral("Роль «%1» дозволяє %2 лише працівників своїх підрозділів (%3), а працівник №%4 на %5 %6. "
                                       "Нічого не змінено.")
-                           .arg(title(grant.role), actionText(Action::RecordAbsence), grant.units.join(QStringLiteral(", ")))
+                           .arg(title(m_grant.role), actionText(Action::RecordAbsence), m_grant.units.join(QStringLiteral(", ")))
                            .arg(tabN)
                            .arg(dates::shortDate(day),
                                 unit.isEmpty() ? QStringLiteral("не належить до жодного підрозділу")
@@ -249,9 +271,10 @@ void Access::checkRowWrite(const Database &db, QStringView table, const RowRules
         require(db, action.value_or(Action::ManageUsers));
         return;
     }
+    const AbsenceRights rights(db);
     for (const RowRules::Row *row : {before, after})
         if (row)
-            requireAbsence(db, row->value(u"tabel_tab_N").toInt(), dateOf(row->value(u"tabel_data")));
+            rights.require(row->value(u"tabel_tab_N").toInt(), dateOf(row->value(u"tabel_data")));
 }
 
 } // namespace zevra::data

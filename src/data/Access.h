@@ -71,6 +71,12 @@ public:
     // "cli:…" or none) the server's role when it is one of our logins, else
     // the owner of the file or of the server's database, who may do everything.
     static Grant grantOf(const Database &db);
+    // On a server a clerk connects as their own server role, and the program's
+    // login only confirms it: refuses (AccessDenied) signing in as `login`
+    // on a connection of another of our logins' roles, and, but for an
+    // administrator (as on a database where nobody has given roles yet), on a
+    // connection of any other role.
+    static void checkSignIn(const Database &db, const QString &login);
     // Throws AccessDenied when the connection's login may not do the action.
     static void require(const Database &db, Action action);
     // The same for an action on a unit; an empty unit means every unit.
@@ -78,6 +84,19 @@ public:
     // An absence of the employee on the day: the unit the employee's HR record
     // places them in that day must be one the login records absences for.
     static void requireAbsence(const Database &db, int tabN, const QDate &day);
+
+    // The same for many absences, the login's grant read once.
+    class AbsenceRights
+    {
+    public:
+        explicit AbsenceRights(const Database &db);
+        void require(int tabN, const QDate &day) const;
+
+    private:
+        const Database &m_db;
+        Grant m_grant;
+        QStringList m_reached;
+    };
 
     // Before TableObject writes or deletes a row of `table`, as read (`before`)
     // and as written (`after`); either may be null (a new row, a deleted one).

@@ -1,5 +1,7 @@
 #include "data/ClosedMonths.h"
 
+#include "data/Access.h"
+
 #include "data/Database.h"
 #include "data/Transaction.h"
 #include "dates/DateFormat.h"
@@ -60,6 +62,7 @@ void ClosedMonths::refuseChangeIn(const Database &db, const QDate &date)
 
 void ClosedMonths::closeThrough(Database &db, const QDate &month)
 {
+    Access::require(db, Action::CloseMonth);
     Transaction transaction(db, Database::Lock::Write);
     lockAbsences(db);
     const QDate current = firstOpenMonth(db);
@@ -72,6 +75,7 @@ void ClosedMonths::closeThrough(Database &db, const QDate &month)
 
 void ClosedMonths::openFrom(Database &db, const QDate &month)
 {
+    Access::require(db, Action::CloseMonth);
     Transaction transaction(db, Database::Lock::Write);
     lockAbsences(db);
     const QDate current = firstOpenMonth(db);
