@@ -26,29 +26,25 @@ namespace {
 
 const QDate workingMonth(2026, 3, 1);
 
+// A table's rows as its grid holds them, open.
+std::unique_ptr<data::TableObject> openRows(data::Database &db, const QString &table)
+{
+    auto rows = std::make_unique<data::TableObject>(&db);
+    rows->setTableName(table);
+    for (const data::SchemaColumn &column : data::Schema::table(table).columns)
+        rows->addField(column);
+    rows->open();
+    return rows;
+}
+
 // A row of a table as a clerk types it into its grid, then posted.
 void postRow(data::Database &db, const QString &table, const QStringList &typed)
 {
-    data::TableObject rows(&db);
-    rows.setTableName(table);
-    for (const data::SchemaColumn &column : data::Schema::table(table).columns)
-        rows.addField(column);
-    rows.open();
-    rows.append();
+    const auto rows = openRows(db, table);
+    rows->append();
     for (const QString &assignment : typed)
-        rows.fieldByName(assignment.section(u'=', 0, 0))->setAsString(assignment.section(u'=', 1));
-    rows.post();
-}
-
-void removeFirstRow(data::Database &db, const QString &table)
-{
-    data::TableObject rows(&db);
-    rows.setTableName(table);
-    for (const data::SchemaColumn &column : data::Schema::table(table).columns)
-        rows.addField(column);
-    rows.open();
-    rows.first();
-    rows.remove();
+        rows->fieldByName(assignment.section(u'=', 0, 0))->setAsString(assignment.section(u'=', 1));
+    rows->post();
 }
 
 QString refusalOf(const std::function<void()> &action)
@@ -80,8 +76,9 @@ class TestRoles : public QObject
     }
     void giveRole(const QString &login, const QString &role, const QStringList &units = {})
     {
-        t->addUser(login, QStringLiteral("пароль"));
-        t->exec(QStringLiteral("UPDATE user_role SET ur_role = ? WHERE ur_login = ?"), {role, login});
+        // No password's hash: nobody signs in here, and the hash takes its time on purpose.
+        t->exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, '-')"), {login});
+        t->exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) VALUES (?, ?)"), {login, role});
         for (const QString &unit : units)
             t->exec(QStringLiteral("INSERT INTO role_unit (ru_login, ru_unit) VALUES (?, ?)"), {login, unit});
     }
@@ -184,19 +181,17 @@ private Q_SLOTS:
                 app::AbsenceRangeEntry(db, workingMonth).write(range);
             } else if (action == u"absence moved to another unit") {
                 // The own unit's absence as read, another unit's employee as written.
-                data::TableObject rows(&db);
-                rows.setTableName(QStringLiteral("tabel"));
-                for (const data::SchemaColumn &column : data::Schema::table(u"tabel").columns)
-                    rows.addField(column);
-                rows.open();
-                rows.first();
-                rows.edit();
-                rows.fieldByName(QStringLiteral("tabel_tab_N"))->setAsString(QStringLiteral("2"));
-                rows.post();
+                const auto rows = openRows(db, QStringLiteral("tabel"));
+                rows->first();
+                rows->edit();
+                rows->fieldByName(QStringLiteral("tabel_tab_N"))->setAsString(QStringLiteral("2"));
+                rows->post();
             } else if (action == u"absence of another unit removed") {
                 // Rows by employee: the other unit's is the last; remove it by leaving only it.
                 t->exec(QStringLiteral("DELETE FROM tabel WHERE tabel_tab_N = 1"));
-                removeFirstRow(db, QStringLiteral("tabel"));
+                const auto rows = openRows(db, QStringLiteral("tabel"));
+                rows->first();
+                rows->remove();
             } else if (action == u"edit the books") {
                 postRow(db, QStringLiteral("reason"), {"id_nevih=7", "name_nevih=Відрядження"});
             } else if (action == u"edit an employee") {

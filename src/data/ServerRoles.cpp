@@ -116,6 +116,14 @@ void grantGroup(Database &db, const QString &group, Role role)
         db.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(function), quoted));
 }
 
+bool isMember(Database &db, const QString &group, const QString &login)
+{
+    return db.exec(QStringLiteral("SELECT 1 FROM pg_auth_members a JOIN pg_roles g ON g.oid = a.roleid JOIN pg_roles m ON m.oid = a.member "
+                                  "WHERE g.rolname = ? AND m.rolname = ?"),
+                   {group, login})
+        .next();
+}
+
 // A server role that may pass the policies or disable the triggers.
 QString mightyRole(Database &db, const QString &login)
 {
@@ -161,8 +169,11 @@ void ServerRoles::createPolicies(Database &db)
         db.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(QLatin1String(policy.table)));
         db.exec(QStringLiteral("CREATE POLICY %1 ON %2 USING (%3)")
                     .arg(QLatin1String(policy.name), QLatin1String(policy.table),
-                         QString::fromLatin1(policy.condition).arg(Access::code(Role::Administrator))));
+                         QString::fromLatin1(policy.condition).replace(QStringLiteral("%1"), Access::code(Role::Administrator))));
     }
+    // The rules of one reason a day lock the employee's row, which a timekeeper
+    // may not change: they run with the owner's rights, as the references' own checks do.
+    db.exec(QStringLiteral("ALTER FUNCTION zevra_absence_rules() SECURITY DEFINER SET search_path FROM CURRENT"));
     // A view reads with its owner's rights, who passes every policy, unless told otherwise.
     db.exec(QStringLiteral("ALTER VIEW Now_works SET (security_invoker = true)"));
 }
@@ -195,7 +206,7 @@ QStringList ServerRoles::apply(Database &db)
             done << QStringLiteral("%1: створено серверну роль (пароль дає адміністратор бази даних)").arg(login);
         }
         for (Role other : Access::roles())
-            if (other != role)
+            if (other != role && isMember(db, groupRole(db, other), login))
                 db.exec(QStringLiteral("REVOKE %1 FROM %2").arg(quotedName(groupRole(db, other)), quotedName(login)));
         db.exec(QStringLiteral("GRANT %1 TO %2").arg(quotedName(groupRole(db, role)), quotedName(login)));
         done << QStringLiteral("%1: роль «%2»").arg(login, Access::title(role));
