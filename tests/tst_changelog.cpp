@@ -54,8 +54,9 @@ private:
     LogRow newest(Database &db, const QString &table = {})
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT login, table_name, operation, row_key, tab_N, before_values, after_values "
-                                             "FROM change_log WHERE ? = '' OR table_name = ? ORDER BY change_id DESC"),
-                              {table, table});
+                                             "FROM change_log %1 ORDER BY change_id DESC")
+                                  .arg(table.isEmpty() ? QString() : QStringLiteral("WHERE table_name = ?")),
+                              table.isEmpty() ? QVariantList() : QVariantList{table});
         LogRow row;
         if (q.next())
             row = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4),
