@@ -26,7 +26,7 @@ bool loginExists(data::Database &database, const QString &login)
 void storeRole(data::Database &database, const QString &login, Role role, const QStringList &units)
 {
     if (!Access::takesUnits(role) && !units.isEmpty())
-        throw ValidationError(QStringLiteral("Роль «%1» діє в усіх підрозділах: підрозділи їй не надають.").arg(Access::title(role)));
+        throw ValidationError(Access::unitsNotTakenText(role));
     for (const QString &unit : units)
         existingUnit(database, unit);
     database.exec(QStringLiteral("DELETE FROM role_unit WHERE ru_login = ?"), {login});

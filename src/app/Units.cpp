@@ -1,6 +1,7 @@
 #include "app/Units.h"
 
 #include "base/Errors.h"
+#include "data/Access.h"
 #include "data/Database.h"
 #include "data/PersonnelTables.h"
 
@@ -82,11 +83,17 @@ QList<UnitChoice> unitChoices(data::Database &database, ClosedUnits closed, cons
         ? database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units ORDER BY unit_code"))
         : database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units WHERE unit_closed IS NULL OR unit_code = ? ORDER BY unit_code"),
                         {kept});
+    // A timekeeper or a viewer picks among their own units alone.
+    const data::Grant grant = data::Access::grantOf(database);
+    const QStringList reached = data::Access::unitsReached(database, grant);
     QList<UnitChoice> choices;
     while (units.next())
-        choices.append({units.value(0).toString(), QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed())});
+        if (grant.coversEveryUnit() || reached.contains(units.value(0).toString()))
+            choices.append({units.value(0).toString(), QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed())});
     return choices;
 }
+
+bool everyUnitOffered(data::Database &database) { return data::Access::grantOf(database).coversEveryUnit(); }
 
 UnitDetails existingUnit(data::Database &database, const QString &code)
 {

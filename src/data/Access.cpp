@@ -62,6 +62,8 @@ QString actionText(Action action)
         return QStringLiteral("закривати й відкривати місяці");
     case Action::ChangeWorkingMonth:
         return QStringLiteral("змінювати робочий період");
+    case Action::BackUp:
+        return QStringLiteral("робити й відновлювати резервні копії");
     case Action::RecordAbsence:
         return QStringLiteral("записувати невиходи");
     case Action::ReadUnit:
@@ -143,6 +145,11 @@ std::optional<Role> Access::roleFromText(const QString &text)
 }
 
 bool Access::allows(Role role, Action action) { return roleAllows(role, action); }
+
+QString Access::unitsNotTakenText(Role role)
+{
+    return QStringLiteral("Роль «%1» діє в усіх підрозділах: підрозділи їй не надають.").arg(title(role));
+}
 
 Grant Access::grantOf(const Database &db)
 {
@@ -252,12 +259,28 @@ void Access::AbsenceRights::require(int tabN, const QDate &day) const
                                                : QStringLiteral("у підрозділі «%1»").arg(unit)));
 }
 
-void Access::checkRowWrite(const Database &db, QStringView table, const RowRules::Row *before, const RowRules::Row *after)
+namespace {
+
+std::optional<Action> actionOfTable(QStringView table)
 {
-    std::optional<Action> action;
     for (const TableAction &entry : tableActions)
         if (table.compare(QLatin1String(entry.table), Qt::CaseInsensitive) == 0)
-            action = entry.action;
+            return entry.action;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool Access::mayWrite(const Database &db, QStringView table)
+{
+    if (table.compare(u"login_unit", Qt::CaseInsensitive) == 0)
+        return true;
+    return allows(grantOf(db).role, actionOfTable(table).value_or(Action::ManageUsers));
+}
+
+void Access::checkRowWrite(const Database &db, QStringView table, const RowRules::Row *before, const RowRules::Row *after)
+{
+    const std::optional<Action> action = actionOfTable(table);
     if (table.compare(u"login_unit", Qt::CaseInsensitive) == 0) {
         // Each login keeps its own working unit; the administrator anyone's.
         for (const RowRules::Row *row : {before, after})

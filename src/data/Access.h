@@ -24,6 +24,7 @@ enum class Action {
     EditEmployees,     // the employees and their HR records, their import
     CloseMonth,        // closing and opening months
     ChangeWorkingMonth,
+    BackUp,            // a copy of the whole database, every unit's rows in it
     RecordAbsence,     // on a unit: the absences of its employees
     ReadUnit,          // on a unit: its timesheet and its reports
 };
@@ -64,6 +65,8 @@ public:
 
     // Whether a role needs units given to it to do anything.
     static bool takesUnits(Role role) { return role == Role::Timekeeper || role == Role::Viewer; }
+    // Why units are not given to a role that reaches every unit.
+    static QString unitsNotTakenText(Role role);
     // Whether the role may do the action at all (on some unit, for a unit's action).
     static bool allows(Role role, Action action);
 
@@ -97,6 +100,10 @@ public:
         Grant m_grant;
         QStringList m_reached;
     };
+
+    // Whether the login may write some row of the table at all: a grid of one
+    // it may not write is shown read-only.
+    static bool mayWrite(const Database &db, QStringView table);
 
     // Before TableObject writes or deletes a row of `table`, as read (`before`)
     // and as written (`after`); either may be null (a new row, a deleted one).

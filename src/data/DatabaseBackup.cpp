@@ -1,5 +1,7 @@
 #include "data/DatabaseBackup.h"
 
+#include "data/Access.h"
+
 #include "base/Errors.h"
 #include "data/ChangeLog.h"
 #include "data/EmployeeSearchKeys.h"
@@ -241,6 +243,7 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
 
 void backUpDatabase(const Database &db, const QString &target)
 {
+    Access::require(db, Action::BackUp);
     if (db.dialect().isSqlite())
         copyDatabaseFile(db, target);
     else

@@ -4,6 +4,7 @@
 
 #include "app/AbsenceRangeEntry.h"
 #include "app/EmployeeRecord.h"
+#include "app/Units.h"
 #include "app/TimesheetRules.h"
 #include "base/Errors.h"
 #include "data/ClosedMonths.h"
@@ -82,6 +83,9 @@ void TfTabel::declareData()
         const zevra::app::SqlCondition covered =
             zevra::app::coveredCondition(QStringLiteral("tab_N"), m_unit, m_month, m_month.addMonths(1).addDays(-1));
         tNowWorks.setServerFilter(covered.sql, covered.values);
+    } else if (!zevra::app::everyUnitOffered(*tNowWorks.database())) {
+        // A timekeeper or a viewer without a unit given sees nobody's absences.
+        tNowWorks.setServerFilter(QStringLiteral("1 = 0"), {});
     }
     dsNowWorks.setObjectName(QStringLiteral("dsNowWorks"));
 
