@@ -79,13 +79,14 @@ UnitDetails unitDetails(data::Database &database, const QString &code)
 
 QList<UnitChoice> unitChoices(data::Database &database, ClosedUnits closed, const QString &kept)
 {
+    // A timekeeper or a viewer picks among their own units alone (read first:
+    // a statement run while another's rows are read on a server discards them).
+    const data::Grant grant = data::Access::grantOf(database);
+    const QStringList reached = data::Access::unitsReached(database, grant);
     QSqlQuery units = closed == ClosedUnits::Listed
         ? database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units ORDER BY unit_code"))
         : database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units WHERE unit_closed IS NULL OR unit_code = ? ORDER BY unit_code"),
                         {kept});
-    // A timekeeper or a viewer picks among their own units alone.
-    const data::Grant grant = data::Access::grantOf(database);
-    const QStringList reached = data::Access::unitsReached(database, grant);
     QList<UnitChoice> choices;
     while (units.next())
         if (grant.coversEveryUnit() || reached.contains(units.value(0).toString()))

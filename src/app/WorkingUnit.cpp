@@ -11,11 +11,12 @@ namespace zevra::app {
 
 QString workingUnit(data::Database &database, const QString &login)
 {
-    QSqlQuery q = database.exec(QStringLiteral("SELECT lu_unit FROM login_unit WHERE lu_login = ?"), {login});
-    const QString chosen = q.next() ? q.value(0).toString() : QString();
     // A timekeeper or a viewer works in one of their units: the one chosen
     // while it is still theirs, else the first given.
     const data::Grant grant = data::Access::grantOf(database);
+    QSqlQuery q = database.exec(QStringLiteral("SELECT lu_unit FROM login_unit WHERE lu_login = ?"), {login});
+    const QString chosen = q.next() ? q.value(0).toString() : QString();
+    q = QSqlQuery();
     if (grant.coversEveryUnit() || grant.login != login)
         return chosen;
     const QStringList reached = data::Access::unitsReached(database, grant);

@@ -110,6 +110,7 @@ std::optional<Grant> storedGrant(const Database &db, const QString &login)
     if (!role.next())
         return std::nullopt;
     Grant grant{login, Access::roleFromText(role.value(0).toString()).value_or(Role::Viewer), {}};
+    role = QSqlQuery();
     QSqlQuery units = db.exec(QStringLiteral("SELECT ru_unit FROM role_unit WHERE ru_login = ? ORDER BY ru_unit"), {login});
     while (units.next())
         grant.units << units.value(0).toString();
@@ -164,9 +165,10 @@ Grant Access::grantOf(const Database &db)
     }
     if (!db.dialect().isSqlite()) {
         QSqlQuery server = db.exec(QStringLiteral("SELECT session_user"));
-        if (server.next())
-            if (std::optional<Grant> grant = storedGrant(db, server.value(0).toString()))
-                return *grant;
+        const QString serverRole = server.next() ? server.value(0).toString() : QString();
+        server = QSqlQuery();
+        if (std::optional<Grant> grant = storedGrant(db, serverRole))
+            return *grant;
     }
     return Grant{login, Role::Administrator, {}};
 }
@@ -177,6 +179,7 @@ void Access::checkSignIn(const Database &db, const QString &login)
         return;
     QSqlQuery server = db.exec(QStringLiteral("SELECT session_user"));
     const QString serverRole = server.next() ? server.value(0).toString() : QString();
+    server = QSqlQuery();
     if (serverRole == login)
         return;
     const std::optional<Grant> own = storedGrant(db, login);

@@ -112,6 +112,8 @@ DatabaseError ClosedMonths::refusalOf(const QString &engineText)
 
 QString ClosedMonths::monthsToClose(const Database &db, const QDate &month)
 {
+    // Refused before the clerk is asked.
+    Access::require(db, Action::CloseMonth);
     const QDate last = monthOf(month);
     const QDate current = firstOpenMonth(db);
     // Refused before any question about it: there is nothing to close.

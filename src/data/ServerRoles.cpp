@@ -112,8 +112,8 @@ void grantGroup(Database &db, const QString &group, Role role)
     QSqlQuery sequence = db.exec(QStringLiteral("SELECT pg_get_serial_sequence('change_log', 'change_id')"));
     if (sequence.next() && !sequence.value(0).toString().isEmpty())
         db.exec(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(sequence.value(0).toString(), quoted));
-    for (const char *function : {"zevra_role()", "zevra_sees_unit(text)", "zevra_sees_employee(integer)", "zevra_sees_absence(integer, timestamp)"})
-        db.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(function), quoted));
+    for (const QString &function : ServerRoles::serverFunctions())
+        db.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(function, quoted));
 }
 
 bool isMember(Database &db, const QString &group, const QString &login)
@@ -140,6 +140,12 @@ QString mightyRole(Database &db, const QString &login)
 }
 
 } // namespace
+
+QStringList ServerRoles::serverFunctions()
+{
+    return {QStringLiteral("zevra_role()"), QStringLiteral("zevra_sees_unit(text)"), QStringLiteral("zevra_sees_employee(integer)"),
+            QStringLiteral("zevra_sees_absence(integer, timestamp)")};
+}
 
 QString ServerRoles::groupRole(const Database &db, Role role)
 {

@@ -29,6 +29,8 @@ public:
     // Refuses a login whose server role is a superuser's or owns a table,
     // unless its program role is the administrator's. What it did, a line each.
     static QStringList apply(Database &db);
+    // The functions the policies run, as DROP takes them: a restore replaces them with the backup's.
+    static QStringList serverFunctions();
     // The group role of a program role in this database.
     static QString groupRole(const Database &db, Role role);
 };

@@ -345,18 +345,6 @@ void TableObject::writeRow(Row &row, const QVector<bool> &changed)
     RowRules::Row checked(row.isNew, row.rowId);
     for (int index : dataFieldIndexes())
         checked.add(field(index)->name(), &row.values[index], changed.value(index));
-    if (row.isNew) {
-        Access::checkRowWrite(*database(), m_tableName, nullptr, &checked);
-    } else {
-        // The row as read, so that a row is moved neither from nor into what the login may not change.
-        QVector<QVariant> read = row.original;
-        const QVector<int> data = dataFieldIndexes();
-        read.resize(data.size());
-        RowRules::Row before(false, row.rowId);
-        for (int i = 0; i < data.size(); ++i)
-            before.add(field(data[i])->name(), &read[i], false);
-        Access::checkRowWrite(*database(), m_tableName, &before, &checked);
-    }
     RowRules::apply(*database(), m_tableName, checked);
 
     const QString returning = QStringLiteral(" RETURNING ") + selectList();
@@ -389,6 +377,20 @@ void TableObject::writeRow(Row &row, const QVector<bool> &changed)
     // under a master another user renumbered or removed meanwhile.
     const TableObject *master = masterTable();
     Transaction transaction(*database(), master ? Database::Lock::Write : Database::Lock::Deferred);
+    // Who may write it is read in the write's own transaction, so that a
+    // connection the server dropped is reported as for the write itself.
+    if (row.isNew) {
+        Access::checkRowWrite(*database(), m_tableName, nullptr, &checked);
+    } else {
+        // The row as read, so that a row is moved neither from nor into what the login may not change.
+        QVector<QVariant> read = row.original;
+        const QVector<int> data = dataFieldIndexes();
+        read.resize(data.size());
+        RowRules::Row before(false, row.rowId);
+        for (int i = 0; i < data.size(); ++i)
+            before.add(field(data[i])->name(), &read[i], false);
+        Access::checkRowWrite(*database(), m_tableName, &before, &checked);
+    }
     if (master)
         checkMasterRow(*master);
     QSqlQuery query = database()->exec(sql + returning, values, m_tableName);

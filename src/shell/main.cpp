@@ -296,6 +296,8 @@ void TfMain::offerWhatTheRoleAllows()
 void TfMain::usersClick()
 {
     guarded(this, [&] {
+        // Not even read by another role: the logins and whose units are whose.
+        zevra::data::Access::require(database(), zevra::data::Action::ManageUsers);
         TfUsers window(database(), this);
         window.exec();
     });
