@@ -164,11 +164,14 @@ Grant Access::grantOf(const Database &db)
             return Grant{login, Role::Viewer, {}};
     }
     if (!db.dialect().isSqlite()) {
-        QSqlQuery server = db.exec(QStringLiteral("SELECT session_user"));
-        const QString serverRole = server.next() ? server.value(0).toString() : QString();
+        // A database without roles yet (an empty one an import fills) has no clerk of ours.
+        QSqlQuery server = db.exec(QStringLiteral("SELECT session_user, to_regclass('user_role') IS NOT NULL"));
+        const bool known = server.next() && server.value(1).toBool();
+        const QString serverRole = known ? server.value(0).toString() : QString();
         server = QSqlQuery();
-        if (std::optional<Grant> grant = storedGrant(db, serverRole))
-            return *grant;
+        if (known)
+            if (std::optional<Grant> grant = storedGrant(db, serverRole))
+                return *grant;
     }
     return Grant{login, Role::Administrator, {}};
 }
