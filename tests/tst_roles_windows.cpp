@@ -8,13 +8,18 @@
 #include "SignedIn.h"
 #include "TestDatabase.h"
 
+#include "TimesheetTyping.h"
+
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/users.h"
+#include "reportwindows/vibRep.h"
+#include "shell/data.h"
 #include "shell/main.h"
 #include "widgets/DataGrid.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QtTest>
 
 using namespace zevra;
@@ -106,6 +111,48 @@ private Q_SLOTS:
         QVERIFY(timesheet->done());
         QCOMPARE(shown, employees);
         QCOMPARE(absencesReadOnly, !writesAbsences);
+
+        // A role that records absences types one for its first employee, and it is there.
+        if (writesAbsences) {
+            const auto lowerGrid = [] {
+                auto *tabel = qobject_cast<TfTabel *>(QApplication::activeModalWidget());
+                return tabel ? tabel->findChild<DataGrid *>(QStringLiteral("DBGrid2")) : nullptr;
+            };
+            const test::Watch typing([&] { return lowerGrid() && QApplication::focusWidget() == lowerGrid(); }, [&] {
+                auto *tabel = qobject_cast<TfTabel *>(QApplication::activeModalWidget());
+                test::typeAbsenceRow(lowerGrid(), QStringLiteral("02032026"), 0, QStringLiteral("8"));
+                test::key(Qt::Key_Down); // posts the row
+                test::key(Qt::Key_Escape); // the empty row Down began after it
+                tabel->close();
+            });
+            main->N7Click();
+            QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_tab_N = 1")).toInt(), 1);
+        }
+
+        // The report window lists the role's units alone.
+        QStringList units;
+        auto report = test::onModal<TfReport>([&](TfReport *w) {
+            auto *box = w->findChild<QComboBox *>(QStringLiteral("unitBox"));
+            for (int i = 0; i < box->count(); ++i)
+                units << box->itemData(i).toString();
+            w->reject();
+        });
+        main->N8Click();
+        QVERIFY(report->done());
+        const QStringList expectedUnits = employees.size() == 2 ? QStringList{QStringLiteral("ОФ"), QStringLiteral("Ц1")}
+                                                                : QStringList{QStringLiteral("Ц1")};
+        QCOMPARE(units, expectedUnits);
+
+        // Closing a month, asked for around the disabled menu item: the data layer's refusal, before any question.
+        auto month = test::onModal<TfData>([](TfData *w) { w->accept(); });
+        messages->clear();
+        main->nCloseMonthClick();
+        QVERIFY(month->done());
+        if (!closesMonths)
+            QCOMPARE(messages->last().text,
+                     QStringLiteral("Роль «%1» не дозволяє закривати й відкривати місяці. Нічого не змінено.").arg(title));
+        else
+            QVERIFY2(messages->last().text.startsWith(QStringLiteral("Закрити ")), qPrintable(messages->last().text));
 
         // A book opens for everyone; only a role that edits it may type into it.
         bool reasonsReadOnly = false;
