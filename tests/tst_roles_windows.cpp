@@ -10,6 +10,7 @@
 
 #include "TimesheetTyping.h"
 
+#include "recording/newlogin.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
 #include "recording/users.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace zevra;
@@ -177,6 +180,57 @@ private Q_SLOTS:
             QCOMPARE(messages->last().text,
                      QStringLiteral("Роль «%1» не дозволяє керувати користувачами та їхніми ролями. Нічого не змінено.").arg(title));
         }
+    }
+
+    // "Користувачі та ролі": a login added with its role and unit, another unit
+    // typed into its grid, and units refused to a role that reaches them all.
+    void usersWindowAddsALoginAndGivesItUnits()
+    {
+        t->addUser(QStringLiteral("адмін"), QStringLiteral("секрет"));
+        t->db().setLogin(QStringLiteral("адмін"));
+        TfUsers w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto add = test::onModal<TfNewLogin>([](TfNewLogin *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("eLogin"))->setText(QStringLiteral("тарас"));
+            d->findChild<QLineEdit *>(QStringLiteral("ePassword"))->setText(QStringLiteral("пароль"));
+            d->findChild<QLineEdit *>(QStringLiteral("eRepeat"))->setText(QStringLiteral("пароль"));
+            auto *role = d->findChild<QComboBox *>(QStringLiteral("roleBox"));
+            role->setCurrentIndex(role->findText(QStringLiteral("табельник")));
+            d->findChild<QLineEdit *>(QStringLiteral("eUnits"))->setText(QStringLiteral("Ц1"));
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+        w.addClick();
+        QVERIFY(add->done());
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'|')));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT ur_role FROM user_role WHERE ur_login = 'тарас'")).toString(), QStringLiteral("timekeeper"));
+        auto *logins = w.findChild<DataGrid *>(QStringLiteral("usersGrid"));
+        QCOMPARE(w.tUserRoles.fieldByName(QStringLiteral("ur_login"))->asString(), QStringLiteral("тарас"));
+        QCOMPARE(logins->model()->index(w.tUserRoles.currentRow(), 1).data().toString(), QStringLiteral("табельник"));
+
+        // Another unit for him, typed into the right grid.
+        auto *units = w.findChild<DataGrid *>(QStringLiteral("unitsGrid"));
+        QCOMPARE(units->model()->rowCount(), 1);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        units->setFocus();
+        QTRY_COMPARE(test::focus(), static_cast<QWidget *>(units));
+        test::newRowAtEnd();
+        test::typeRow({QStringLiteral("ОФ")});
+        test::key(Qt::Key_Up); // posts the row
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(u'|')));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM role_unit WHERE ru_login = 'тарас'")).toInt(), 2);
+
+        // The administrator's own row takes none.
+        w.tUserRoles.moveTo(w.tUserRoles.locate(QStringLiteral("ur_login"), QStringLiteral("адмін")));
+        units->setFocus();
+        QTRY_COMPARE(test::focus(), static_cast<QWidget *>(units));
+        test::newRowAtEnd();
+        test::typeRow({QStringLiteral("Ц1")});
+        test::key(Qt::Key_Down); // posts the row
+        QCOMPARE(messages->last().text, QStringLiteral("Роль «адміністратор» діє в усіх підрозділах: підрозділи їй не надають."));
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM role_unit WHERE ru_login = 'адмін'")).toInt(), 0);
+        test::key(Qt::Key_Escape);
     }
 };
 

@@ -79,6 +79,7 @@ void TfUsers::declareData()
     const zevra::data::SchemaTable &roleUnit = Schema::table(u"role_unit");
     tRoleUnits.setObjectName(QStringLiteral("tRoleUnits"));
     tRoleUnits.setTableName(roleUnit.nameText());
+    tRoleUnits.setIndexFieldNames(QStringLiteral("ru_login;ru_unit"));
     tRoleUnits.setMasterSource(&dsUserRoles);
     tRoleUnits.setMasterFields(QStringLiteral("ur_login"));
     tRoleUnits.addField(roleUnit.column(u"ru_login"));
