@@ -16,6 +16,7 @@
 #include "data/Schema.h"
 #include "data/TableObject.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace zevra;
@@ -227,6 +228,13 @@ private Q_SLOTS:
         data::Database &db = t->db();
         db.setLogin(QStringLiteral("табель"));
         QCOMPARE(app::workingUnit(db, QStringLiteral("табель")), QStringLiteral("Ц1"));
+        // The employees they see wherever no unit narrows a list: their units' alone.
+        const data::Access::EmployeesSeen seen = data::Access::employeesSeen(db, QStringLiteral("tab_N"));
+        QSqlQuery listed = db.exec(QStringLiteral("SELECT tab_N FROM works WHERE ") + seen.sql + QStringLiteral(" ORDER BY tab_N"), seen.values);
+        QList<int> numbers;
+        while (listed.next())
+            numbers << listed.value(0).toInt();
+        QCOMPARE(numbers, QList<int>{1});
         app::setWorkingUnit(db, QStringLiteral("табель"), QStringLiteral("Д1"));
         QCOMPARE(app::workingUnit(db, QStringLiteral("табель")), QStringLiteral("Д1"));
         // Given another unit, the one chosen before is no longer theirs.

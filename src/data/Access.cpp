@@ -277,6 +277,22 @@ std::optional<Action> actionOfTable(QStringView table)
 
 } // namespace
 
+Access::EmployeesSeen Access::employeesSeen(const Database &db, const QString &column)
+{
+    const Grant grant = grantOf(db);
+    if (grant.coversEveryUnit())
+        return {};
+    const QStringList reached = unitsReached(db, grant);
+    if (reached.isEmpty())
+        return {QStringLiteral("1 = 0"), {}};
+    const QStringList marks(reached.size(), QStringLiteral("?"));
+    QVariantList values;
+    for (const QString &unit : reached)
+        values << unit;
+    return {QStringLiteral("%1 IN (SELECT rec_tab_N FROM employee_record WHERE rec_unit IN (%2))").arg(column, marks.join(QStringLiteral(", "))),
+            values};
+}
+
 bool Access::mayWrite(const Database &db, QStringView table)
 {
     if (table.compare(u"login_unit", Qt::CaseInsensitive) == 0)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 namespace zevra::data {
@@ -104,6 +105,17 @@ public:
     // Whether the login may write some row of the table at all: a grid of one
     // it may not write is shown read-only.
     static bool mayWrite(const Database &db, QStringView table);
+
+    // The employees the login sees, as the server's policies see them: those
+    // whose HR record places them, on some day, in one of its units. An SQL
+    // condition on `column` (a personnel number) with its values; empty for a
+    // role that reaches every unit, one that holds nobody for a role without units.
+    struct EmployeesSeen
+    {
+        QString sql;
+        QVariantList values;
+    };
+    static EmployeesSeen employeesSeen(const Database &db, const QString &column);
 
     // Before TableObject writes or deletes a row of `table`, as read (`before`)
     // and as written (`after`); either may be null (a new row, a deleted one).

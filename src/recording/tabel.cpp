@@ -4,8 +4,8 @@
 
 #include "app/AbsenceRangeEntry.h"
 #include "app/EmployeeRecord.h"
-#include "app/Units.h"
 #include "app/TimesheetRules.h"
+#include "data/Access.h"
 #include "base/Errors.h"
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
@@ -83,9 +83,11 @@ void TfTabel::declareData()
         const zevra::app::SqlCondition covered =
             zevra::app::coveredCondition(QStringLiteral("tab_N"), m_unit, m_month, m_month.addMonths(1).addDays(-1));
         tNowWorks.setServerFilter(covered.sql, covered.values);
-    } else if (!zevra::app::everyUnitOffered(*tNowWorks.database())) {
-        // A timekeeper or a viewer without a unit given sees nobody's absences.
-        tNowWorks.setServerFilter(QStringLiteral("1 = 0"), {});
+    } else {
+        // No unit chosen: a timekeeper or a viewer still sees only their units' employees.
+        const auto seen = zevra::data::Access::employeesSeen(*tNowWorks.database(), QStringLiteral("tab_N"));
+        if (!seen.sql.isEmpty())
+            tNowWorks.setServerFilter(seen.sql, seen.values);
     }
     dsNowWorks.setObjectName(QStringLiteral("dsNowWorks"));
 
