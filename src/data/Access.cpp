@@ -231,9 +231,9 @@ void Access::requireUnit(const Database &db, Action action, const QString &unit)
         throw AccessDenied(QStringLiteral("Роль «%1» дозволяє %2 лише своїх підрозділів (%3): виберіть підрозділ.")
                                .arg(title(grant.role), actionText(action), given));
     if (!unitsReached(db, grant).contains(unit.trimmed()))
-        throw AccessDenied(QStringLiteral("Роль «%1» дозволяє %2 лише своїх підрозділів (%3), а підрозділ «%4» до них не належить. "
-                                          "Нічого не змінено.")
-                               .arg(title(grant.role), actionText(action), given, shownInput(unit.trimmed())));
+        throw AccessDenied(QStringLiteral("Роль «%1» дозволяє %2 лише своїх підрозділів (%3), а підрозділ «%4» до них не належить.%5")
+                               .arg(title(grant.role), actionText(action), given, shownInput(unit.trimmed()),
+                                    action == Action::ReadUnit ? QString() : QStringLiteral(" Нічого не змінено.")));
 }
 
 void Access::requireAbsence(const Database &db, int tabN, const QDate &day) { AbsenceRights(db).require(tabN, day); }
