@@ -90,13 +90,16 @@ class BenchUser
 public:
     explicit BenchUser(Database &database) : m_database(database), m_password(auth::generatePassword())
     {
+        m_database.exec(QStringLiteral("DELETE FROM user_role WHERE ur_login = ?"), {login()});
         m_database.exec(QStringLiteral("DELETE FROM users WHERE user_name = ?"), {login()});
         m_database.exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"),
                         {login(), auth::hashPassword(m_password)});
+        m_database.exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) VALUES (?, 'admin')"), {login()});
     }
     ~BenchUser()
     {
         try {
+            m_database.exec(QStringLiteral("DELETE FROM user_role WHERE ur_login = ?"), {login()});
             m_database.exec(QStringLiteral("DELETE FROM users WHERE user_name = ?"), {login()});
         } catch (...) {
         }

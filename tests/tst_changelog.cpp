@@ -50,10 +50,13 @@ private:
     std::unique_ptr<TestDatabase> t;
 
     int logRows() { return t->scalar(QStringLiteral("SELECT count(*) FROM change_log")).toInt(); }
-    LogRow newest(Database &db)
+    // The newest row of the log, or of one table's rows in it.
+    LogRow newest(Database &db, const QString &table = {})
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT login, table_name, operation, row_key, tab_N, before_values, after_values "
-                                             "FROM change_log ORDER BY change_id DESC"));
+                                             "FROM change_log %1 ORDER BY change_id DESC")
+                                  .arg(table.isEmpty() ? QString() : QStringLiteral("WHERE table_name = ?")),
+                              table.isEmpty() ? QVariantList() : QVariantList{table});
         LogRow row;
         if (q.next())
             row = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4),
@@ -299,7 +302,8 @@ private Q_SLOTS:
              QStringLiteral("--database"), t->location()},
             {.input = "a long enough secret\n"});
         QVERIFY2(run.code == 0, qPrintable(run.err));
-        const LogRow row = newest();
+        // The login's role is logged beside it.
+        const LogRow row = newest(t->db(), QStringLiteral("users"));
         QCOMPARE(row.login, t->loggedAs(QStringLiteral("cli:") + systemUser()));
         QCOMPARE(row.table, QStringLiteral("users"));
         QCOMPARE(row.after, json(QStringLiteral(R"({"user_name":"carl"})")));

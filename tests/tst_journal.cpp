@@ -79,8 +79,10 @@ private Q_SLOTS:
         t->addAbsence(7, QDate(2026, 11, 3), 2, 8);
         t->setPeriod(QDate(2026, 11, 1));
         // Then two clerks: anna changes the absence, bob adds an employee.
-        t->openAsClerk(QStringLiteral("anna"))->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 6"));
-        t->openAsClerk(QStringLiteral("bob"))->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (8, 'Бойко')"));
+        const auto anna = t->openAsClerk(QStringLiteral("anna"));
+        const auto bob = t->openAsClerk(QStringLiteral("bob"));
+        anna->exec(QStringLiteral("UPDATE tabel SET tabel_hour = 6"));
+        bob->exec(QStringLiteral("INSERT INTO works (tab_N, f_rab) VALUES (8, 'Бойко')"));
     }
     void cleanup()
     {

@@ -321,6 +321,16 @@ private Q_SLOTS:
         });
         if (namesUnit)
             t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM units WHERE unit_code = 'x')"));
+        // One that names a role or a login's role names "x" too.
+        const auto names_ = [&](const char *referred) {
+            return std::any_of(schema.columns.begin(), schema.columns.end(), [&](const SchemaColumn &c) {
+                return c.notNull && c.references && QLatin1String(c.references) == QLatin1String(referred);
+            });
+        };
+        if (names_("role_kind(role_code)") || names_("user_role(ur_login)"))
+            t->exec(QStringLiteral("INSERT INTO role_kind (role_code, role_title) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM role_kind WHERE role_code = 'x')"));
+        if (names_("user_role(ur_login)"))
+            t->exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM user_role WHERE ur_login = 'x')"));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");

@@ -1,5 +1,7 @@
 #include "app/AbsenceRangeEntry.h"
 
+#include "data/Access.h"
+
 #include "base/Errors.h"
 #include "calendar/AbsenceDays.h"
 #include "data/ClosedMonths.h"
@@ -18,6 +20,7 @@
 
 namespace zevra::app {
 
+using data::Access;
 using data::Database;
 using data::Dialect;
 using data::PreparedStatement;
@@ -217,6 +220,7 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
     // The range lies in the working month; whether payroll closed it is read
     // under the lock too, since the dialog may have been open while it did.
     ClosedMonths::refuseChangeIn(m_database, range.first);
+    const Access::AbsenceRights rights(m_database);
     // Read again under the lock: the dialog may have been open while another clerk changed the books.
     if (!m_database.exec(QStringLiteral("SELECT 1 FROM reason WHERE id_nevih = ?") + dialect.rowLock(Dialect::RowLock::Kept),
                          {range.reason})
@@ -250,6 +254,7 @@ QList<AbsenceRangeResult> AbsenceRangeEntry::write(const AbsenceRange &range)
                 result.skipped << day.date;
                 continue;
             }
+            rights.require(tabN, day.date);
             insert.exec({tabN, dialect.dateTimeToDb(QDateTime(day.date, QTime(0, 0))), range.reason, day.hours});
             ++result.written;
         }

@@ -1,5 +1,7 @@
 #include "app/DatabaseCreation.h"
 
+#include "app/Logins.h"
+
 #include "auth/PasswordHash.h"
 #include "app/TargetDatabase.h"
 #include "data/Database.h"
@@ -55,8 +57,8 @@ void checkNewLogin(const QString &name, const QString &password, const QString &
 
 void addUser(data::Database &database, const QString &name, const QString &password)
 {
-    database.exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {name, auth::hashPassword(password)},
-                  QStringLiteral("users"));
+    // The first login manages the others.
+    addLogin(database, name, password, data::Role::Administrator, {});
 }
 
 } // namespace zevra::app

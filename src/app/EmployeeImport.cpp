@@ -1,5 +1,7 @@
 #include "app/EmployeeImport.h"
 
+#include "data/Access.h"
+
 #include "app/EmployeeRecord.h"
 #include "app/XlsxRows.h"
 #include "base/Errors.h"
@@ -364,6 +366,7 @@ EmployeeImportPlan checkEmployeeFile(data::Database &database, const QString &fi
 
 std::pair<int, int> importEmployees(data::Database &database, const EmployeeImportPlan &plan, const EmployeeImportOptions &options)
 {
+    data::Access::require(database, data::Action::EditEmployees);
     if (!plan.errors.isEmpty() && !options.withoutRowsInError)
         throw Error(QStringLiteral("Працівників не імпортовано: у файлі є помилки, нічого не записано."));
     if (plan.rows.isEmpty())

@@ -1,5 +1,7 @@
 #include "app/EmployeeRecord.h"
 
+#include "data/Access.h"
+
 #include "app/Units.h"
 #include "data/Dialect.h"
 #include "base/Errors.h"
@@ -174,6 +176,7 @@ QString sexOf(data::Database &database, int tabN)
 
 void setSex(data::Database &database, int tabN, const QString &sex)
 {
+    data::Access::require(database, data::Action::EditEmployees);
     const QString stored = checkedSex(sex);
     database.exec(QStringLiteral("INSERT INTO employee_person (person_tab_N, person_sex) VALUES (?, ?) "
                                  "ON CONFLICT (person_tab_N) DO UPDATE SET person_sex = excluded.person_sex"),

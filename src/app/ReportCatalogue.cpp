@@ -2,6 +2,7 @@
 
 #include "app/EmployeeRecord.h"
 #include "app/Units.h"
+#include "data/Access.h"
 
 #include "base/Errors.h"
 #include "data/Database.h"
@@ -77,9 +78,11 @@ PreparedReport prepared(std::unique_ptr<reports::PrintableReport> printable)
     return report;
 }
 
-// A unit's report covers whoever was in it, or in a unit under it, on any day of the period.
-reports::EmployeeScope scopeOf(const ReportRequest &request)
+// A unit's report covers whoever was in it, or in a unit under it, on any day
+// of the period; a timekeeper's and a viewer's only a unit of theirs.
+reports::EmployeeScope scopeOf(data::Database &database, const ReportRequest &request)
 {
+    data::Access::requireUnit(database, data::Action::ReadUnit, request.unit);
     if (request.unit.isEmpty())
         return {};
     const SqlCondition covered = coveredCondition(QStringLiteral("%1"), request.unit, request.first, request.last);
@@ -90,7 +93,7 @@ reports::EmployeeScope scopeOf(const ReportRequest &request)
 // Form П-5 of a unit: its name and head, and each employee's days in it.
 reports::EmployeeScope unitFormScope(data::Database &database, const ReportRequest &request)
 {
-    reports::EmployeeScope scope = scopeOf(request);
+    reports::EmployeeScope scope = scopeOf(database, request);
     if (request.unit.isEmpty())
         return scope;
     const UnitDetails unit = existingUnit(database, request.unit);
@@ -165,7 +168,7 @@ ReportKind timesheetKind()
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<TqrWorks1>(database, nullptr);
         report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
-        report->openFor(midnight(request.first), midnight(request.last), request.employee, scopeOf(request));
+        report->openFor(midnight(request.first), midnight(request.last), request.employee, scopeOf(database, request));
         return prepared(std::move(report));
     };
     kind.book = [](reports::PrintableReport &report) { return exports::timesheetBook(as<TqrWorks1>(report)); };
@@ -183,7 +186,7 @@ ReportKind chartKind()
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         auto report = std::make_unique<TqrAnaliz>(database, nullptr);
         report->qlDate->setCaption(reports::periodLine(midnight(request.first), midnight(request.last)));
-        report->openFor(midnight(request.first), midnight(request.last), scopeOf(request));
+        report->openFor(midnight(request.first), midnight(request.last), scopeOf(database, request));
         return prepared(std::move(report));
     };
     kind.book = [](reports::PrintableReport &report) { return exports::chartBook(as<TqrAnaliz>(report)); };
@@ -199,7 +202,7 @@ ReportKind totalsKind()
     kind.helpKeyword = QStringLiteral("Підсумки за причинами");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
         return prepared(std::make_unique<reports::TotalsReport>(database, midnight(request.first), midnight(request.last), request.employee,
-                                                                scopeOf(request)));
+                                                                scopeOf(database, request)));
     };
     kind.book = [](reports::PrintableReport &report) { return exports::totalsBook(as<reports::TotalsReport>(report)); };
     return kind;

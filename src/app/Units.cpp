@@ -1,6 +1,7 @@
 #include "app/Units.h"
 
 #include "base/Errors.h"
+#include "data/Access.h"
 #include "data/Database.h"
 #include "data/PersonnelTables.h"
 
@@ -20,10 +21,7 @@ QDate storedDate(const QVariant &value)
 
 QString unitTreeSql()
 {
-    // UNION, not UNION ALL: a loop another program made in the tree ends the walk
-    // instead of running for ever.
-    return QStringLiteral("WITH RECURSIVE below(code) AS (SELECT unit_code FROM units WHERE unit_code = ? "
-                          "UNION SELECT u.unit_code FROM units u JOIN below b ON u.unit_parent = b.code) ");
+    return data::unitTreeSql(QStringLiteral("SELECT unit_code FROM units WHERE unit_code = ?"));
 }
 
 QString unitAndBelowSql() { return unitTreeSql() + QStringLiteral("SELECT code FROM below"); }
@@ -81,15 +79,22 @@ UnitDetails unitDetails(data::Database &database, const QString &code)
 
 QList<UnitChoice> unitChoices(data::Database &database, ClosedUnits closed, const QString &kept)
 {
+    // A timekeeper or a viewer picks among their own units alone (read first:
+    // a statement run while another's rows are read on a server discards them).
+    const data::Grant grant = data::Access::grantOf(database);
+    const QStringList reached = data::Access::unitsReached(database, grant);
     QSqlQuery units = closed == ClosedUnits::Listed
         ? database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units ORDER BY unit_code"))
         : database.exec(QStringLiteral("SELECT unit_code, unit_name FROM units WHERE unit_closed IS NULL OR unit_code = ? ORDER BY unit_code"),
                         {kept});
     QList<UnitChoice> choices;
     while (units.next())
-        choices.append({units.value(0).toString(), QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed())});
+        if (grant.coversEveryUnit() || reached.contains(units.value(0).toString()))
+            choices.append({units.value(0).toString(), QStringLiteral("%1 — %2").arg(units.value(0).toString(), units.value(1).toString().trimmed())});
     return choices;
 }
+
+bool everyUnitOffered(data::Database &database) { return data::Access::grantOf(database).coversEveryUnit(); }
 
 UnitDetails existingUnit(data::Database &database, const QString &code)
 {

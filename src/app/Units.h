@@ -50,6 +50,9 @@ struct UnitChoice
 // The units to pick from, by code: all of them (a closed unit's months gone
 // by are still reported), or only those in use and `kept` even if closed since.
 enum class ClosedUnits { Listed, LeftOut };
+// A timekeeper's or a viewer's list holds their own units (and those under them) alone.
 QList<UnitChoice> unitChoices(data::Database &database, ClosedUnits closed, const QString &kept = {});
+// Whether the login may pick "every unit" (its role reaches them all).
+bool everyUnitOffered(data::Database &database);
 
 } // namespace zevra::app

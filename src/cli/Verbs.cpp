@@ -66,12 +66,18 @@ const QList<VerbSpec> &verbSpecs()
           value("employees", "N", "скільки працівників у прикладі"),
           value("absences", "M", "скільки невиходів у прикладі")}},
         {QStringLiteral("user"),
-         forms({"user add|passwd|remove|list [ІМ'Я] [--password-stdin] [--force]"}),
-         QString::fromUtf8("Керувати користувачами: додати, змінити пароль, вилучити, перелічити. Пароль запитується без "
-                           "відлуння; останнього користувача вилучає лише remove ІМ'Я --force."),
+         forms({"user add ІМ'Я [--role РОЛЬ] [--units КОДИ] [--password-stdin]", "user role ІМ'Я РОЛЬ [--units КОДИ]",
+                "user passwd|remove|list [ІМ'Я] [--password-stdin] [--force]", "user sync"}),
+         QString::fromUtf8("Керувати користувачами: додати, дати роль (адміністратор, кадровик, табельник, перегляд) і "
+                           "підрозділи, змінити пароль, вилучити, перелічити; sync створює й оновлює ролі сервера PostgreSQL "
+                           "за ролями користувачів. Пароль запитується без відлуння; останнього користувача вилучає лише "
+                           "remove ІМ'Я --force."),
          {flag("password-stdin", "прочитати пароль зі стандартного входу"),
-          flag("force", "вилучити й останнього користувача")},
-         {QStringLiteral("add"), QStringLiteral("passwd"), QStringLiteral("remove"), QStringLiteral("list")}},
+          flag("force", "вилучити й останнього користувача"),
+          value("role", "РОЛЬ", "роль нового користувача: адміністратор, кадровик, табельник або перегляд"),
+          value("units", "КОДИ", "коди підрозділів табельника чи перегляду через кому, як Ц1,Ц2")},
+         {QStringLiteral("add"), QStringLiteral("role"), QStringLiteral("passwd"), QStringLiteral("remove"), QStringLiteral("list"),
+          QStringLiteral("sync")}},
         {QStringLiteral("import"),
          forms({"import СТАРА.mdb [--replace] [--timeout С]"}),
          QString::fromUtf8("Перенести дані зі старої бази Access у нову або порожню базу даних."),

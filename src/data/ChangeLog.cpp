@@ -214,6 +214,8 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"employee_record", "rec_tab_N"},
         {"employee_person", "person_tab_N"},
         {"login_unit"},
+        {"user_role"},
+        {"role_unit"},
     };
     return tables;
 }

@@ -1,5 +1,6 @@
 #include "data/ClosedMonths.h"
 
+#include "data/Access.h"
 #include "data/ClosedMonthDigests.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
@@ -61,6 +62,7 @@ void ClosedMonths::refuseChangeIn(const Database &db, const QDate &date)
 
 void ClosedMonths::closeThrough(Database &db, const QDate &month)
 {
+    Access::require(db, Action::CloseMonth);
     Transaction transaction(db, Database::Lock::Write);
     lockAbsences(db);
     const QDate current = firstOpenMonth(db);
@@ -74,6 +76,7 @@ void ClosedMonths::closeThrough(Database &db, const QDate &month)
 
 void ClosedMonths::openFrom(Database &db, const QDate &month)
 {
+    Access::require(db, Action::CloseMonth);
     Transaction transaction(db, Database::Lock::Write);
     lockAbsences(db);
     const QDate current = firstOpenMonth(db);
@@ -132,6 +135,8 @@ DatabaseError ClosedMonths::refusalOf(const QString &engineText)
 
 QString ClosedMonths::monthsToClose(const Database &db, const QDate &month)
 {
+    // Refused before the clerk is asked.
+    Access::require(db, Action::CloseMonth);
     const QDate last = monthOf(month);
     const QDate current = firstOpenMonth(db);
     // Refused before any question about it: there is nothing to close.

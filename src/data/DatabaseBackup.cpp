@@ -1,5 +1,8 @@
 #include "data/DatabaseBackup.h"
 
+#include "data/Access.h"
+#include "data/ServerRoles.h"
+
 #include "base/Errors.h"
 #include "data/ChangeLog.h"
 #include "data/EmployeeSearchKeys.h"
@@ -147,7 +150,7 @@ QString dropZevraObjects()
     QStringList statements;
     for (const SchemaTable &table : Schema::all())
         statements << QStringLiteral("DROP %1 IF EXISTS %2 CASCADE;").arg(table.isView ? QStringLiteral("VIEW") : QStringLiteral("TABLE"), table.nameText());
-    for (const QString &function : ChangeLog::serverFunctions() + EmployeeSearchKeys::serverFunctions())
+    for (const QString &function : ChangeLog::serverFunctions() + EmployeeSearchKeys::serverFunctions() + ServerRoles::serverFunctions())
         statements << QStringLiteral("DROP FUNCTION IF EXISTS %1 CASCADE;").arg(function);
     return statements.join(u' ');
 }
@@ -241,6 +244,7 @@ DatabaseRestore restoreServerDatabase(const QString &location, const QString &ba
 
 void backUpDatabase(const Database &db, const QString &target)
 {
+    Access::require(db, Action::BackUp);
     if (db.dialect().isSqlite())
         copyDatabaseFile(db, target);
     else

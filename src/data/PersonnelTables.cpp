@@ -1,6 +1,8 @@
 #include "data/PersonnelTables.h"
 
+#include "data/Access.h"
 #include "data/ChangeLog.h"
+#include "data/ServerRoles.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -34,6 +36,31 @@ void addEmployeeRecords(Database &db)
 }
 
 void addLoginUnits(Database &db) { createAudited(db, u"login_unit"); }
+
+void addRoles(Database &db)
+{
+    db.exec(Schema::createStatement(Schema::table(u"role_kind"), db.dialect().isSqlite()));
+    for (Role role : Access::roles())
+        db.exec(QStringLiteral("INSERT INTO role_kind (role_code, role_title) VALUES (?, ?)"), {Access::code(role), Access::title(role)});
+    createAudited(db, u"user_role");
+    createAudited(db, u"role_unit");
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX role_unit_login_unit ON role_unit (ru_login, ru_unit)"));
+    db.exec(QStringLiteral("CREATE INDEX role_unit_unit ON role_unit (ru_unit)"));
+    db.exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) SELECT DISTINCT user_name, ? FROM users "
+                           "WHERE user_name IS NOT NULL AND user_name <> ''"),
+            {Access::code(Role::Administrator)});
+    if (!db.dialect().isSqlite())
+        ServerRoles::createPolicies(db);
+}
+
+QString unitTreeSql(const QString &seed)
+{
+    // UNION, not UNION ALL: a loop another program made in the tree ends the walk
+    // instead of running for ever.
+    return QStringLiteral("WITH RECURSIVE below(code) AS (%1 "
+                          "UNION SELECT u.unit_code FROM units u JOIN below b ON u.unit_parent = b.code) ")
+        .arg(seed);
+}
 
 QString unitInUseText()
 {

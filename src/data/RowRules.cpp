@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "calendar/TimesheetCodes.h"
+#include "data/Access.h"
 #include "data/Database.h"
 #include "data/EnterpriseDetails.h"
 #include "data/Schema.h"
@@ -133,7 +134,36 @@ struct TableRule
     void (*check)(const Database &, RowRules::Row &);
 };
 
+// A login's role row names a login there is, and keeps its login: a login is
+// added, with its password, and removed as a whole (app/Logins).
+void checkUserRole(const Database &db, RowRules::Row &row)
+{
+    if (!row.isNew() && row.isWritten(u"ur_login"))
+        throw ValidationError(QStringLiteral("Логін користувача не змінюють: додайте нового користувача, а цього вилучіть."));
+    if (row.isNew() && !db.exec(QStringLiteral("SELECT 1 FROM users WHERE user_name = ?"), {row.text(u"ur_login")}).next())
+        throw ValidationError(QStringLiteral("Користувача «%1» немає: його додають кнопкою «Додати…» разом із паролем.")
+                                  .arg(shownInput(row.text(u"ur_login"))));
+    if (row.isWritten(u"ur_role") && !Access::roleFromText(row.text(u"ur_role")))
+        throw ValidationError(QStringLiteral("Оберіть роль зі списку."));
+    // A role that reaches every unit keeps no units of its own.
+    if (row.isWritten(u"ur_role") && !Access::takesUnits(*Access::roleFromText(row.text(u"ur_role"))))
+        db.exec(QStringLiteral("DELETE FROM role_unit WHERE ru_login = ?"), {row.text(u"ur_login")});
+}
+
+// A unit is given to a role that takes units, and only a unit of the book.
+void checkRoleUnit(const Database &db, RowRules::Row &row)
+{
+    QSqlQuery role = db.exec(QStringLiteral("SELECT ur_role FROM user_role WHERE ur_login = ?"), {row.text(u"ru_login")});
+    const std::optional<Role> given = role.next() ? Access::roleFromText(role.value(0).toString()) : std::nullopt;
+    if (given && !Access::takesUnits(*given))
+        throw ValidationError(Access::unitsNotTakenText(*given));
+    if (row.isWritten(u"ru_unit") && !db.exec(QStringLiteral("SELECT 1 FROM units WHERE unit_code = ?"), {row.text(u"ru_unit")}).next())
+        throw ValidationError(QStringLiteral("Підрозділу з кодом «%1» немає в довіднику.").arg(shownInput(row.text(u"ru_unit"))));
+}
+
 constexpr TableRule rules[] = {
+    {u"user_role", checkUserRole},
+    {u"role_unit", checkRoleUnit},
     {u"work_week", checkWorkWeek},
     {u"special_day", checkSpecialDay},
     {u"martial_law", checkMartialLaw},

@@ -193,6 +193,27 @@ constexpr SchemaColumn loginUnit[] = {
      .deletedWithReferred = true},
 };
 
+// The roles a login may have (version 15), one row each, seeded by the step:
+// what the role may do is the program's (data/Access), its name the clerk's.
+constexpr SchemaColumn roleKind[] = {
+    {.name = "role_code", .type = T::Text, .size = 20, .title = u"Код ролі", .notNull = true, .primaryKey = true},
+    {.name = "role_title", .type = T::Text, .size = 40, .title = u"Роль", .notNull = true},
+};
+
+// Each login's one role, and the units a timekeeper or a viewer is given
+// (the unit and those under it); a login without a role row may do nothing.
+constexpr SchemaColumn userRole[] = {
+    {.name = "ur_login", .type = T::Text, .size = 50, .title = u"Логін", .notNull = true, .primaryKey = true},
+    {.name = "ur_role", .type = T::Text, .size = 20, .title = u"Роль", .notNull = true, .references = "role_kind(role_code)"},
+};
+
+constexpr SchemaColumn roleUnit[] = {
+    {.name = "ru_login", .type = T::Text, .size = 50, .title = u"Логін", .notNull = true, .references = "user_role(ur_login)",
+     .deletedWithReferred = true},
+    {.name = "ru_unit", .type = T::Text, .size = 10, .title = u"Підрозділ", .notNull = true, .references = "units(unit_code)",
+     .deletedWithReferred = true},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N", .title = u"Працівники"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih", .title = u"Причини невиходів"},
@@ -226,6 +247,10 @@ constexpr SchemaTable tables[] = {
      .title = u"Стать працівників"},
     {.name = "login_unit", .isView = false, .columns = loginUnit, .sinceVersion = 13, .order = "lu_login",
      .title = u"Робочі підрозділи користувачів"},
+    {.name = "role_kind", .isView = false, .columns = roleKind, .sinceVersion = 15, .order = "role_code", .title = u"Ролі"},
+    {.name = "user_role", .isView = false, .columns = userRole, .sinceVersion = 15, .order = "ur_login", .title = u"Ролі користувачів"},
+    {.name = "role_unit", .isView = false, .columns = roleUnit, .sinceVersion = 15, .order = "ru_login;ru_unit",
+     .title = u"Підрозділи користувачів", .rowKey = "ru_login;ru_unit"},
     {.name = "closed_month_digest", .isView = false, .columns = closedMonthDigest, .sinceVersion = 16, .order = "digest_month",
      .sqliteOnly = true},
     {.name = "closed_month_absence", .isView = false, .columns = closedMonthAbsence, .sinceVersion = 16,

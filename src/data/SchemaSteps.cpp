@@ -91,6 +91,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {12, QStringLiteral("кадрові дані працівників: підрозділ, посада, режим роботи, стать"), addEmployeeRecords},
         {13, QStringLiteral("робочий підрозділ кожного логіна"), addLoginUnits},
         {14, QStringLiteral("як графи табеля П-5 враховують години; відрядження як відпрацьований час"), addHoursCounting},
+        {15, QStringLiteral("ролі користувачів і їхні підрозділи"), addRoles},
         {16, QStringLiteral("контрольні суми закритих місяців"), ClosedMonthDigests::createTables},
         {17, QStringLiteral("журнал змін, який не підробити: ланцюжок записів у файлі, права сервера"), ChangeLog::protect},
     };

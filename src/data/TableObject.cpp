@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Database.h"
+#include "data/Access.h"
 #include "data/RowRules.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
@@ -376,6 +377,20 @@ void TableObject::writeRow(Row &row, const QVector<bool> &changed)
     // under a master another user renumbered or removed meanwhile.
     const TableObject *master = masterTable();
     Transaction transaction(*database(), master ? Database::Lock::Write : Database::Lock::Deferred);
+    // Who may write it is read in the write's own transaction, so that a
+    // connection the server dropped is reported as for the write itself.
+    if (row.isNew) {
+        Access::checkRowWrite(*database(), m_tableName, nullptr, &checked);
+    } else {
+        // The row as read, so that a row is moved neither from nor into what the login may not change.
+        QVector<QVariant> read = row.original;
+        const QVector<int> data = dataFieldIndexes();
+        read.resize(data.size());
+        RowRules::Row before(false, row.rowId);
+        for (int i = 0; i < data.size(); ++i)
+            before.add(field(data[i])->name(), &read[i], false);
+        Access::checkRowWrite(*database(), m_tableName, &before, &checked);
+    }
     if (master)
         checkMasterRow(*master);
     QSqlQuery query = database()->exec(sql + returning, values, m_tableName);
@@ -426,6 +441,7 @@ void TableObject::deleteRow(const Row &row)
         RowRules::Row checked(false, row.rowId);
         for (int index : dataFieldIndexes())
             checked.add(field(index)->name(), &read.values[index], false);
+        Access::checkRowWrite(*database(), m_tableName, &checked, nullptr);
         RowRules::applyToDelete(*database(), m_tableName, checked);
     }
     QVariantList values;

@@ -33,6 +33,8 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fWorkingUnit"), QStringLiteral("підрозділи")},
         {QStringLiteral("fEmployeeCard"), QStringLiteral("картка працівника")},
         {QStringLiteral("fEmployeeImport"), QStringLiteral("імпорт працівників")},
+        {QStringLiteral("fUsers"), QStringLiteral("користувачі та ролі")},
+        {QStringLiteral("fNewLogin"), QStringLiteral("користувачі та ролі")},
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "import/ImportWriter.h"
 
+#include "data/Access.h"
+
 #include "data/AbsenceRules.h"
 #include "data/ClosedMonths.h"
 
@@ -689,6 +691,8 @@ void ImportWriter::plan(const LegacyFile &file)
 
 void ImportWriter::checkTarget(Database &database, bool replace)
 {
+    // The import brings every table, the logins among them.
+    data::Access::require(database, data::Action::ManageUsers);
     const QStringList tables = database.connection().tables(QSql::Tables) + database.connection().tables(QSql::Views);
     if (tables.isEmpty())
         return; // a new database: the import creates the schema

@@ -1,5 +1,7 @@
 #include "recording/enterprise.h"
 
+#include "data/Access.h"
+
 #include "ui_enterprise.h"
 
 #include "data/Database.h"
@@ -83,7 +85,10 @@ void TfEnterprise::open(zevra::data::Database &db)
     tEnterprise.open();
     if (tEnterprise.rowCount() > 0)
         return;
-    // The row the upgrade made is gone (another tool deleted it): the form has one again.
+    // The row the upgrade made is gone (another tool deleted it): the form has one
+    // again, made by whoever may edit the books.
+    if (!zevra::data::Access::mayWrite(db, u"enterprise"))
+        return;
     db.exec(QStringLiteral("INSERT INTO enterprise (ent_id) VALUES (?)"), {zevra::data::EnterpriseDetails::rowKey});
     tEnterprise.close();
     tEnterprise.open();

@@ -1,5 +1,7 @@
 #include "recording/rangeworks.h"
 
+#include "data/Access.h"
+
 #include "ui_rangeworks.h"
 
 #include "app/AbsenceRangeEntry.h"
@@ -50,6 +52,10 @@ void TfRangeWorks::declareData()
     tNowWorks.setReadOnly(true);
     for (const char16_t *column : {u"tab_N", u"f_rab", u"name_rab", u"o_rab"})
         tNowWorks.addField(nowWorks.column(column));
+    // A timekeeper ticks among their own units' employees.
+    const auto seen = zevra::data::Access::employeesSeen(*tNowWorks.database(), QStringLiteral("tab_N"));
+    if (!seen.sql.isEmpty())
+        tNowWorks.setServerFilter(seen.sql, seen.values);
     tNowWorks.addCalculatedField(markField, zevra::data::FieldType::Text, 1);
     tNowWorks.setCalcFields([this](Dataset &d) {
         d.fieldByName(markField)->setValue(m_ticked.contains(int(d.fieldByName(QStringLiteral("tab_N"))->asInteger()))

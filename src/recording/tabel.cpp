@@ -5,6 +5,7 @@
 #include "app/AbsenceRangeEntry.h"
 #include "app/EmployeeRecord.h"
 #include "app/TimesheetRules.h"
+#include "data/Access.h"
 #include "base/Errors.h"
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
@@ -82,6 +83,11 @@ void TfTabel::declareData()
         const zevra::app::SqlCondition covered =
             zevra::app::coveredCondition(QStringLiteral("tab_N"), m_unit, m_month, m_month.addMonths(1).addDays(-1));
         tNowWorks.setServerFilter(covered.sql, covered.values);
+    } else {
+        // No unit chosen: a timekeeper or a viewer still sees only their units' employees.
+        const auto seen = zevra::data::Access::employeesSeen(*tNowWorks.database(), QStringLiteral("tab_N"));
+        if (!seen.sql.isEmpty())
+            tNowWorks.setServerFilter(seen.sql, seen.values);
     }
     dsNowWorks.setObjectName(QStringLiteral("dsNowWorks"));
 

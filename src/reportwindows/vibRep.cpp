@@ -129,6 +129,11 @@ void TfReport::fillUnits(const QString &unit)
     ui->cbUnit->setChecked(!unit.isEmpty() && chosen >= 0);
     ui->cbUnit->setEnabled(ui->unitBox->count() > 0);
     ui->unitBox->setEnabled(ui->unitBox->count() > 0);
+    // A timekeeper's or a viewer's reports are always of a unit of theirs.
+    if (!zevra::app::everyUnitOffered(m_db)) {
+        ui->cbUnit->setChecked(ui->unitBox->count() > 0);
+        ui->cbUnit->setEnabled(false);
+    }
 }
 
 QString TfReport::chosenUnit() const { return ui->cbUnit->isChecked() ? ui->unitBox->currentData().toString() : QString(); }

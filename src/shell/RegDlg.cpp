@@ -3,6 +3,7 @@
 #include "ui_RegDlg.h"
 
 #include "auth/LoginCheck.h"
+#include "data/Access.h"
 #include "data/Database.h"
 #include "data/QueryObject.h"
 #include "help/HelpKeywords.h"
@@ -32,7 +33,10 @@ void TfRegDlg::bStartClick()
     const QString password = ui->ePsw->text();
     // A database error is shown and leaves LoginOk() false: the program then ends.
     zevra::widgets::guarded(this, [&] {
-        m_loginOk = zevra::auth::checkLogin(*ADOQuery1, login, password);
+        const bool passwordOk = zevra::auth::checkLogin(*ADOQuery1, login, password);
+        if (passwordOk)
+            zevra::data::Access::checkSignIn(*ADOQuery1->database(), login);
+        m_loginOk = passwordOk;
         // Every change from now on is logged as the clerk who signed in.
         if (m_loginOk)
             ADOQuery1->database()->setLogin(login);

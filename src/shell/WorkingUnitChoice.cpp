@@ -14,7 +14,8 @@ TfWorkingUnit::TfWorkingUnit(zevra::data::Database &db, const QString &current, 
     setFont(zevra::widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(size());
     zevra::help::setHelpKeyword(*this, QStringLiteral("fWorkingUnit"));
-    ui->unitBox->addItem(QStringLiteral("Усі підрозділи"), QString());
+    if (zevra::app::everyUnitOffered(db))
+        ui->unitBox->addItem(QStringLiteral("Усі підрозділи"), QString());
     // The units in use, and the one chosen before even if closed since.
     for (const zevra::app::UnitChoice &choice : zevra::app::unitChoices(db, zevra::app::ClosedUnits::LeftOut, current))
         ui->unitBox->addItem(choice.caption, choice.code);

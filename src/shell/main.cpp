@@ -4,6 +4,7 @@
 
 #include "data/ClosedMonths.h"
 #include "data/DailyBackup.h"
+#include "data/Access.h"
 #include "data/Database.h"
 #include "data/DatabaseBackup.h"
 #include "data/TableObject.h"
@@ -13,6 +14,7 @@
 #include "recording/codes.h"
 #include "recording/enterprise.h"
 #include "recording/units.h"
+#include "recording/users.h"
 #include "recording/employeeimport.h"
 #include "shell/WorkingUnitChoice.h"
 #include "app/WorkingUnit.h"
@@ -72,6 +74,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
     connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
     connect(ui->units, &QAction::triggered, this, &TfMain::unitsClick);
+    connect(ui->users, &QAction::triggered, this, &TfMain::usersClick);
     connect(ui->workingUnit, &QAction::triggered, this, &TfMain::workingUnitClick);
     connect(ui->employeeImport, &QAction::triggered, this, &TfMain::employeeImportClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
@@ -123,6 +126,7 @@ TfMain::StartUp TfMain::FormCreate()
         setPeriod(tDate->eof() ? zevra::dates::zeroDate() : data->asDateTime());
     });
     guarded(this, [&] { setWorkingUnit(zevra::app::workingUnit(*ADOConnection1, ADOConnection1->login())); });
+    guarded(this, [&] { offerWhatTheRoleAllows(); });
     guarded(this, [&] { warnOfChangedClosedMonths(); });
     return StartUp::Ready;
 }
@@ -286,6 +290,30 @@ void TfMain::enterpriseDetailsClick()
 {
     guarded(this, [&] {
         TfEnterprise window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::offerWhatTheRoleAllows()
+{
+    using zevra::data::Action;
+    const zevra::data::Role role = zevra::data::Access::grantOf(database()).role;
+    const auto allow = [&](QAction *action, Action what) { action->setEnabled(action->isEnabled() && zevra::data::Access::allows(role, what)); };
+    // The books open for reading to every role; their grids are read-only where the role may not write.
+    allow(ui->users, Action::ManageUsers);
+    allow(ui->employeeImport, Action::EditEmployees);
+    allow(ui->nCloseMonth, Action::CloseMonth);
+    allow(ui->N6, Action::ChangeWorkingMonth);
+    allow(ui->nBackup, Action::BackUp);
+    allow(ui->nDailyBackup, Action::BackUp);
+}
+
+void TfMain::usersClick()
+{
+    guarded(this, [&] {
+        // Not even read by another role: the logins and whose units are whose.
+        zevra::data::Access::require(database(), zevra::data::Action::ManageUsers);
+        TfUsers window(database(), this);
         window.exec();
     });
 }

@@ -77,6 +77,7 @@ public Q_SLOTS:
     void N7Click();
     void N8Click();
     void worksClick();
+    void usersClick();
     void N3Click();
     void timesheetCodesClick();
     void workCalendarClick();
@@ -95,6 +96,8 @@ public Q_SLOTS:
 private:
     void warnOfChangedClosedMonths();
     void setPeriodCaption(const QString &text);
+    // The menu items of what the login's role may not do are disabled (data::Access).
+    void offerWhatTheRoleAllows();
     void storePeriod(const QDateTime &period);
     void setPeriod(const QDateTime &period);
 

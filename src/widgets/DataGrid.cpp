@@ -1,5 +1,8 @@
 #include "widgets/DataGrid.h"
 
+#include "data/Access.h"
+#include "data/TableObject.h"
+
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "base/Errors.h"
@@ -89,6 +92,10 @@ void DataGrid::setDataSource(data::DataSource *source)
     }
     m_dataset = source ? source->dataset() : nullptr;
     m_model->setDataSource(source);
+    // A table the login's role may not write is read in its grid, never typed into.
+    const auto *table = qobject_cast<const data::TableObject *>(m_dataset);
+    m_roleReadOnly = table && table->database() && !data::Access::mayWrite(*table->database(), table->tableName());
+    m_model->setReadOnly(m_readOnly || m_roleReadOnly);
     if (m_dataset) {
         // Whoever posts or moves the dataset (a master grid, a window closing)
         // first gets the typing of an open cell.
@@ -144,10 +151,10 @@ void DataGrid::setReadOnly(bool readOnly)
     if (readOnly)
         closeCellEditor();
     m_readOnly = readOnly;
-    m_model->setReadOnly(readOnly);
+    m_model->setReadOnly(readOnly || m_roleReadOnly);
 }
 
-bool DataGrid::isReadOnly() const { return m_readOnly || m_model->isReadOnly(); }
+bool DataGrid::isReadOnly() const { return m_readOnly || m_roleReadOnly || m_model->isReadOnly(); }
 
 QColor DataGrid::infoBackground() { return QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase); }
 

@@ -148,6 +148,8 @@ private:
     QVector<int> m_widths;   // per column; 0 until known
     int m_column = 0;
     bool m_readOnly = false;
+    // Read-only by the login's role (data::Access), whatever the window asks.
+    bool m_roleReadOnly = false;
     bool m_fixedRows = false;
     bool m_titlesWhole = false;
     bool m_deleteInUkrainian = false;

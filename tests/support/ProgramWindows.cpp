@@ -12,7 +12,9 @@
 #include "recording/rangeworks.h"
 #include "recording/reason.h"
 #include "recording/tabel.h"
+#include "recording/newlogin.h"
 #include "recording/units.h"
+#include "recording/users.h"
 #include "recording/workcalendar.h"
 #include "recording/works.h"
 #include "reportwindows/Period.h"
@@ -67,6 +69,8 @@ const std::vector<std::pair<QString, Maker>> &makers()
          [](TestDatabase &) { return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки")); }},
         {QStringLiteral("fOtherDatabase"), [](TestDatabase &) { return std::make_unique<TfOtherDatabase>(); }},
         {QStringLiteral("fUnits"), [](TestDatabase &t) { return std::make_unique<TfUnits>(t.db()); }},
+        {QStringLiteral("fUsers"), [](TestDatabase &t) { return std::make_unique<TfUsers>(t.db()); }},
+        {QStringLiteral("fNewLogin"), [](TestDatabase &t) { return std::make_unique<TfNewLogin>(t.db()); }},
         {QStringLiteral("fWorkingUnit"), [](TestDatabase &t) { return std::make_unique<TfWorkingUnit>(t.db(), QString()); }},
         {QStringLiteral("fEmployeeImport"), [](TestDatabase &t) { return std::make_unique<TfEmployeeImport>(t.db()); }},
         // The card of the employee book's current row: the book's table kept by the card.

@@ -4,6 +4,7 @@
 
 #include "auth/PasswordHash.h"
 #include "data/ChangeLog.h"
+#include "data/ServerRoles.h"
 #include "data/Dialect.h"
 #include "data/Transaction.h"
 
@@ -155,9 +156,16 @@ QString TestDatabase::makeServerClerk(const QString &role)
     // Roles are the server's, shared by the tests running at once: whichever makes it first.
     exec(QStringLiteral("DO $do$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $do$")
              .arg(quoted));
+    // The clerk is one of the program's logins too, an administrator: the
+    // server's policies and the data layer both ask the roles table.
+    exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) SELECT ?, '-' WHERE NOT EXISTS (SELECT 1 FROM users WHERE user_name = ?)"), {role, role});
+    exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) SELECT ?, 'admin' WHERE NOT EXISTS (SELECT 1 FROM user_role WHERE ur_login = ?)"),
+         {role, role});
     exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(quoted));
     exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(quoted));
     exec(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(quoted));
+    for (const QString &function : data::ServerRoles::serverFunctions())
+        exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(function, quoted));
     data::ChangeLog::revokeServerLogWrites(*m_db);
     return role;
 }
@@ -236,6 +244,15 @@ void TestDatabase::setPeriod(const QDate &date)
 void TestDatabase::addUser(const QString &login, const QString &password)
 {
     exec(QStringLiteral("INSERT INTO users (user_name, user_pasw) VALUES (?, ?)"), {login, auth::hashPassword(password)});
+    // As a login is added while nobody has given roles: an administrator (on a
+    // database of a version with roles; a second row of one login, as an older one holds, shares the first's).
+    const bool hasRoles = scalar(isPostgres() ? QStringLiteral("SELECT to_regclass('user_role') IS NOT NULL")
+                                              : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'user_role'"))
+                              .toBool();
+    if (hasRoles)
+        exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) SELECT ?, 'admin' WHERE NOT EXISTS "
+                            "(SELECT 1 FROM user_role WHERE ur_login = ?)"),
+             {login, login});
 }
 
 } // namespace zevra::test
