@@ -1,24 +1,25 @@
 #include "reportengine/PdfWriter.h"
 
-#include "reportengine/PrintableReport.h"
 #include "data/SavedFile.h"
+#include "reportengine/LayoutPainter.h"
+#include "reportengine/PdfDocument.h"
+#include "reportengine/PrintableReport.h"
+#include "reportengine/TextShapes.h"
 
-#include <QPdfWriter>
+#include <optional>
 
 namespace zevra::reports {
 
 int writePdf(PrintableReport &report, const QString &fileName, const PrintProgress &progress)
 {
     data::SavedFile file(fileName);
-    int pages = 0;
-    {
-        QPdfWriter writer(&file.device());
-        if (!report.reportTitle().isEmpty())
-            writer.setTitle(report.reportTitle());
-        writer.setCreator(QStringLiteral("Зевра"));
-        writer.setResolution(600);
-        pages = report.print(writer, progress);
-    }
+    const std::unique_ptr<LayoutRun> run = report.startLayout();
+    PdfDocument document(file.device(), run->paper, report.reportTitle());
+    TextShapes shapes(document.shapingDevice());
+    const int pages = LayoutPainter::spoolAndDraw(
+        *run, PdfDocument::dpi, PdfDocument::dpi, progress, [&](ShapingAhead::Store shaped) { shapes.adopt(std::move(shaped)); },
+        [&](const LayoutPage &page) { document.addPage(page, shapes); });
+    document.finish();
     file.commit();
     return pages;
 }

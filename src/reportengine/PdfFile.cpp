@@ -1,0 +1,124 @@
+#include "reportengine/PdfFile.h"
+
+#include "base/Errors.h"
+
+#include <libdeflate.h>
+
+namespace zevra::reports {
+
+namespace {
+
+// Objects per object stream: enough that deflate finds the repetition among
+// them, few enough that a reader finds one without inflating much.
+constexpr std::size_t objectsPerStream = 200;
+// libdeflate's fastest level: a page's content is small and very repetitive,
+// and higher levels cost several times the time for a few per cent.
+constexpr int deflateLevel = 1;
+
+[[noreturn]] void cannotWrite()
+{
+    throw Error(QStringLiteral("Не вдалося записати файл PDF: перевірте місце на диску."));
+}
+
+} // namespace
+
+PdfFile::PdfFile(QIODevice &out) : m_out(out), m_compressor(libdeflate_alloc_compressor(deflateLevel))
+{
+    if (!m_compressor)
+        throw Error(QStringLiteral("Не вдалося почати файл PDF: бракує пам'яті."));
+    // PDF 1.7 (object and cross-reference streams); the second line marks the file binary.
+    write(QByteArrayLiteral("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
+}
+
+PdfFile::~PdfFile() { libdeflate_free_compressor(m_compressor); }
+
+QByteArray PdfFile::ref(int number) { return QByteArray::number(number) + " 0 R"; }
+
+int PdfFile::reserve()
+{
+    m_entries.push_back(Entry{});
+    return int(m_entries.size() - 1);
+}
+
+void PdfFile::write(const QByteArray &bytes)
+{
+    if (m_out.write(bytes) != bytes.size())
+        cannotWrite();
+    m_offset += bytes.size();
+}
+
+void PdfFile::startObject(int number)
+{
+    m_entries.at(std::size_t(number)) = Entry{1, quint32(m_offset), 0};
+    write(QByteArray::number(number) + " 0 obj\n");
+}
+
+QByteArray PdfFile::deflate(const QByteArray &data)
+{
+    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor, std::size_t(data.size()));
+    if (m_deflated.size() < qsizetype(bound))
+        m_deflated.resize(qsizetype(bound));
+    const std::size_t size = libdeflate_zlib_compress(m_compressor, data.constData(), std::size_t(data.size()), m_deflated.data(), bound);
+    if (size == 0)
+        cannotWrite();
+    return QByteArray(m_deflated.constData(), qsizetype(size));
+}
+
+void PdfFile::putObject(int number, const QByteArray &body)
+{
+    m_entries.at(std::size_t(number)) = Entry{2, 0, quint16(m_streamObjects.size())};
+    m_streamObjects.push_back(number);
+    m_streamIndex += QByteArray::number(number) + ' ' + QByteArray::number(m_streamBodies.size()) + ' ';
+    m_streamBodies += body;
+    m_streamBodies += '\n';
+    if (m_streamObjects.size() >= objectsPerStream)
+        flushObjectStream();
+}
+
+void PdfFile::putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress)
+{
+    const QByteArray packed = compress ? deflate(data) : data;
+    startObject(number);
+    write("<<" + entries + (compress ? "/Filter/FlateDecode" : "") + "/Length " + QByteArray::number(packed.size()) + ">>\nstream\n");
+    write(packed);
+    write(QByteArrayLiteral("\nendstream\nendobj\n"));
+}
+
+void PdfFile::flushObjectStream()
+{
+    if (m_streamObjects.empty())
+        return;
+    const int number = reserve();
+    for (std::size_t i = 0; i < m_streamObjects.size(); ++i)
+        m_entries[std::size_t(m_streamObjects[i])].field2 = quint32(number);
+    const QByteArray entries = "/Type/ObjStm/N " + QByteArray::number(qsizetype(m_streamObjects.size())) + "/First " +
+                               QByteArray::number(m_streamIndex.size());
+    putStream(number, entries, m_streamIndex + m_streamBodies);
+    m_streamIndex.clear();
+    m_streamBodies.clear();
+    m_streamObjects.clear();
+}
+
+void PdfFile::finish(const QByteArray &trailerEntries)
+{
+    flushObjectStream();
+    const int xref = reserve();
+    m_entries[std::size_t(xref)] = Entry{1, quint32(m_offset), 0};
+    // Each entry: its type in one byte, an offset or an object stream in four, an index in two.
+    QByteArray table;
+    table.reserve(qsizetype(m_entries.size() * 7));
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry &e = m_entries[i];
+        if (i > 0 && e.type == 0)
+            throw Error(QStringLiteral("Файл PDF вийшов неповним: об'єкт %1 не записано.").arg(i));
+        const quint32 f2 = i == 0 ? 0 : e.field2;
+        const quint16 f3 = i == 0 ? 0xFFFF : e.field3;
+        const char bytes[7] = {char(e.type), char(f2 >> 24), char(f2 >> 16), char(f2 >> 8), char(f2), char(f3 >> 8), char(f3)};
+        table.append(bytes, 7);
+    }
+    const qint64 at = m_offset;
+    putStream(xref, "/Type/XRef/Size " + QByteArray::number(qsizetype(m_entries.size())) + "/W[1 4 2]" + trailerEntries, table);
+    write("startxref\n" + QByteArray::number(at) + "\n%%EOF\n");
+}
+
+} // namespace zevra::reports

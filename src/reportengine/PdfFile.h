@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <vector>
+
+struct libdeflate_compressor;
+
+namespace zevra::reports {
+
+// The objects of a PDF file as they are written, one pass and no going back:
+// dictionaries gathered into compressed object streams, streams written
+// where they are given, and at the end a cross-reference stream. An object's
+// number is taken first (reserve) so that others can refer to it before it
+// is written; every number taken must be written by finish().
+class PdfFile
+{
+public:
+    explicit PdfFile(QIODevice &out);
+    ~PdfFile();
+    PdfFile(const PdfFile &) = delete;
+    PdfFile &operator=(const PdfFile &) = delete;
+
+    int reserve();
+    // A dictionary, array or other object that is not a stream.
+    void putObject(int number, const QByteArray &body);
+    // A stream: its dictionary's entries (without Length), compressed unless told.
+    void putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress = true);
+    // The cross-reference stream and the trailer's entries (Root, Info, ID).
+    void finish(const QByteArray &trailerEntries);
+
+    // "N 0 R"
+    static QByteArray ref(int number);
+    QByteArray deflate(const QByteArray &data);
+
+private:
+    struct Entry
+    {
+        quint8 type = 0; // 1: at an offset; 2: inside an object stream
+        quint32 field2 = 0;
+        quint16 field3 = 0;
+    };
+    void write(const QByteArray &bytes);
+    void startObject(int number);
+    void flushObjectStream();
+
+    QIODevice &m_out;
+    qint64 m_offset = 0;
+    std::vector<Entry> m_entries{Entry{}};
+    libdeflate_compressor *m_compressor;
+    QByteArray m_deflated;
+    // The object stream being filled: its objects' numbers and offsets, and their bodies.
+    QByteArray m_streamIndex;
+    QByteArray m_streamBodies;
+    std::vector<int> m_streamObjects;
+};
+
+} // namespace zevra::reports

@@ -1,0 +1,118 @@
+#include "reportengine/PdfStructure.h"
+
+#include "reportengine/PdfFile.h"
+#include "reportengine/PdfSyntax.h"
+
+namespace zevra::reports {
+
+PdfStructure::PdfStructure(PdfFile &file) : m_file(file), m_root(file.reserve()), m_document(file.reserve()) {}
+
+void PdfStructure::beginPage(int pageObject)
+{
+    m_page = pageObject;
+    m_elements.clear();
+    m_marks.clear();
+    m_table = -1;
+    m_row = -1;
+}
+
+PdfStructure::Element &PdfStructure::add(const QByteArray &role, int parent)
+{
+    Element e;
+    e.role = role;
+    e.number = m_file.reserve();
+    e.parent = parent;
+    m_elements.push_back(std::move(e));
+    return m_elements.back();
+}
+
+PdfStructure::Mark PdfStructure::mark(const QByteArray &role, int parent, const QString &alternative)
+{
+    Element &e = add(role, parent < 0 ? -1 : parent);
+    e.markId = int(m_marks.size());
+    e.alternative = alternative;
+    m_marks.push_back(e.number);
+    if (parent >= 0)
+        m_elements[std::size_t(parent)].kids.push_back(e.number);
+    return {role, e.markId};
+}
+
+void PdfStructure::beginBand(const PlacedBand &band)
+{
+    m_bandKind = band.kind;
+    m_row = -1;
+    if (band.kind == BandKind::Title) {
+        // The title breaks the table: what follows starts another.
+        m_table = -1;
+        m_headingSize = 0;
+        m_headingTaken = false;
+        for (const PlacedItem &item : band.items)
+            if (item.kind == PlacedItem::Kind::Text && !item.text.isEmpty())
+                m_headingSize = std::max(m_headingSize, item.font.pointSize);
+    }
+}
+
+PdfStructure::Mark PdfStructure::text(const PlacedItem &item)
+{
+    if (m_bandKind == BandKind::Title) {
+        const bool heading = !m_headingTaken && item.font.pointSize == m_headingSize;
+        m_headingTaken = m_headingTaken || heading;
+        return mark(heading ? "H1" : "P", -1);
+    }
+    if (m_table < 0) {
+        add("Table", -1);
+        m_table = int(m_elements.size() - 1);
+    }
+    if (m_row < 0) {
+        const int number = add("TR", m_table).number;
+        m_elements[std::size_t(m_table)].kids.push_back(number);
+        m_row = int(m_elements.size() - 1);
+    }
+    return mark(m_bandKind == BandKind::GroupHeader ? "TH" : "TD", m_row);
+}
+
+PdfStructure::Mark PdfStructure::figure(const QString &alternative) { return mark("Figure", -1, alternative); }
+
+int PdfStructure::endPage()
+{
+    for (const Element &e : m_elements) {
+        const int parent = e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number;
+        if (e.parent < 0)
+            m_documentKids.push_back(e.number);
+        QByteArray body = "<</S/" + e.role + "/P " + PdfFile::ref(parent) + "/Pg " + PdfFile::ref(m_page);
+        if (!e.alternative.isEmpty())
+            body += "/Alt" + pdf::textString(e.alternative);
+        if (e.role == "TH")
+            body += "/A<</O/Table/Scope/Column>>";
+        body += "/K ";
+        if (e.markId >= 0) {
+            body += QByteArray::number(e.markId);
+        } else {
+            body += '[';
+            for (int kid : e.kids)
+                body += PdfFile::ref(kid) + ' ';
+            body += ']';
+        }
+        m_file.putObject(e.number, body + ">>");
+    }
+    QByteArray marks("[");
+    for (int number : m_marks)
+        marks += PdfFile::ref(number) + ' ';
+    const int array = m_file.reserve();
+    m_file.putObject(array, marks + ']');
+    const int key = m_pages++;
+    m_parentTree += QByteArray::number(key) + ' ' + PdfFile::ref(array) + ' ';
+    return key;
+}
+
+void PdfStructure::finish()
+{
+    QByteArray kids("[");
+    for (int number : m_documentKids)
+        kids += PdfFile::ref(number) + ' ';
+    m_file.putObject(m_document, "<</S/Document/P " + PdfFile::ref(m_root) + "/K" + kids + "]>>");
+    m_file.putObject(m_root, "<</Type/StructTreeRoot/K " + PdfFile::ref(m_document) + "/ParentTree<</Nums[" + m_parentTree +
+                                 "]>>/ParentTreeNextKey " + QByteArray::number(m_pages) + ">>");
+}
+
+} // namespace zevra::reports
