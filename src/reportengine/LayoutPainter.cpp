@@ -164,12 +164,6 @@ private:
     int m_pages = 0;
 };
 
-void report(const PrintProgress &progress, int done, int total)
-{
-    if (progress && !progress(done, total))
-        throw Abort();
-}
-
 } // namespace
 
 void LayoutPainter::paint(QPagedPaintDevice &device, const ReportLayout &layout)
@@ -191,7 +185,7 @@ int LayoutPainter::spoolAndDraw(LayoutRun &run, int dpiX, int dpiY, const PrintP
     int laidOut = 0;
     while (std::optional<LayoutPage> page = run.nextPage()) {
         spooling.push(std::move(*page));
-        report(progress, ++laidOut, 0);
+        tellProgress(progress, ++laidOut, 0);
     }
     spooling.finish();
     const int count = spool.count();
@@ -201,7 +195,7 @@ int LayoutPainter::spoolAndDraw(LayoutRun &run, int dpiX, int dpiY, const PrintP
         LayoutPage page = spool.page(i);
         run.finishPage(page, i, count);
         draw(page);
-        report(progress, i + 1, count);
+        tellProgress(progress, i + 1, count);
     }
     return count;
 }
@@ -219,6 +213,12 @@ int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintP
         [&](const LayoutPage &page) { painter->paint(page); });
     painter->end();
     return count;
+}
+
+void tellProgress(const PrintProgress &progress, int done, int total)
+{
+    if (progress && !progress(done, total))
+        throw Abort();
 }
 
 std::unique_ptr<LayoutRun> PrintableReport::startLayout() { return std::make_unique<WholeLayoutRun>(layout()); }

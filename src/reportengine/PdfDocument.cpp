@@ -35,8 +35,8 @@ template <typename Take> void forEachItem(const LayoutPage &page, Take take)
 
 } // namespace
 
-PdfDocument::PdfDocument(QIODevice &out, const QSizeF &paper, const QString &title)
-    : m_file(out), m_fonts(m_file), m_structure(m_file), m_device(paper, dpi), m_paper(paper), m_title(title),
+PdfDocument::PdfDocument(PdfFile::Sink write, const QSizeF &paper, const QString &title)
+    : m_file(std::move(write)), m_fonts(m_file), m_structure(m_file), m_device(paper, dpi), m_paper(paper), m_title(title),
       m_pagesNumber(m_file.reserve())
 {
 }
@@ -148,48 +148,88 @@ void PdfDocument::noteDescription(const LayoutPage &page)
     m_description = texts.join(u' ');
 }
 
+PdfDocument::Drawn PdfDocument::draw(const LayoutPage &page, TextShapes &shapes)
+{
+    Drawn drawn;
+    drawn.content.reserve(16384);
+    drawn.content += pageLines(page);
+    pageBoxes(page, drawn.content, drawn.shadings, drawn.fonts);
+    pageTexts(page, shapes, drawn.content, drawn.fonts);
+    return drawn;
+}
+
+QByteArray PdfDocument::resources(const Drawn &drawn, const QByteArray &more) const
+{
+    QByteArray out("<<");
+    if (!drawn.fonts.empty()) {
+        out += "/Font<<";
+        for (int face : drawn.fonts) {
+            out += m_fonts.resourceName(face) + ' ';
+            PdfFile::appendRef(out, m_fonts.objectNumber(face));
+        }
+        out += ">>";
+    }
+    if (!drawn.shadings.isEmpty())
+        out += "/Shading<<" + drawn.shadings + ">>";
+    return out + more + ">>";
+}
+
 void PdfDocument::addPage(const LayoutPage &page, TextShapes &shapes)
 {
     if (m_pages.empty())
         noteDescription(page);
     const int number = m_file.reserve();
     m_pages.push_back(number);
+    // What the page carries once the page count is known is drawn into a form of its own, written then.
+    const int finish = m_file.reserve();
+    m_finishes.push_back(finish);
     m_structure.beginPage(number);
-    const double width = m_paper.width() * pointsPerMm;
-    const double height = m_paper.height() * pointsPerMm;
+    Drawn drawn = draw(page, shapes);
+    const int key = m_structure.endPage();
     // The page's device space: dots from the paper's top left corner, downwards.
     QByteArray content;
-    content.reserve(16384);
+    content.reserve(drawn.content.size() + 64);
     pdf::appendNumber(content, 72.0 / dpi);
     content += "0 0 ";
     pdf::appendNumber(content, -72.0 / dpi);
     content += "0 ";
-    pdf::appendNumber(content, height);
+    pdf::appendNumber(content, m_paper.height() * pointsPerMm);
     content += "cm\n";
-    content += pageLines(page);
-    QByteArray shadings;
-    std::set<int> fonts;
-    pageBoxes(page, content, shadings, fonts);
-    pageTexts(page, shapes, content, fonts);
-    const int key = m_structure.endPage();
-
+    content += drawn.content;
+    content += "/Fin Do\n";
     const int contents = m_file.reserve();
     m_file.putStream(contents, {}, content);
-    QByteArray resources("<<");
-    if (!fonts.empty()) {
-        resources += "/Font<<";
-        for (int face : fonts)
-            resources += m_fonts.resourceName(face) + ' ' + PdfFile::ref(m_fonts.objectNumber(face));
-        resources += ">>";
+
+    QByteArray &dict = m_file.objectBody(number);
+    dict += "<</Type/Page/Parent ";
+    PdfFile::appendRef(dict, m_pagesNumber);
+    dict += "/MediaBox[0 0 ";
+    pdf::appendNumber(dict, m_paper.width() * pointsPerMm);
+    pdf::appendNumber(dict, m_paper.height() * pointsPerMm);
+    dict += "]/Contents ";
+    PdfFile::appendRef(dict, contents);
+    dict += "/Resources";
+    dict += resources(drawn, "/XObject<</Fin " + PdfFile::ref(finish) + ">>");
+    dict += "/StructParents ";
+    dict += QByteArray::number(key);
+    dict += "/Tabs/S>>";
+}
+
+void PdfDocument::finishPages(const LayoutRun &run, TextShapes &shapes)
+{
+    const int count = int(m_pages.size());
+    for (int i = 0; i < count; ++i) {
+        LayoutPage finished;
+        run.finishPage(finished, i, count);
+        m_structure.beginPage(m_pages[std::size_t(i)], m_finishes[std::size_t(i)]);
+        const Drawn drawn = draw(finished, shapes);
+        const int key = m_structure.endPage();
+        QByteArray entries("/Type/XObject/Subtype/Form/BBox[0 0 ");
+        pdf::appendNumber(entries, m_paper.width() * dotsPerMm);
+        pdf::appendNumber(entries, m_paper.height() * dotsPerMm);
+        entries += "]/Resources" + resources(drawn) + "/StructParents " + QByteArray::number(key);
+        m_file.putStream(m_finishes[std::size_t(i)], entries, drawn.content);
     }
-    if (!shadings.isEmpty())
-        resources += "/Shading<<" + shadings + ">>";
-    QByteArray box("[0 0 ");
-    pdf::appendNumber(box, width);
-    pdf::appendNumber(box, height);
-    m_file.putObject(number, "<</Type/Page/Parent " + PdfFile::ref(m_pagesNumber) + "/MediaBox" + box + "]/Contents " +
-                                 PdfFile::ref(contents) + "/Resources" + resources + ">>/StructParents " + QByteArray::number(key) +
-                                 "/Tabs/S>>");
 }
 
 QByteArray PdfDocument::metadata(const QByteArray &created) const

@@ -4,6 +4,7 @@
 #include "reportengine/PdfFonts.h"
 #include "reportengine/PdfPaintDevice.h"
 #include "reportengine/PdfStructure.h"
+#include "reportengine/LayoutRun.h"
 #include "reportengine/ReportLayout.h"
 
 #include <QByteArray>
@@ -26,13 +27,24 @@ public:
     // The resolution the texts are shaped for: that of printing, so both place each glyph alike.
     static constexpr int dpi = 600;
 
-    PdfDocument(QIODevice &out, const QSizeF &paper, const QString &title);
+    PdfDocument(PdfFile::Sink write, const QSizeF &paper, const QString &title);
     // The device whose resolution the page's texts are to be shaped for.
     QPaintDevice *shapingDevice() { return &m_device; }
+    // A page as laid out; what it carries once the count is known comes with finishPages().
     void addPage(const LayoutPage &page, TextShapes &shapes);
+    void finishPages(const LayoutRun &run, TextShapes &shapes);
     void finish();
 
 private:
+    // A page's drawing, in its device space, and what it draws with.
+    struct Drawn
+    {
+        QByteArray content;
+        QByteArray shadings;
+        std::set<int> fonts;
+    };
+    Drawn draw(const LayoutPage &page, TextShapes &shapes);
+    QByteArray resources(const Drawn &drawn, const QByteArray &more = {}) const;
     QByteArray pageLines(const LayoutPage &page) const;
     void pageBoxes(const LayoutPage &page, QByteArray &content, QByteArray &shadings, std::set<int> &fonts);
     void pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArray &content, std::set<int> &fonts);
@@ -49,6 +61,7 @@ private:
     QString m_description;
     int m_pagesNumber;
     std::vector<int> m_pages;
+    std::vector<int> m_finishes; // each page's form of what it carries once finished
 };
 
 } // namespace zevra::reports

@@ -4,6 +4,8 @@
 
 #include <libdeflate.h>
 
+#include <charconv>
+
 namespace zevra::reports {
 
 namespace {
@@ -15,14 +17,22 @@ constexpr std::size_t objectsPerStream = 200;
 // and higher levels cost several times the time for a few per cent.
 constexpr int deflateLevel = 1;
 
-[[noreturn]] void cannotWrite()
+void appendNumber(QByteArray &out, qint64 value)
 {
-    throw Error(QStringLiteral("Не вдалося записати файл PDF: перевірте місце на диску."));
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+    out += ' ';
+}
+
+[[noreturn]] void cannotCompress()
+{
+    throw Error(QStringLiteral("Не вдалося стиснути сторінку файлу PDF: бракує пам'яті."));
 }
 
 } // namespace
 
-PdfFile::PdfFile(QIODevice &out) : m_out(out), m_compressor(libdeflate_alloc_compressor(deflateLevel))
+PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_alloc_compressor(deflateLevel))
 {
     if (!m_compressor)
         throw Error(QStringLiteral("Не вдалося почати файл PDF: бракує пам'яті."));
@@ -32,7 +42,18 @@ PdfFile::PdfFile(QIODevice &out) : m_out(out), m_compressor(libdeflate_alloc_com
 
 PdfFile::~PdfFile() { libdeflate_free_compressor(m_compressor); }
 
-QByteArray PdfFile::ref(int number) { return QByteArray::number(number) + " 0 R"; }
+QByteArray PdfFile::ref(int number)
+{
+    QByteArray out;
+    appendRef(out, number);
+    return out;
+}
+
+void PdfFile::appendRef(QByteArray &out, int number)
+{
+    appendNumber(out, number);
+    out += "0 R ";
+}
 
 int PdfFile::reserve()
 {
@@ -42,8 +63,7 @@ int PdfFile::reserve()
 
 void PdfFile::write(const QByteArray &bytes)
 {
-    if (m_out.write(bytes) != bytes.size())
-        cannotWrite();
+    m_out(bytes);
     m_offset += bytes.size();
 }
 
@@ -60,19 +80,21 @@ QByteArray PdfFile::deflate(const QByteArray &data)
         m_deflated.resize(qsizetype(bound));
     const std::size_t size = libdeflate_zlib_compress(m_compressor, data.constData(), std::size_t(data.size()), m_deflated.data(), bound);
     if (size == 0)
-        cannotWrite();
+        cannotCompress();
     return QByteArray(m_deflated.constData(), qsizetype(size));
 }
 
-void PdfFile::putObject(int number, const QByteArray &body)
+QByteArray &PdfFile::objectBody(int number)
 {
-    m_entries.at(std::size_t(number)) = Entry{2, 0, quint16(m_streamObjects.size())};
-    m_streamObjects.push_back(number);
-    m_streamIndex += QByteArray::number(number) + ' ' + QByteArray::number(m_streamBodies.size()) + ' ';
-    m_streamBodies += body;
-    m_streamBodies += '\n';
     if (m_streamObjects.size() >= objectsPerStream)
         flushObjectStream();
+    m_entries.at(std::size_t(number)) = Entry{2, 0, quint16(m_streamObjects.size())};
+    m_streamObjects.push_back(number);
+    if (!m_streamBodies.isEmpty())
+        m_streamBodies += '\n';
+    appendNumber(m_streamIndex, number);
+    appendNumber(m_streamIndex, m_streamBodies.size());
+    return m_streamBodies;
 }
 
 void PdfFile::putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress)

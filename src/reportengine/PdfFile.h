@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIODevice>
+#include <functional>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -16,14 +16,18 @@ namespace zevra::reports {
 class PdfFile
 {
 public:
-    explicit PdfFile(QIODevice &out);
+    // The bytes go out through `write`, which throws when they cannot.
+    using Sink = std::function<void(const QByteArray &)>;
+    explicit PdfFile(Sink sink);
     ~PdfFile();
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
 
     int reserve();
     // A dictionary, array or other object that is not a stream.
-    void putObject(int number, const QByteArray &body);
+    void putObject(int number, const QByteArray &body) { objectBody(number) += body; }
+    // The same, its body appended in place to what is returned, until the next object is begun.
+    QByteArray &objectBody(int number);
     // A stream: its dictionary's entries (without Length), compressed unless told.
     void putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress = true);
     // The cross-reference stream and the trailer's entries (Root, Info, ID).
@@ -31,6 +35,7 @@ public:
 
     // "N 0 R"
     static QByteArray ref(int number);
+    static void appendRef(QByteArray &out, int number);
     QByteArray deflate(const QByteArray &data);
 
 private:
@@ -44,7 +49,7 @@ private:
     void startObject(int number);
     void flushObjectStream();
 
-    QIODevice &m_out;
+    Sink m_out;
     qint64 m_offset = 0;
     std::vector<Entry> m_entries{Entry{}};
     libdeflate_compressor *m_compressor;

@@ -7,9 +7,10 @@ namespace zevra::reports {
 
 PdfStructure::PdfStructure(PdfFile &file) : m_file(file), m_root(file.reserve()), m_document(file.reserve()) {}
 
-void PdfStructure::beginPage(int pageObject)
+void PdfStructure::beginPage(int pageObject, int stream)
 {
     m_page = pageObject;
+    m_stream = stream;
     m_elements.clear();
     m_marks.clear();
     m_table = -1;
@@ -79,29 +80,43 @@ int PdfStructure::endPage()
         const int parent = e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number;
         if (e.parent < 0)
             m_documentKids.push_back(e.number);
-        QByteArray body = "<</S/" + e.role + "/P " + PdfFile::ref(parent) + "/Pg " + PdfFile::ref(m_page);
+        QByteArray &body = m_file.objectBody(e.number);
+        body += "<</S/";
+        body += e.role;
+        body += "/P ";
+        PdfFile::appendRef(body, parent);
+        body += "/Pg ";
+        PdfFile::appendRef(body, m_page);
         if (!e.alternative.isEmpty())
             body += "/Alt" + pdf::textString(e.alternative);
         if (e.role == "TH")
             body += "/A<</O/Table/Scope/Column>>";
-        body += "/K ";
-        if (e.markId >= 0) {
+        if (e.markId >= 0 && m_stream) {
+            body += "/K<</Type/MCR/MCID ";
+            body += QByteArray::number(e.markId);
+            body += "/Stm ";
+            PdfFile::appendRef(body, m_stream);
+            body += ">>";
+        } else if (e.markId >= 0) {
+            body += "/K ";
             body += QByteArray::number(e.markId);
         } else {
-            body += '[';
+            body += "/K[";
             for (int kid : e.kids)
-                body += PdfFile::ref(kid) + ' ';
+                PdfFile::appendRef(body, kid);
             body += ']';
         }
-        m_file.putObject(e.number, body + ">>");
+        body += ">>";
     }
-    QByteArray marks("[");
-    for (int number : m_marks)
-        marks += PdfFile::ref(number) + ' ';
     const int array = m_file.reserve();
-    m_file.putObject(array, marks + ']');
+    QByteArray &marks = m_file.objectBody(array);
+    marks += '[';
+    for (int number : m_marks)
+        PdfFile::appendRef(marks, number);
+    marks += ']';
     const int key = m_pages++;
-    m_parentTree += QByteArray::number(key) + ' ' + PdfFile::ref(array) + ' ';
+    m_parentTree += QByteArray::number(key) + ' ';
+    PdfFile::appendRef(m_parentTree, array);
     return key;
 }
 

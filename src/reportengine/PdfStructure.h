@@ -22,7 +22,8 @@ public:
     explicit PdfStructure(PdfFile &file);
 
     int rootNumber() const { return m_root; }
-    void beginPage(int pageObject);
+    // A page's content, or (stream given) a form drawn on it: the marks of each are numbered apart.
+    void beginPage(int pageObject, int stream = 0);
     // Before a band's texts.
     void beginBand(const PlacedBand &band);
     // A text of the current band: its role ("TH", "TD", "H1", "P") and the number of its marked content.
@@ -58,6 +59,7 @@ private:
     int m_pages = 0;
     // The page being built.
     int m_page = 0;
+    int m_stream = 0;
     std::vector<Element> m_elements;
     std::vector<int> m_marks; // element numbers by marked-content number
     int m_table = -1;         // index in m_elements
