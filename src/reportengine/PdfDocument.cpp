@@ -94,10 +94,9 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
             const QPointF origin(TextShapes::lineStart(shaped, box, item.alignment), box.top());
             for (const QGlyphRun &run : shaped.runs) {
                 const QList<quint32> glyphs = run.glyphIndexes();
-                QList<QPointF> positions = run.positions();
-                for (QPointF &p : positions)
-                    p += origin;
-                writer.glyphs(run.rawFont(), glyphs.constData(), positions.constData(), std::min(glyphs.size(), positions.size()), text);
+                const QList<QPointF> positions = run.positions();
+                writer.glyphs(run.rawFont(), glyphs.constData(), positions.constData(), std::min(glyphs.size(), positions.size()), text,
+                              origin);
             }
         });
         content += "EMC\n";
@@ -122,7 +121,12 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
             if (item.kind != PlacedItem::Kind::Text || item.text.isEmpty())
                 continue;
             const PdfStructure::Mark mark = m_structure.text(item);
-            keep(item, '/' + mark.role + "<</MCID " + QByteArray::number(mark.id) + ">>BDC\n");
+            QByteArray tag("/");
+            tag += mark.role;
+            tag += "<</MCID ";
+            tag += QByteArray::number(mark.id);
+            tag += ">>BDC\n";
+            keep(item, std::move(tag));
         }
     }
     // What the finished page carries (its number) is pagination, not content.

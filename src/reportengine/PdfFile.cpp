@@ -16,6 +16,8 @@ constexpr std::size_t objectsPerStream = 200;
 // libdeflate's fastest level: a page's content is small and very repetitive,
 // and higher levels cost several times the time for a few per cent.
 constexpr int deflateLevel = 1;
+// Streams waiting for the writer at most: a few pages.
+constexpr std::size_t mostWaiting = 16;
 
 void appendNumber(QByteArray &out, qint64 value)
 {
@@ -38,9 +40,61 @@ PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_al
         throw Error(QStringLiteral("Не вдалося почати файл PDF: бракує пам'яті."));
     // PDF 1.7 (object and cross-reference streams); the second line marks the file binary.
     write(QByteArrayLiteral("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
+    m_writer = std::thread([this] { runWriter(); });
 }
 
-PdfFile::~PdfFile() { libdeflate_free_compressor(m_compressor); }
+PdfFile::~PdfFile()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.clear();
+    }
+    stopWriter();
+    libdeflate_free_compressor(m_compressor);
+}
+
+void PdfFile::stopWriter()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    m_changed.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+}
+
+// Under the lock, or once the writer has ended.
+void PdfFile::rethrow()
+{
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+}
+
+void PdfFile::runWriter()
+{
+    try {
+        for (;;) {
+            Stream stream;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_waiting.empty() || m_closed; });
+                if (m_waiting.empty())
+                    return;
+                stream = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+            m_changed.notify_all();
+            writeStream(stream);
+        }
+    } catch (...) {
+        const std::lock_guard lock(m_mutex);
+        m_failure = std::current_exception();
+        m_waiting.clear();
+        m_closed = true;
+    }
+    m_changed.notify_all();
+}
 
 QByteArray PdfFile::ref(int number)
 {
@@ -67,11 +121,6 @@ void PdfFile::write(const QByteArray &bytes)
     m_offset += bytes.size();
 }
 
-void PdfFile::startObject(int number)
-{
-    m_entries.at(std::size_t(number)) = Entry{1, quint32(m_offset), 0};
-    write(QByteArray::number(number) + " 0 obj\n");
-}
 
 QByteArray PdfFile::deflate(const QByteArray &data)
 {
@@ -99,9 +148,23 @@ QByteArray &PdfFile::objectBody(int number)
 
 void PdfFile::putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress)
 {
-    const QByteArray packed = compress ? deflate(data) : data;
-    startObject(number);
-    write("<<" + entries + (compress ? "/Filter/FlateDecode" : "") + "/Length " + QByteArray::number(packed.size()) + ">>\nstream\n");
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_waiting.size() < mostWaiting || m_failure || m_closed; });
+    rethrow();
+    m_waiting.push_back(Stream{number, entries, data, compress});
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+void PdfFile::writeStream(const Stream &stream)
+{
+    const QByteArray packed = stream.compress ? deflate(stream.data) : stream.data;
+    m_written.emplace_back(stream.number, m_offset);
+    QByteArray head;
+    appendNumber(head, stream.number);
+    head += "0 obj\n<<" + stream.entries + (stream.compress ? "/Filter/FlateDecode" : "") + "/Length " +
+            QByteArray::number(packed.size()) + ">>\nstream\n";
+    write(head);
     write(packed);
     write(QByteArrayLiteral("\nendstream\nendobj\n"));
 }
@@ -124,6 +187,10 @@ void PdfFile::flushObjectStream()
 void PdfFile::finish(const QByteArray &trailerEntries)
 {
     flushObjectStream();
+    stopWriter();
+    rethrow();
+    for (const auto &[number, offset] : m_written)
+        m_entries.at(std::size_t(number)) = Entry{1, quint32(offset), 0};
     const int xref = reserve();
     m_entries[std::size_t(xref)] = Entry{1, quint32(m_offset), 0};
     // Each entry: its type in one byte, an offset or an object stream in four, an index in two.
@@ -139,7 +206,7 @@ void PdfFile::finish(const QByteArray &trailerEntries)
         table.append(bytes, 7);
     }
     const qint64 at = m_offset;
-    putStream(xref, "/Type/XRef/Size " + QByteArray::number(qsizetype(m_entries.size())) + "/W[1 4 2]" + trailerEntries, table);
+    writeStream(Stream{xref, "/Type/XRef/Size " + QByteArray::number(qsizetype(m_entries.size())) + "/W[1 4 2]" + trailerEntries, table, true});
     write("startxref\n" + QByteArray::number(at) + "\n%%EOF\n");
 }
 

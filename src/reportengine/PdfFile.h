@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -10,7 +15,9 @@ namespace zevra::reports {
 
 // The objects of a PDF file as they are written, one pass and no going back:
 // dictionaries gathered into compressed object streams, streams written
-// where they are given, and at the end a cross-reference stream. An object's
+// where they are given, and at the end a cross-reference stream. Streams
+// are compressed and written on a thread of the file's own, in the order
+// given, while the caller goes on with the next page. An object's
 // number is taken first (reserve) so that others can refer to it before it
 // is written; every number taken must be written by finish().
 class PdfFile
@@ -36,7 +43,6 @@ public:
     // "N 0 R"
     static QByteArray ref(int number);
     static void appendRef(QByteArray &out, int number);
-    QByteArray deflate(const QByteArray &data);
 
 private:
     struct Entry
@@ -45,15 +51,35 @@ private:
         quint32 field2 = 0;
         quint16 field3 = 0;
     };
+    struct Stream
+    {
+        int number;
+        QByteArray entries;
+        QByteArray data;
+        bool compress;
+    };
     void write(const QByteArray &bytes);
-    void startObject(int number);
+    void writeStream(const Stream &stream);
+    QByteArray deflate(const QByteArray &data);
     void flushObjectStream();
+    void runWriter();
+    void stopWriter();
+    void rethrow();
 
     Sink m_out;
-    qint64 m_offset = 0;
     std::vector<Entry> m_entries{Entry{}};
+    // The writing thread's own: where it is in the file, and the offset of each stream it wrote.
+    qint64 m_offset = 0;
+    std::vector<std::pair<int, qint64>> m_written;
     libdeflate_compressor *m_compressor;
     QByteArray m_deflated;
+    // The streams waiting for it.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Stream> m_waiting;
+    bool m_closed = false;
+    std::exception_ptr m_failure;
+    std::thread m_writer;
     // The object stream being filled: its objects' numbers and offsets, and their bodies.
     QByteArray m_streamIndex;
     QByteArray m_streamBodies;

@@ -12,7 +12,8 @@ namespace {
 constexpr double leastMove = 0.5;
 } // namespace
 
-void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QPointF *positions, qsizetype count, const QString &text)
+void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QPointF *positions, qsizetype count, const QString &text,
+                           const QPointF &origin)
 {
     if (count <= 0)
         return;
@@ -34,17 +35,17 @@ void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QP
     qsizetype start = 0;
     for (qsizetype i = 1; i <= count; ++i)
         if (i == count || positions[i].y() != positions[start].y()) {
-            line(glyphs + start, positions + start, i - start);
+            line(glyphs + start, positions + start, i - start, origin);
             start = i;
         }
 }
 
-void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizetype count)
+void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizetype count, const QPointF &origin)
 {
     // The text space turned upright again in the page's downward space.
     m_out += "1 0 0 -1 ";
-    pdf::appendNumber(m_out, positions[0].x());
-    pdf::appendNumber(m_out, positions[0].y());
+    pdf::appendNumber(m_out, origin.x() + positions[0].x());
+    pdf::appendNumber(m_out, origin.y() + positions[0].y());
     m_out += "Tm[<";
     double pen = positions[0].x();
     bool moved = false;

@@ -18,13 +18,14 @@ class PdfTextWriter
 public:
     PdfTextWriter(QByteArray &out, PdfFonts &fonts, std::set<int> &usedFonts) : m_out(out), m_fonts(fonts), m_usedFonts(usedFonts) {}
 
-    // Baseline points, inside BT ... ET; the text they show.
-    void glyphs(const QRawFont &font, const quint32 *glyphs, const QPointF *positions, qsizetype count, const QString &text);
+    // Baseline points from an origin, inside BT ... ET; the text they show.
+    void glyphs(const QRawFont &font, const quint32 *glyphs, const QPointF *positions, qsizetype count, const QString &text,
+                const QPointF &origin = {});
     // The text state is forgotten (after Q): the next glyphs set their face again.
     void forgetState() { m_face = -1; }
 
 private:
-    void line(const quint32 *glyphs, const QPointF *positions, qsizetype count);
+    void line(const quint32 *glyphs, const QPointF *positions, qsizetype count, const QPointF &origin);
 
     QByteArray &m_out;
     PdfFonts &m_fonts;
