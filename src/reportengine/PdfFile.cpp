@@ -34,66 +34,30 @@ void appendNumber(QByteArray &out, qint64 value)
 
 } // namespace
 
+// Each stream compressed and written on the writing thread.
+class PdfFile::Writing : public QueueThread<Stream>::Work
+{
+public:
+    explicit Writing(PdfFile &file) : m_file(file) {}
+    void take(Stream &stream) override { m_file.writeStream(stream); }
+
+private:
+    PdfFile &m_file;
+};
+
 PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_alloc_compressor(deflateLevel))
 {
     if (!m_compressor)
         throw Error(QStringLiteral("Не вдалося почати файл PDF: бракує пам'яті."));
     // PDF 1.7 (object and cross-reference streams); the second line marks the file binary.
     write(QByteArrayLiteral("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
-    m_writer = std::thread([this] { runWriter(); });
+    m_writer.emplace(mostWaiting, [this] { return std::make_unique<Writing>(*this); });
 }
 
 PdfFile::~PdfFile()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_waiting.clear();
-    }
-    stopWriter();
+    m_writer.reset();
     libdeflate_free_compressor(m_compressor);
-}
-
-void PdfFile::stopWriter()
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        m_closed = true;
-    }
-    m_changed.notify_all();
-    if (m_writer.joinable())
-        m_writer.join();
-}
-
-// Under the lock, or once the writer has ended.
-void PdfFile::rethrow()
-{
-    if (m_failure)
-        std::rethrow_exception(std::exchange(m_failure, nullptr));
-}
-
-void PdfFile::runWriter()
-{
-    try {
-        for (;;) {
-            Stream stream;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_waiting.empty() || m_closed; });
-                if (m_waiting.empty())
-                    return;
-                stream = std::move(m_waiting.front());
-                m_waiting.pop_front();
-            }
-            m_changed.notify_all();
-            writeStream(stream);
-        }
-    } catch (...) {
-        const std::lock_guard lock(m_mutex);
-        m_failure = std::current_exception();
-        m_waiting.clear();
-        m_closed = true;
-    }
-    m_changed.notify_all();
 }
 
 QByteArray PdfFile::ref(int number)
@@ -148,12 +112,7 @@ QByteArray &PdfFile::objectBody(int number)
 
 void PdfFile::putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress)
 {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_waiting.size() < mostWaiting || m_failure || m_closed; });
-    rethrow();
-    m_waiting.push_back(Stream{number, entries, data, compress});
-    lock.unlock();
-    m_changed.notify_all();
+    m_writer->push(Stream{number, entries, data, compress});
 }
 
 void PdfFile::writeStream(const Stream &stream)
@@ -187,8 +146,7 @@ void PdfFile::flushObjectStream()
 void PdfFile::finish(const QByteArray &trailerEntries)
 {
     flushObjectStream();
-    stopWriter();
-    rethrow();
+    m_writer->finish();
     for (const auto &[number, offset] : m_written)
         m_entries.at(std::size_t(number)) = Entry{1, quint32(offset), 0};
     const int xref = reserve();

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "reportengine/PageThread.h"
+
 #include <QByteArray>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -53,18 +51,16 @@ private:
     };
     struct Stream
     {
-        int number;
+        int number = 0;
         QByteArray entries;
         QByteArray data;
-        bool compress;
+        bool compress = true;
     };
+    class Writing;
     void write(const QByteArray &bytes);
     void writeStream(const Stream &stream);
     QByteArray deflate(const QByteArray &data);
     void flushObjectStream();
-    void runWriter();
-    void stopWriter();
-    void rethrow();
 
     Sink m_out;
     std::vector<Entry> m_entries{Entry{}};
@@ -73,13 +69,8 @@ private:
     std::vector<std::pair<int, qint64>> m_written;
     libdeflate_compressor *m_compressor;
     QByteArray m_deflated;
-    // The streams waiting for it.
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Stream> m_waiting;
-    bool m_closed = false;
-    std::exception_ptr m_failure;
-    std::thread m_writer;
+    // Last: it ends (stopping the thread) before what the thread uses.
+    std::optional<QueueThread<Stream>> m_writer;
     // The object stream being filled: its objects' numbers and offsets, and their bodies.
     QByteArray m_streamIndex;
     QByteArray m_streamBodies;

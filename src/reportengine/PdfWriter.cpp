@@ -42,7 +42,7 @@ int writePdf(PrintableReport &report, const QString &fileName, const PrintProgre
     int pages = 0;
     {
         const QString title = report.reportTitle();
-        PageThread drawing([&] { return std::make_unique<PdfPages>([&file](const QByteArray &bytes) { file.write(bytes); }, *run, title); });
+        PageThread drawing(pagesWaiting, [&] { return std::make_unique<PdfPages>([&file](const QByteArray &bytes) { file.write(bytes); }, *run, title); });
         while (std::optional<LayoutPage> page = run->nextPage()) {
             drawing.push(std::move(*page));
             tellProgress(progress, ++pages, 0);

@@ -38,7 +38,7 @@ private:
 } // namespace
 
 SpoolingThread::SpoolingThread(PageSpool &spool, int dpiX, int dpiY)
-    : m_thread([this, &spool, dpiX, dpiY] { return std::make_unique<Spooling>(spool, dpiX, dpiY, m_shaped); })
+    : m_thread(pagesWaiting, [this, &spool, dpiX, dpiY] { return std::make_unique<Spooling>(spool, dpiX, dpiY, m_shaped); })
 {
 }
 
