@@ -16,6 +16,9 @@ constexpr std::size_t objectsPerStream = 200;
 // libdeflate's fastest level: a page's content is small and very repetitive,
 // and higher levels cost several times the time for a few per cent.
 constexpr int deflateLevel = 1;
+// The cross-reference stream, once at the end: the top level for it costs nothing to speak of.
+// (The object streams at level 6 took a tenth off the file and a third more time.)
+constexpr int tightLevel = 9;
 // Streams waiting for the writer at most: a few pages.
 constexpr std::size_t mostWaiting = 16;
 
@@ -45,9 +48,10 @@ private:
     PdfFile &m_file;
 };
 
-PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_alloc_compressor(deflateLevel))
+PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_alloc_compressor(deflateLevel)),
+      m_tightCompressor(libdeflate_alloc_compressor(tightLevel))
 {
-    if (!m_compressor)
+    if (!m_compressor || !m_tightCompressor)
         throw Error(QStringLiteral("Не вдалося почати файл PDF: бракує пам'яті."));
     // PDF 1.7 (object and cross-reference streams); the second line marks the file binary.
     write(QByteArrayLiteral("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
@@ -58,6 +62,7 @@ PdfFile::~PdfFile()
 {
     m_writer.reset();
     libdeflate_free_compressor(m_compressor);
+    libdeflate_free_compressor(m_tightCompressor);
 }
 
 QByteArray PdfFile::ref(int number)
@@ -86,12 +91,12 @@ void PdfFile::write(const QByteArray &bytes)
 }
 
 
-QByteArray PdfFile::deflate(const QByteArray &data)
+QByteArray PdfFile::deflate(libdeflate_compressor *compressor, const QByteArray &data)
 {
-    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor, std::size_t(data.size()));
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, std::size_t(data.size()));
     if (m_deflated.size() < qsizetype(bound))
         m_deflated.resize(qsizetype(bound));
-    const std::size_t size = libdeflate_zlib_compress(m_compressor, data.constData(), std::size_t(data.size()), m_deflated.data(), bound);
+    const std::size_t size = libdeflate_zlib_compress(compressor, data.constData(), std::size_t(data.size()), m_deflated.data(), bound);
     if (size == 0)
         cannotCompress();
     return QByteArray(m_deflated.constData(), qsizetype(size));
@@ -112,16 +117,17 @@ QByteArray &PdfFile::objectBody(int number)
 
 void PdfFile::putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress)
 {
-    m_writer->push(Stream{number, entries, data, compress});
+    m_writer->push(Stream{number, entries, data, compress ? Packing::Fast : Packing::None});
 }
 
 void PdfFile::writeStream(const Stream &stream)
 {
-    const QByteArray packed = stream.compress ? deflate(stream.data) : stream.data;
+    const QByteArray packed = stream.packing == Packing::None ? stream.data
+                              : deflate(stream.packing == Packing::Tight ? m_tightCompressor : m_compressor, stream.data);
     m_written.emplace_back(stream.number, m_offset);
     QByteArray head;
     appendNumber(head, stream.number);
-    head += "0 obj\n<<" + stream.entries + (stream.compress ? "/Filter/FlateDecode" : "") + "/Length " +
+    head += "0 obj\n<<" + stream.entries + (stream.packing == Packing::None ? "" : "/Filter/FlateDecode") + "/Length " +
             QByteArray::number(packed.size()) + ">>\nstream\n";
     write(head);
     write(packed);
@@ -137,7 +143,7 @@ void PdfFile::flushObjectStream()
         m_entries[std::size_t(m_streamObjects[i])].field2 = quint32(number);
     const QByteArray entries = "/Type/ObjStm/N " + QByteArray::number(qsizetype(m_streamObjects.size())) + "/First " +
                                QByteArray::number(m_streamIndex.size());
-    putStream(number, entries, m_streamIndex + m_streamBodies);
+    m_writer->push(Stream{number, entries, m_streamIndex + m_streamBodies, Packing::Fast});
     m_streamIndex.clear();
     m_streamBodies.clear();
     m_streamObjects.clear();
@@ -151,9 +157,11 @@ void PdfFile::finish(const QByteArray &trailerEntries)
         m_entries.at(std::size_t(number)) = Entry{1, quint32(offset), 0};
     const int xref = reserve();
     m_entries[std::size_t(xref)] = Entry{1, quint32(m_offset), 0};
-    // Each entry: its type in one byte, an offset or an object stream in four, an index in two.
+    // Each entry: its type in one byte, an offset or an object stream in four, an index in two; each
+    // row written as its difference from the row above (PNG's "up" predictor), which deflate packs tight.
     QByteArray table;
-    table.reserve(qsizetype(m_entries.size() * 7));
+    table.reserve(qsizetype(m_entries.size() * 8));
+    char above[7] = {};
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries[i];
         if (i > 0 && e.type == 0)
@@ -161,10 +169,14 @@ void PdfFile::finish(const QByteArray &trailerEntries)
         const quint32 f2 = i == 0 ? 0 : e.field2;
         const quint16 f3 = i == 0 ? 0xFFFF : e.field3;
         const char bytes[7] = {char(e.type), char(f2 >> 24), char(f2 >> 16), char(f2 >> 8), char(f2), char(f3 >> 8), char(f3)};
-        table.append(bytes, 7);
+        table += char(2);
+        for (int k = 0; k < 7; ++k) {
+            table += char(bytes[k] - above[k]);
+            above[k] = bytes[k];
+        }
     }
     const qint64 at = m_offset;
-    writeStream(Stream{xref, "/Type/XRef/Size " + QByteArray::number(qsizetype(m_entries.size())) + "/W[1 4 2]" + trailerEntries, table, true});
+    writeStream(Stream{xref, "/Type/XRef/Size " + QByteArray::number(qsizetype(m_entries.size())) + "/W[1 4 2]/DecodeParms<</Predictor 12/Columns 7>>" + trailerEntries, table, Packing::Tight});
     write("startxref\n" + QByteArray::number(at) + "\n%%EOF\n");
 }
 

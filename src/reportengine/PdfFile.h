@@ -49,17 +49,18 @@ private:
         quint32 field2 = 0;
         quint16 field3 = 0;
     };
+    enum class Packing { None, Fast, Tight };
     struct Stream
     {
         int number = 0;
         QByteArray entries;
         QByteArray data;
-        bool compress = true;
+        Packing packing = Packing::Fast;
     };
     class Writing;
     void write(const QByteArray &bytes);
     void writeStream(const Stream &stream);
-    QByteArray deflate(const QByteArray &data);
+    QByteArray deflate(libdeflate_compressor *compressor, const QByteArray &data);
     void flushObjectStream();
 
     Sink m_out;
@@ -68,6 +69,7 @@ private:
     qint64 m_offset = 0;
     std::vector<std::pair<int, qint64>> m_written;
     libdeflate_compressor *m_compressor;
+    libdeflate_compressor *m_tightCompressor;
     QByteArray m_deflated;
     // Last: it ends (stopping the thread) before what the thread uses.
     std::optional<QueueThread<Stream>> m_writer;
