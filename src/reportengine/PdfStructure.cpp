@@ -17,7 +17,7 @@ void PdfStructure::beginPage(int pageObject, int stream)
     m_row = -1;
 }
 
-PdfStructure::Element &PdfStructure::add(const QByteArray &role, int parent)
+PdfStructure::Element &PdfStructure::add(const char *role, int parent)
 {
     Element e;
     e.role = role;
@@ -27,7 +27,7 @@ PdfStructure::Element &PdfStructure::add(const QByteArray &role, int parent)
     return m_elements.back();
 }
 
-PdfStructure::Mark PdfStructure::mark(const QByteArray &role, int parent, const QString &alternative)
+PdfStructure::Mark PdfStructure::mark(const char *role, int parent, const QString &alternative)
 {
     Element &e = add(role, parent < 0 ? -1 : parent);
     e.markId = int(m_marks.size());
@@ -89,7 +89,7 @@ int PdfStructure::endPage()
         PdfFile::appendRef(body, m_page);
         if (!e.alternative.isEmpty())
             body += "/Alt" + pdf::textString(e.alternative);
-        if (e.role == "TH")
+        if (qstrcmp(e.role, "TH") == 0)
             body += "/A<</O/Table/Scope/Column>>";
         if (e.markId >= 0 && m_stream) {
             body += "/K<</Type/MCR/MCID ";

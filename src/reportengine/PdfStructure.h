@@ -29,7 +29,7 @@ public:
     // A text of the current band: its role ("TH", "TD", "H1", "P") and the number of its marked content.
     struct Mark
     {
-        QByteArray role;
+        const char *role = "";
         int id = -1;
     };
     Mark text(const PlacedItem &item);
@@ -41,15 +41,15 @@ public:
 private:
     struct Element
     {
-        QByteArray role;
+        const char *role = ""; // a literal
         int number = 0;
         int parent = 0;
         std::vector<int> kids; // element numbers
         int markId = -1;
         QString alternative;
     };
-    Element &add(const QByteArray &role, int parent);
-    Mark mark(const QByteArray &role, int parent, const QString &alternative = {});
+    Element &add(const char *role, int parent);
+    Mark mark(const char *role, int parent, const QString &alternative = {});
 
     PdfFile &m_file;
     int m_root;

@@ -12,6 +12,8 @@ constexpr qsizetype keptTexts = 20000;
 
 TextShapes::Face &TextShapes::face(const FontSpec &wanted)
 {
+    if (m_lastFace && *m_lastSpec == wanted)
+        return *m_lastFace;
     auto it = m_faces.find(wanted);
     if (it == m_faces.end()) {
         Face face;
@@ -19,6 +21,8 @@ TextShapes::Face &TextShapes::face(const FontSpec &wanted)
         face.own = QRawFont::fromFont(face.font);
         it = m_faces.insert(wanted, std::move(face));
     }
+    m_lastSpec = &it.key();
+    m_lastFace = &it.value();
     return *it;
 }
 

@@ -58,6 +58,9 @@ private:
 
     QPaintDevice *m_device;
     QHash<FontSpec, Face> m_faces;
+    // The face asked for last: a page asks for the same one item after item.
+    const FontSpec *m_lastSpec = nullptr;
+    Face *m_lastFace = nullptr;
     qsizetype m_texts = 0;
     ShapingAhead::Store m_ahead;
 };
