@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(faces > 0);
     }
 
-    // A screen reader reads the timesheet as a heading, then tables whose header cells name the columns.
+    // A screen reader reads the timesheet as a heading, then each employee and his table, whose header cells name the columns.
     void structureTreeHoldsTheTablesHeaderCells()
     {
         const QString pdf = report(QStringLiteral("timesheet"), QStringLiteral("табель.pdf"));
@@ -178,6 +178,13 @@ private Q_SLOTS:
         QVERIFY2(paths.contains(QStringLiteral("Document/Table/TR/TH")), qPrintable(paths.join(u' ')));
         QVERIFY2(paths.contains(QStringLiteral("Document/Table/TR/TD")), qPrintable(paths.join(u' ')));
         QVERIFY(roles.count(QStringLiteral("TH")) >= 3);
+        // Each employee's line heads his own table, whose first row is the header.
+        QVERIFY2(paths.contains(QStringLiteral("Document/H2")), qPrintable(paths.join(u' ')));
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            if (paths[i] == QStringLiteral("Document/Table")) {
+                QCOMPARE(paths.at(i - 1), QStringLiteral("Document/H2"));
+                QCOMPARE(paths.at(i + 2), QStringLiteral("Document/Table/TR/TH"));
+            }
         // Each page's marks reach their elements through the parent tree.
         QVERIFY(!root.value(QStringLiteral("/ParentTree")).toObject().value(QStringLiteral("/Nums")).toArray().isEmpty());
     }

@@ -115,8 +115,9 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
             face = byFace.insert(byFace.end(), {item.font, {}});
         face->second.push_back({&item, std::move(tag)});
     };
-    for (const PlacedBand &band : page.bands) {
-        m_structure.beginBand(band);
+    for (qsizetype b = 0; b < page.bands.size(); ++b) {
+        const PlacedBand &band = page.bands[b];
+        m_structure.beginBand(band, b + 1 < page.bands.size() ? &page.bands[b + 1] : nullptr);
         for (const PlacedItem &item : band.items) {
             if (item.kind != PlacedItem::Kind::Text || item.text.isEmpty())
                 continue;

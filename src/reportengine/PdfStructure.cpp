@@ -38,10 +38,18 @@ PdfStructure::Mark PdfStructure::mark(const char *role, int parent, const QStrin
     return {role, e.markId};
 }
 
-void PdfStructure::beginBand(const PlacedBand &band)
+void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
 {
+    // A group header after other bands starts a table of its own.
+    if (band.kind == BandKind::GroupHeader && m_bandKind != BandKind::GroupHeader)
+        m_table = -1;
     m_bandKind = band.kind;
     m_row = -1;
+    m_caption = -1;
+    // A band the table's header follows names that table: its texts are one heading.
+    m_captionBand = band.kind != BandKind::Title && band.kind != BandKind::GroupHeader && next && next->kind == BandKind::GroupHeader;
+    if (m_captionBand)
+        m_table = -1;
     if (band.kind == BandKind::Title) {
         // The title breaks the table: what follows starts another.
         m_table = -1;
@@ -59,6 +67,18 @@ PdfStructure::Mark PdfStructure::text(const PlacedItem &item)
         const bool heading = !m_headingTaken && item.font.pointSize == m_headingSize;
         m_headingTaken = m_headingTaken || heading;
         return mark(heading ? "H1" : "P", -1);
+    }
+    if (m_captionBand) {
+        if (m_caption < 0) {
+            const Mark first = mark("H2", -1);
+            m_caption = int(m_elements.size() - 1);
+            return first;
+        }
+        Element &caption = m_elements[std::size_t(m_caption)];
+        const int id = int(m_marks.size());
+        caption.moreMarkIds.push_back(id);
+        m_marks.push_back(caption.number);
+        return {caption.role, id};
     }
     if (m_table < 0) {
         add("Table", -1);
@@ -97,6 +117,12 @@ int PdfStructure::endPage()
             body += "/Stm ";
             PdfFile::appendRef(body, m_stream);
             body += ">>";
+        } else if (e.markId >= 0 && !e.moreMarkIds.empty()) {
+            body += "/K[";
+            body += QByteArray::number(e.markId);
+            for (int id : e.moreMarkIds)
+                body += ' ' + QByteArray::number(id);
+            body += ']';
         } else if (e.markId >= 0) {
             body += "/K ";
             body += QByteArray::number(e.markId);

@@ -13,7 +13,9 @@ class PdfFile;
 // The structure tree of a tagged PDF, built page by page in reading order:
 // a title band's largest text is the page's heading and its others
 // paragraphs; the bands after it are the rows of a table, a group header's
-// texts its header cells; a box is a figure with its alternative text.
+// texts its header cells, and a band a group header follows (the employee
+// above his absences) one heading of the table that header begins; a box is
+// a figure with its alternative text.
 // Each text marked on a page is a marked-content sequence numbered on that
 // page, its element written when the page ends.
 class PdfStructure
@@ -24,8 +26,8 @@ public:
     int rootNumber() const { return m_root; }
     // A page's content, or (stream given) a form drawn on it: the marks of each are numbered apart.
     void beginPage(int pageObject, int stream = 0);
-    // Before a band's texts.
-    void beginBand(const PlacedBand &band);
+    // Before a band's texts; the band after it on the page, if any.
+    void beginBand(const PlacedBand &band, const PlacedBand *next);
     // A text of the current band: its role ("TH", "TD", "H1", "P") and the number of its marked content.
     struct Mark
     {
@@ -46,6 +48,7 @@ private:
         int parent = 0;
         std::vector<int> kids; // element numbers
         int markId = -1;
+        std::vector<int> moreMarkIds; // a heading of several texts
         QString alternative;
     };
     Element &add(const char *role, int parent);
@@ -65,6 +68,8 @@ private:
     int m_table = -1;         // index in m_elements
     int m_row = -1;
     BandKind m_bandKind = BandKind::Detail;
+    bool m_captionBand = false;
+    int m_caption = -1; // index in m_elements
     double m_headingSize = 0;
     bool m_headingTaken = false;
 };
