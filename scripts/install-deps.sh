@@ -10,7 +10,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6
   qt6-l10n-tools qt6-translations-l10n libgl-dev
   libsodium-dev mdbtools-dev libglib2.0-dev libsqlite3-dev libxlsxwriter-dev libminizip-dev
-  libbenchmark-dev
+  libbenchmark-dev libharfbuzz-dev libdeflate-dev libfontconfig-dev icc-profiles-free qpdf
   sqlite3 postgresql-15 postgresql-client-15
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fontconfig

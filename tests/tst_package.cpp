@@ -174,7 +174,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("package");
         for (const char *name : {"libqt6core6", "libqt6widgets6", "libqt6help6", "libqt6printsupport6", "libsodium23", "libmdb3",
                                  "libsqlite3-0", "libminizip1", "libqt6sql6-sqlite", "libqt6sql6-psql", "qt6-translations-l10n",
-                                 "fonts-liberation2", "fonts-urw-base35", "fonts-dejavu-core"})
+                                 "fonts-liberation2", "fonts-urw-base35", "fonts-dejavu-core", "libharfbuzz-subset0", "libdeflate0",
+                                 "libfontconfig1", "icc-profiles-free"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void dependsOnWhatItLoads()

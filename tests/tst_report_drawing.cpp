@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(texts > 0);
     }
 
-    // The pages are written into their file apart from the layout; a write refused there still ends the save.
+    // The pages are written into the file while the next are laid out; a write refused there still ends the save.
     void pagesWithoutRoomStopTheSave_data()
     {
         QTest::addColumn<int>("room");
@@ -187,7 +187,7 @@ private Q_SLOTS:
                 message = e.message();
             }
         }
-        QCOMPARE(message, QStringLiteral("Не вдалося записати сторінки звіту в тимчасовий файл: перевірте місце на диску."));
+        QVERIFY2(message.startsWith(QStringLiteral("Не вдалося записати файл «%1»: ").arg(QDir::toNativeSeparators(pdf))), qPrintable(message));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         // With room again the same report is written whole.
         QCOMPARE(reports::writePdf(*report, pdf), makeReport(QStringLiteral("timesheet"))->layout().pageCount());

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <optional>
 
 namespace zevra::reports {
 
@@ -33,20 +34,6 @@ void drawLine(QPainter &painter, const PlacedItem &item, double kx, double ky, D
     painter.drawLine(line);
 }
 
-// One line of text at the top of its box, as drawText lays it out, from glyphs shaped once.
-void drawShaped(DrawingBatch &batch, TextShapes &shapes, const FontSpec &font, const QRectF &box, Qt::Alignment alignment,
-                const QString &text)
-{
-    const TextShapes::Shaped &shaped = shapes.shaped(font, text);
-    double x = box.left();
-    if (alignment & Qt::AlignRight)
-        x = box.right() - shaped.width;
-    else if (alignment & Qt::AlignHCenter)
-        x = box.left() + (box.width() - shaped.width) / 2;
-    for (const QGlyphRun &run : shaped.runs)
-        batch.addGlyphs(QPointF(x, box.top()), run);
-}
-
 // Texts go to the batch from their shapes (both or neither given), else straight to the painter.
 void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes, DrawingBatch *batch)
 {
@@ -54,21 +41,20 @@ void drawText(QPainter &painter, const PlacedItem &item, double kx, double ky, T
         return;
     if (!batch && painter.pen().color() != Qt::black)
         painter.setPen(Qt::black);
-    const QRectF box = toDevice(item.rect, kx, ky);
-    const double pitch = item.linePitch * ky;
-    const qsizetype count = item.lines.size() > 1 ? item.lines.size() : 1;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString &text = item.lines.size() > 1 ? item.lines[i] : item.text;
-        const QRectF lineBox = count > 1 ? QRectF(box.left(), box.top() + i * pitch, box.width(), pitch) : box;
+    TextShapes::forEachLine(item, kx, ky, [&](const QRectF &lineBox, const QString &text) {
         if (shapes) {
-            drawShaped(*batch, *shapes, item.font, lineBox, item.alignment, text);
-            continue;
+            // One line of text at the top of its box, as drawText lays it out, from glyphs shaped once.
+            const TextShapes::Shaped &shaped = shapes->shaped(item.font, text);
+            const QPointF origin(TextShapes::lineStart(shaped, lineBox, item.alignment), lineBox.top());
+            for (const QGlyphRun &run : shaped.runs)
+                batch->addGlyphs(origin, run);
+            return;
         }
         const QFont font = item.font.font();
         if (painter.font() != font)
             painter.setFont(font);
         painter.drawText(lineBox, int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
-    }
+    });
 }
 
 void paintItem(QPainter &painter, const PlacedItem &item, double kx, double ky, TextShapes *shapes, DrawingBatch *batch)
@@ -178,12 +164,6 @@ private:
     int m_pages = 0;
 };
 
-void report(const PrintProgress &progress, int done, int total)
-{
-    if (progress && !progress(done, total))
-        throw Abort();
-}
-
 } // namespace
 
 void LayoutPainter::paint(QPagedPaintDevice &device, const ReportLayout &layout)
@@ -194,32 +174,51 @@ void LayoutPainter::paint(QPagedPaintDevice &device, const ReportLayout &layout)
     painter.end();
 }
 
-int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress)
+int LayoutPainter::spoolAndDraw(LayoutRun &run, int dpiX, int dpiY, const PrintProgress &progress, const ShapesTaken &start,
+                                const PageDrawn &draw)
 {
     // The page count goes on every page, so all pages are laid out before the
     // first is drawn; they wait in a file, not in memory.
     // Meanwhile another thread keeps them and shapes their texts for the device.
     PageSpool spool;
-    setUpDevice(device, run.paper);
-    SpoolingThread spooling(spool, device.logicalDpiX(), device.logicalDpiY());
+    SpoolingThread spooling(spool, dpiX, dpiY);
     int laidOut = 0;
     while (std::optional<LayoutPage> page = run.nextPage()) {
         spooling.push(std::move(*page));
-        report(progress, ++laidOut, 0);
+        tellProgress(progress, ++laidOut, 0);
     }
     spooling.finish();
     const int count = spool.count();
     keepFreedMemoryForPages();
-    DevicePainter painter(device);
-    painter.adoptShapes(spooling.takeShaped());
+    start(spooling.takeShaped());
     for (int i = 0; i < count; ++i) {
         LayoutPage page = spool.page(i);
         run.finishPage(page, i, count);
-        painter.paint(page);
-        report(progress, i + 1, count);
+        draw(page);
+        tellProgress(progress, i + 1, count);
     }
-    painter.end();
     return count;
+}
+
+int LayoutPainter::paint(QPagedPaintDevice &device, LayoutRun &run, const PrintProgress &progress)
+{
+    setUpDevice(device, run.paper);
+    std::optional<DevicePainter> painter;
+    const int count = spoolAndDraw(
+        run, device.logicalDpiX(), device.logicalDpiY(), progress,
+        [&](ShapingAhead::Store shaped) {
+            painter.emplace(device);
+            painter->adoptShapes(std::move(shaped));
+        },
+        [&](const LayoutPage &page) { painter->paint(page); });
+    painter->end();
+    return count;
+}
+
+void tellProgress(const PrintProgress &progress, int done, int total)
+{
+    if (progress && !progress(done, total))
+        throw Abort();
 }
 
 std::unique_ptr<LayoutRun> PrintableReport::startLayout() { return std::make_unique<WholeLayoutRun>(layout()); }

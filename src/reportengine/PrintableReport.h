@@ -15,6 +15,8 @@ namespace zevra::reports {
 // each page drawn (of total); returning false stops the work, which then
 // throws zevra::Abort.
 using PrintProgress = std::function<bool(int done, int total)>;
+// Tells a progress of a step; throws zevra::Abort when it says stop.
+void tellProgress(const PrintProgress &progress, int done, int total);
 
 // A report the preview can show, print and save: it lays itself out from its
 // data, reading the data again each time after the first.

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "reportengine/PageThread.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/ShapingAhead.h"
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace zevra::reports {
@@ -24,33 +20,18 @@ class SpoolingThread
 public:
     // A resolution of 0: nothing shaped ahead.
     explicit SpoolingThread(PageSpool &spool, int dpiX = 0, int dpiY = 0);
-    SpoolingThread(const SpoolingThread &) = delete;
-    SpoolingThread &operator=(const SpoolingThread &) = delete;
-    // Stops, dropping the pages not yet written (the work was given up).
-    ~SpoolingThread();
 
     // Throws what stopped the thread (a full disk) as soon as it is known.
-    void push(LayoutPage page);
+    void push(LayoutPage page) { m_thread.push(std::move(page)); }
     // Waits until every page handed over is in the spool; throws what stopped the thread.
-    void finish();
+    void finish() { m_thread.finish(); }
     // After finish(): the texts shaped ahead.
     ShapingAhead::Store takeShaped() { return std::exchange(m_shaped, {}); }
 
 private:
-    void run();
-    void stop();
-    void rethrow();
-
-    static constexpr std::size_t mostWaiting = 8;
-    PageSpool &m_spool;
-    int m_dpiX, m_dpiY;
     ShapingAhead::Store m_shaped;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<LayoutPage> m_waiting;
-    bool m_closed = false;
-    std::exception_ptr m_failure;
-    std::thread m_thread;
+    // Last: it ends (stopping the thread) before what the thread writes into.
+    PageThread m_thread;
 };
 
 } // namespace zevra::reports

@@ -12,6 +12,8 @@ constexpr qsizetype keptTexts = 20000;
 
 TextShapes::Face &TextShapes::face(const FontSpec &wanted)
 {
+    if (m_lastFace && *m_lastSpec == wanted)
+        return *m_lastFace;
     auto it = m_faces.find(wanted);
     if (it == m_faces.end()) {
         Face face;
@@ -19,6 +21,8 @@ TextShapes::Face &TextShapes::face(const FontSpec &wanted)
         face.own = QRawFont::fromFont(face.font);
         it = m_faces.insert(wanted, std::move(face));
     }
+    m_lastSpec = &it.key();
+    m_lastFace = &it.value();
     return *it;
 }
 
@@ -56,6 +60,26 @@ const TextShapes::Shaped &TextShapes::shaped(const FontSpec &wanted, const QStri
         shaped = shape(f.font, m_device, text);
     ++m_texts;
     return *f.texts.insert(text, std::move(shaped));
+}
+
+void TextShapes::forEachLine(const PlacedItem &item, double kx, double ky, const std::function<void(const QRectF &, const QString &)> &line)
+{
+    const QRectF box(item.rect.left() * kx, item.rect.top() * ky, item.rect.width() * kx, item.rect.height() * ky);
+    const double pitch = item.linePitch * ky;
+    const qsizetype count = item.lines.size() > 1 ? item.lines.size() : 1;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &text = item.lines.size() > 1 ? item.lines[i] : item.text;
+        line(count > 1 ? QRectF(box.left(), box.top() + i * pitch, box.width(), pitch) : box, text);
+    }
+}
+
+double TextShapes::lineStart(const Shaped &shaped, const QRectF &box, Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return box.right() - shaped.width;
+    if (alignment & Qt::AlignHCenter)
+        return box.left() + (box.width() - shaped.width) / 2;
+    return box.left();
 }
 
 TextShapes::Shaped TextShapes::shape(const QFont &font, QPaintDevice *device, const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/ReportFonts.h"
+#include "reportengine/ReportLayout.h"
 #include "reportengine/ShapingAhead.h"
 
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QRawFont>
 #include <QString>
+#include <functional>
 
 class QPaintDevice;
 
@@ -34,6 +36,11 @@ public:
     // A text laid out as QPainter::drawText lays out one line at the top of its box.
     static Shaped shape(const QFont &font, QPaintDevice *device, const QString &text);
 
+    // Each line of a text item, in device units (dots per mm given), with the box it stands in.
+    static void forEachLine(const PlacedItem &item, double kx, double ky, const std::function<void(const QRectF &, const QString &)> &line);
+    // Where a shaped line starts in its box, as its alignment puts it.
+    static double lineStart(const Shaped &shaped, const QRectF &box, Qt::Alignment alignment);
+
     const QFont &font(const FontSpec &wanted);
     const Shaped &shaped(const FontSpec &wanted, const QString &text);
     // Texts shaped on another thread at this device's resolution, taken
@@ -51,6 +58,9 @@ private:
 
     QPaintDevice *m_device;
     QHash<FontSpec, Face> m_faces;
+    // The face asked for last: a page asks for the same one item after item.
+    const FontSpec *m_lastSpec = nullptr;
+    Face *m_lastFace = nullptr;
     qsizetype m_texts = 0;
     ShapingAhead::Store m_ahead;
 };

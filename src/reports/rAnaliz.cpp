@@ -98,6 +98,8 @@ void TqrAnaliz::finishPage(zevra::reports::LayoutPage &page, int index, int coun
     box.kind = zevra::reports::PlacedItem::Kind::Box;
     box.name = QStringLiteral("QRChart1");
     box.rect = QRChart1;
+    // Its words for whoever cannot see it (the PDF's figure): the title, then the legend's lines.
+    box.text = (QStringList{pie.title} + pie.legendLines()).join(QStringLiteral("; "));
     box.painter = std::make_shared<const zevra::reports::BoxPainter>(
         [pie, geometry](QPainter &painter, const QRectF &target) { zevra::reports::PieChartRenderer::paint(painter, pie, geometry, target); });
     page.extras.push_back(box);

@@ -1,0 +1,159 @@
+#include "reportengine/PdfStructure.h"
+
+#include "reportengine/PdfFile.h"
+#include "reportengine/PdfSyntax.h"
+
+namespace zevra::reports {
+
+PdfStructure::PdfStructure(PdfFile &file) : m_file(file), m_root(file.reserve()), m_document(file.reserve()) {}
+
+void PdfStructure::beginPage(int pageObject, int stream)
+{
+    m_page = pageObject;
+    m_stream = stream;
+    m_elements.clear();
+    m_marks.clear();
+    m_table = -1;
+    m_row = -1;
+}
+
+PdfStructure::Element &PdfStructure::add(const char *role, int parent)
+{
+    Element e;
+    e.role = role;
+    e.number = m_file.reserve();
+    e.parent = parent;
+    m_elements.push_back(std::move(e));
+    return m_elements.back();
+}
+
+PdfStructure::Mark PdfStructure::mark(const char *role, int parent, const QString &alternative)
+{
+    Element &e = add(role, parent < 0 ? -1 : parent);
+    e.markId = int(m_marks.size());
+    e.alternative = alternative;
+    m_marks.push_back(e.number);
+    if (parent >= 0)
+        m_elements[std::size_t(parent)].kids.push_back(e.number);
+    return {role, e.markId};
+}
+
+void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
+{
+    // A group header after other bands starts a table of its own.
+    if (band.kind == BandKind::GroupHeader && m_bandKind != BandKind::GroupHeader)
+        m_table = -1;
+    m_bandKind = band.kind;
+    m_row = -1;
+    m_caption = -1;
+    // A band the table's header follows names that table: its texts are one heading.
+    m_captionBand = band.kind != BandKind::Title && band.kind != BandKind::GroupHeader && next && next->kind == BandKind::GroupHeader;
+    if (m_captionBand)
+        m_table = -1;
+    if (band.kind == BandKind::Title) {
+        // The title breaks the table: what follows starts another.
+        m_table = -1;
+        m_headingSize = 0;
+        m_headingTaken = false;
+        for (const PlacedItem &item : band.items)
+            if (item.kind == PlacedItem::Kind::Text && !item.text.isEmpty())
+                m_headingSize = std::max(m_headingSize, item.font.pointSize);
+    }
+}
+
+PdfStructure::Mark PdfStructure::text(const PlacedItem &item)
+{
+    if (m_bandKind == BandKind::Title) {
+        const bool heading = !m_headingTaken && item.font.pointSize == m_headingSize;
+        m_headingTaken = m_headingTaken || heading;
+        return mark(heading ? "H1" : "P", -1);
+    }
+    if (m_captionBand) {
+        if (m_caption < 0) {
+            const Mark first = mark("H2", -1);
+            m_caption = int(m_elements.size() - 1);
+            return first;
+        }
+        Element &caption = m_elements[std::size_t(m_caption)];
+        const int id = int(m_marks.size());
+        caption.moreMarkIds.push_back(id);
+        m_marks.push_back(caption.number);
+        return {caption.role, id};
+    }
+    if (m_table < 0) {
+        add("Table", -1);
+        m_table = int(m_elements.size() - 1);
+    }
+    if (m_row < 0) {
+        const int number = add("TR", m_table).number;
+        m_elements[std::size_t(m_table)].kids.push_back(number);
+        m_row = int(m_elements.size() - 1);
+    }
+    return mark(m_bandKind == BandKind::GroupHeader ? "TH" : "TD", m_row);
+}
+
+PdfStructure::Mark PdfStructure::figure(const QString &alternative) { return mark("Figure", -1, alternative); }
+
+int PdfStructure::endPage()
+{
+    for (const Element &e : m_elements) {
+        const int parent = e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number;
+        if (e.parent < 0)
+            m_documentKids.push_back(e.number);
+        QByteArray &body = m_file.objectBody(e.number);
+        body += "<</S/";
+        body += e.role;
+        body += "/P ";
+        PdfFile::appendRef(body, parent);
+        body += "/Pg ";
+        PdfFile::appendRef(body, m_page);
+        if (!e.alternative.isEmpty())
+            body += "/Alt" + pdf::textString(e.alternative);
+        if (qstrcmp(e.role, "TH") == 0)
+            body += "/A<</O/Table/Scope/Column>>";
+        if (e.markId >= 0 && m_stream) {
+            body += "/K<</Type/MCR/MCID ";
+            body += QByteArray::number(e.markId);
+            body += "/Stm ";
+            PdfFile::appendRef(body, m_stream);
+            body += ">>";
+        } else if (e.markId >= 0 && !e.moreMarkIds.empty()) {
+            body += "/K[";
+            body += QByteArray::number(e.markId);
+            for (int id : e.moreMarkIds)
+                body += ' ' + QByteArray::number(id);
+            body += ']';
+        } else if (e.markId >= 0) {
+            body += "/K ";
+            body += QByteArray::number(e.markId);
+        } else {
+            body += "/K[";
+            for (int kid : e.kids)
+                PdfFile::appendRef(body, kid);
+            body += ']';
+        }
+        body += ">>";
+    }
+    const int array = m_file.reserve();
+    QByteArray &marks = m_file.objectBody(array);
+    marks += '[';
+    for (int number : m_marks)
+        PdfFile::appendRef(marks, number);
+    marks += ']';
+    const int key = m_pages++;
+    m_parentTree += QByteArray::number(key) + ' ';
+    PdfFile::appendRef(m_parentTree, array);
+    return key;
+}
+
+void PdfStructure::finish()
+{
+    QByteArray kids("[");
+    for (int number : m_documentKids)
+        kids += PdfFile::ref(number) + ' ';
+    m_file.putObject(m_document, "<</S/Document/P " + PdfFile::ref(m_root) + "/K" + kids + "]>>");
+    m_file.putObject(m_root, "<</Type/StructTreeRoot/K " + PdfFile::ref(m_document) + "/ParentTree<</Nums[" + m_parentTree +
+                                 "]>>/ParentTreeNextKey " + QByteArray::number(m_pages) + ">>");
+}
+
+} // namespace zevra::reports

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "reportengine/ReportLayout.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace zevra::reports {
+
+class PdfFile;
+
+// The structure tree of a tagged PDF, built page by page in reading order:
+// a title band's largest text is the page's heading and its others
+// paragraphs; the bands after it are the rows of a table, a group header's
+// texts its header cells, and a band a group header follows (the employee
+// above his absences) one heading of the table that header begins; a box is
+// a figure with its alternative text.
+// Each text marked on a page is a marked-content sequence numbered on that
+// page, its element written when the page ends.
+class PdfStructure
+{
+public:
+    explicit PdfStructure(PdfFile &file);
+
+    int rootNumber() const { return m_root; }
+    // A page's content, or (stream given) a form drawn on it: the marks of each are numbered apart.
+    void beginPage(int pageObject, int stream = 0);
+    // Before a band's texts; the band after it on the page, if any.
+    void beginBand(const PlacedBand &band, const PlacedBand *next);
+    // A text of the current band: its role ("TH", "TD", "H1", "P") and the number of its marked content.
+    struct Mark
+    {
+        const char *role = "";
+        int id = -1;
+    };
+    Mark text(const PlacedItem &item);
+    Mark figure(const QString &alternative);
+    // Writes the page's elements; returns its key in the parent tree.
+    int endPage();
+    void finish();
+
+private:
+    struct Element
+    {
+        const char *role = ""; // a literal
+        int number = 0;
+        int parent = 0;
+        std::vector<int> kids; // element numbers
+        int markId = -1;
+        std::vector<int> moreMarkIds; // a heading of several texts
+        QString alternative;
+    };
+    Element &add(const char *role, int parent);
+    Mark mark(const char *role, int parent, const QString &alternative = {});
+
+    PdfFile &m_file;
+    int m_root;
+    int m_document;
+    std::vector<int> m_documentKids;
+    QByteArray m_parentTree; // "key ref" pairs
+    int m_pages = 0;
+    // The page being built.
+    int m_page = 0;
+    int m_stream = 0;
+    std::vector<Element> m_elements;
+    std::vector<int> m_marks; // element numbers by marked-content number
+    int m_table = -1;         // index in m_elements
+    int m_row = -1;
+    BandKind m_bandKind = BandKind::Detail;
+    bool m_captionBand = false;
+    int m_caption = -1; // index in m_elements
+    double m_headingSize = 0;
+    bool m_headingTaken = false;
+};
+
+} // namespace zevra::reports

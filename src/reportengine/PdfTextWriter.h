@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRawFont>
+#include <set>
+
+namespace zevra::reports {
+
+class PdfFonts;
+
+// Glyphs already shaped and placed, written into a text object of a content
+// stream whose user space has its y axis downwards (as the page's device):
+// each line of glyphs is one string, its glyphs where they were placed by
+// moving the pen between them only where their advances would not take it.
+class PdfTextWriter
+{
+public:
+    PdfTextWriter(QByteArray &out, PdfFonts &fonts, std::set<int> &usedFonts) : m_out(out), m_fonts(fonts), m_usedFonts(usedFonts) {}
+
+    // Baseline points from an origin, inside BT ... ET; the text they show.
+    void glyphs(const QRawFont &font, const quint32 *glyphs, const QPointF *positions, qsizetype count, const QString &text,
+                const QPointF &origin = {});
+    // The text state is forgotten (after Q): the next glyphs set their face again.
+    void forgetState() { m_face = -1; }
+
+private:
+    void line(const quint32 *glyphs, const QPointF *positions, qsizetype count, const QPointF &origin);
+
+    QByteArray &m_out;
+    PdfFonts &m_fonts;
+    std::set<int> &m_usedFonts;
+    QRawFont m_lastFont;
+    int m_lastFace = -1;
+    int m_face = -1;
+    double m_size = 0;
+};
+
+} // namespace zevra::reports
