@@ -304,7 +304,10 @@ private Q_SLOTS:
         for (const SchemaColumn &c : schema.columns)
             if (c.notNull && &c != &sized) {
                 names << c.nameText();
-                required << (c.type == FieldType::DateTime ? QVariant(QStringLiteral("2026-01-01"))
+                // A required timesheet code names one the seeded codes hold.
+                required << (c.references && QLatin1String(c.references) == QLatin1String("timesheet_code(code_letter)")
+                                 ? QVariant(QStringLiteral("В"))
+                             : c.type == FieldType::DateTime ? QVariant(QStringLiteral("2026-01-01"))
                              : c.type == FieldType::Text   ? QVariant(QStringLiteral("x"))
                                                            : QVariant(1));
             }
@@ -321,6 +324,13 @@ private Q_SLOTS:
         });
         if (namesUnit)
             t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM units WHERE unit_code = 'x')"));
+        // One that names a kind of leave names kind 1.
+        const bool namesLeaveKind = std::any_of(schema.columns.begin(), schema.columns.end(), [](const SchemaColumn &c) {
+            return c.notNull && c.references && QLatin1String(c.references) == QLatin1String("leave_kind(lk_id)");
+        });
+        if (namesLeaveKind)
+            t->exec(QStringLiteral("INSERT INTO leave_kind (lk_id, lk_name, lk_days, lk_codes, lk_everyone, lk_calendar_year) "
+                                   "SELECT 1, 'x', 1, 'x', 0, 0 WHERE NOT EXISTS (SELECT 1 FROM leave_kind WHERE lk_id = 1)"));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");

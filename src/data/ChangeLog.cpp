@@ -196,6 +196,10 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"employee_record", "rec_tab_N"},
         {"employee_person", "person_tab_N"},
         {"login_unit"},
+        {"leave_kind"},
+        {"leave_right", "lr_tab_N"},
+        {"leave_stop"},
+        {"leave_plan", "lp_tab_N"},
     };
     return tables;
 }

@@ -7,6 +7,7 @@
 #include "data/ChangeLog.h"
 #include "data/EmployeeSearchKeys.h"
 #include "data/EnterpriseDetails.h"
+#include "data/LeaveTables.h"
 #include "data/PersonnelTables.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
@@ -89,6 +90,8 @@ const std::vector<SchemaStep> &schemaSteps()
         {11, QStringLiteral("довідник структурних підрозділів"), addUnits},
         {12, QStringLiteral("кадрові дані працівників: підрозділ, посада, режим роботи, стать"), addEmployeeRecords},
         {13, QStringLiteral("робочий підрозділ кожного логіна"), addLoginUnits},
+        {18, QStringLiteral("права на відпустки: види, дні, коди табеля"), addLeaveEntitlements},
+        {19, QStringLiteral("графік відпусток"), addLeaveSchedule},
     };
     return steps;
 }

@@ -1,0 +1,412 @@
+#include "app/LeaveBalance.h"
+
+#include "base/Errors.h"
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "data/WorkCalendarData.h"
+#include "dates/DateFormat.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace zevra::app {
+
+namespace {
+
+QDate storedDate(const QVariant &value)
+{
+    return value.isNull() ? QDate() : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QStringList codesOf(const QString &text)
+{
+    QStringList codes;
+    for (const QString &code : text.split(u',', Qt::SkipEmptyParts))
+        if (!code.trimmed().isEmpty())
+            codes << code.trimmed();
+    return codes;
+}
+
+bool isHoliday(const calendar::WorkCalendar &calendar, const QDate &date)
+{
+    const calendar::SpecialDay *day = calendar.effectiveSpecialDay(date);
+    return day && day->kind == calendar::DayKind::Holiday;
+}
+
+// The days of an absence that does not count towards the working year, up to the date.
+QList<QDate> stopDates(const LeaveRules &rules, const LeaveHistory &history, const QDate &upTo)
+{
+    QList<QDate> dates;
+    for (const auto &[date, code] : history.days)
+        if (date <= upTo && rules.stopCodes.contains(code) && (dates.isEmpty() || dates.back() != date))
+            dates << date;
+    return dates;
+}
+
+qsizetype countWithin(const QList<QDate> &sorted, const QDate &first, const QDate &last)
+{
+    return std::upper_bound(sorted.cbegin(), sorted.cend(), last) - std::lower_bound(sorted.cbegin(), sorted.cend(), first);
+}
+
+// Art. 6: the working year is counted from the hire date; each day that does
+// not count (art. 9) moves its end a day later, days that fall into the moved
+// part included.
+QList<LeaveYear> workingYears(const QDate &hired, const QDate &limit, const QList<QDate> &notCounted)
+{
+    QList<LeaveYear> years;
+    for (QDate first = hired; first.isValid() && first <= limit;) {
+        const QDate nominalLast = first.addYears(1).addDays(-1);
+        QDate last = nominalLast;
+        for (qsizetype moved = 0;;) {
+            const qsizetype inside = countWithin(notCounted, first, last);
+            if (inside == moved)
+                break;
+            moved = inside;
+            last = nominalLast.addDays(moved);
+        }
+        years.push_back({first, last});
+        first = last.addDays(1);
+    }
+    return years;
+}
+
+QList<LeaveYear> calendarYears(const QDate &hired, const QDate &limit)
+{
+    QList<LeaveYear> years;
+    if (!hired.isValid())
+        return years;
+    for (int year = hired.year(); year <= limit.year(); ++year)
+        years.push_back({std::max(hired, QDate(year, 1, 1)), QDate(year, 12, 31)});
+    return years;
+}
+
+const Placement *placementOn(const LeaveHistory &history, const QDate &day)
+{
+    const Placement *found = nullptr;
+    for (const Placement &p : history.placements)
+        if (p.from <= day)
+            found = &p;
+    return found;
+}
+
+bool rightCovers(const LeaveRules &rules, const LeaveRight &right, const LeaveHistory &history, const QDate &day)
+{
+    if (right.tabN)
+        return *right.tabN == history.tabN;
+    const Placement *placement = placementOn(history, day);
+    if (!placement)
+        return false;
+    if (!right.unit.isEmpty() && !rules.unitWithin(placement->unit, right.unit))
+        return false;
+    if (!right.position.isEmpty() && right.position.compare(placement->position.trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    return !right.unit.isEmpty() || !right.position.isEmpty();
+}
+
+// The days a year of the kind the employee has over [first, last]: the most
+// any right in force on the last of those days gives, the kind's own for
+// everyone; none where the employee has no right to it.
+std::optional<int> daysOfYear(const LeaveRules &rules, const LeaveKind &kind, const LeaveHistory &history, const QDate &first,
+                              const QDate &last)
+{
+    std::optional<int> given;
+    for (const LeaveRight &right : rules.rights) {
+        if (right.kind != kind.id)
+            continue;
+        const QDate day = right.to.isValid() ? std::min(last, right.to) : last;
+        if (day < first || day < right.from || !rightCovers(rules, right, history, day))
+            continue;
+        given = std::max(given.value_or(0), right.days.value_or(kind.days));
+    }
+    // A right to a kind everyone has gives its own days (a longer basic leave, art. 6's "at least").
+    if (kind.everyone && !given)
+        given = kind.days;
+    return given;
+}
+
+KindBalance kindBalance(const LeaveRules &rules, const LeaveKind &kind, const LeaveHistory &history, const QDate &on, const QDate &limit,
+                        bool dismissedByDate, const QList<QDate> &notCounted)
+{
+    KindBalance balance{kind.id, kind.name, kind.article};
+    QList<QDate> leaveDates;
+    for (const auto &[date, code] : history.days)
+        if (date <= limit && kind.codes.contains(code) && (leaveDates.isEmpty() || leaveDates.back() != date))
+            leaveDates << date;
+    const QList<LeaveYear> years = kind.calendarYear ? calendarYears(history.hired, limit) : workingYears(history.hired, limit, notCounted);
+    int carried = 0;
+    for (qsizetype i = 0; i < years.size(); ++i) {
+        LeaveYear year = years[i];
+        const QDate lastSoFar = std::min(year.last, limit);
+        const std::optional<int> days = daysOfYear(rules, kind, history, year.first, lastSoFar);
+        const bool unfinishedAtDismissal = dismissedByDate && history.dismissed <= year.last;
+        if (!days) {
+            year.owed = 0;
+        } else if (unfinishedAtDismissal && !kind.calendarYear) {
+            // Art. 24: the days of the last working year in proportion to its days that counted.
+            const qint64 worked = year.first.daysTo(history.dismissed) + 1 - countWithin(notCounted, year.first, history.dismissed);
+            const qint64 length = year.first.daysTo(year.first.addYears(1));
+            year.owed = int(std::ceil(double(*days) * double(worked) / double(length) - 1e-9));
+        } else if (i == 0 && !kind.calendarYear && on < history.hired.addMonths(6)) {
+            year.owed = 0; // art. 10: after six months of continuous work
+        } else {
+            year.owed = *days;
+        }
+        // Days recorded before the hire date are the first year's, so that every recorded day is counted once.
+        const QDate from = i == 0 ? QDate(1, 1, 1) : year.first;
+        QList<QDate> inYear;
+        for (const QDate &date : leaveDates)
+            if (date >= from && date <= year.last)
+                inYear << date;
+        year.taken = leaveDayCount(rules.calendar, inYear);
+        year.left = carried + year.owed - year.taken;
+        carried = year.left;
+        balance.owed += year.owed;
+        balance.taken += year.taken;
+        balance.years << year;
+    }
+    balance.left = balance.owed - balance.taken;
+    if (dismissedByDate)
+        balance.compensation = std::max(0, balance.left);
+    return balance;
+}
+
+QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
+
+} // namespace
+
+const LeaveKind *LeaveRules::kind(int id) const
+{
+    for (const LeaveKind &k : kinds)
+        if (k.id == id)
+            return &k;
+    return nullptr;
+}
+
+const LeaveKind *LeaveRules::kindOfCode(const QString &code) const
+{
+    for (const LeaveKind &k : kinds)
+        if (k.codes.contains(code))
+            return &k;
+    return nullptr;
+}
+
+QStringList LeaveRules::codesRead() const
+{
+    QStringList codes(stopCodes.cbegin(), stopCodes.cend());
+    for (const LeaveKind &k : kinds)
+        codes << k.codes;
+    codes.removeDuplicates();
+    codes.sort();
+    return codes;
+}
+
+bool LeaveRules::unitWithin(const QString &unit, const QString &ancestor) const
+{
+    QString at = unit;
+    for (int depth = 0; !at.isEmpty() && depth < 1000; ++depth) {
+        if (at == ancestor)
+            return true;
+        at = unitParents.value(at);
+    }
+    return false;
+}
+
+LeaveRules LeaveRules::read(data::Database &database)
+{
+    LeaveRules rules;
+    QSqlQuery kinds = database.exec(QStringLiteral("SELECT lk_id, lk_name, lk_days, lk_codes, lk_everyone, lk_calendar_year, lk_article "
+                                                   "FROM leave_kind ORDER BY lk_id"));
+    while (kinds.next())
+        rules.kinds.push_back({kinds.value(0).toInt(), kinds.value(1).toString(), kinds.value(2).toInt(), codesOf(kinds.value(3).toString()),
+                               kinds.value(4).toInt() != 0, kinds.value(5).toInt() != 0, kinds.value(6).toString()});
+    const data::Dialect &dialect = database.dialect();
+    QSqlQuery rights = database.exec(QStringLiteral("SELECT lr_kind, lr_tab_N, lr_unit, lr_position, %1, %2, lr_days FROM leave_right")
+                                         .arg(dialect.selectColumn(QStringLiteral("lr_from"), data::FieldType::DateTime),
+                                              dialect.selectColumn(QStringLiteral("lr_to"), data::FieldType::DateTime)));
+    while (rights.next()) {
+        LeaveRight right{rights.value(0).toInt()};
+        if (!rights.value(1).isNull())
+            right.tabN = rights.value(1).toInt();
+        right.unit = rights.value(2).toString().trimmed();
+        right.position = rights.value(3).toString().trimmed();
+        right.from = storedDate(rights.value(4));
+        right.to = storedDate(rights.value(5));
+        if (!rights.value(6).isNull())
+            right.days = rights.value(6).toInt();
+        rules.rights << right;
+    }
+    QSqlQuery stops = database.exec(QStringLiteral("SELECT ls_code FROM leave_stop"));
+    while (stops.next())
+        rules.stopCodes.insert(stops.value(0).toString().trimmed());
+    QSqlQuery units = database.exec(QStringLiteral("SELECT unit_code, unit_parent FROM units WHERE unit_parent IS NOT NULL"));
+    while (units.next())
+        rules.unitParents.insert(units.value(0).toString(), units.value(1).toString());
+    rules.calendar = data::loadWorkCalendar(database);
+    return rules;
+}
+
+const KindBalance *LeaveBalance::of(int kind) const
+{
+    for (const KindBalance &k : kinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+const KindBalance *LeaveBalance::basic() const { return kinds.isEmpty() ? nullptr : &kinds.front(); }
+
+int leaveDayCount(const calendar::WorkCalendar &calendar, const QList<QDate> &dates)
+{
+    QList<QDate> distinct = dates;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    return int(std::count_if(distinct.cbegin(), distinct.cend(), [&](const QDate &date) { return !isHoliday(calendar, date); }));
+}
+
+LeaveBalance leaveBalance(const LeaveRules &rules, const LeaveHistory &history, const QDate &on)
+{
+    LeaveBalance balance;
+    balance.tabN = history.tabN;
+    balance.on = on;
+    balance.dismissed = history.dismissed.isValid() && history.dismissed <= on;
+    const QDate limit = balance.dismissed ? history.dismissed : on;
+    const QList<QDate> notCounted = stopDates(rules, history, limit);
+    if (history.hired.isValid())
+        balance.daysNotCounted = int(countWithin(notCounted, history.hired, limit));
+    const QList<LeaveYear> years = workingYears(history.hired, limit, notCounted);
+    if (!years.isEmpty())
+        balance.workingYear = years.back();
+    // The kinds everyone has come first, so that the basic leave is the first kind.
+    QList<const LeaveKind *> kinds;
+    for (const LeaveKind &kind : rules.kinds)
+        if (kind.everyone)
+            kinds << &kind;
+    for (const LeaveKind &kind : rules.kinds)
+        if (!kind.everyone)
+            kinds << &kind;
+    for (const LeaveKind *kind : kinds) {
+        KindBalance k = kindBalance(rules, *kind, history, on, limit, balance.dismissed, notCounted);
+        if (kind->everyone || k.owed != 0 || k.taken != 0)
+            balance.kinds << k;
+    }
+    return balance;
+}
+
+struct LeaveHistories::Cursors
+{
+    QSqlQuery works;
+    QSqlQuery records;
+    QSqlQuery days;
+    bool recordsAhead = false;
+    bool daysAhead = false;
+};
+
+LeaveHistories::LeaveHistories(data::Database &database, const LeaveRules &rules, const QString &condition, const QVariantList &values)
+    : m_cursors(std::make_unique<Cursors>())
+{
+    const data::Dialect &dialect = database.dialect();
+    auto where = [&](const QString &column, const QString &glue) {
+        return condition.isEmpty() ? QString() : glue + condition.arg(column);
+    };
+    auto date = [&](const char *column) { return dialect.selectColumn(QString::fromLatin1(column), data::FieldType::DateTime); };
+    m_cursors->works = database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works%3 ORDER BY tab_N")
+                                         .arg(date("data_begin"), date("data_end"), where(QStringLiteral("tab_N"), QStringLiteral(" WHERE "))),
+                                     values);
+    m_cursors->records = database.exec(QStringLiteral("SELECT rec_tab_N, %1, rec_unit, rec_position FROM employee_record%2 "
+                                                      "ORDER BY rec_tab_N, rec_from")
+                                           .arg(date("rec_from"), where(QStringLiteral("rec_tab_N"), QStringLiteral(" WHERE "))),
+                                       values);
+    QStringList marks;
+    QVariantList dayValues;
+    for (const QString &code : rules.codesRead()) {
+        marks << QStringLiteral("?");
+        dayValues << code;
+    }
+    if (marks.isEmpty()) {
+        marks << QStringLiteral("NULL");
+    }
+    m_cursors->days = database.exec(QStringLiteral("SELECT t.tabel_tab_N, %1, rc.rc_code FROM tabel t "
+                                                   "JOIN reason_code rc ON rc.rc_id_nevih = t.tabel_id_nevih "
+                                                   "WHERE rc.rc_code IN (%2)%3 ORDER BY t.tabel_tab_N, t.tabel_data")
+                                        .arg(dialect.dayOf(QStringLiteral("t.tabel_data")), marks.join(QStringLiteral(", ")),
+                                             where(QStringLiteral("t.tabel_tab_N"), QStringLiteral(" AND "))),
+                                    dayValues + values);
+    m_cursors->recordsAhead = m_cursors->records.next();
+    m_cursors->daysAhead = m_cursors->days.next();
+}
+
+LeaveHistories::~LeaveHistories() = default;
+
+std::optional<LeaveHistory> LeaveHistories::next()
+{
+    Cursors &c = *m_cursors;
+    if (!c.works.next())
+        return std::nullopt;
+    LeaveHistory history;
+    history.tabN = c.works.value(0).toInt();
+    history.surname = c.works.value(1).toString();
+    history.name = c.works.value(2).toString();
+    history.patronymic = c.works.value(3).toString();
+    history.hired = storedDate(c.works.value(4));
+    history.dismissed = storedDate(c.works.value(5));
+    while (c.recordsAhead && c.records.value(0).toInt() <= history.tabN) {
+        if (c.records.value(0).toInt() == history.tabN)
+            history.placements.push_back({storedDate(c.records.value(1)), c.records.value(2).toString(), c.records.value(3).toString()});
+        c.recordsAhead = c.records.next();
+    }
+    while (c.daysAhead && c.days.value(0).toInt() <= history.tabN) {
+        if (c.days.value(0).toInt() == history.tabN)
+            history.days.push_back({storedDate(c.days.value(1)), c.days.value(2).toString().trimmed()});
+        c.daysAhead = c.days.next();
+    }
+    return history;
+}
+
+LeaveBalance leaveBalance(data::Database &database, int tabN, const QDate &on)
+{
+    const LeaveRules rules = LeaveRules::read(database);
+    LeaveHistories histories(database, rules, QStringLiteral("%1 = ?"), {tabN});
+    const std::optional<LeaveHistory> history = histories.next();
+    if (!history)
+        throw Error(QStringLiteral("Працівника з табельним номером %1 немає в базі даних.").arg(tabN));
+    return leaveBalance(rules, *history, on);
+}
+
+QString leaveLongerWarning(data::Database &database, int tabN, int reason, const QDate &first, const QDate &last)
+{
+    if (!first.isValid() || !last.isValid() || first > last)
+        return {};
+    QSqlQuery code = database.exec(QStringLiteral("SELECT rc_code FROM reason_code WHERE rc_id_nevih = ?"), {reason});
+    if (!code.next())
+        return {};
+    const LeaveRules rules = LeaveRules::read(database);
+    const LeaveKind *kind = rules.kindOfCode(code.value(0).toString().trimmed());
+    if (!kind)
+        return {};
+    LeaveHistories histories(database, rules, QStringLiteral("%1 = ?"), {tabN});
+    const std::optional<LeaveHistory> history = histories.next();
+    if (!history)
+        return {};
+    const LeaveBalance balance = leaveBalance(rules, *history, last);
+    const KindBalance *left = balance.of(kind->id);
+    const int daysLeft = left ? left->left : 0;
+    QSet<QDate> recorded;
+    for (const auto &[date, dayCode] : history->days)
+        if (kind->codes.contains(dayCode))
+            recorded.insert(date);
+    QList<QDate> added;
+    for (QDate day = first; day <= last; day = day.addDays(1))
+        if (!recorded.contains(day))
+            added << day;
+    const int days = leaveDayCount(rules.calendar, added);
+    if (days <= daysLeft)
+        return {};
+    return QStringLiteral("«%1» з %2 по %3 — %4 дн., а залишок працівника на %3 — %5 дн. (%6). Продовжити?")
+        .arg(kind->name, dates::shortDate(first), dates::shortDate(last))
+        .arg(days)
+        .arg(daysLeft)
+        .arg(kind->article);
+}
+
+} // namespace zevra::app
