@@ -1,6 +1,7 @@
 #include "app/ReportCatalogue.h"
 
 #include "app/EmployeeRecord.h"
+#include "app/LeaveReportRows.h"
 #include "app/Units.h"
 
 #include "base/Errors.h"
@@ -10,6 +11,7 @@
 #include "export/ReportTables.h"
 #include "reportengine/PrintableReport.h"
 #include "reportengine/ReportFormat.h"
+#include "reports/LeaveReport.h"
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
 #include "reports/TotalsReport.h"
@@ -177,6 +179,22 @@ ReportKind p5Kind()
     return kind;
 }
 
+ReportKind leaveKind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("leave");
+    kind.title = reports::LeaveReport::title;
+    kind.period = PeriodKind::OnDate;
+    kind.formats = allFormats;
+    kind.helpKeyword = QStringLiteral("Залишки відпусток");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        return prepared(std::make_unique<reports::LeaveReport>(
+            [&database, request] { return leaveReportRows(database, request.last, request.employee, request.unit); }));
+    };
+    kind.book = [](reports::PrintableReport &report) { return exports::leaveBook(as<reports::LeaveReport>(report)); };
+    return kind;
+}
+
 // A number PostgreSQL's integer column cannot hold is no employee there, as on SQLite.
 void checkEmployeeExists(data::Database &database, qint64 employee)
 {
@@ -194,7 +212,7 @@ void checkEmployeeExists(data::Database &database, qint64 employee)
 
 const QList<ReportKind> &reportKinds()
 {
-    static const QList<ReportKind> kinds{timesheetKind(), chartKind(), totalsKind(), p5Kind()};
+    static const QList<ReportKind> kinds{timesheetKind(), chartKind(), totalsKind(), p5Kind(), leaveKind()};
     return kinds;
 }
 

@@ -69,6 +69,19 @@ QString extensionChoice(const app::ReportKind &kind)
     return kind.extensions().join(u'|');
 }
 
+QString periodUsage(app::PeriodKind period)
+{
+    switch (period) {
+    case app::PeriodKind::Month:
+        return QStringLiteral("--month РРРР-ММ");
+    case app::PeriodKind::OnDate:
+        return QStringLiteral("--date ДАТА");
+    case app::PeriodKind::DateRange:
+        break;
+    }
+    return QStringLiteral("--from ДАТА --to ДАТА");
+}
+
 // "zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv або …":
 // the kinds of one period and set of formats on one line.
 QString reportUsage()
@@ -88,7 +101,7 @@ QString reportUsage()
             }
         lines << QStringLiteral("zevra report %1 %2%3 --output ФАЙЛ%4")
                      .arg(names.join(u'|'),
-                          kind.period == app::PeriodKind::Month ? QStringLiteral("--month РРРР-ММ") : QStringLiteral("--from ДАТА --to ДАТА"),
+                          periodUsage(kind.period),
                           forOne ? QStringLiteral(" [--employee N]") : QString(),
                           extensionChoice(kind));
     }
@@ -109,7 +122,16 @@ app::ReportRequest requestOf(const app::ReportKind &kind, const Invocation &inv)
     app::ReportRequest request;
     if (inv.options.contains(QStringLiteral("employee")) && !kind.forOneEmployee)
         throw UsageError(QStringLiteral("%1 охоплює всіх працівників: --employee для цього звіту не задають.").arg(kind.title));
-    if (kind.period == app::PeriodKind::Month) {
+    if (kind.period != app::PeriodKind::OnDate && inv.options.contains(QStringLiteral("date")))
+        throw UsageError(QStringLiteral("--date задають лише для звіту на дату (zevra report leave); для цього звіту задайте %1.")
+                             .arg(periodUsage(kind.period)));
+    if (kind.period == app::PeriodKind::OnDate) {
+        for (const QString &name : {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("month")})
+            if (inv.options.contains(name))
+                throw UsageError(QStringLiteral("%1 складається на дату: замість --%2 задайте --date ДАТА.").arg(kind.title, name));
+        request.last = isoDate(inv, QStringLiteral("date")).date();
+        request.first = request.last;
+    } else if (kind.period == app::PeriodKind::Month) {
         for (const QString &name : {QStringLiteral("from"), QStringLiteral("to")})
             if (inv.options.contains(name))
                 throw UsageError(QStringLiteral("%1 складається за календарний місяць: замість --%2 задайте --month РРРР-ММ.").arg(kind.title, name));

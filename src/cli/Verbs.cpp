@@ -80,16 +80,19 @@ const QList<VerbSpec> &verbSpecs()
          {}, QStringLiteral("mdb")},
         {QStringLiteral("report"),
          forms({"report timesheet|chart|totals --from Д --to Д [--employee N] [--unit КОД] --output ФАЙЛ.pdf|.xlsx|.csv",
-                "report p5 --month РРРР-ММ [--employee N] [--unit КОД] --output ФАЙЛ.pdf|.xlsx"}),
+                "report p5 --month РРРР-ММ [--employee N] [--unit КОД] --output ФАЙЛ.pdf|.xlsx",
+                "report leave --date Д [--employee N] [--unit КОД] --output ФАЙЛ.pdf|.xlsx|.csv"}),
          QString::fromUtf8("Звіт у PDF, книгу Excel або CSV, за розширенням файлу: табель невиходів (timesheet), діаграма "
-                           "аналізу (chart), підсумки за причинами (totals), табель обліку робочого часу за формою П-5 (p5)."),
+                           "аналізу (chart), підсумки за причинами (totals), табель обліку робочого часу за формою П-5 (p5), "
+                           "залишки відпусток на дату (leave)."),
          {value("from", "Д", "перший день періоду, як 2026-12-01"),
           value("to", "Д", "останній день періоду, як 2026-12-31"),
           employeeOption,
           value("output", "ФАЙЛ", "файл звіту: .pdf, .xlsx або .csv", "pdf xlsx csv"),
           value("month", "РРРР-ММ", "місяць табеля П-5, як 2026-12"),
-          value("unit", "КОД", "лише підрозділ із цим кодом разом з підрозділами, що входять до нього")},
-         {QStringLiteral("timesheet"), QStringLiteral("chart"), QStringLiteral("totals"), QStringLiteral("p5")}},
+          value("unit", "КОД", "лише підрозділ із цим кодом разом з підрозділами, що входять до нього"),
+          value("date", "Д", "дата залишків відпусток, як 2026-12-31")},
+         {QStringLiteral("timesheet"), QStringLiteral("chart"), QStringLiteral("totals"), QStringLiteral("p5"), QStringLiteral("leave")}},
         {QStringLiteral("employees"),
          forms({"employees import ФАЙЛ.csv|.xlsx [--update [--date Д]] [--create-units]", "employees export ФАЙЛ.csv|.xlsx"}),
          QString::fromUtf8("Працівники з таблиці CSV або книги Excel: кожен рядок перевіряється, рядки з помилками виводяться, і тоді "

@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "reports/PieChart.h"
+#include "reports/LeaveReport.h"
 #include "reports/ReasonTotals.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
@@ -119,6 +120,24 @@ ExportBook totalsBook(reports::TotalsReport &report)
         cells << hours;
     cells << totals.total << totals.days;
     table.addRow(cells, true);
+    return {report.reportTitle(), report.periodText(), {table}};
+}
+
+ExportBook leaveBook(reports::LeaveReport &report)
+{
+    const reports::LeaveRows &rows = report.rows();
+    using H = reports::LeaveReport::Headings;
+    ExportTable table;
+    table.name = reports::LeaveReport::title;
+    table.headers = employeeHeadings();
+    table.landscape = true;
+    table.nameColumns = int(table.headers.size());
+    table.dataTable = true;
+    table.headers << H::kind << H::year + QStringLiteral(" з") << H::year + QStringLiteral(" по") << H::owed << H::taken << H::left
+                  << H::compensation;
+    for (const reports::LeaveRow &row : rows.rows)
+        table.addRow({row.tabN, row.surname, row.name, row.patronymic, row.kind, row.yearFirst, row.yearLast, row.owed, row.taken, row.left,
+                      row.compensation});
     return {report.reportTitle(), report.periodText(), {table}};
 }
 

@@ -30,6 +30,7 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fReport"), QStringLiteral("Тип звіту")},
         {QStringLiteral("fAbout"), QStringLiteral("Про програму")},
         {QStringLiteral("fUnits"), QStringLiteral("підрозділи")},
+        {QStringLiteral("fLeaveRights"), QStringLiteral("відпустки")},
         {QStringLiteral("fWorkingUnit"), QStringLiteral("підрозділи")},
         {QStringLiteral("fEmployeeCard"), QStringLiteral("картка працівника")},
         {QStringLiteral("fEmployeeImport"), QStringLiteral("імпорт працівників")},

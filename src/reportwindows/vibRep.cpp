@@ -93,6 +93,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent, const QString &un
     connect(ui->bAnaliz, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bAnalizClick(); }); });
     connect(ui->bTotals, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bTotalsClick(); }); });
     connect(ui->bP5, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bP5Click(); }); });
+    connect(ui->bLeave, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { showReport(u"leave"); }); });
 
     // An error while the window is made is shown, and the window opens all the same.
     zevra::widgets::guarded(this, [&] {
@@ -190,6 +191,9 @@ void TfReport::showReport(QStringView kindName)
         request.first = zevra::dates::firstDayOfMonth(request.first);
         request.last = request.first.addMonths(1).addDays(-1);
     }
+    // A report on a date is made on the period's last day.
+    if (kind.period == zevra::app::PeriodKind::OnDate)
+        request.first = request.last;
     zevra::app::PreparedReport report = zevra::app::prepareReport(kind, m_db, request);
     for (const QString &warning : std::as_const(report.warnings))
         zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning, warning, QMessageBox::Ok);

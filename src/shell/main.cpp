@@ -12,6 +12,7 @@
 #include "help/HelpKeywords.h"
 #include "recording/codes.h"
 #include "recording/enterprise.h"
+#include "recording/leaverights.h"
 #include "recording/units.h"
 #include "recording/employeeimport.h"
 #include "shell/WorkingUnitChoice.h"
@@ -71,6 +72,7 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->timesheetCodes, &QAction::triggered, this, &TfMain::timesheetCodesClick);
     connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
     connect(ui->units, &QAction::triggered, this, &TfMain::unitsClick);
+    connect(ui->leaveRights, &QAction::triggered, this, &TfMain::leaveRightsClick);
     connect(ui->workingUnit, &QAction::triggered, this, &TfMain::workingUnitClick);
     connect(ui->employeeImport, &QAction::triggered, this, &TfMain::employeeImportClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
@@ -279,6 +281,14 @@ void TfMain::unitsClick()
 {
     guarded(this, [&] {
         TfUnits window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::leaveRightsClick()
+{
+    guarded(this, [&] {
+        TfLeaveRights window(database(), this);
         window.exec();
     });
 }

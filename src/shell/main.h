@@ -82,6 +82,7 @@ public Q_SLOTS:
     void workCalendarClick();
     void enterpriseDetailsClick();
     void unitsClick();
+    void leaveRightsClick();
     void workingUnitClick();
     void employeeImportClick();
     void N6Click();

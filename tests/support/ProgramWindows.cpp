@@ -8,6 +8,7 @@
 #include "recording/employeeimport.h"
 #include "recording/enterprise.h"
 #include "recording/journal.h"
+#include "recording/leaverights.h"
 #include "recording/range.h"
 #include "recording/rangeworks.h"
 #include "recording/reason.h"
@@ -67,6 +68,7 @@ const std::vector<std::pair<QString, Maker>> &makers()
          [](TestDatabase &) { return std::make_unique<TfImportReport>(QStringLiteral("Звіт"), QStringLiteral("рядки")); }},
         {QStringLiteral("fOtherDatabase"), [](TestDatabase &) { return std::make_unique<TfOtherDatabase>(); }},
         {QStringLiteral("fUnits"), [](TestDatabase &t) { return std::make_unique<TfUnits>(t.db()); }},
+        {QStringLiteral("fLeaveRights"), [](TestDatabase &t) { return std::make_unique<TfLeaveRights>(t.db()); }},
         {QStringLiteral("fWorkingUnit"), [](TestDatabase &t) { return std::make_unique<TfWorkingUnit>(t.db(), QString()); }},
         {QStringLiteral("fEmployeeImport"), [](TestDatabase &t) { return std::make_unique<TfEmployeeImport>(t.db()); }},
         // The card of the employee book's current row: the book's table kept by the card.

@@ -1,0 +1,88 @@
+#include "reports/LeaveReport.h"
+
+#include "data/Schema.h"
+#include "dates/DateFormat.h"
+#include "reports/TableLayoutRun.h"
+
+namespace zevra::reports {
+
+const QString LeaveReport::title = QStringLiteral("Залишки відпусток");
+const QString LeaveReport::Headings::kind = QStringLiteral("Вид відпустки");
+const QString LeaveReport::Headings::year = QStringLiteral("Робочий рік");
+const QString LeaveReport::Headings::owed = QStringLiteral("Належить");
+const QString LeaveReport::Headings::taken = QStringLiteral("Використано");
+const QString LeaveReport::Headings::left = QStringLiteral("Залишок");
+const QString LeaveReport::Headings::compensation = QStringLiteral("До компенсації");
+
+namespace {
+
+QList<TableColumn> columns()
+{
+    const data::SchemaTable &works = data::Schema::table(u"works");
+    using H = LeaveReport::Headings;
+    return {{QStringLiteral("tabN"), works.column(u"tab_N").titleText(), 16, true},
+            {QStringLiteral("surname"), works.column(u"f_rab").titleText(), 32, false},
+            {QStringLiteral("name"), works.column(u"name_rab").titleText(), 26, false},
+            {QStringLiteral("patronymic"), works.column(u"o_rab").titleText(), 32, false},
+            {QStringLiteral("kind"), H::kind, 50, false},
+            {QStringLiteral("year"), H::year, 40, false},
+            {QStringLiteral("owed"), H::owed, 18, true},
+            {QStringLiteral("taken"), H::taken, 21, true},
+            {QStringLiteral("left"), H::left, 18, true},
+            {QStringLiteral("compensation"), H::compensation, 24, true}};
+}
+
+RowTexts rowTexts(const LeaveRow &row)
+{
+    return {{QStringLiteral("tabN"), QString::number(row.tabN)},
+            {QStringLiteral("surname"), row.surname},
+            {QStringLiteral("name"), row.name},
+            {QStringLiteral("patronymic"), row.patronymic},
+            {QStringLiteral("kind"), row.kind},
+            {QStringLiteral("year"), row.yearFirst.isValid() ? dates::shortDate(row.yearFirst) + u'–' + dates::shortDate(row.yearLast) : QString()},
+            {QStringLiteral("owed"), QString::number(row.owed)},
+            {QStringLiteral("taken"), QString::number(row.taken)},
+            {QStringLiteral("left"), QString::number(row.left)},
+            {QStringLiteral("compensation"), row.compensation ? QString::number(row.compensation) : QString()}};
+}
+
+QString periodOf(const LeaveRows &rows)
+{
+    QString text = QStringLiteral("на ") + dates::shortDate(rows.on);
+    if (!rows.unitName.isEmpty())
+        text += QStringLiteral(", ") + rows.unitName;
+    return text;
+}
+
+} // namespace
+
+LeaveReport::LeaveReport(Reader reader) : m_reader(std::move(reader)) {}
+
+const LeaveRows &LeaveReport::rows()
+{
+    if (!m_rows)
+        m_rows = std::make_shared<const LeaveRows>(m_reader());
+    return *m_rows;
+}
+
+QString LeaveReport::periodText() { return periodOf(rows()); }
+
+std::unique_ptr<LayoutRun> LeaveReport::startLayout()
+{
+    // A run already handed out keeps the rows it was started on.
+    if (m_dataUsed || !m_rows)
+        m_rows = std::make_shared<const LeaveRows>(m_reader());
+    m_dataUsed = true;
+    std::shared_ptr<const LeaveRows> rows = m_rows;
+    TableContent content;
+    content.caption = title;
+    content.periodLine = periodOf(*rows);
+    content.groups = {columns()};
+    content.rowCount = rows->rows.size();
+    content.rowTexts = [rows](qsizetype index) { return rowTexts(rows->rows[index]); };
+    return std::make_unique<TableLayoutRun>(std::move(content));
+}
+
+ReportLayout LeaveReport::layout() { return startLayout()->takeAll(); }
+
+} // namespace zevra::reports
