@@ -197,10 +197,28 @@ private Q_SLOTS:
         t->addEmployee(tabN, QStringLiteral("Шевченко"), QStringLiteral("Іван"), QStringLiteral("Петрович"), d("2024-03-01"));
         addAbsences(absencesOf(QStringLiteral("2025-04-01..2025-04-10 В")));
         // 24 owed for each of two working years, 10 taken: 38 left.
-        QVERIFY(app::leaveLongerWarning(t->db(), tabN, annualReason, d("2025-05-05"), d("2025-06-11")).isEmpty());
-        const QString warning = app::leaveLongerWarning(t->db(), tabN, annualReason, d("2025-05-05"), d("2025-06-12"));
+        app::AbsenceRange range;
+        range.employees = {tabN};
+        range.reason = annualReason;
+        range.workingDaysOnly = false;
+        range.first = d("2025-05-05");
+        range.last = d("2025-06-11");
+        QVERIFY(app::leaveLongerWarning(t->db(), range).isEmpty());
+        range.last = d("2025-06-12");
+        const QString warning = app::leaveLongerWarning(t->db(), range);
         QVERIFY2(warning.contains(QStringLiteral("39 дн.")) && warning.contains(QStringLiteral("38 дн.")), qPrintable(warning));
-        QVERIFY(app::leaveLongerWarning(t->db(), tabN, unpaidReason, d("2025-05-05"), d("2025-12-31")).isEmpty());
+        // Working days only: the weekends the entry leaves out are not counted.
+        range.workingDaysOnly = true;
+        range.last = d("2025-06-24");
+        QVERIFY2(app::leaveLongerWarning(t->db(), range).isEmpty(), "37 working days fit in 38");
+        // The days already recorded as that leave are not counted again.
+        range.workingDaysOnly = false;
+        range.first = d("2025-04-01");
+        range.last = d("2025-05-08");
+        QVERIFY(app::leaveLongerWarning(t->db(), range).isEmpty());
+        range.reason = unpaidReason;
+        range.last = d("2025-12-31");
+        QVERIFY(app::leaveLongerWarning(t->db(), range).isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/LeaveBalance.h"
 
 #include "base/Errors.h"
+#include "calendar/AbsenceDays.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/WorkCalendarData.h"
@@ -373,40 +374,49 @@ LeaveBalance leaveBalance(data::Database &database, int tabN, const QDate &on)
     return leaveBalance(rules, *history, on);
 }
 
-QString leaveLongerWarning(data::Database &database, int tabN, int reason, const QDate &first, const QDate &last)
+QString leaveLongerWarning(data::Database &database, const AbsenceRange &range)
 {
-    if (!first.isValid() || !last.isValid() || first > last)
+    if (!range.first.isValid() || !range.last.isValid() || range.first > range.last || range.employees.isEmpty())
         return {};
-    QSqlQuery code = database.exec(QStringLiteral("SELECT rc_code FROM reason_code WHERE rc_id_nevih = ?"), {reason});
+    QSqlQuery code = database.exec(QStringLiteral("SELECT rc_code FROM reason_code WHERE rc_id_nevih = ?"), {range.reason});
     if (!code.next())
         return {};
     const LeaveRules rules = LeaveRules::read(database);
     const LeaveKind *kind = rules.kindOfCode(code.value(0).toString().trimmed());
     if (!kind)
         return {};
-    LeaveHistories histories(database, rules, QStringLiteral("%1 = ?"), {tabN});
-    const std::optional<LeaveHistory> history = histories.next();
-    if (!history)
+    QList<QDate> entered;
+    for (const calendar::AbsenceDay &day : calendar::absenceDays(rules.calendar, range.first, range.last, range.workingDaysOnly, range.hours))
+        entered << day.date;
+    QStringList lines;
+    for (const int tabN : range.employees) {
+        LeaveHistories histories(database, rules, QStringLiteral("%1 = ?"), {tabN});
+        const std::optional<LeaveHistory> history = histories.next();
+        if (!history)
+            continue;
+        const KindBalance *balance = leaveBalance(rules, *history, range.last).of(kind->id);
+        const int daysLeft = balance ? balance->left : 0;
+        QSet<QDate> recorded;
+        for (const auto &[date, dayCode] : history->days)
+            if (kind->codes.contains(dayCode))
+                recorded.insert(date);
+        QList<QDate> added;
+        for (const QDate &day : std::as_const(entered))
+            if (!recorded.contains(day))
+                added << day;
+        const int days = leaveDayCount(rules.calendar, added);
+        if (days > daysLeft)
+            lines << QStringLiteral("%1 %2: %3 дн. відпустки, а залишок на %4 — %5 дн.")
+                         .arg(tabN)
+                         .arg(history->surname.trimmed())
+                         .arg(days)
+                         .arg(dates::shortDate(range.last))
+                         .arg(daysLeft);
+    }
+    if (lines.isEmpty())
         return {};
-    const LeaveBalance balance = leaveBalance(rules, *history, last);
-    const KindBalance *left = balance.of(kind->id);
-    const int daysLeft = left ? left->left : 0;
-    QSet<QDate> recorded;
-    for (const auto &[date, dayCode] : history->days)
-        if (kind->codes.contains(dayCode))
-            recorded.insert(date);
-    QList<QDate> added;
-    for (QDate day = first; day <= last; day = day.addDays(1))
-        if (!recorded.contains(day))
-            added << day;
-    const int days = leaveDayCount(rules.calendar, added);
-    if (days <= daysLeft)
-        return {};
-    return QStringLiteral("«%1» з %2 по %3 — %4 дн., а залишок працівника на %3 — %5 дн. (%6). Продовжити?")
-        .arg(kind->name, dates::shortDate(first), dates::shortDate(last))
-        .arg(days)
-        .arg(daysLeft)
-        .arg(kind->article);
+    return QStringLiteral("Відпустка «%1» довша, ніж лишилося днів (%2):\n%3\n\nЗаписати все одно?")
+        .arg(kind->name, kind->article, lines.join(u'\n'));
 }
 
 } // namespace zevra::app

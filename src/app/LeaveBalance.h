@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AbsenceRange.h"
 #include "calendar/WorkCalendar.h"
 
 #include <QDate>
@@ -161,7 +162,9 @@ private:
 };
 
 // The warning the range entry gives before a leave longer than the days
-// left: empty where the reason's code is no kind's, or the days fit.
-QString leaveLongerWarning(data::Database &database, int tabN, int reason, const QDate &first, const QDate &last);
+// left on its last day, naming each employee's balance: the days the entry
+// would write that are not yet that leave's, holidays left out. Empty where
+// the reason's code is no kind's, or the days fit.
+QString leaveLongerWarning(data::Database &database, const AbsenceRange &range);
 
 } // namespace zevra::app

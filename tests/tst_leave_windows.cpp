@@ -1,0 +1,146 @@
+// zevra-test: both-engines
+// The leave balance where the clerk sees it: the timesheet shows the current
+// employee's basic leave left on the working month's last day and updates it
+// once a leave is posted; the range entry names the balance before a leave
+// longer than it, writing only on "Так"; the leave entitlements window
+// edits the kinds through the application's rules.
+#include "Children.h"
+#include "MessageLog.h"
+#include "Modal.h"
+#include "TestDatabase.h"
+#include "Typing.h"
+
+#include "dates/DateFormat.h"
+#include "recording/leaverights.h"
+#include "recording/range.h"
+#include "recording/tabel.h"
+#include "widgets/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace zevra;
+using zevra::test::child;
+using zevra::test::TestDatabase;
+using zevra::widgets::DataGrid;
+
+class TestLeaveWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<zevra::test::MessageLog> messages;
+
+    QString balanceText(TfTabel &w) { return child<QLabel>(&w, "leaveBalance")->text(); }
+    int leaveDays() { return t->scalar(QStringLiteral("SELECT count(*) FROM tabel WHERE tabel_id_nevih = 1")).toInt(); }
+
+    // The range dialog from the timesheet: a leave of every calendar day from `first` to `last`.
+    void enterLeave(TfTabel &w, const QString &first, const QString &last)
+    {
+        auto watch = zevra::test::onModal<TfRange>([&](TfRange *dialog) {
+            auto *box = child<QComboBox>(dialog, "reasonBox");
+            box->setCurrentIndex(box->findText(QStringLiteral("Щорічна відпустка")));
+            child<QCheckBox>(dialog, "workingDaysOnly")->setChecked(false);
+            zevra::test::typeMaskedDate(child<QLineEdit>(dialog, "firstDate"), first);
+            zevra::test::typeMaskedDate(child<QLineEdit>(dialog, "lastDate"), last);
+            QTest::mouseClick(child<QPushButton>(dialog, "bYes"), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        w.rangeAction()->trigger();
+        QVERIFY(watch->done());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ZEVRA_SKIP_WITHOUT_SERVER();
+        dates::setAppLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        messages = std::make_unique<zevra::test::MessageLog>();
+        t = std::make_unique<TestDatabase>();
+        // Hired 01.12.2025: six months worked by June 2026, 24 days owed for the first working year.
+        t->addEmployee(1, QStringLiteral("Шевченко"), QStringLiteral("Тарас"), QStringLiteral("Петрович"), QDate(2025, 12, 1));
+        t->addEmployee(2, QStringLiteral("Коваленко"), QStringLiteral("Олена"), QStringLiteral("Іванівна"), QDate(2026, 5, 1));
+        t->addReason(1, QStringLiteral("Щорічна відпустка"));
+        t->exec(QStringLiteral("INSERT INTO reason_code (rc_id_nevih, rc_code) VALUES (1, 'В')"));
+        for (int day = 1; day <= 10; ++day)
+            t->addAbsence(1, QDate(2026, 6, day), 1, 8);
+    }
+    void cleanup()
+    {
+        t.reset();
+        messages.reset();
+    }
+
+    void timesheetShowsAndUpdatesTheBalance()
+    {
+        TfTabel w(t->db(), QDate(2026, 6, 1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(balanceText(w), QStringLiteral("Залишок відпустки на 30.06.2026: 14 дн."));
+        // The label stands beside the lower grid's caption, the specified controls where they were.
+        QCOMPARE(child<DataGrid>(&w, "DBGrid2")->geometry(), QRect(16, 272, 521, 161));
+        QVERIFY(!child<QLabel>(&w, "leaveBalance")->geometry().intersects(child<DataGrid>(&w, "DBGrid2")->geometry()));
+
+        enterLeave(w, QStringLiteral("15062026"), QStringLiteral("18062026"));
+        QCOMPARE(leaveDays(), 14);
+        QCOMPARE(balanceText(w), QStringLiteral("Залишок відпустки на 30.06.2026: 10 дн."));
+
+        // Another employee: the figure follows the current row (one hired in May has six months to go).
+        auto *upper = child<DataGrid>(&w, "DBGrid1");
+        upper->setFocus();
+        QTest::keyClick(upper, Qt::Key_Down);
+        QCOMPARE(balanceText(w), QStringLiteral("Залишок відпустки на 30.06.2026: 0 дн."));
+    }
+
+    void rangeEntryWarnsOfALeaveLongerThanTheBalance()
+    {
+        TfTabel w(t->db(), QDate(2026, 6, 1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // 14 left; 15 days asked: "Ні" writes nothing.
+        messages->answer(QMessageBox::No);
+        enterLeave(w, QStringLiteral("15062026"), QStringLiteral("29062026"));
+        QCOMPARE(leaveDays(), 10);
+        QCOMPARE(messages->count(), 1);
+        QCOMPARE(messages->last().icon, QMessageBox::Warning);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("1 Шевченко: 15 дн. відпустки, а залишок на 29.06.2026 — 14 дн.")),
+                 qPrintable(messages->last().text));
+        // "Так": the clerk goes on, and the balance goes below zero.
+        messages->clear();
+        messages->answer(QMessageBox::Yes);
+        enterLeave(w, QStringLiteral("15062026"), QStringLiteral("29062026"));
+        QCOMPARE(leaveDays(), 25);
+        QCOMPARE(balanceText(w), QStringLiteral("Залишок відпустки на 30.06.2026: -1 дн."));
+    }
+
+    void entitlementsWindowKeepsACodeToOneKind()
+    {
+        TfLeaveRights w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Відпустки: права"));
+        QCOMPARE(w.property("helpKeyword").toString(), QStringLiteral("відпустки"));
+        QCOMPARE(child<DataGrid>(&w, "kindsGrid")->model()->rowCount(), 3);
+        QCOMPARE(child<DataGrid>(&w, "stopsGrid")->model()->rowCount(), 3);
+        // The additional leave may not take the basic leave's code.
+        w.tKinds.moveTo(w.tKinds.locate(QStringLiteral("lk_id"), 2));
+        w.tKinds.edit();
+        w.tKinds.fieldByName(QStringLiteral("lk_codes"))->setValue(QStringLiteral("Д, В"));
+        try {
+            w.tKinds.post();
+            QFAIL("a code of another kind was posted");
+        } catch (const Error &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("«В» уже належить відпустці «Щорічна основна відпустка»")), qPrintable(error.message()));
+        }
+        w.tKinds.cancel();
+        QCOMPARE(t->scalar(QStringLiteral("SELECT lk_codes FROM leave_kind WHERE lk_id = 2")).toString(), QStringLiteral("Д"));
+    }
+};
+
+QTEST_MAIN(TestLeaveWindows)
+#include "tst_leave_windows.moc"
