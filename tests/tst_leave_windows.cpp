@@ -11,6 +11,9 @@
 #include "Typing.h"
 
 #include "dates/DateFormat.h"
+#include "data/DataSource.h"
+#include "data/TableObject.h"
+#include "recording/card.h"
 #include "recording/leaverights.h"
 #include "recording/range.h"
 #include "recording/tabel.h"
@@ -116,6 +119,26 @@ private Q_SLOTS:
         enterLeave(w, QStringLiteral("15062026"), QStringLiteral("29062026"));
         QCOMPARE(leaveDays(), 25);
         QCOMPARE(balanceText(w), QStringLiteral("Залишок відпустки на 30.06.2026: -1 дн."));
+    }
+
+    // A dismissed employee's card names the unused days paid out: half of the
+    // last working year's 24 days (worked to 30.06 of a year from 01.01).
+    void cardOfADismissedEmployeeNamesTheCompensation()
+    {
+        t->addEmployee(3, QStringLiteral("Бойко"), QStringLiteral("Іван"), QStringLiteral("Петрович"), QDate(2024, 1, 1), QDate(2025, 6, 30));
+        for (int day = 4; day <= 27; ++day)
+            t->addAbsence(3, QDate(2024, 11, day), 1, 8);
+        data::TableObject works(&t->db());
+        works.setTableName(QStringLiteral("works"));
+        works.open();
+        works.moveTo(works.locate(QStringLiteral("tab_N"), 3));
+        data::DataSource source(&works);
+        TfEmployeeCard card(t->db(), &source);
+        QCOMPARE(child<QLabel>(&card, "leaveLabel")->text(), QStringLiteral("До компенсації при звільненні: 12 дн. відпустки"));
+        works.moveTo(works.locate(QStringLiteral("tab_N"), 1));
+        TfEmployeeCard working(t->db(), &source);
+        QVERIFY2(child<QLabel>(&working, "leaveLabel")->text().startsWith(QStringLiteral("Залишок відпустки на ")),
+                 qPrintable(child<QLabel>(&working, "leaveLabel")->text()));
     }
 
     void entitlementsWindowKeepsACodeToOneKind()

@@ -257,6 +257,14 @@ const KindBalance *LeaveBalance::of(int kind) const
 
 const KindBalance *LeaveBalance::basic() const { return kinds.isEmpty() ? nullptr : &kinds.front(); }
 
+int LeaveBalance::compensationDays() const
+{
+    int days = 0;
+    for (const KindBalance &k : kinds)
+        days += k.compensation;
+    return days;
+}
+
 int leaveDayCount(const calendar::WorkCalendar &calendar, const QList<QDate> &dates)
 {
     QList<QDate> distinct = dates;

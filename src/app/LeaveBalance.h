@@ -125,6 +125,8 @@ struct LeaveBalance
     const KindBalance *of(int kind) const;
     // The basic leave's balance (the kind every employee has with the lowest number).
     const KindBalance *basic() const;
+    // The unused days of every kind paid out on dismissal (art. 24).
+    int compensationDays() const;
 };
 
 // The days of a leave that count as days of it: distinct dates, a public
