@@ -179,7 +179,7 @@ private Q_SLOTS:
     // The table covers every window but the report period dialog, and closing months.
     void keywordTable()
     {
-        QCOMPARE(windowKeywords().size(), 24);
+        QCOMPARE(windowKeywords().size(), 25);
         QCOMPARE(keywordForWindow(QStringLiteral("fReason")), QStringLiteral("довідник невиходів"));
         QCOMPARE(keywordForWindow(QStringLiteral("fAbout")), QStringLiteral("Про програму"));
         QVERIFY(keywordForWindow(QStringLiteral("fPeriod")).isEmpty());

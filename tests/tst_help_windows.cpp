@@ -79,6 +79,7 @@ private Q_SLOTS:
         QTest::newRow("timesheet codes") << "fCodes" << QStringLiteral("коди табеля");
         QTest::newRow("work calendar") << "fWorkCalendar" << QStringLiteral("виробничий календар");
         QTest::newRow("leave entitlements") << "fLeaveRights" << QStringLiteral("відпустки");
+        QTest::newRow("leave schedule") << "fLeavePlan" << QStringLiteral("Графік відпусток");
         QTest::newRow("change log") << "fJournal" << QStringLiteral("Журнал змін");
         QTest::newRow("report period") << "fPeriod" << QString();
         QTest::newRow("first start") << "fFirstStart" << QStringLiteral("Перший запуск");

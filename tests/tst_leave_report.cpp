@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(!annual.isEmpty());
 
         const QList<QStringList> rows = csvRows(leave);
-        QVERIFY(rows.size() > 60);
+        QVERIFY2(rows.size() > 60, qPrintable(QString::number(rows.size()) + run.err));
         QSet<int> listed;
         int compensated = 0;
         for (const QStringList &row : rows) {
@@ -148,6 +148,33 @@ private Q_SLOTS:
         // The shop's harmful conditions give those in it the additional leave.
         if (narrowing[0] == u"--unit")
             QVERIFY(additional > 0);
+    }
+
+    // The demo's schedule of the year after the date: a row per employee with
+    // a plan, the months adding up to the days planned, the periods as planned.
+    void scheduleAddsUpByMonth()
+    {
+        const QString output = demo->dir() + QStringLiteral("/графік.csv");
+        const zevra::test::ProgramRun run = report({QStringLiteral("schedule"), QStringLiteral("--year"), QString::number(on.year()),
+                                                    QStringLiteral("--output"), output});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QList<QStringList> rows = csvRows(output);
+        const int planned = demo->scalar(QStringLiteral("SELECT count(DISTINCT lp_tab_N) FROM leave_plan WHERE lp_from >= ? AND lp_from <= ?"),
+                                         {QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")})
+                                .toInt();
+        QVERIFY(planned > 0);
+        QCOMPARE(int(rows.size()), planned);
+        QString previousUnit;
+        for (const QStringList &row : rows) {
+            int months = 0;
+            for (int column = 4; column < 16; ++column)
+                months += row.value(column).toInt();
+            QCOMPARE(months, row.value(17).toInt());
+            QVERIFY(!row.value(16).isEmpty());
+            // By unit.
+            QVERIFY(previousUnit <= row.value(3));
+            previousUnit = row.value(3);
+        }
     }
 
     void periodOfAnotherKindIsRefused()

@@ -14,6 +14,7 @@
 #include "data/DataSource.h"
 #include "data/TableObject.h"
 #include "recording/card.h"
+#include "recording/leaveplan.h"
 #include "recording/leaverights.h"
 #include "recording/range.h"
 #include "recording/tabel.h"
@@ -139,6 +140,35 @@ private Q_SLOTS:
         TfEmployeeCard working(t->db(), &source);
         QVERIFY2(child<QLabel>(&working, "leaveLabel")->text().startsWith(QStringLiteral("Залишок відпустки на ")),
                  qPrintable(child<QLabel>(&working, "leaveLabel")->text()));
+    }
+
+    // The schedule's window lists the chosen year's and unit's periods, and
+    // refuses one that runs into the next year.
+    void scheduleWindowByYearAndUnit()
+    {
+        t->exec(QStringLiteral("INSERT INTO units (unit_code, unit_name) VALUES ('Ц', 'Цех')"));
+        t->exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit) VALUES (1, '2025-12-01', 'Ц')"));
+        t->exec(QStringLiteral("INSERT INTO leave_plan (lp_tab_N, lp_kind, lp_from, lp_to) VALUES (1, 1, '2026-07-01', '2026-07-24')"));
+        t->exec(QStringLiteral("INSERT INTO leave_plan (lp_tab_N, lp_kind, lp_from, lp_to) VALUES (2, 1, '2026-08-03', '2026-08-16')"));
+        t->exec(QStringLiteral("INSERT INTO leave_plan (lp_tab_N, lp_kind, lp_from, lp_to) VALUES (2, 1, '2027-08-02', '2027-08-15')"));
+        TfLeavePlan w(t->db(), 2026);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *grid = child<DataGrid>(&w, "planGrid");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        auto *units = child<QComboBox>(&w, "unitBox");
+        units->setCurrentIndex(units->findData(QStringLiteral("Ц")));
+        Q_EMIT units->activated(units->currentIndex());
+        QCOMPARE(grid->model()->rowCount(), 1);
+        w.tPlan.edit();
+        w.tPlan.fieldByName(QStringLiteral("lp_to"))->setValue(QDateTime(QDate(2027, 1, 5), QTime(0, 0)));
+        try {
+            w.tPlan.post();
+            QFAIL("a period into the next year was posted");
+        } catch (const ValidationError &error) {
+            QVERIFY(error.message().startsWith(QStringLiteral("Графік відпусток складають на календарний рік")));
+        }
+        w.tPlan.cancel();
     }
 
     void entitlementsWindowKeepsACodeToOneKind()

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zevra::app {
 
@@ -108,11 +109,12 @@ bool rightCovers(const LeaveRules &rules, const LeaveRight &right, const LeaveHi
 // The days a year of the kind the employee has over [first, last]: the most
 // any right in force on the last of those days gives, the kind's own for
 // everyone; none where the employee has no right to it.
-std::optional<int> daysOfYear(const LeaveRules &rules, const LeaveKind &kind, const LeaveHistory &history, const QDate &first,
-                              const QDate &last)
+std::optional<int> daysOfYear(const LeaveRules &rules, const QList<const LeaveRight *> &rights, const LeaveKind &kind,
+                              const LeaveHistory &history, const QDate &first, const QDate &last)
 {
     std::optional<int> given;
-    for (const LeaveRight &right : rules.rights) {
+    for (const LeaveRight *each : rights) {
+        const LeaveRight &right = *each;
         if (right.kind != kind.id)
             continue;
         const QDate day = right.to.isValid() ? std::min(last, right.to) : last;
@@ -126,8 +128,8 @@ std::optional<int> daysOfYear(const LeaveRules &rules, const LeaveKind &kind, co
     return given;
 }
 
-KindBalance kindBalance(const LeaveRules &rules, const LeaveKind &kind, const LeaveHistory &history, const QDate &on, const QDate &limit,
-                        bool dismissedByDate, const QList<QDate> &notCounted)
+KindBalance kindBalance(const LeaveRules &rules, const QList<const LeaveRight *> &rights, const LeaveKind &kind, const LeaveHistory &history,
+                        const QDate &on, const QDate &limit, bool dismissedByDate, const QList<QDate> &notCounted)
 {
     KindBalance balance{kind.id, kind.name, kind.article};
     QList<QDate> leaveDates;
@@ -139,7 +141,7 @@ KindBalance kindBalance(const LeaveRules &rules, const LeaveKind &kind, const Le
     for (qsizetype i = 0; i < years.size(); ++i) {
         LeaveYear year = years[i];
         const QDate lastSoFar = std::min(year.last, limit);
-        const std::optional<int> days = daysOfYear(rules, kind, history, year.first, lastSoFar);
+        const std::optional<int> days = daysOfYear(rules, rights, kind, history, year.first, lastSoFar);
         const bool unfinishedAtDismissal = dismissedByDate && history.dismissed <= year.last;
         if (!days) {
             year.owed = 0;
@@ -182,6 +184,16 @@ const LeaveKind *LeaveRules::kind(int id) const
         if (k.id == id)
             return &k;
     return nullptr;
+}
+
+QList<const LeaveRight *> LeaveRules::rightsFor(int tabN) const
+{
+    QList<const LeaveRight *> found;
+    for (qsizetype index : m_employeeRights.value(tabN))
+        found << &rights[index];
+    for (qsizetype index : m_sharedRights)
+        found << &rights[index];
+    return found;
 }
 
 const LeaveKind *LeaveRules::kindOfCode(const QString &code) const
@@ -235,6 +247,10 @@ LeaveRules LeaveRules::read(data::Database &database)
         right.to = storedDate(rights.value(5));
         if (!rights.value(6).isNull())
             right.days = rights.value(6).toInt();
+        if (right.tabN)
+            rules.m_employeeRights[*right.tabN] << rules.rights.size();
+        else
+            rules.m_sharedRights << rules.rights.size();
         rules.rights << right;
     }
     QSqlQuery stops = database.exec(QStringLiteral("SELECT ls_code FROM leave_stop"));
@@ -294,55 +310,95 @@ LeaveBalance leaveBalance(const LeaveRules &rules, const LeaveHistory &history, 
     for (const LeaveKind &kind : rules.kinds)
         if (!kind.everyone)
             kinds << &kind;
+    const QList<const LeaveRight *> rights = rules.rightsFor(history.tabN);
     for (const LeaveKind *kind : kinds) {
-        KindBalance k = kindBalance(rules, *kind, history, on, limit, balance.dismissed, notCounted);
+        KindBalance k = kindBalance(rules, rights, *kind, history, on, limit, balance.dismissed, notCounted);
         if (kind->everyone || k.owed != 0 || k.taken != 0)
             balance.kinds << k;
     }
     return balance;
 }
 
+// Employees are read a block at a time, and each block's records and days
+// whole before the next statement: a server connection runs one statement
+// at a time, and a block keeps the memory flat however many there are.
 struct LeaveHistories::Cursors
 {
-    QSqlQuery works;
-    QSqlQuery records;
-    QSqlQuery days;
-    bool recordsAhead = false;
-    bool daysAhead = false;
+    data::Database *database = nullptr;
+    QString condition;
+    QVariantList values;
+    QStringList codes;
+    QList<LeaveHistory> block;
+    qsizetype next = 0;
+    std::optional<int> lastRead;
+    bool done = false;
+
+    static constexpr int blockSize = 2000;
+
+    QString where(const QString &column) const { return condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition.arg(column)); }
+    void readBlock();
 };
+
+void LeaveHistories::Cursors::readBlock()
+{
+    block.clear();
+    next = 0;
+    const data::Dialect &dialect = database->dialect();
+    auto date = [&](const char *column) { return dialect.selectColumn(QString::fromLatin1(column), data::FieldType::DateTime); };
+    QSqlQuery works = database->exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works WHERE tab_N > ?%3 ORDER BY tab_N LIMIT %4")
+                                         .arg(date("data_begin"), date("data_end"), where(QStringLiteral("tab_N")))
+                                         .arg(blockSize),
+                                     QVariantList{lastRead.value_or(std::numeric_limits<int>::min())} + values);
+    QHash<int, qsizetype> row;
+    while (works.next()) {
+        LeaveHistory history;
+        history.tabN = works.value(0).toInt();
+        history.surname = works.value(1).toString();
+        history.name = works.value(2).toString();
+        history.patronymic = works.value(3).toString();
+        history.hired = storedDate(works.value(4));
+        history.dismissed = storedDate(works.value(5));
+        row.insert(history.tabN, block.size());
+        block << history;
+    }
+    works = QSqlQuery();
+    if (block.size() < blockSize)
+        done = true;
+    if (block.isEmpty())
+        return;
+    lastRead = block.back().tabN;
+    const QVariantList span{block.front().tabN, block.back().tabN};
+    QSqlQuery records = database->exec(QStringLiteral("SELECT rec_tab_N, %1, rec_unit, rec_position FROM employee_record "
+                                                      "WHERE rec_tab_N BETWEEN ? AND ?%2 ORDER BY rec_tab_N, rec_from")
+                                           .arg(date("rec_from"), where(QStringLiteral("rec_tab_N"))),
+                                       span + values);
+    while (records.next())
+        if (const auto found = row.constFind(records.value(0).toInt()); found != row.cend())
+            block[*found].placements.push_back({storedDate(records.value(1)), records.value(2).toString(), records.value(3).toString()});
+    records = QSqlQuery();
+    if (codes.isEmpty())
+        return;
+    const QString marks = QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    QVariantList dayValues;
+    for (const QString &code : std::as_const(codes))
+        dayValues << code;
+    QSqlQuery days = database->exec(QStringLiteral("SELECT t.tabel_tab_N, %1, rc.rc_code FROM tabel t "
+                                                   "JOIN reason_code rc ON rc.rc_id_nevih = t.tabel_id_nevih "
+                                                   "WHERE rc.rc_code IN (%2) AND t.tabel_tab_N BETWEEN ? AND ?%3 ORDER BY t.tabel_tab_N, t.tabel_data")
+                                        .arg(dialect.dayOf(QStringLiteral("t.tabel_data")), marks, where(QStringLiteral("t.tabel_tab_N"))),
+                                    dayValues + span + values);
+    while (days.next())
+        if (const auto found = row.constFind(days.value(0).toInt()); found != row.cend())
+            block[*found].days.push_back({storedDate(days.value(1)), days.value(2).toString().trimmed()});
+}
 
 LeaveHistories::LeaveHistories(data::Database &database, const LeaveRules &rules, const QString &condition, const QVariantList &values)
     : m_cursors(std::make_unique<Cursors>())
 {
-    const data::Dialect &dialect = database.dialect();
-    auto where = [&](const QString &column, const QString &glue) {
-        return condition.isEmpty() ? QString() : glue + condition.arg(column);
-    };
-    auto date = [&](const char *column) { return dialect.selectColumn(QString::fromLatin1(column), data::FieldType::DateTime); };
-    m_cursors->works = database.exec(QStringLiteral("SELECT tab_N, f_rab, name_rab, o_rab, %1, %2 FROM works%3 ORDER BY tab_N")
-                                         .arg(date("data_begin"), date("data_end"), where(QStringLiteral("tab_N"), QStringLiteral(" WHERE "))),
-                                     values);
-    m_cursors->records = database.exec(QStringLiteral("SELECT rec_tab_N, %1, rec_unit, rec_position FROM employee_record%2 "
-                                                      "ORDER BY rec_tab_N, rec_from")
-                                           .arg(date("rec_from"), where(QStringLiteral("rec_tab_N"), QStringLiteral(" WHERE "))),
-                                       values);
-    QStringList marks;
-    QVariantList dayValues;
-    for (const QString &code : rules.codesRead()) {
-        marks << QStringLiteral("?");
-        dayValues << code;
-    }
-    if (marks.isEmpty()) {
-        marks << QStringLiteral("NULL");
-    }
-    m_cursors->days = database.exec(QStringLiteral("SELECT t.tabel_tab_N, %1, rc.rc_code FROM tabel t "
-                                                   "JOIN reason_code rc ON rc.rc_id_nevih = t.tabel_id_nevih "
-                                                   "WHERE rc.rc_code IN (%2)%3 ORDER BY t.tabel_tab_N, t.tabel_data")
-                                        .arg(dialect.dayOf(QStringLiteral("t.tabel_data")), marks.join(QStringLiteral(", ")),
-                                             where(QStringLiteral("t.tabel_tab_N"), QStringLiteral(" AND "))),
-                                    dayValues + values);
-    m_cursors->recordsAhead = m_cursors->records.next();
-    m_cursors->daysAhead = m_cursors->days.next();
+    m_cursors->database = &database;
+    m_cursors->condition = condition;
+    m_cursors->values = values;
+    m_cursors->codes = rules.codesRead();
 }
 
 LeaveHistories::~LeaveHistories() = default;
@@ -350,26 +406,14 @@ LeaveHistories::~LeaveHistories() = default;
 std::optional<LeaveHistory> LeaveHistories::next()
 {
     Cursors &c = *m_cursors;
-    if (!c.works.next())
-        return std::nullopt;
-    LeaveHistory history;
-    history.tabN = c.works.value(0).toInt();
-    history.surname = c.works.value(1).toString();
-    history.name = c.works.value(2).toString();
-    history.patronymic = c.works.value(3).toString();
-    history.hired = storedDate(c.works.value(4));
-    history.dismissed = storedDate(c.works.value(5));
-    while (c.recordsAhead && c.records.value(0).toInt() <= history.tabN) {
-        if (c.records.value(0).toInt() == history.tabN)
-            history.placements.push_back({storedDate(c.records.value(1)), c.records.value(2).toString(), c.records.value(3).toString()});
-        c.recordsAhead = c.records.next();
+    if (c.next == c.block.size()) {
+        if (c.done)
+            return std::nullopt;
+        c.readBlock();
+        if (c.block.isEmpty())
+            return std::nullopt;
     }
-    while (c.daysAhead && c.days.value(0).toInt() <= history.tabN) {
-        if (c.days.value(0).toInt() == history.tabN)
-            history.days.push_back({storedDate(c.days.value(1)), c.days.value(2).toString().trimmed()});
-        c.daysAhead = c.days.next();
-    }
-    return history;
+    return std::move(c.block[c.next++]);
 }
 
 LeaveBalance leaveBalance(data::Database &database, int tabN, const QDate &on)

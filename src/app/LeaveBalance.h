@@ -65,12 +65,19 @@ struct LeaveRules
     calendar::WorkCalendar calendar;
 
     static LeaveRules read(data::Database &database);
+    // The rights that may cover an employee: those naming them, and those of a unit or a position.
+    QList<const LeaveRight *> rightsFor(int tabN) const;
     const LeaveKind *kind(int id) const;
     // The kind a timesheet code's days are taken from; none for a code no kind uses.
     const LeaveKind *kindOfCode(const QString &code) const;
     // Every code the balance reads: the kinds' and the stop codes.
     QStringList codesRead() const;
     bool unitWithin(const QString &unit, const QString &ancestor) const;
+
+private:
+    // The rights by the employee they name (thousands of one employee's each), and the rest.
+    QHash<int, QList<qsizetype>> m_employeeRights;
+    QList<qsizetype> m_sharedRights;
 };
 
 // One employee's history as the balance needs it.

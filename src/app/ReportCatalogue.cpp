@@ -2,6 +2,7 @@
 
 #include "app/EmployeeRecord.h"
 #include "app/LeaveReportRows.h"
+#include "app/LeaveScheduleRows.h"
 #include "app/Units.h"
 
 #include "base/Errors.h"
@@ -12,6 +13,7 @@
 #include "reportengine/PrintableReport.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/LeaveReport.h"
+#include "reports/LeaveScheduleReport.h"
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
 #include "reports/TotalsReport.h"
@@ -195,6 +197,23 @@ ReportKind leaveKind()
     return kind;
 }
 
+ReportKind scheduleKind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("schedule");
+    kind.title = reports::LeaveScheduleReport::title;
+    kind.period = PeriodKind::Year;
+    kind.forOneEmployee = false;
+    kind.formats = allFormats;
+    kind.helpKeyword = QStringLiteral("Графік відпусток");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        return prepared(std::make_unique<reports::LeaveScheduleReport>(
+            [&database, request] { return leaveScheduleRows(database, request.first.year(), request.unit); }));
+    };
+    kind.book = [](reports::PrintableReport &report) { return exports::scheduleBook(as<reports::LeaveScheduleReport>(report)); };
+    return kind;
+}
+
 // A number PostgreSQL's integer column cannot hold is no employee there, as on SQLite.
 void checkEmployeeExists(data::Database &database, qint64 employee)
 {
@@ -212,7 +231,7 @@ void checkEmployeeExists(data::Database &database, qint64 employee)
 
 const QList<ReportKind> &reportKinds()
 {
-    static const QList<ReportKind> kinds{timesheetKind(), chartKind(), totalsKind(), p5Kind(), leaveKind()};
+    static const QList<ReportKind> kinds{timesheetKind(), chartKind(), totalsKind(), p5Kind(), leaveKind(), scheduleKind()};
     return kinds;
 }
 

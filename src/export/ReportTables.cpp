@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 #include "reports/PieChart.h"
 #include "reports/LeaveReport.h"
+#include "reports/LeaveScheduleReport.h"
 #include "reports/ReasonTotals.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
@@ -138,6 +139,30 @@ ExportBook leaveBook(reports::LeaveReport &report)
     for (const reports::LeaveRow &row : rows.rows)
         table.addRow({row.tabN, row.surname, row.name, row.patronymic, row.kind, row.yearFirst, row.yearLast, row.owed, row.taken, row.left,
                       row.compensation});
+    return {report.reportTitle(), report.periodText(), {table}};
+}
+
+ExportBook scheduleBook(reports::LeaveScheduleReport &report)
+{
+    using R = reports::LeaveScheduleReport;
+    const reports::SchedulePlan &plan = report.rows();
+    ExportTable table;
+    table.name = R::title;
+    table.headers = employeeHeadings().mid(0, 3);
+    table.landscape = true;
+    table.nameColumns = int(table.headers.size());
+    table.dataTable = true;
+    table.headers << R::unitHeading;
+    for (int month = 1; month <= 12; ++month)
+        table.headers << R::monthHeading(month);
+    table.headers << R::periodsHeading << R::plannedHeading << R::takenHeading;
+    for (const reports::SchedulePlanRow &row : plan.rows) {
+        QVariantList cells{row.tabN, row.surname, row.name, row.unit};
+        for (int days : row.monthDays)
+            cells << days;
+        cells << row.periods << row.planned << row.taken;
+        table.addRow(cells);
+    }
     return {report.reportTitle(), report.periodText(), {table}};
 }
 

@@ -7,6 +7,7 @@ class TqrWorks1;
 
 namespace zevra::reports {
 class LeaveReport;
+class LeaveScheduleReport;
 class TotalsReport;
 } // namespace zevra::reports
 
@@ -30,5 +31,8 @@ ExportBook totalsBook(reports::TotalsReport &report);
 
 // A row per employee and kind of leave: the working year, the days owed, taken, left and to compensate.
 ExportBook leaveBook(reports::LeaveReport &report);
+
+// A row per employee with a planned leave: the unit, each month's planned days, the periods, the days planned and taken.
+ExportBook scheduleBook(reports::LeaveScheduleReport &report);
 
 } // namespace zevra::exports

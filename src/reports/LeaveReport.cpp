@@ -56,24 +56,11 @@ QString periodOf(const LeaveRows &rows)
 
 } // namespace
 
-LeaveReport::LeaveReport(Reader reader) : m_reader(std::move(reader)) {}
-
-const LeaveRows &LeaveReport::rows()
-{
-    if (!m_rows)
-        m_rows = std::make_shared<const LeaveRows>(m_reader());
-    return *m_rows;
-}
-
 QString LeaveReport::periodText() { return periodOf(rows()); }
 
 std::unique_ptr<LayoutRun> LeaveReport::startLayout()
 {
-    // A run already handed out keeps the rows it was started on.
-    if (m_dataUsed || !m_rows)
-        m_rows = std::make_shared<const LeaveRows>(m_reader());
-    m_dataUsed = true;
-    std::shared_ptr<const LeaveRows> rows = m_rows;
+    std::shared_ptr<const LeaveRows> rows = rowsForLayout();
     TableContent content;
     content.caption = title;
     content.periodLine = periodOf(*rows);
@@ -82,7 +69,5 @@ std::unique_ptr<LayoutRun> LeaveReport::startLayout()
     content.rowTexts = [rows](qsizetype index) { return rowTexts(rows->rows[index]); };
     return std::make_unique<TableLayoutRun>(std::move(content));
 }
-
-ReportLayout LeaveReport::layout() { return startLayout()->takeAll(); }
 
 } // namespace zevra::reports

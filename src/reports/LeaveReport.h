@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportengine/PrintableReport.h"
+#include "reports/ReadRowsReport.h"
 
 #include <QDate>
 #include <QList>
@@ -37,11 +37,10 @@ struct LeaveRows
 // kind with the days owed, taken, left and, for a dismissed employee, to be
 // compensated. The rows come from the application's reckoning, read again
 // each time the report is laid out.
-class LeaveReport : public PrintableReport
+class LeaveReport : public ReadRowsReport<LeaveRows>
 {
 public:
-    using Reader = std::function<LeaveRows()>;
-    explicit LeaveReport(Reader reader);
+    using ReadRowsReport::ReadRowsReport;
 
     static const QString title;
     struct Headings
@@ -57,15 +56,7 @@ public:
     QString reportTitle() const override { return title; }
     // "на 31.12.2026", with the unit where the report is of one.
     QString periodText();
-    ReportLayout layout() override;
     std::unique_ptr<LayoutRun> startLayout() override;
-    // The rows the last layout showed; read on the first call if none has been made.
-    const LeaveRows &rows();
-
-private:
-    Reader m_reader;
-    std::shared_ptr<const LeaveRows> m_rows;
-    bool m_dataUsed = false;
 };
 
 } // namespace zevra::reports

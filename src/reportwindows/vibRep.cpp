@@ -94,6 +94,7 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent, const QString &un
     connect(ui->bTotals, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bTotalsClick(); }); });
     connect(ui->bP5, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bP5Click(); }); });
     connect(ui->bLeave, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { showReport(u"leave"); }); });
+    connect(ui->bSchedule, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { showReport(u"schedule"); }); });
 
     // An error while the window is made is shown, and the window opens all the same.
     zevra::widgets::guarded(this, [&] {
@@ -190,6 +191,11 @@ void TfReport::showReport(QStringView kindName)
     if (kind.period == zevra::app::PeriodKind::Month) {
         request.first = zevra::dates::firstDayOfMonth(request.first);
         request.last = request.first.addMonths(1).addDays(-1);
+    }
+    // The year's schedule is of the year the period begins in.
+    if (kind.period == zevra::app::PeriodKind::Year) {
+        request.first = QDate(request.first.year(), 1, 1);
+        request.last = QDate(request.first.year(), 12, 31);
     }
     // A report on a date is made on the period's last day.
     if (kind.period == zevra::app::PeriodKind::OnDate)

@@ -83,6 +83,7 @@ public Q_SLOTS:
     void enterpriseDetailsClick();
     void unitsClick();
     void leaveRightsClick();
+    void leavePlanClick();
     void workingUnitClick();
     void employeeImportClick();
     void N6Click();
