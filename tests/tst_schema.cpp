@@ -369,6 +369,14 @@ private Q_SLOTS:
         QCOMPARE(catalog.join(u'\n') + u'\n', QString::fromUtf8(older.readAll()));
     }
 
+    // The change log's window filters by a table's title, typed into the log's own column of table names.
+    void titlesFitTheChangeLog()
+    {
+        const int size = Schema::table(u"change_log").column(u"table_name").size;
+        for (const SchemaTable &table : Schema::all())
+            QVERIFY2(table.titleText().size() <= size, qPrintable(table.titleText()));
+    }
+
     void namesMatchWithoutRegardToCase()
     {
         QCOMPARE(Schema::findTable(u"NOW_WORKS"), &Schema::table(u"Now_works"));

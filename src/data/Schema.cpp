@@ -248,7 +248,7 @@ constexpr SchemaTable tables[] = {
     {.name = "leave_right", .isView = false, .columns = leaveRight, .sinceVersion = 18, .order = "lr_kind;lr_tab_N;lr_unit;lr_position;lr_from",
      .title = u"Права на відпустки", .rowKey = "lr_kind;lr_tab_N;lr_unit;lr_position;lr_from"},
     {.name = "leave_stop", .isView = false, .columns = leaveStop, .sinceVersion = 18, .order = "ls_code",
-     .title = u"Коди, що не зараховуються до робочого року"},
+     .title = u"Незараховувані невиходи"},
     {.name = "leave_plan", .isView = false, .columns = leavePlan, .sinceVersion = 19, .order = "lp_tab_N;lp_from",
      .title = u"Графік відпусток", .rowKey = "lp_tab_N;lp_from"},
     // The employees absences are entered for: those not dismissed by today.
