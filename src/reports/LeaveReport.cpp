@@ -24,10 +24,10 @@ QList<TableColumn> columns()
             {QStringLiteral("surname"), works.column(u"f_rab").titleText(), 32, false},
             {QStringLiteral("name"), works.column(u"name_rab").titleText(), 26, false},
             {QStringLiteral("patronymic"), works.column(u"o_rab").titleText(), 32, false},
-            {QStringLiteral("kind"), H::kind, 50, false},
+            {QStringLiteral("kind"), H::kind, 46, false},
             {QStringLiteral("year"), H::year, 40, false},
             {QStringLiteral("owed"), H::owed, 18, true},
-            {QStringLiteral("taken"), H::taken, 21, true},
+            {QStringLiteral("taken"), H::taken, 25, true},
             {QStringLiteral("left"), H::left, 18, true},
             {QStringLiteral("compensation"), H::compensation, 24, true}};
 }

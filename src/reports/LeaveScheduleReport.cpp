@@ -25,14 +25,14 @@ QList<TableColumn> columns()
 {
     const data::SchemaTable &works = data::Schema::table(u"works");
     QList<TableColumn> list{{QStringLiteral("tabN"), works.column(u"tab_N").titleText(), 14, true},
-                            {QStringLiteral("surname"), works.column(u"f_rab").titleText(), 30, false},
-                            {QStringLiteral("name"), works.column(u"name_rab").titleText(), 22, false},
-                            {QStringLiteral("unit"), LeaveScheduleReport::unitHeading, 16, false}};
+                            {QStringLiteral("surname"), works.column(u"f_rab").titleText(), 28, false},
+                            {QStringLiteral("name"), works.column(u"name_rab").titleText(), 20, false},
+                            {QStringLiteral("unit"), LeaveScheduleReport::unitHeading, 20, false}};
     for (int month = 1; month <= 12; ++month)
         list.push_back({QStringLiteral("m%1").arg(month), LeaveScheduleReport::monthHeading(month), 9, true});
-    list << TableColumn{QStringLiteral("periods"), LeaveScheduleReport::periodsHeading, 46, false}
-         << TableColumn{QStringLiteral("planned"), LeaveScheduleReport::plannedHeading, 20, true}
-         << TableColumn{QStringLiteral("taken"), LeaveScheduleReport::takenHeading, 20, true};
+    list << TableColumn{QStringLiteral("periods"), LeaveScheduleReport::periodsHeading, 38, false}
+         << TableColumn{QStringLiteral("planned"), LeaveScheduleReport::plannedHeading, 24, true}
+         << TableColumn{QStringLiteral("taken"), LeaveScheduleReport::takenHeading, 24, true};
     return list;
 }
 
