@@ -6,6 +6,8 @@
 #include "TestDatabase.h"
 
 #include "app/LeaveBalance.h"
+#include "app/LeaveEntitlements.h"
+#include "base/Errors.h"
 #include "data/Database.h"
 
 #include <QtTest>
@@ -190,6 +192,47 @@ private Q_SLOTS:
         QCOMPARE(balance.of(basicKind)->owed, 24 + 28);
         QVERIFY(balance.of(2));
         QCOMPARE(balance.of(2)->owed, 14 + 14);
+    }
+
+    // The entitlements' rows the clerk may not keep, each refused with its reason.
+    void entitlementRowsRefused_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("kind without a name") << "kind" << "Не вказано назву виду відпустки.";
+        QTest::newRow("kind without codes") << "no codes" << "Вкажіть коди табеля, якими записують дні відпустки «Навчальна»";
+        QTest::newRow("unknown code") << "unknown code" << "Коду табеля «XYZ» немає в довіднику кодів табеля.";
+        QTest::newRow("another kind's code") << "taken code" << "Код «ДО» уже належить відпустці «Додаткова відпустка працівникам, які мають дітей»";
+        QTest::newRow("right of nobody") << "nobody" << "Право на відпустку має називати працівника, підрозділ або посаду.";
+        QTest::newRow("right without a start") << "no start" << "Вкажіть, з якого дня діє право на відпустку.";
+        QTest::newRow("right ending first") << "backwards" << "Право на відпустку не може закінчуватися раніше, ніж починається.";
+        QTest::newRow("plan ending first") << "plan backwards" << "Відпустка за графіком не може закінчуватися раніше, ніж починається.";
+        QTest::newRow("plan into next year") << "plan across" << "Графік відпусток складають на календарний рік";
+    }
+    void entitlementRowsRefused()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, refusal);
+        const QHash<QString, std::function<void()>> checks{
+            {QStringLiteral("kind"), [&] { app::checkLeaveKindPost(t->db(), 9, QStringLiteral("  "), QStringLiteral("Н")); }},
+            {QStringLiteral("no codes"), [&] { app::checkLeaveKindPost(t->db(), 9, QStringLiteral("Навчальна"), QStringLiteral(" , ")); }},
+            {QStringLiteral("unknown code"), [&] { app::checkLeaveKindPost(t->db(), 9, QStringLiteral("Навчальна"), QStringLiteral("Н, XYZ")); }},
+            {QStringLiteral("taken code"), [&] { app::checkLeaveKindPost(t->db(), 9, QStringLiteral("Навчальна"), QStringLiteral("Н,ДО")); }},
+            {QStringLiteral("nobody"), [&] { app::checkLeaveRightPost(std::nullopt, QStringLiteral(" "), {}, d("2025-01-01"), {}); }},
+            {QStringLiteral("no start"), [&] { app::checkLeaveRightPost(tabN, {}, {}, {}, {}); }},
+            {QStringLiteral("backwards"), [&] { app::checkLeaveRightPost(tabN, {}, {}, d("2025-01-01"), d("2024-12-31")); }},
+            {QStringLiteral("plan backwards"), [&] { app::checkLeavePlanPost(d("2025-07-10"), d("2025-07-01")); }},
+            {QStringLiteral("plan across"), [&] { app::checkLeavePlanPost(d("2025-12-20"), d("2026-01-10")); }},
+        };
+        try {
+            checks.value(row)();
+            QFAIL("the row was let through");
+        } catch (const ValidationError &error) {
+            QVERIFY2(error.message().startsWith(refusal), qPrintable(error.message()));
+        }
+        // A kind's own codes, and a right of a unit, pass.
+        app::checkLeaveKindPost(t->db(), 3, QStringLiteral("Додаткова відпустка працівникам, які мають дітей"), QStringLiteral("ДО"));
+        app::checkLeaveRightPost(std::nullopt, QStringLiteral("Ц"), {}, d("2025-01-01"), {});
     }
 
     void rangeEntryWarnsOfALongerLeave()
