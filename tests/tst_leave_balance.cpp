@@ -178,6 +178,27 @@ private Q_SLOTS:
         QCOMPARE(balance.dismissed, dismissed.isValid());
     }
 
+    // The days left on a date as the books before Zevra said: the year that
+    // date falls in owes them and counts the days taken from the date on.
+    void openingFromTheBooksBefore()
+    {
+        t->addEmployee(tabN, QStringLiteral("Шевченко"), QStringLiteral("Іван"), QStringLiteral("Петрович"), d("2015-04-01"));
+        t->exec(QStringLiteral("INSERT INTO leave_opening (lo_tab_N, lo_kind, lo_date, lo_left) VALUES (?, 1, '2025-01-01', 10)"), {tabN});
+        // Taken before the opening date: the books' figure has it already.
+        addAbsences(absencesOf(QStringLiteral("2024-12-02..2024-12-06 В; 2025-02-03..2025-02-05 В; 2025-05-05..2025-05-14 В")));
+        const app::KindBalance *basic = app::leaveBalance(t->db(), tabN, d("2025-12-31")).of(basicKind);
+        QVERIFY(basic);
+        QCOMPARE(basic->years.size(), 2);
+        QCOMPARE(basic->years[0].first, d("2024-04-01"));
+        QCOMPARE(basic->years[0].owed, 10);
+        QCOMPARE(basic->years[0].taken, 3);
+        QCOMPARE(basic->owed, 10 + 24);
+        QCOMPARE(basic->taken, 3 + 10);
+        QCOMPARE(basic->left, 21);
+        // Before the opening date the years are reckoned as ever.
+        QCOMPARE(app::leaveBalance(t->db(), tabN, d("2024-12-31")).of(basicKind)->taken, 5);
+    }
+
     // A unit's right covers the units under it; the basic leave can be made longer for a position.
     void rightsOfUnitAndPosition()
     {

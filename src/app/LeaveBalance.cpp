@@ -137,9 +137,32 @@ KindBalance kindBalance(const LeaveRules &rules, const QList<const LeaveRight *>
         if (date <= limit && kind.codes.contains(code) && (leaveDates.isEmpty() || leaveDates.back() != date))
             leaveDates << date;
     const QList<LeaveYear> years = kind.calendarYear ? calendarYears(history.hired, limit) : workingYears(history.hired, limit, notCounted);
+    std::optional<LeaveOpening> opening;
+    if (const auto employee = rules.openings.constFind(history.tabN); employee != rules.openings.cend())
+        if (const auto opened = employee->constFind(kind.id); opened != employee->cend() && opened->date <= limit)
+            opening = *opened;
     int carried = 0;
+    bool openingUsed = false;
     for (qsizetype i = 0; i < years.size(); ++i) {
         LeaveYear year = years[i];
+        if (opening && year.last < opening->date)
+            continue;
+        if (opening && !openingUsed) {
+            // The books' days left on the date stand for everything before it.
+            openingUsed = true;
+            year.owed = opening->left;
+            QList<QDate> fromOpening;
+            for (const QDate &date : leaveDates)
+                if (date >= opening->date && date <= year.last)
+                    fromOpening << date;
+            year.taken = leaveDayCount(rules.calendar, fromOpening);
+            year.left = year.owed - year.taken;
+            carried = year.left;
+            balance.owed += year.owed;
+            balance.taken += year.taken;
+            balance.years << year;
+            continue;
+        }
         const QDate lastSoFar = std::min(year.last, limit);
         const std::optional<int> days = daysOfYear(rules, rights, kind, history, year.first, lastSoFar);
         const bool unfinishedAtDismissal = dismissedByDate && history.dismissed <= year.last;
@@ -156,7 +179,7 @@ KindBalance kindBalance(const LeaveRules &rules, const QList<const LeaveRight *>
             year.owed = *days;
         }
         // Days recorded before the hire date are the first year's, so that every recorded day is counted once.
-        const QDate from = i == 0 ? QDate(1, 1, 1) : year.first;
+        const QDate from = i == 0 && !opening ? QDate(1, 1, 1) : year.first;
         QList<QDate> inYear;
         for (const QDate &date : leaveDates)
             if (date >= from && date <= year.last)
@@ -256,6 +279,10 @@ LeaveRules LeaveRules::read(data::Database &database)
     QSqlQuery stops = database.exec(QStringLiteral("SELECT ls_code FROM leave_stop"));
     while (stops.next())
         rules.stopCodes.insert(stops.value(0).toString().trimmed());
+    QSqlQuery openings = database.exec(QStringLiteral("SELECT lo_tab_N, lo_kind, %1, lo_left FROM leave_opening")
+                                           .arg(dialect.selectColumn(QStringLiteral("lo_date"), data::FieldType::DateTime)));
+    while (openings.next())
+        rules.openings[openings.value(0).toInt()].insert(openings.value(1).toInt(), {storedDate(openings.value(2)), openings.value(3).toInt()});
     QSqlQuery units = database.exec(QStringLiteral("SELECT unit_code, unit_parent FROM units WHERE unit_parent IS NOT NULL"));
     while (units.next())
         rules.unitParents.insert(units.value(0).toString(), units.value(1).toString());

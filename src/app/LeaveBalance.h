@@ -46,6 +46,14 @@ struct LeaveRight
     std::optional<int> days; // none: the kind's
 };
 
+// The days of a kind an employee had left on a date, from the books kept
+// before: the balance starts there, the years before it left out.
+struct LeaveOpening
+{
+    QDate date;
+    int left = 0;
+};
+
 // Where an employee was from a date (the HR record's unit and position).
 struct Placement
 {
@@ -61,6 +69,8 @@ struct LeaveRules
     QList<LeaveRight> rights;
     // The codes whose days do not count towards the working year (art. 9).
     QSet<QString> stopCodes;
+    // By employee, then kind.
+    QHash<int, QHash<int, LeaveOpening>> openings;
     QHash<QString, QString> unitParents;
     calendar::WorkCalendar calendar;
 
@@ -146,6 +156,9 @@ int leaveDayCount(const calendar::WorkCalendar &calendar, const QList<QDate> &da
 // - in the first working year the leave is owed after six months of continuous
 //   work (art. 10); days taken before then show as a balance below zero;
 // - a kind granted for the calendar year (art. 19) is owed for each calendar year whole;
+// - where the books before Zevra left a number of days on a date, the year
+//   that date falls in owes those days and counts the days taken from it on,
+//   the years before are left out;
 // - unused days carry to the next year (art. 24, and art. 11's prohibition of
 //   leaving a leave ungranted for two years running is the clerk's to watch);
 // - an employee dismissed by the date is owed for the last, unfinished working

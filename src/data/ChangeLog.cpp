@@ -199,6 +199,7 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"leave_kind"},
         {"leave_right", "lr_tab_N"},
         {"leave_stop"},
+        {"leave_opening", "lo_tab_N"},
         {"leave_plan", "lp_tab_N"},
     };
     return tables;

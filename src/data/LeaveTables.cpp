@@ -61,6 +61,8 @@ void addLeaveEntitlements(Database &db)
     createAudited(db, u"leave_kind");
     createAudited(db, u"leave_right");
     createAudited(db, u"leave_stop");
+    createAudited(db, u"leave_opening");
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX leave_opening_kind ON leave_opening (lo_tab_N, lo_kind)"));
     db.exec(QStringLiteral("CREATE INDEX leave_right_employee ON leave_right (lr_tab_N)"));
     for (const SeededKind &kind : seededKinds)
         db.exec(QStringLiteral("INSERT INTO leave_kind (lk_id, lk_name, lk_days, lk_codes, lk_everyone, lk_calendar_year, lk_article) "

@@ -202,6 +202,16 @@ constexpr SchemaColumn leaveStop[] = {
     {.name = "ls_note", .type = T::Text, .size = 150, .title = u"Чому не зараховується"},
 };
 
+// The days of a kind each employee had left on a date, as the books kept
+// before Zevra said (version 18): the balance starts from them.
+constexpr SchemaColumn leaveOpening[] = {
+    {.name = "lo_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "lo_kind", .type = T::SmallInt, .title = u"Вид відпустки", .notNull = true, .references = "leave_kind(lk_id)",
+     .deletedWithReferred = true},
+    {.name = "lo_date", .type = T::DateTime, .title = u"На дату", .notNull = true},
+    {.name = "lo_left", .type = T::SmallInt, .title = u"Залишок днів", .notNull = true},
+};
+
 // The year's leave schedule (version 19): each employee's planned periods of a kind of leave.
 constexpr SchemaColumn leavePlan[] = {
     {.name = "lp_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .references = "works(tab_N)", .deletedWithReferred = true},
@@ -249,6 +259,8 @@ constexpr SchemaTable tables[] = {
      .title = u"Права на відпустки", .rowKey = "lr_kind;lr_tab_N;lr_unit;lr_position;lr_from"},
     {.name = "leave_stop", .isView = false, .columns = leaveStop, .sinceVersion = 18, .order = "ls_code",
      .title = u"Незараховувані невиходи"},
+    {.name = "leave_opening", .isView = false, .columns = leaveOpening, .sinceVersion = 18, .order = "lo_tab_N;lo_kind",
+     .title = u"Залишки відпусток на початок", .rowKey = "lo_tab_N;lo_kind"},
     {.name = "leave_plan", .isView = false, .columns = leavePlan, .sinceVersion = 19, .order = "lp_tab_N;lp_from",
      .title = u"Графік відпусток", .rowKey = "lp_tab_N;lp_from"},
     // The employees absences are entered for: those not dismissed by today.

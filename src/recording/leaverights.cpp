@@ -30,12 +30,13 @@ void openTable(TableObject &table, const zevra::data::SchemaTable &schema)
 
 TfLeaveRights::TfLeaveRights(zevra::data::Database &db, QWidget *parent)
     : GridDialog(parent), tKinds(&db, this), dsKinds(&tKinds, this), tRights(&db, this), dsRights(&tRights, this), tStops(&db, this),
-      dsStops(&tStops, this), ui(std::make_unique<Ui::TfLeaveRights>())
+      dsStops(&tStops, this), tOpenings(&db, this), dsOpenings(&tOpenings, this), ui(std::make_unique<Ui::TfLeaveRights>())
 {
     ui->setupUi(this);
     ui->kindsGrid->setAccessibleName(ui->kindsLabel->text());
     ui->rightsGrid->setAccessibleName(ui->rightsLabel->text());
     ui->stopsGrid->setAccessibleName(ui->stopsLabel->text());
+    ui->openingsGrid->setAccessibleName(ui->openingsLabel->text());
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(size());
     zevra::help::setHelpKeyword(*this, QStringLiteral("fLeaveRights"));
@@ -46,12 +47,14 @@ TfLeaveRights::TfLeaveRights(zevra::data::Database &db, QWidget *parent)
     declareKinds(db);
     declareRights();
     declareStops();
+    declareOpenings();
     guarded(this, [&] {
         tKinds.open();
         tRights.open();
         tStops.open();
+        tOpenings.open();
     });
-    for (DataGrid *grid : {ui->kindsGrid, ui->rightsGrid, ui->stopsGrid})
+    for (DataGrid *grid : {ui->kindsGrid, ui->rightsGrid, ui->stopsGrid, ui->openingsGrid})
         addEditedGrid(grid);
     ui->kindsGrid->setFocus();
 }
@@ -118,4 +121,19 @@ void TfLeaveRights::declareStops()
     grid->addColumn(stops.column(u"ls_code"), 60);
     grid->addColumn(stops.column(u"ls_note"), 600);
     grid->setDataSource(&dsStops);
+}
+
+void TfLeaveRights::declareOpenings()
+{
+    const zevra::data::SchemaTable &openings = Schema::table(u"leave_opening");
+    tOpenings.setObjectName(QStringLiteral("tOpenings"));
+    openTable(tOpenings, openings);
+    dsOpenings.setObjectName(QStringLiteral("dsOpenings"));
+    DataGrid *grid = ui->openingsGrid;
+    grid->setFont(pixelFont(QStringLiteral("Arial"), 11));
+    grid->addColumn(openings.column(u"lo_tab_N"), 60);
+    grid->addColumn(openings.column(u"lo_kind"), 95);
+    grid->addColumn(openings.column(u"lo_date"), 85);
+    grid->addColumn(openings.column(u"lo_left"), 90);
+    grid->setDataSource(&dsOpenings);
 }

@@ -16,7 +16,8 @@ class Database;
 
 // The leave entitlements, edited in three grids: the kinds of leave with
 // their days a year and timesheet codes, who has which kind beyond those
-// everyone has, and the absences that do not count towards the working year.
+// everyone has, the absences that do not count towards the working year, and
+// the days each employee had left on a date in the books kept before.
 // The rules are the application's (app/LeaveEntitlements), the reckoning of
 // balances too (app/LeaveBalance).
 class TfLeaveRights : public zevra::widgets::GridDialog
@@ -32,11 +33,14 @@ public:
     zevra::data::DataSource dsRights;
     zevra::data::TableObject tStops;
     zevra::data::DataSource dsStops;
+    zevra::data::TableObject tOpenings;
+    zevra::data::DataSource dsOpenings;
 
 private:
     void declareKinds(zevra::data::Database &db);
     void declareRights();
     void declareStops();
+    void declareOpenings();
 
     std::unique_ptr<Ui::TfLeaveRights> ui;
 };
