@@ -26,6 +26,21 @@ void openTable(TableObject &table, const zevra::data::SchemaTable &schema)
         table.addField(column);
 }
 
+// A grid of a table's columns at their widths, over its data source.
+struct GridColumn
+{
+    const char16_t *name;
+    int width;
+};
+void showColumns(DataGrid *grid, const zevra::data::SchemaTable &schema, std::initializer_list<GridColumn> columns,
+                 zevra::data::DataSource *source)
+{
+    grid->setFont(pixelFont(QStringLiteral("Arial"), 11));
+    for (const GridColumn &column : columns)
+        grid->addColumn(schema.column(column.name), column.width);
+    grid->setDataSource(source);
+}
+
 } // namespace
 
 TfLeaveRights::TfLeaveRights(zevra::data::Database &db, QWidget *parent)
@@ -72,16 +87,12 @@ void TfLeaveRights::declareKinds(zevra::data::Database &db)
                                        d.fieldByName(QStringLiteral("lk_codes"))->asString());
     });
     dsKinds.setObjectName(QStringLiteral("dsKinds"));
-    DataGrid *grid = ui->kindsGrid;
-    grid->setFont(pixelFont(QStringLiteral("Arial"), 11));
-    grid->setColumnColor(grid->addColumn(kinds.column(u"lk_id"), 30), DataGrid::infoBackground());
-    grid->addColumn(kinds.column(u"lk_name"), 230);
-    grid->addColumn(kinds.column(u"lk_days"), 70);
-    grid->addColumn(kinds.column(u"lk_codes"), 75);
-    grid->addColumn(kinds.column(u"lk_everyone"), 65);
-    grid->addColumn(kinds.column(u"lk_calendar_year"), 95);
-    grid->addColumn(kinds.column(u"lk_article"), 250);
-    grid->setDataSource(&dsKinds);
+    showColumns(ui->kindsGrid, kinds,
+                {{u"lk_id", 30}, {u"lk_name", 230}, {u"lk_days", 70}, {u"lk_codes", 75}, {u"lk_everyone", 65}, {u"lk_calendar_year", 95},
+                 {u"lk_article", 250}},
+                &dsKinds);
+    // The number the other grids name a kind by.
+    ui->kindsGrid->setColumnColor(0, DataGrid::infoBackground());
 }
 
 void TfLeaveRights::declareRights()
@@ -98,16 +109,9 @@ void TfLeaveRights::declareRights()
                                         d.fieldByName(QStringLiteral("lr_to"))->asDateTime().date());
     });
     dsRights.setObjectName(QStringLiteral("dsRights"));
-    DataGrid *grid = ui->rightsGrid;
-    grid->setFont(pixelFont(QStringLiteral("Arial"), 11));
-    grid->addColumn(rights.column(u"lr_kind"), 95);
-    grid->addColumn(rights.column(u"lr_tab_N"), 60);
-    grid->addColumn(rights.column(u"lr_unit"), 80);
-    grid->addColumn(rights.column(u"lr_position"), 200);
-    grid->addColumn(rights.column(u"lr_from"), 85);
-    grid->addColumn(rights.column(u"lr_to"), 85);
-    grid->addColumn(rights.column(u"lr_days"), 80);
-    grid->setDataSource(&dsRights);
+    showColumns(ui->rightsGrid, rights,
+                {{u"lr_kind", 95}, {u"lr_tab_N", 60}, {u"lr_unit", 80}, {u"lr_position", 200}, {u"lr_from", 85}, {u"lr_to", 85}, {u"lr_days", 80}},
+                &dsRights);
 }
 
 void TfLeaveRights::declareStops()
@@ -116,11 +120,7 @@ void TfLeaveRights::declareStops()
     tStops.setObjectName(QStringLiteral("tStops"));
     openTable(tStops, stops);
     dsStops.setObjectName(QStringLiteral("dsStops"));
-    DataGrid *grid = ui->stopsGrid;
-    grid->setFont(pixelFont(QStringLiteral("Arial"), 11));
-    grid->addColumn(stops.column(u"ls_code"), 60);
-    grid->addColumn(stops.column(u"ls_note"), 600);
-    grid->setDataSource(&dsStops);
+    showColumns(ui->stopsGrid, stops, {{u"ls_code", 60}, {u"ls_note", 600}}, &dsStops);
 }
 
 void TfLeaveRights::declareOpenings()
@@ -129,11 +129,5 @@ void TfLeaveRights::declareOpenings()
     tOpenings.setObjectName(QStringLiteral("tOpenings"));
     openTable(tOpenings, openings);
     dsOpenings.setObjectName(QStringLiteral("dsOpenings"));
-    DataGrid *grid = ui->openingsGrid;
-    grid->setFont(pixelFont(QStringLiteral("Arial"), 11));
-    grid->addColumn(openings.column(u"lo_tab_N"), 60);
-    grid->addColumn(openings.column(u"lo_kind"), 95);
-    grid->addColumn(openings.column(u"lo_date"), 85);
-    grid->addColumn(openings.column(u"lo_left"), 90);
-    grid->setDataSource(&dsOpenings);
+    showColumns(ui->openingsGrid, openings, {{u"lo_tab_N", 60}, {u"lo_kind", 95}, {u"lo_date", 85}, {u"lo_left", 90}}, &dsOpenings);
 }
