@@ -174,8 +174,12 @@ private Q_SLOTS:
         clickRadio(child<QRadioButton>(w.get(), "rbOne"));
         QVERIFY(child<QRadioButton>(w.get(), "rbOne")->isChecked());
         QVERIFY(!child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
+        // The year's leave schedule covers everyone too; the leave balances may be of one.
+        QVERIFY(!child<QPushButton>(w.get(), "bSchedule")->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), "bLeave")->isEnabled());
         clickRadio(child<QRadioButton>(w.get(), "rbAll"));
         QVERIFY(child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), "bSchedule")->isEnabled());
     }
 
     void periodDialogSetsThePeriod()

@@ -152,6 +152,7 @@ void TfReport::rbPeriodClick()
 {
     // A report that always covers all employees (the chart) is not offered for one.
     ui->bAnaliz->setEnabled(ui->rbAll->isChecked() || zevra::app::reportKind(u"chart").forOneEmployee);
+    ui->bSchedule->setEnabled(ui->rbAll->isChecked() || zevra::app::reportKind(u"schedule").forOneEmployee);
 }
 
 void TfReport::bPeriodClick()
