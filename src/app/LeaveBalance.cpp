@@ -138,9 +138,9 @@ KindBalance kindBalance(const LeaveRules &rules, const QList<const LeaveRight *>
             leaveDates << date;
     const QList<LeaveYear> years = kind.calendarYear ? calendarYears(history.hired, limit) : workingYears(history.hired, limit, notCounted);
     std::optional<LeaveOpening> opening;
-    if (const auto employee = rules.openings.constFind(history.tabN); employee != rules.openings.cend())
-        if (const auto opened = employee->constFind(kind.id); opened != employee->cend() && opened->date <= limit)
-            opening = *opened;
+    for (const auto &[openedKind, opened] : history.openings)
+        if (openedKind == kind.id && opened.date <= limit)
+            opening = opened;
     int carried = 0;
     bool openingUsed = false;
     for (qsizetype i = 0; i < years.size(); ++i) {
@@ -279,10 +279,6 @@ LeaveRules LeaveRules::read(data::Database &database)
     QSqlQuery stops = database.exec(QStringLiteral("SELECT ls_code FROM leave_stop"));
     while (stops.next())
         rules.stopCodes.insert(stops.value(0).toString().trimmed());
-    QSqlQuery openings = database.exec(QStringLiteral("SELECT lo_tab_N, lo_kind, %1, lo_left FROM leave_opening")
-                                           .arg(dialect.selectColumn(QStringLiteral("lo_date"), data::FieldType::DateTime)));
-    while (openings.next())
-        rules.openings[openings.value(0).toInt()].insert(openings.value(1).toInt(), {storedDate(openings.value(2)), openings.value(3).toInt()});
     QSqlQuery units = database.exec(QStringLiteral("SELECT unit_code, unit_parent FROM units WHERE unit_parent IS NOT NULL"));
     while (units.next())
         rules.unitParents.insert(units.value(0).toString(), units.value(1).toString());
@@ -403,6 +399,13 @@ void LeaveHistories::Cursors::readBlock()
         if (const auto found = row.constFind(records.value(0).toInt()); found != row.cend())
             block[*found].placements.push_back({storedDate(records.value(1)), records.value(2).toString(), records.value(3).toString()});
     records = QSqlQuery();
+    QSqlQuery openings = database->exec(QStringLiteral("SELECT lo_tab_N, lo_kind, %1, lo_left FROM leave_opening WHERE lo_tab_N BETWEEN ? AND ?%2")
+                                            .arg(date("lo_date"), where(QStringLiteral("lo_tab_N"))),
+                                        span + values);
+    while (openings.next())
+        if (const auto found = row.constFind(openings.value(0).toInt()); found != row.cend())
+            block[*found].openings.push_back({openings.value(1).toInt(), {storedDate(openings.value(2)), openings.value(3).toInt()}});
+    openings = QSqlQuery();
     if (codes.isEmpty())
         return;
     const QString marks = QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "));

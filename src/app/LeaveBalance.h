@@ -69,8 +69,6 @@ struct LeaveRules
     QList<LeaveRight> rights;
     // The codes whose days do not count towards the working year (art. 9).
     QSet<QString> stopCodes;
-    // By employee, then kind.
-    QHash<int, QHash<int, LeaveOpening>> openings;
     QHash<QString, QString> unitParents;
     calendar::WorkCalendar calendar;
 
@@ -102,6 +100,8 @@ struct LeaveHistory
     QList<Placement> placements; // by date
     // Each day with a code the rules read, by date; a day may hold two codes.
     QList<std::pair<QDate, QString>> days;
+    // The books' days left before Zevra, by kind.
+    QList<std::pair<int, LeaveOpening>> openings;
 };
 
 // One year a kind of leave is granted for. `left` carries what the years
