@@ -190,8 +190,9 @@ ReportKind leaveKind()
     kind.formats = allFormats;
     kind.helpKeyword = QStringLiteral("Залишки відпусток");
     kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        const QString unitName = request.unit.isEmpty() ? QString() : unitDetails(database, request.unit).name;
         return prepared(std::make_unique<reports::LeaveReport>(
-            [&database, request] { return leaveReportRows(database, request.last, request.employee, request.unit); }));
+            request.last, unitName, [&database, request] { return leaveReportRows(database, request.last, request.employee, request.unit); }));
     };
     kind.book = [](reports::PrintableReport &report) { return exports::leaveBook(as<reports::LeaveReport>(report)); };
     return kind;

@@ -46,28 +46,46 @@ RowTexts rowTexts(const LeaveRow &row)
             {QStringLiteral("compensation"), row.compensation ? QString::number(row.compensation) : QString()}};
 }
 
-QString periodOf(const LeaveRows &rows)
+} // namespace
+
+LeaveReport::LeaveReport(const QDate &on, const QString &unitName, std::function<LeaveRowSource()> open)
+    : m_on(on), m_unitName(unitName), m_open(std::move(open))
 {
-    QString text = QStringLiteral("на ") + dates::shortDate(rows.on);
-    if (!rows.unitName.isEmpty())
-        text += QStringLiteral(", ") + rows.unitName;
+}
+
+QString LeaveReport::periodText() const
+{
+    QString text = QStringLiteral("на ") + dates::shortDate(m_on);
+    if (!m_unitName.isEmpty())
+        text += QStringLiteral(", ") + m_unitName;
     return text;
 }
 
-} // namespace
-
-QString LeaveReport::periodText() { return periodOf(rows()); }
+const LeaveRows &LeaveReport::rows()
+{
+    if (!m_rows) {
+        LeaveRows rows{m_on, m_unitName, {}};
+        const LeaveRowSource source = m_open();
+        while (std::optional<LeaveRow> row = source())
+            rows.rows << std::move(*row);
+        m_rows = std::move(rows);
+    }
+    return *m_rows;
+}
 
 std::unique_ptr<LayoutRun> LeaveReport::startLayout()
 {
-    std::shared_ptr<const LeaveRows> rows = rowsForLayout();
     TableContent content;
     content.caption = title;
-    content.periodLine = periodOf(*rows);
+    content.periodLine = periodText();
     content.groups = {columns()};
-    content.rowCount = rows->rows.size();
-    content.rowTexts = [rows](qsizetype index) { return rowTexts(rows->rows[index]); };
+    content.nextRow = [source = m_open()]() -> std::optional<RowTexts> {
+        const std::optional<LeaveRow> row = source();
+        return row ? std::optional<RowTexts>(rowTexts(*row)) : std::nullopt;
+    };
     return std::make_unique<TableLayoutRun>(std::move(content));
 }
+
+ReportLayout LeaveReport::layout() { return startLayout()->takeAll(); }
 
 } // namespace zevra::reports

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "reports/ReadRowsReport.h"
+#include "reportengine/PrintableReport.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zevra::reports {
 
@@ -33,14 +34,18 @@ struct LeaveRows
     QList<LeaveRow> rows;
 };
 
+// A reading of the rows from their start: the next row, none once all are read.
+using LeaveRowSource = std::function<std::optional<LeaveRow>()>;
+
 // The leave balances on a date, printed A4 landscape: a row per employee and
 // kind with the days owed, taken, left and, for a dismissed employee, to be
-// compensated. The rows come from the application's reckoning, read again
-// each time the report is laid out.
-class LeaveReport : public ReadRowsReport<LeaveRows>
+// compensated. The rows come from the application's reckoning, read afresh
+// for each layout as its pages are laid out, so that memory holds a page of
+// them however many employees there are.
+class LeaveReport : public PrintableReport
 {
 public:
-    using ReadRowsReport::ReadRowsReport;
+    LeaveReport(const QDate &on, const QString &unitName, std::function<LeaveRowSource()> open);
 
     static const QString title;
     struct Headings
@@ -55,8 +60,17 @@ public:
 
     QString reportTitle() const override { return title; }
     // "на 31.12.2026", with the unit where the report is of one.
-    QString periodText();
+    QString periodText() const;
+    ReportLayout layout() override;
     std::unique_ptr<LayoutRun> startLayout() override;
+    // Every row, read once: the report as a table.
+    const LeaveRows &rows();
+
+private:
+    QDate m_on;
+    QString m_unitName;
+    std::function<LeaveRowSource()> m_open;
+    std::optional<LeaveRows> m_rows;
 };
 
 } // namespace zevra::reports

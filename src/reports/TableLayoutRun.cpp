@@ -108,13 +108,23 @@ void TableLayoutRun::layHeadings()
     m_rowsTop = m_area.top() + titleHeight + m_headingsHeight;
 }
 
-// The row at `index` laid out from the rows' top.
-TableLayoutRun::Row TableLayoutRun::layRow(qsizetype index)
+std::optional<TableLayoutRun::Row> TableLayoutRun::nextRow()
+{
+    if (m_content.nextRow) {
+        const std::optional<RowTexts> texts = m_content.nextRow();
+        return texts ? std::optional<Row>(layRow(*texts, false)) : std::nullopt;
+    }
+    if (m_nextRow == m_content.rowCount)
+        return std::nullopt;
+    const qsizetype index = m_nextRow++;
+    return layRow(m_content.rowTexts(index), m_content.isTotal && m_content.isTotal(index));
+}
+
+// A row laid out from the rows' top.
+TableLayoutRun::Row TableLayoutRun::layRow(const RowTexts &texts, bool total)
 {
     const FontSpec cellFont{m_content.fontFamily, 9, false};
     const FontSpec boldFont{m_content.fontFamily, 9, true};
-    const RowTexts texts = m_content.rowTexts(index);
-    const bool total = m_content.isTotal && m_content.isTotal(index);
     Row row;
     for (const QList<TableColumn> &columns : std::as_const(m_content.groups)) {
         if (!total) {
@@ -136,9 +146,11 @@ bool TableLayoutRun::cutRows()
 {
     m_cut.clear();
     double y = m_rowsTop;
-    while (m_pending || m_nextRow < m_content.rowCount) {
+    while (true) {
         if (!m_pending)
-            m_pending = layRow(m_nextRow++);
+            m_pending = nextRow();
+        if (!m_pending)
+            break;
         if (!m_cut.isEmpty() && y + m_pending->height > m_area.bottom() + 1e-6)
             break;
         y += m_pending->height;

@@ -38,6 +38,8 @@ struct TableContent
     qsizetype rowCount = 0;
     std::function<RowTexts(qsizetype)> rowTexts;
     std::function<bool(qsizetype)> isTotal;
+    // Or the rows as they come, read while the pages are laid out: none once all are out.
+    std::function<std::optional<RowTexts>()> nextRow;
     QString fontFamily = QStringLiteral("Arial");
 };
 
@@ -65,7 +67,9 @@ private:
     };
 
     void layHeadings();
-    Row layRow(qsizetype index);
+    Row layRow(const RowTexts &texts, bool total);
+    // The next row's texts, none once every row is out.
+    std::optional<Row> nextRow();
     bool cutRows();
     LayoutPage pageOf(qsizetype group);
     PlacedBand titleBand();
