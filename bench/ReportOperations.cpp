@@ -4,6 +4,7 @@
 // by reason as PDF and as a workbook; timesheet form П-5 of a month as PDF and
 // as a workbook.
 #include "Operation.h"
+#include "app/ReportCatalogue.h"
 
 #include "data/Database.h"
 #include "data/QueryObject.h"
@@ -227,6 +228,32 @@ private:
     QString m_file;
 };
 
+// «Залишки відпусток» for everyone on the report year's last day, as `zevra report leave` writes it.
+class LeaveFile : public Operation
+{
+public:
+    LeaveFile(const Context &context, const QString &suffix) : m_context(context), m_suffix(suffix) {}
+    void prepare() override
+    {
+        m_database = m_context.open();
+        m_on = Context::reportYear(*m_database).end;
+        m_file = scratchFile(m_context, QStringLiteral("leave"), m_suffix);
+    }
+    void run() override
+    {
+        app::PreparedReport report = app::prepareReport(app::reportKind(u"leave"), *m_database, {m_on, m_on, std::nullopt, QString()});
+        report.save(m_file);
+    }
+    void after() override { QFile::remove(m_file); }
+
+private:
+    const Context &m_context;
+    QString m_suffix;
+    std::unique_ptr<Database> m_database;
+    QDate m_on;
+    QString m_file;
+};
+
 // Form П-5 of the report month for every employee employed in it, as `zevra report p5` writes it.
 class P5File : public Operation
 {
@@ -431,6 +458,16 @@ void addReportOperations(const Context &)
             p5.target.maxPeakMb = workbookPeakMb;
         p5.make = [suffix](const Context &c) { return std::unique_ptr<Operation>(new P5File(c, QString::fromLatin1(suffix))); };
         Operations::add(p5);
+
+        OperationInfo leave;
+        leave.name = QStringLiteral("leave_%1").arg(QLatin1StringView(suffix));
+        leave.label = QStringLiteral("leave balances on a date, all: whole %1").arg(QString::fromLatin1(suffix).toUpper());
+        leave.order = 150;
+        leave.repetitions = 3;
+        leave.floorRuns = 3;
+        leave.target.maxMs = 10000;
+        leave.make = [suffix](const Context &c) { return std::unique_ptr<Operation>(new LeaveFile(c, QString::fromLatin1(suffix))); };
+        Operations::add(leave);
     }
 }
 

@@ -179,7 +179,7 @@ private Q_SLOTS:
     // The table covers every window but the report period dialog, and closing months.
     void keywordTable()
     {
-        QCOMPARE(windowKeywords().size(), 25);
+        QCOMPARE(windowKeywords().size(), 27);
         QCOMPARE(keywordForWindow(QStringLiteral("fReason")), QStringLiteral("довідник невиходів"));
         QCOMPARE(keywordForWindow(QStringLiteral("fAbout")), QStringLiteral("Про програму"));
         QVERIFY(keywordForWindow(QStringLiteral("fPeriod")).isEmpty());
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->rowCount(), 1);
         const QModelIndex root = model->index(0, 0);
         QCOMPARE(root.data().toString(), QStringLiteral("Зміст"));
-        QCOMPARE(model->rowCount(root), 20);
+        QCOMPARE(model->rowCount(root), 21);
         QTRY_COMPARE(tree->currentIndex(), root);
 
         StandIn report(QStringLiteral("fReport"), QStringLiteral("Тип звіту"));

@@ -78,6 +78,8 @@ private Q_SLOTS:
         QTest::newRow("enterprise details") << "fEnterprise" << QStringLiteral("реквізити підприємства");
         QTest::newRow("timesheet codes") << "fCodes" << QStringLiteral("коди табеля");
         QTest::newRow("work calendar") << "fWorkCalendar" << QStringLiteral("виробничий календар");
+        QTest::newRow("leave entitlements") << "fLeaveRights" << QStringLiteral("відпустки");
+        QTest::newRow("leave schedule") << "fLeavePlan" << QStringLiteral("Графік відпусток");
         QTest::newRow("change log") << "fJournal" << QStringLiteral("Журнал змін");
         QTest::newRow("report period") << "fPeriod" << QString();
         QTest::newRow("first start") << "fFirstStart" << QStringLiteral("Перший запуск");
@@ -157,6 +159,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::newRow("totals") << "bTotals" << QStringLiteral("Підсумки за причинами");
         QTest::newRow("form П-5") << "bP5" << QStringLiteral("Табель П-5");
+        QTest::newRow("leave balances") << "bLeave" << QStringLiteral("Залишки відпусток");
     }
     void f1InTheirPreviews()
     {

@@ -10,6 +10,7 @@
 
 #include "data/ClosedMonths.h"
 #include "data/LogIntegrity.h"
+#include "data/Schema.h"
 #include "dates/DateFormat.h"
 #include "gui/Fonts.h"
 #include "recording/journal.h"
@@ -248,9 +249,14 @@ private Q_SLOTS:
         // The file alone, with what the write-ahead log holds moved into it.
         t->db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QVERIFY(QFile::copy(t->location(), file));
-        for (const char *older : {"ALTER TABLE change_log DROP COLUMN prev_hash", "ALTER TABLE change_log DROP COLUMN row_hash",
-                                  "DROP TABLE closed_month_digest", "DROP TABLE closed_month_absence", "PRAGMA user_version = 15"})
-            zevra::test::execOnSqliteFile(file, QString::fromLatin1(older));
+        // As version 15 left it: the log unchained, no table of a later step.
+        QStringList older{QStringLiteral("ALTER TABLE change_log DROP COLUMN prev_hash"), QStringLiteral("ALTER TABLE change_log DROP COLUMN row_hash")};
+        for (const zevra::data::SchemaTable &table : zevra::data::Schema::all())
+            if (!table.isView && table.sinceVersion > 15)
+                older << QStringLiteral("DROP TABLE %1").arg(table.nameText());
+        older << QStringLiteral("PRAGMA user_version = 15");
+        for (const QString &statement : std::as_const(older))
+            zevra::test::execOnSqliteFile(file, statement);
         {
             const auto db = zevra::data::Database::open(file);
             QVERIFY(db->upgradeReport().upgraded());

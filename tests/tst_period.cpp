@@ -100,8 +100,10 @@ private Q_SLOTS:
     void lastDayWholeWhateverTheTime_data()
     {
         QTest::addColumn<Shown>("shown");
+        // The reports over a period; a balance on a date counts every day before it, a year's schedule its plans.
         for (const app::ReportKind &kind : app::reportKinds())
-            QTest::newRow(qPrintable(kind.name)) << reportOfKind(kind);
+            if (kind.period == app::PeriodKind::DateRange || kind.period == app::PeriodKind::Month)
+                QTest::newRow(qPrintable(kind.name)) << reportOfKind(kind);
         QTest::newRow("totals' days") << Shown(totalsDays);
         QTest::newRow("timesheet window") << Shown(timesheetWindow);
     }

@@ -37,17 +37,6 @@ namespace {
 
 const QString periodRefusal = QStringLiteral("Введена дата не доривнює даті робочого періоду");
 
-// A date typed into a masked date box as the clerk types it: from its start, digits only.
-void typeDate(QLineEdit *edit, const QString &digits)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Home);
-    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClick(edit, Qt::Key_Home);
-    zevra::test::typeText(edit, digits);
-}
-
 void chooseReason(QComboBox *box, const QString &name)
 {
     box->setFocus();
@@ -84,8 +73,8 @@ class TestRangeWindow : public QObject
     static void fillWeekOfSickLeave(TfRange *dialog)
     {
         chooseReason(child<QComboBox>(dialog, "reasonBox"), QStringLiteral("Лікарняний"));
-        typeDate(child<QLineEdit>(dialog, "firstDate"), QStringLiteral("07122026"));
-        typeDate(child<QLineEdit>(dialog, "lastDate"), QStringLiteral("13122026"));
+        zevra::test::typeMaskedDate(child<QLineEdit>(dialog, "firstDate"), QStringLiteral("07122026"));
+        zevra::test::typeMaskedDate(child<QLineEdit>(dialog, "lastDate"), QStringLiteral("13122026"));
     }
 
 private Q_SLOTS:
@@ -193,7 +182,7 @@ private Q_SLOTS:
         bool stillOpen = false;
         auto watch = zevra::test::onModal<TfRange>([&](TfRange *dialog) {
             fillWeekOfSickLeave(dialog);
-            typeDate(child<QLineEdit>(dialog, "lastDate"), QStringLiteral("04012027"));
+            zevra::test::typeMaskedDate(child<QLineEdit>(dialog, "lastDate"), QStringLiteral("04012027"));
             QTest::mouseClick(child<QPushButton>(dialog, "bYes"), Qt::LeftButton);
             stillOpen = dialog->isVisible();
             QTest::mouseClick(child<QPushButton>(dialog, "bNo"), Qt::LeftButton);

@@ -156,15 +156,15 @@ private Q_SLOTS:
         QCOMPARE(child<widgets::DataGrid>(w.get(), "DBGrid1")->palette().color(QPalette::Base), widgets::DataGrid::infoBackground());
 
         // Tab order: grid, the group's radio button, bPeriod, bAnaliz, bzvit,
-        // bTotals, bP5, and round to the grid (in which Tab itself moves between cells).
+        // bTotals, bP5, bLeave, bSchedule, and round to the grid (in which Tab itself moves between cells).
         child<QRadioButton>(w.get(), "rbAll")->setFocus();
         QStringList order;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 8; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(order, (QStringList{QStringLiteral("rbAll"), QStringLiteral("bPeriod"), QStringLiteral("bAnaliz"), QStringLiteral("bzvit"),
-                                     QStringLiteral("bTotals"), QStringLiteral("bP5")}));
+                                     QStringLiteral("bTotals"), QStringLiteral("bP5"), QStringLiteral("bLeave"), QStringLiteral("bSchedule")}));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBGrid1"));
     }
 
@@ -174,8 +174,12 @@ private Q_SLOTS:
         clickRadio(child<QRadioButton>(w.get(), "rbOne"));
         QVERIFY(child<QRadioButton>(w.get(), "rbOne")->isChecked());
         QVERIFY(!child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
+        // The year's leave schedule covers everyone too; the leave balances may be of one.
+        QVERIFY(!child<QPushButton>(w.get(), "bSchedule")->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), "bLeave")->isEnabled());
         clickRadio(child<QRadioButton>(w.get(), "rbAll"));
         QVERIFY(child<QPushButton>(w.get(), "bAnaliz")->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), "bSchedule")->isEnabled());
     }
 
     void periodDialogSetsThePeriod()

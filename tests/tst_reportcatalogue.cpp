@@ -34,6 +34,10 @@ QStringList periodArguments(const app::ReportKind &kind)
 {
     if (kind.period == app::PeriodKind::Month)
         return {QStringLiteral("--month"), month.toString(QStringLiteral("yyyy-MM"))};
+    if (kind.period == app::PeriodKind::OnDate)
+        return {QStringLiteral("--date"), month.addMonths(1).addDays(-1).toString(Qt::ISODate)};
+    if (kind.period == app::PeriodKind::Year)
+        return {QStringLiteral("--year"), QString::number(month.year())};
     return {QStringLiteral("--from"), month.toString(Qt::ISODate), QStringLiteral("--to"), month.addMonths(1).addDays(-1).toString(Qt::ISODate)};
 }
 

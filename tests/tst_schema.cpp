@@ -304,7 +304,10 @@ private Q_SLOTS:
         for (const SchemaColumn &c : schema.columns)
             if (c.notNull && &c != &sized) {
                 names << c.nameText();
-                required << (c.type == FieldType::DateTime ? QVariant(QStringLiteral("2026-01-01"))
+                // A required timesheet code names one the seeded codes hold.
+                required << (c.references && QLatin1String(c.references) == QLatin1String("timesheet_code(code_letter)")
+                                 ? QVariant(QStringLiteral("В"))
+                             : c.type == FieldType::DateTime ? QVariant(QStringLiteral("2026-01-01"))
                              : c.type == FieldType::Text   ? QVariant(QStringLiteral("x"))
                                                            : QVariant(1));
             }
@@ -331,6 +334,13 @@ private Q_SLOTS:
             t->exec(QStringLiteral("INSERT INTO role_kind (role_code, role_title) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM role_kind WHERE role_code = 'x')"));
         if (names_("user_role(ur_login)"))
             t->exec(QStringLiteral("INSERT INTO user_role (ur_login, ur_role) SELECT 'x', 'x' WHERE NOT EXISTS (SELECT 1 FROM user_role WHERE ur_login = 'x')"));
+        // One that names a kind of leave names kind 1.
+        const bool namesLeaveKind = std::any_of(schema.columns.begin(), schema.columns.end(), [](const SchemaColumn &c) {
+            return c.notNull && c.references && QLatin1String(c.references) == QLatin1String("leave_kind(lk_id)");
+        });
+        if (namesLeaveKind)
+            t->exec(QStringLiteral("INSERT INTO leave_kind (lk_id, lk_name, lk_days, lk_codes, lk_everyone, lk_calendar_year) "
+                                   "SELECT 1, 'x', 1, 'x', 0, 0 WHERE NOT EXISTS (SELECT 1 FROM leave_kind WHERE lk_id = 1)"));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
@@ -367,6 +377,14 @@ private Q_SLOTS:
         const QStringList catalog = firstVersionCatalog(generated);
         QVERIFY(catalog.size() >= 9); // five tables, three indexes, the view
         QCOMPARE(catalog.join(u'\n') + u'\n', QString::fromUtf8(older.readAll()));
+    }
+
+    // The change log's window filters by a table's title, typed into the log's own column of table names.
+    void titlesFitTheChangeLog()
+    {
+        const int size = Schema::table(u"change_log").column(u"table_name").size;
+        for (const SchemaTable &table : Schema::all())
+            QVERIFY2(table.titleText().size() <= size, qPrintable(table.titleText()));
     }
 
     void namesMatchWithoutRegardToCase()

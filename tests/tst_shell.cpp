@@ -464,8 +464,8 @@ private Q_SLOTS:
         QTest::newRow("menu bar") << QString()
                                   << QStringList{"N7", "N8", "", "N6", "", "N9"}
                                   << QStringList{"Табель невиходів", "Звіти", "Довідники", "Параметри", "Допомога", "Кінець роботи"};
-        QTest::newRow("Довідники") << "N1" << QStringList{"works", "units", "workingUnit", "employeeImport", "N3", "timesheetCodes", "workCalendar", "enterpriseDetails", "users", "N10", "nJournal", "nCloseMonth", "", "nBackup", "nDailyBackup"}
-                                   << QStringList{"Працівники", "Підрозділи", "Робочий підрозділ…", "Імпорт працівників…", "Причини невиходів", "Коди табеля", "Виробничий календар",
+        QTest::newRow("Довідники") << "N1" << QStringList{"works", "units", "workingUnit", "leaveRights", "leavePlan", "employeeImport", "N3", "timesheetCodes", "workCalendar", "enterpriseDetails", "users", "N10", "nJournal", "nCloseMonth", "", "nBackup", "nDailyBackup"}
+                                   << QStringList{"Працівники", "Підрозділи", "Робочий підрозділ…", "Відпустки: права", "Графік відпусток", "Імпорт працівників…", "Причини невиходів", "Коди табеля", "Виробничий календар",
                                                   "Реквізити підприємства", "Користувачі та ролі", "", "Журнал змін", "Закрити місяць…", "", "Резервна копія…", "Щоденна резервна копія"};
         QTest::newRow("Допомога") << "N2" << QStringList{"nAbout", "N4", "N5"} << QStringList{"Про прграму", "", "Допомога"};
     }
@@ -495,7 +495,7 @@ private Q_SLOTS:
         if (menu == u"N2")
             QVERIFY(actions[1]->isSeparator());
         if (menu == u"N1")
-            QVERIFY(actions[9]->isSeparator());
+            QVERIFY(actions[11]->isSeparator());
     }
 
     // Each window opened from the menu stands where its part says: on the

@@ -332,6 +332,7 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     data::AbsenceRules::create(database);
 
     writeDemoStructure(database, hired, females, today);
+    writeDemoLeave(database, hired, dismissed, females, firstDay, today);
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
 }
 

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QStringList>
 
 namespace zevra::app {
@@ -90,6 +91,58 @@ void writeDemoStructure(data::Database &database, const QList<QDate> &hired, con
     person.finish();
     data::ChangeLog::logEveryRowInserted(database, records);
     data::ChangeLog::logEveryRowInserted(database, people);
+}
+
+void writeDemoLeave(data::Database &database, const QList<QDate> &hired, const QList<QDate> &dismissed, const QList<bool> &female,
+                    const QDate &booksFrom, const QDate &today)
+{
+    constexpr int additionalKind = 2;
+    constexpr int childrenKind = 3;
+    const QVariant noEmployee(QMetaType(QMetaType::LongLong));
+    const QVariant noText(QMetaType(QMetaType::QString));
+    // The rights from the first day of the demo's books: the years before are the opening balances'.
+    const QString always = isoDate(booksFrom);
+    const QString insertRight = QStringLiteral("INSERT INTO leave_right (lr_kind, lr_tab_N, lr_unit, lr_position, lr_from, lr_days) VALUES (?, ?, ?, ?, ?, ?)");
+    database.exec(insertRight, {additionalKind, noEmployee, QStringLiteral("МЦ"), noText, always, 7});
+    database.exec(insertRight, {additionalKind, noEmployee, QStringLiteral("СЦ"), noText, always, 4});
+    database.exec(insertRight, {additionalKind, noEmployee, noText, QStringLiteral("Головний бухгалтер"), always, 7});
+
+    QRandomGenerator random(20270104u);
+    const data::AuditedTable &rights = *data::ChangeLog::findAudited(u"leave_right");
+    const data::AuditedTable &plans = *data::ChangeLog::findAudited(u"leave_plan");
+    const data::AuditedTable &openings = *data::ChangeLog::findAudited(u"leave_opening");
+    data::ChangeLog::pauseInsertLogging(database, rights);
+    data::ChangeLog::pauseInsertLogging(database, plans);
+    data::ChangeLog::pauseInsertLogging(database, openings);
+    BatchInsert opening(database, QStringLiteral("INSERT INTO leave_opening (lo_tab_N, lo_kind, lo_date, lo_left) VALUES "), 4, 250);
+    BatchInsert right(database, QStringLiteral("INSERT INTO leave_right (lr_kind, lr_tab_N, lr_from) VALUES "), 3, 250);
+    BatchInsert plan(database, QStringLiteral("INSERT INTO leave_plan (lp_tab_N, lp_kind, lp_from, lp_to) VALUES "), 4, 200);
+    const int year = today.year();
+    for (qsizetype i = 0; i < hired.size(); ++i) {
+        const int number = int(i) + 1;
+        if (female.value(i) && random.bounded(6) == 0)
+            right.add({childrenKind, number, isoDate(std::max(hired[i], booksFrom))});
+        if (hired[i] < booksFrom)
+            opening.add({number, 1, isoDate(booksFrom), random.bounded(25)});
+        if (dismissed.value(i).isValid() && dismissed[i] < QDate(year, 12, 31))
+            continue;
+        // The basic leave's 24 days whole, or as 14 and 10 in two months apart.
+        const int month = 1 + random.bounded(12);
+        const QDate first(year, month, 1 + random.bounded(10));
+        if (random.bounded(2) == 0) {
+            plan.add({number, 1, isoDate(first), isoDate(first.addDays(23))});
+        } else {
+            plan.add({number, 1, isoDate(first), isoDate(first.addDays(13))});
+            const QDate second(year, 1 + (month + 5) % 12, 1 + random.bounded(10));
+            plan.add({number, 1, isoDate(second), isoDate(second.addDays(9))});
+        }
+    }
+    right.finish();
+    plan.finish();
+    opening.finish();
+    data::ChangeLog::logEveryRowInserted(database, rights);
+    data::ChangeLog::logEveryRowInserted(database, plans);
+    data::ChangeLog::logEveryRowInserted(database, openings);
 }
 
 } // namespace zevra::app

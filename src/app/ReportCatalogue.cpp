@@ -1,6 +1,8 @@
 #include "app/ReportCatalogue.h"
 
 #include "app/EmployeeRecord.h"
+#include "app/LeaveReportRows.h"
+#include "app/LeaveScheduleRows.h"
 #include "app/Units.h"
 #include "data/Access.h"
 
@@ -11,6 +13,8 @@
 #include "export/ReportTables.h"
 #include "reportengine/PrintableReport.h"
 #include "reportengine/ReportFormat.h"
+#include "reports/LeaveReport.h"
+#include "reports/LeaveScheduleReport.h"
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
 #include "reports/TotalsReport.h"
@@ -231,6 +235,40 @@ ReportKind p5Kind()
     return kind;
 }
 
+ReportKind leaveKind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("leave");
+    kind.title = reports::LeaveReport::title;
+    kind.period = PeriodKind::OnDate;
+    kind.formats = allFormats;
+    kind.helpKeyword = QStringLiteral("Залишки відпусток");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        const QString unitName = request.unit.isEmpty() ? QString() : unitDetails(database, request.unit).name;
+        return prepared(std::make_unique<reports::LeaveReport>(
+            request.last, unitName, [&database, request] { return leaveReportRows(database, request.last, request.employee, request.unit); }));
+    };
+    kind.book = [](reports::PrintableReport &report) { return exports::leaveBook(as<reports::LeaveReport>(report)); };
+    return kind;
+}
+
+ReportKind scheduleKind()
+{
+    ReportKind kind;
+    kind.name = QStringLiteral("schedule");
+    kind.title = reports::LeaveScheduleReport::title;
+    kind.period = PeriodKind::Year;
+    kind.forOneEmployee = false;
+    kind.formats = allFormats;
+    kind.helpKeyword = QStringLiteral("Графік відпусток");
+    kind.prepare = [](data::Database &database, const ReportRequest &request) {
+        return prepared(std::make_unique<reports::LeaveScheduleReport>(
+            [&database, request] { return leaveScheduleRows(database, request.first.year(), request.unit); }));
+    };
+    kind.book = [](reports::PrintableReport &report) { return exports::scheduleBook(as<reports::LeaveScheduleReport>(report)); };
+    return kind;
+}
+
 // A number PostgreSQL's integer column cannot hold is no employee there, as on SQLite.
 void checkEmployeeExists(data::Database &database, qint64 employee)
 {
@@ -248,7 +286,7 @@ void checkEmployeeExists(data::Database &database, qint64 employee)
 
 const QList<ReportKind> &reportKinds()
 {
-    static const QList<ReportKind> kinds{timesheetKind(), chartKind(), totalsKind(), p5Kind()};
+    static const QList<ReportKind> kinds{timesheetKind(), chartKind(), totalsKind(), p5Kind(), leaveKind(), scheduleKind()};
     return kinds;
 }
 

@@ -17,8 +17,10 @@ namespace zevra::reports { class PrintableReport; }
 
 namespace zevra::app {
 
-// Over what a report is made: any range of whole days, or a calendar month.
-enum class PeriodKind { DateRange, Month };
+// Over what a report is made: any range of whole days, a calendar month, one
+// date (the request's `last`; `first` the same day), or a calendar year (from
+// its first day to its last).
+enum class PeriodKind { DateRange, Month, OnDate, Year };
 
 // What the clerk asked for: the days from `first` to `last` (for a month's
 // report, its first and last day), for every employee or for one, and for

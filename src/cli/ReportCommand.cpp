@@ -42,6 +42,19 @@ QDate isoMonth(const Invocation &inv)
     return month;
 }
 
+// "2027": a year of four digits, 1900–2099.
+int isoYear(const Invocation &inv)
+{
+    if (!inv.options.contains(QStringLiteral("year")))
+        throw UsageError(QStringLiteral("Вкажіть --year РІК (наприклад, 2027)."));
+    const QString text = inv.option(QStringLiteral("year"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{4}$"));
+    const int year = pattern.match(text).hasMatch() ? text.toInt() : 0;
+    if (year < 1900 || year > 2099)
+        throw UsageError(QStringLiteral("«%1» після --year не є роком у вигляді 2027 (роки 1900–2099).").arg(shownInput(text)));
+    return year;
+}
+
 } // namespace
 
 bool needsGuiApplication(const QStringList &arguments)
@@ -69,6 +82,21 @@ QString extensionChoice(const app::ReportKind &kind)
     return kind.extensions().join(u'|');
 }
 
+QString periodUsage(app::PeriodKind period)
+{
+    switch (period) {
+    case app::PeriodKind::Month:
+        return QStringLiteral("--month РРРР-ММ");
+    case app::PeriodKind::OnDate:
+        return QStringLiteral("--date ДАТА");
+    case app::PeriodKind::Year:
+        return QStringLiteral("--year РІК");
+    case app::PeriodKind::DateRange:
+        break;
+    }
+    return QStringLiteral("--from ДАТА --to ДАТА");
+}
+
 // "zevra report timesheet|chart|totals --from ДАТА --to ДАТА [--employee N] --output ФАЙЛ.pdf|.xlsx|.csv або …":
 // the kinds of one period and set of formats on one line.
 QString reportUsage()
@@ -88,7 +116,7 @@ QString reportUsage()
             }
         lines << QStringLiteral("zevra report %1 %2%3 --output ФАЙЛ%4")
                      .arg(names.join(u'|'),
-                          kind.period == app::PeriodKind::Month ? QStringLiteral("--month РРРР-ММ") : QStringLiteral("--from ДАТА --to ДАТА"),
+                          periodUsage(kind.period),
                           forOne ? QStringLiteral(" [--employee N]") : QString(),
                           extensionChoice(kind));
     }
@@ -109,7 +137,25 @@ app::ReportRequest requestOf(const app::ReportKind &kind, const Invocation &inv)
     app::ReportRequest request;
     if (inv.options.contains(QStringLiteral("employee")) && !kind.forOneEmployee)
         throw UsageError(QStringLiteral("%1 охоплює всіх працівників: --employee для цього звіту не задають.").arg(kind.title));
-    if (kind.period == app::PeriodKind::Month) {
+    if (kind.period != app::PeriodKind::Year && inv.options.contains(QStringLiteral("year")))
+        throw UsageError(QStringLiteral("--year задають лише для звіту за рік (zevra report schedule); для цього звіту задайте %1.")
+                             .arg(periodUsage(kind.period)));
+    if (kind.period != app::PeriodKind::OnDate && inv.options.contains(QStringLiteral("date")))
+        throw UsageError(QStringLiteral("--date задають лише для звіту на дату (zevra report leave); для цього звіту задайте %1.")
+                             .arg(periodUsage(kind.period)));
+    if (kind.period == app::PeriodKind::Year) {
+        for (const QString &name : {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("month"), QStringLiteral("date")})
+            if (inv.options.contains(name))
+                throw UsageError(QStringLiteral("%1 складається на рік: замість --%2 задайте --year РІК.").arg(kind.title, name));
+        request.first = QDate(isoYear(inv), 1, 1);
+        request.last = QDate(request.first.year(), 12, 31);
+    } else if (kind.period == app::PeriodKind::OnDate) {
+        for (const QString &name : {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("month")})
+            if (inv.options.contains(name))
+                throw UsageError(QStringLiteral("%1 складається на дату: замість --%2 задайте --date ДАТА.").arg(kind.title, name));
+        request.last = isoDate(inv, QStringLiteral("date")).date();
+        request.first = request.last;
+    } else if (kind.period == app::PeriodKind::Month) {
         for (const QString &name : {QStringLiteral("from"), QStringLiteral("to")})
             if (inv.options.contains(name))
                 throw UsageError(QStringLiteral("%1 складається за календарний місяць: замість --%2 задайте --month РРРР-ММ.").arg(kind.title, name));

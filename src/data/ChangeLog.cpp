@@ -216,6 +216,11 @@ const QList<AuditedTable> &ChangeLog::auditedTables()
         {"login_unit"},
         {"user_role"},
         {"role_unit"},
+        {"leave_kind"},
+        {"leave_right", "lr_tab_N"},
+        {"leave_stop"},
+        {"leave_opening", "lo_tab_N"},
+        {"leave_plan", "lp_tab_N"},
     };
     return tables;
 }

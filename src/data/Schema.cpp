@@ -214,6 +214,57 @@ constexpr SchemaColumn roleUnit[] = {
      .deletedWithReferred = true},
 };
 
+// Leave entitlements (version 18): the kinds of leave, each with its days a
+// year and the timesheet codes its days are recorded under; who has which
+// kind beyond those every employee has (an employee, a unit with the units
+// under it, a position), from and to a date; the absence codes whose days do
+// not count towards the working year a leave is granted for.
+constexpr SchemaColumn leaveKind[] = {
+    {.name = "lk_id", .type = T::SmallInt, .title = u"№", .notNull = true, .primaryKey = true},
+    {.name = "lk_name", .type = T::Text, .size = 100, .title = u"Вид відпустки", .notNull = true},
+    {.name = "lk_days", .type = T::SmallInt, .title = u"Днів на рік", .notNull = true, .minimum = 0, .maximum = 366},
+    {.name = "lk_codes", .type = T::Text, .size = 30, .title = u"Коди табеля", .notNull = true},
+    {.name = "lk_everyone", .type = T::SmallInt, .title = u"Усім (1/0)", .notNull = true, .minimum = 0, .maximum = 1},
+    {.name = "lk_calendar_year", .type = T::SmallInt, .title = u"За календарний рік (1/0)", .notNull = true, .minimum = 0, .maximum = 1},
+    {.name = "lk_article", .type = T::Text, .size = 150, .title = u"Підстава"},
+};
+
+constexpr SchemaColumn leaveRight[] = {
+    {.name = "lr_kind", .type = T::SmallInt, .title = u"Вид відпустки", .notNull = true, .references = "leave_kind(lk_id)",
+     .deletedWithReferred = true},
+    {.name = "lr_tab_N", .type = T::Integer, .title = u"Таб №", .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "lr_unit", .type = T::Text, .size = 10, .title = u"Підрозділ", .references = "units(unit_code)", .deletedWithReferred = true},
+    {.name = "lr_position", .type = T::Text, .size = 100, .title = u"Посада"},
+    {.name = "lr_from", .type = T::DateTime, .title = u"Діє з", .notNull = true},
+    {.name = "lr_to", .type = T::DateTime, .title = u"Діє по"},
+    {.name = "lr_days", .type = T::SmallInt, .title = u"Днів на рік", .minimum = 0, .maximum = 366},
+};
+
+constexpr SchemaColumn leaveStop[] = {
+    {.name = "ls_code", .type = T::Text, .title = u"Код", .notNull = true, .primaryKey = true,
+     .references = "timesheet_code(code_letter)", .deletedWithReferred = true},
+    {.name = "ls_note", .type = T::Text, .size = 150, .title = u"Чому не зараховується"},
+};
+
+// The days of a kind each employee had left on a date, as the books kept
+// before Zevra said (version 18): the balance starts from them.
+constexpr SchemaColumn leaveOpening[] = {
+    {.name = "lo_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "lo_kind", .type = T::SmallInt, .title = u"Вид відпустки", .notNull = true, .references = "leave_kind(lk_id)",
+     .deletedWithReferred = true},
+    {.name = "lo_date", .type = T::DateTime, .title = u"На дату", .notNull = true},
+    {.name = "lo_left", .type = T::SmallInt, .title = u"Залишок днів", .notNull = true},
+};
+
+// The year's leave schedule (version 19): each employee's planned periods of a kind of leave.
+constexpr SchemaColumn leavePlan[] = {
+    {.name = "lp_tab_N", .type = T::Integer, .title = u"Таб №", .notNull = true, .references = "works(tab_N)", .deletedWithReferred = true},
+    {.name = "lp_kind", .type = T::SmallInt, .title = u"Вид відпустки", .notNull = true, .references = "leave_kind(lk_id)",
+     .deletedWithReferred = true},
+    {.name = "lp_from", .type = T::DateTime, .title = u"З", .notNull = true},
+    {.name = "lp_to", .type = T::DateTime, .title = u"По", .notNull = true},
+};
+
 constexpr SchemaTable tables[] = {
     {.name = "works", .isView = false, .columns = works, .order = "tab_N", .title = u"Працівники"},
     {.name = "reason", .isView = false, .columns = reason, .order = "id_nevih", .title = u"Причини невиходів"},
@@ -255,6 +306,15 @@ constexpr SchemaTable tables[] = {
      .sqliteOnly = true},
     {.name = "closed_month_absence", .isView = false, .columns = closedMonthAbsence, .sinceVersion = 16,
      .order = "ca_data;ca_tab_N;ca_id_nevih", .rowKey = "ca_tab_N;ca_data;ca_id_nevih", .sqliteOnly = true},
+    {.name = "leave_kind", .isView = false, .columns = leaveKind, .sinceVersion = 18, .order = "lk_id", .title = u"Види відпусток"},
+    {.name = "leave_right", .isView = false, .columns = leaveRight, .sinceVersion = 18, .order = "lr_kind;lr_tab_N;lr_unit;lr_position;lr_from",
+     .title = u"Права на відпустки", .rowKey = "lr_kind;lr_tab_N;lr_unit;lr_position;lr_from"},
+    {.name = "leave_stop", .isView = false, .columns = leaveStop, .sinceVersion = 18, .order = "ls_code",
+     .title = u"Незараховувані невиходи"},
+    {.name = "leave_opening", .isView = false, .columns = leaveOpening, .sinceVersion = 18, .order = "lo_tab_N;lo_kind",
+     .title = u"Залишки відпусток на початок", .rowKey = "lo_tab_N;lo_kind"},
+    {.name = "leave_plan", .isView = false, .columns = leavePlan, .sinceVersion = 19, .order = "lp_tab_N;lp_from",
+     .title = u"Графік відпусток", .rowKey = "lp_tab_N;lp_from"},
     // The employees absences are entered for: those not dismissed by today.
     {.name = "Now_works", .isView = true, .columns = nowWorks, .order = "tab_N", .viewOf = "works",
      .viewWhereSqlite = "data_end IS NULL OR data_end = '' OR data_end > date('now', 'localtime')",

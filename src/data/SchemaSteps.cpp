@@ -8,6 +8,7 @@
 #include "data/ClosedMonthDigests.h"
 #include "data/EmployeeSearchKeys.h"
 #include "data/EnterpriseDetails.h"
+#include "data/LeaveTables.h"
 #include "data/PersonnelTables.h"
 #include "data/Schema.h"
 #include "data/WorkCalendarData.h"
@@ -94,6 +95,8 @@ const std::vector<SchemaStep> &schemaSteps()
         {15, QStringLiteral("ролі користувачів і їхні підрозділи"), addRoles},
         {16, QStringLiteral("контрольні суми закритих місяців"), ClosedMonthDigests::createTables},
         {17, QStringLiteral("журнал змін, який не підробити: ланцюжок записів у файлі, права сервера"), ChangeLog::protect},
+        {18, QStringLiteral("права на відпустки: види, дні, коди табеля"), addLeaveEntitlements},
+        {19, QStringLiteral("графік відпусток"), addLeaveSchedule},
     };
     return steps;
 }

@@ -7,6 +7,8 @@
 #include "data/ReportReading.h"
 #include "reportengine/LayoutRun.h"
 #include "reports/PieChart.h"
+#include "reports/LeaveReport.h"
+#include "reports/LeaveScheduleReport.h"
 #include "reports/ReasonTotals.h"
 #include "reports/TotalsReport.h"
 #include "reports/rAnaliz.h"
@@ -196,6 +198,48 @@ ExportBook totalsBook(reports::TotalsReport &report)
         sink(0, {cells, true});
     };
     return book;
+}
+
+ExportBook leaveBook(reports::LeaveReport &report)
+{
+    const reports::LeaveRows &rows = report.rows();
+    using H = reports::LeaveReport::Headings;
+    ExportTable table;
+    table.name = reports::LeaveReport::title;
+    table.headers = employeeHeadings();
+    table.landscape = true;
+    table.nameColumns = int(table.headers.size());
+    table.dataTable = true;
+    table.headers << H::kind << H::year + QStringLiteral(" з") << H::year + QStringLiteral(" по") << H::owed << H::taken << H::left
+                  << H::compensation;
+    for (const reports::LeaveRow &row : rows.rows)
+        table.addRow({row.tabN, row.surname, row.name, row.patronymic, row.kind, row.yearFirst, row.yearLast, row.owed, row.taken, row.left,
+                      row.compensation});
+    return {report.reportTitle(), report.periodText(), {table}};
+}
+
+ExportBook scheduleBook(reports::LeaveScheduleReport &report)
+{
+    using R = reports::LeaveScheduleReport;
+    const reports::SchedulePlan &plan = report.rows();
+    ExportTable table;
+    table.name = R::title;
+    table.headers = employeeHeadings().mid(0, 3);
+    table.landscape = true;
+    table.nameColumns = int(table.headers.size());
+    table.dataTable = true;
+    table.headers << R::unitHeading;
+    for (int month = 1; month <= 12; ++month)
+        table.headers << R::monthHeading(month);
+    table.headers << R::periodsHeading << R::plannedHeading << R::takenHeading;
+    for (const reports::SchedulePlanRow &row : plan.rows) {
+        QVariantList cells{row.tabN, row.surname, row.name, row.unit};
+        for (int days : row.monthDays)
+            cells << days;
+        cells << row.periods << row.planned << row.taken;
+        table.addRow(cells);
+    }
+    return {report.reportTitle(), report.periodText(), {table}};
 }
 
 } // namespace zevra::exports

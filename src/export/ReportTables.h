@@ -6,6 +6,8 @@ class TqrAnaliz;
 class TqrWorks1;
 
 namespace zevra::reports {
+class LeaveReport;
+class LeaveScheduleReport;
 class TotalsReport;
 } // namespace zevra::reports
 
@@ -26,5 +28,11 @@ ExportBook chartBook(const TqrAnaliz &report);
 // A row per employee with the hours of each reason, the total and the days
 // with an absence, and the total row (which a CSV file leaves out).
 ExportBook totalsBook(reports::TotalsReport &report);
+
+// A row per employee and kind of leave: the working year, the days owed, taken, left and to compensate.
+ExportBook leaveBook(reports::LeaveReport &report);
+
+// A row per employee with a planned leave: the unit, each month's planned days, the periods, the days planned and taken.
+ExportBook scheduleBook(reports::LeaveScheduleReport &report);
 
 } // namespace zevra::exports

@@ -30,6 +30,8 @@ const QList<WindowKeyword> &windowKeywords()
         {QStringLiteral("fReport"), QStringLiteral("Тип звіту")},
         {QStringLiteral("fAbout"), QStringLiteral("Про програму")},
         {QStringLiteral("fUnits"), QStringLiteral("підрозділи")},
+        {QStringLiteral("fLeaveRights"), QStringLiteral("відпустки")},
+        {QStringLiteral("fLeavePlan"), QStringLiteral("Графік відпусток")},
         {QStringLiteral("fWorkingUnit"), QStringLiteral("підрозділи")},
         {QStringLiteral("fEmployeeCard"), QStringLiteral("картка працівника")},
         {QStringLiteral("fEmployeeImport"), QStringLiteral("імпорт працівників")},

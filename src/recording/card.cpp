@@ -3,8 +3,11 @@
 #include "ui_card.h"
 
 #include "app/EmployeeRecord.h"
+#include "app/LeaveBalance.h"
 #include "data/Database.h"
+#include "data/Field.h"
 #include "data/Schema.h"
+#include "dates/DateFormat.h"
 #include "help/HelpKeywords.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ErrorHandler.h"
@@ -99,6 +102,21 @@ void TfEmployeeCard::showEmployee(Dataset &employee)
                                         employee.fieldByName(QStringLiteral("o_rab"))->asString().trimmed())
                                    .trimmed());
     ui->sexBox->setCurrentIndex(qMax(0, ui->sexBox->findText(zevra::app::sexOf(m_db, m_tabN))));
+    showLeave(employee.findField(QStringLiteral("data_end")));
+}
+
+// The leave left today; for a dismissed employee, the days to compensate on the dismissal date.
+void TfEmployeeCard::showLeave(const zevra::data::Field *dismissal)
+{
+    const QDate dismissed = dismissal && !dismissal->isNull() ? dismissal->asDateTime().date() : QDate();
+    const QDate on = dismissed.isValid() ? dismissed : QDate::currentDate();
+    const zevra::app::LeaveBalance balance = zevra::app::leaveBalance(m_db, m_tabN, on);
+    const zevra::app::KindBalance *basic = balance.basic();
+    if (balance.dismissed)
+        ui->leaveLabel->setText(QStringLiteral("До компенсації при звільненні: %1 дн. відпустки").arg(balance.compensationDays()));
+    else
+        ui->leaveLabel->setText(basic ? QStringLiteral("Залишок відпустки на %1: %2 дн.").arg(zevra::dates::shortDate(on)).arg(basic->left)
+                                      : QString());
 }
 
 void TfEmployeeCard::sexChosen(int index)

@@ -11,6 +11,7 @@ class TfEmployeeCard;
 }
 
 namespace zevra::data {
+class Field;
 class Database;
 }
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
 private:
     void declareData(zevra::data::DataSource *employee);
     void showEmployee(zevra::data::Dataset &employee);
+    void showLeave(const zevra::data::Field *dismissal);
 
     zevra::data::Database &m_db;
     int m_tabN = 0;

@@ -3,6 +3,7 @@
 #include "ui_range.h"
 
 #include "app/AbsenceRangeEntry.h"
+#include "app/LeaveBalance.h"
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -112,6 +113,11 @@ void TfRange::bYesClick()
             throw zevra::Abort();
         range.beyondNormConfirmed = true;
     }
+    // A leave longer than the days left is the clerk's to decide: named, and written if they say so.
+    if (const QString longer = zevra::app::leaveLongerWarning(m_db, range); !longer.isEmpty())
+        if (zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning, longer, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            throw zevra::Abort();
     m_results = entry.write(range);
     const bool beyondNorm = std::any_of(m_results.cbegin(), m_results.cend(), [](const auto &result) { return !result.beyondNorm.isEmpty(); });
     zevra::widgets::MessageBoxes::show(this, beyondNorm ? QMessageBox::Warning : QMessageBox::NoIcon,

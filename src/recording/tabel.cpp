@@ -4,6 +4,7 @@
 
 #include "app/AbsenceRangeEntry.h"
 #include "app/EmployeeRecord.h"
+#include "app/LeaveBalance.h"
 #include "app/TimesheetRules.h"
 #include "data/Access.h"
 #include "base/Errors.h"
@@ -59,6 +60,15 @@ TfTabel::TfTabel(zevra::data::Database &db, const QDate &period, QWidget *parent
     // Names for a screen reader: the grids have no caption on the form.
     ui->DBGrid1->setAccessibleName(QStringLiteral("Працівники"));
     ui->DBGrid2->setAccessibleName(QStringLiteral("Невиходи працівника"));
+
+    connect(&tNowWorks, &Dataset::currentRowChanged, this, &TfTabel::showLeaveBalance);
+    connect(&tTabel, &Dataset::rowsReset, this, &TfTabel::showLeaveBalance);
+    connect(&tTabel, &Dataset::rowRemoved, this, &TfTabel::showLeaveBalance);
+    connect(&tTabel, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (state == Dataset::State::Browse)
+            showLeaveBalance();
+    });
+    showLeaveBalance();
 }
 
 TfTabel::~TfTabel() = default;
@@ -195,6 +205,27 @@ bool TfTabel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return zevra::widgets::GridDialog::eventFilter(watched, event);
+}
+
+void TfTabel::showLeaveBalance()
+{
+    QString text;
+    QString why;
+    if (m_month.isValid() && tNowWorks.isActive() && !tNowWorks.isEmpty() && tNowWorks.currentRow() >= 0) {
+        const QDate lastDay = m_month.addMonths(1).addDays(-1);
+        try {
+            const zevra::app::LeaveBalance balance =
+                zevra::app::leaveBalance(*tNowWorks.database(), int(tNowWorks.fieldByName(QStringLiteral("tab_N"))->asInteger()), lastDay);
+            if (const zevra::app::KindBalance *basic = balance.basic())
+                text = QStringLiteral("Залишок відпустки на %1: %2 дн.").arg(zevra::dates::shortDate(lastDay)).arg(basic->left);
+        } catch (const zevra::Error &error) {
+            // A figure beside the grids is not worth a message box at each move: the reason waits under the mouse.
+            text = QStringLiteral("Залишок відпустки: не вдалося обчислити");
+            why = error.message();
+        }
+    }
+    ui->leaveBalance->setText(text);
+    ui->leaveBalance->setToolTip(why);
 }
 
 void TfTabel::rangeEntry()

@@ -54,6 +54,8 @@ private:
     void tTabelBeforeDelete(zevra::data::Dataset &dataset);
     // Ctrl+R, or the lower grid's context menu: an absence over several days.
     void rangeEntry();
+    // The current employee's basic leave left on the working month's last day, beside the absences.
+    void showLeaveBalance();
 
     std::unique_ptr<Ui::TfTabel> ui;
     QDate m_month; // the first day of the working month, or invalid

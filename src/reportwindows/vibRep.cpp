@@ -93,6 +93,8 @@ TfReport::TfReport(zevra::data::Database &db, QWidget *parent, const QString &un
     connect(ui->bAnaliz, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bAnalizClick(); }); });
     connect(ui->bTotals, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bTotalsClick(); }); });
     connect(ui->bP5, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { bP5Click(); }); });
+    connect(ui->bLeave, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { showReport(u"leave"); }); });
+    connect(ui->bSchedule, &QPushButton::clicked, this, [this] { zevra::widgets::guarded(this, [&] { showReport(u"schedule"); }); });
 
     // An error while the window is made is shown, and the window opens all the same.
     zevra::widgets::guarded(this, [&] {
@@ -155,6 +157,7 @@ void TfReport::rbPeriodClick()
 {
     // A report that always covers all employees (the chart) is not offered for one.
     ui->bAnaliz->setEnabled(ui->rbAll->isChecked() || zevra::app::reportKind(u"chart").forOneEmployee);
+    ui->bSchedule->setEnabled(ui->rbAll->isChecked() || zevra::app::reportKind(u"schedule").forOneEmployee);
 }
 
 void TfReport::bPeriodClick()
@@ -195,6 +198,14 @@ void TfReport::showReport(QStringView kindName)
         request.first = zevra::dates::firstDayOfMonth(request.first);
         request.last = request.first.addMonths(1).addDays(-1);
     }
+    // The year's schedule is of the year the period begins in.
+    if (kind.period == zevra::app::PeriodKind::Year) {
+        request.first = QDate(request.first.year(), 1, 1);
+        request.last = QDate(request.first.year(), 12, 31);
+    }
+    // A report on a date is made on the period's last day.
+    if (kind.period == zevra::app::PeriodKind::OnDate)
+        request.first = request.last;
     zevra::app::PreparedReport report = zevra::app::prepareReport(kind, m_db, request);
     for (const QString &warning : std::as_const(report.warnings))
         zevra::widgets::MessageBoxes::show(this, QMessageBox::Warning, warning, QMessageBox::Ok);

@@ -13,6 +13,8 @@
 #include "help/HelpKeywords.h"
 #include "recording/codes.h"
 #include "recording/enterprise.h"
+#include "recording/leaveplan.h"
+#include "recording/leaverights.h"
 #include "recording/units.h"
 #include "recording/users.h"
 #include "recording/employeeimport.h"
@@ -75,6 +77,8 @@ TfMain::TfMain(const QString &databaseLocation, QWidget *parent)
     connect(ui->enterpriseDetails, &QAction::triggered, this, &TfMain::enterpriseDetailsClick);
     connect(ui->units, &QAction::triggered, this, &TfMain::unitsClick);
     connect(ui->users, &QAction::triggered, this, &TfMain::usersClick);
+    connect(ui->leaveRights, &QAction::triggered, this, &TfMain::leaveRightsClick);
+    connect(ui->leavePlan, &QAction::triggered, this, &TfMain::leavePlanClick);
     connect(ui->workingUnit, &QAction::triggered, this, &TfMain::workingUnitClick);
     connect(ui->employeeImport, &QAction::triggered, this, &TfMain::employeeImportClick);
     connect(ui->workCalendar, &QAction::triggered, this, &TfMain::workCalendarClick);
@@ -322,6 +326,22 @@ void TfMain::unitsClick()
 {
     guarded(this, [&] {
         TfUnits window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::leaveRightsClick()
+{
+    guarded(this, [&] {
+        TfLeaveRights window(database(), this);
+        window.exec();
+    });
+}
+
+void TfMain::leavePlanClick()
+{
+    guarded(this, [&] {
+        TfLeavePlan window(database(), QDate::currentDate().year(), m_unit, this);
         window.exec();
     });
 }

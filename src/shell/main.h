@@ -83,6 +83,8 @@ public Q_SLOTS:
     void workCalendarClick();
     void enterpriseDetailsClick();
     void unitsClick();
+    void leaveRightsClick();
+    void leavePlanClick();
     void workingUnitClick();
     void employeeImportClick();
     void N6Click();

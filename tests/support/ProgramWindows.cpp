@@ -8,6 +8,8 @@
 #include "recording/employeeimport.h"
 #include "recording/enterprise.h"
 #include "recording/journal.h"
+#include "recording/leaveplan.h"
+#include "recording/leaverights.h"
 #include "recording/range.h"
 #include "recording/rangeworks.h"
 #include "recording/reason.h"
@@ -71,6 +73,8 @@ const std::vector<std::pair<QString, Maker>> &makers()
         {QStringLiteral("fUnits"), [](TestDatabase &t) { return std::make_unique<TfUnits>(t.db()); }},
         {QStringLiteral("fUsers"), [](TestDatabase &t) { return std::make_unique<TfUsers>(t.db()); }},
         {QStringLiteral("fNewLogin"), [](TestDatabase &t) { return std::make_unique<TfNewLogin>(t.db()); }},
+        {QStringLiteral("fLeaveRights"), [](TestDatabase &t) { return std::make_unique<TfLeaveRights>(t.db()); }},
+        {QStringLiteral("fLeavePlan"), [](TestDatabase &t) { return std::make_unique<TfLeavePlan>(t.db(), 2026); }},
         {QStringLiteral("fWorkingUnit"), [](TestDatabase &t) { return std::make_unique<TfWorkingUnit>(t.db(), QString()); }},
         {QStringLiteral("fEmployeeImport"), [](TestDatabase &t) { return std::make_unique<TfEmployeeImport>(t.db()); }},
         // The card of the employee book's current row: the book's table kept by the card.

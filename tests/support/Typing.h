@@ -72,4 +72,15 @@ inline void logIn(const QString &login, const QString &password)
     QTest::keyClick(focus(), Qt::Key_Return);
 }
 
+// A date typed into a masked date box as the clerk types it: from its start, digits only.
+inline void typeMaskedDate(QWidget *edit, const QString &digits)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Home);
+    typeText(edit, digits);
+}
+
 } // namespace zevra::test
