@@ -202,7 +202,6 @@ ExportBook totalsBook(reports::TotalsReport &report)
 
 ExportBook leaveBook(reports::LeaveReport &report)
 {
-    const reports::LeaveRows &rows = report.rows();
     using H = reports::LeaveReport::Headings;
     ExportTable table;
     table.name = reports::LeaveReport::title;
@@ -212,10 +211,15 @@ ExportBook leaveBook(reports::LeaveReport &report)
     table.dataTable = true;
     table.headers << H::kind << H::year + QStringLiteral(" з") << H::year + QStringLiteral(" по") << H::owed << H::taken << H::left
                   << H::compensation;
-    for (const reports::LeaveRow &row : rows.rows)
-        table.addRow({row.tabN, row.surname, row.name, row.patronymic, row.kind, row.yearFirst, row.yearLast, row.owed, row.taken, row.left,
-                      row.compensation});
-    return {report.reportTitle(), report.periodText(), {table}};
+    ExportBook book{report.reportTitle(), report.periodText(), {table}};
+    // Written as the balances are reckoned, a row at a time.
+    book.fill = [&report](const RowSink &sink) {
+        const reports::LeaveRowSource source = report.openRows();
+        while (const std::optional<reports::LeaveRow> row = source())
+            sink(0, {{row->tabN, row->surname, row->name, row->patronymic, row->kind, row->yearFirst, row->yearLast, row->owed, row->taken,
+                      row->left, row->compensation}});
+    };
+    return book;
 }
 
 ExportBook scheduleBook(reports::LeaveScheduleReport &report)

@@ -65,6 +65,8 @@ public:
     std::unique_ptr<LayoutRun> startLayout() override;
     // Every row, read once: the report as a table.
     const LeaveRows &rows();
+    // The rows read afresh, one at a time: a table written as it is read.
+    LeaveRowSource openRows() const { return m_open(); }
 
 private:
     QDate m_on;
