@@ -16,9 +16,9 @@ StatementRecorder *current = nullptr;
 // The log's chain hashes each new row with a function of our SQLite
 // connections' own (LogChain), which the engine's client lacks: its replay
 // hashes the same values with the client's own SHA-3, much the same work.
-QString withClientHash(QString sql)
+QString withClientHash(QString sql, const char *function)
 {
-    const QString ours = QString::fromLatin1(data::LogChain::hashFunction) + u'(';
+    const QString ours = QString::fromLatin1(function) + u'(';
     // As our hash, hexadecimal text, for the next row's hash to take in.
     const QString theirs = QStringLiteral("lower(hex(sha3(json_array(");
     for (qsizetype at = sql.indexOf(ours); at >= 0; at = sql.indexOf(ours, at)) {
@@ -38,6 +38,14 @@ QString withClientHash(QString sql)
         at = i;
     }
     return sql;
+}
+
+// The same for every function of the chain; the one pass's row before is
+// the client's null, its hash the same work as the trigger's.
+QString withClientHash(QString sql)
+{
+    sql.replace(QString::fromLatin1(data::LogChain::walkedFunction) + QStringLiteral("()"), QStringLiteral("NULL"));
+    return withClientHash(withClientHash(sql, data::LogChain::hashFunction), data::LogChain::walkFunction);
 }
 
 } // namespace

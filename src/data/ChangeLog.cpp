@@ -345,12 +345,21 @@ void ChangeLog::logEveryRowInserted(const Database &db, const AuditedTable &tabl
     const bool sqlite = db.dialect().isSqlite();
     const QString row = table.nameText();
     const QString login = sqlite ? (db.login().isEmpty() ? QStringLiteral("NULL") : Dialect::quoteText(db.login())) : loginPostgres;
+    qint64 lastId = 0;
+    if (sqlite) {
+        QSqlQuery last = db.exec(QStringLiteral("SELECT coalesce(max(change_id), 0) FROM change_log"));
+        last.next();
+        lastId = last.value(0).toLongLong();
+        LogChain::pause(db);
+    }
     db.exec(QStringLiteral("INSERT INTO change_log (%1) SELECT %2, %3, '%4', 'insert', %5, %6, NULL, %7 FROM %4")
                 .arg(logColumns, sqlite ? utcNowSqlite : utcNowPostgres, login, row, keyExpression(table, row, sqlite),
                      employeeExpression(table, row), jsonExpression(table, row, sqlite, false)),
             {}, QStringLiteral("change_log"));
-    if (sqlite)
+    if (sqlite) {
+        LogChain::linkAfter(db, lastId);
         prepareConnection(db);
+    }
     else
         db.exec(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER zevra_log").arg(row));
 }

@@ -19,6 +19,9 @@ class LogChain
 public:
     // The SQL function the chain's trigger calls, as each connection of ours defines it.
     static constexpr const char *hashFunction = "zevra_log_hash";
+    // The two functions of `linkAfter`'s one pass: the row before's hash, and a row's hash after it.
+    static constexpr const char *walkedFunction = "zevra_log_walked";
+    static constexpr const char *walkFunction = "zevra_log_walk";
     // The columns a row's hash covers, in order.
     static const QStringList &contentColumns();
     // The row's hash: the row before's (null for the first row) and this row's values.
@@ -30,6 +33,14 @@ public:
     static void prepareConnection(const Database &db);
     // The upgrade step: the columns, and the rows already there linked in order.
     static void addTo(Database &db);
+    // A load of many rows in one statement (the demo's log): the trigger's
+    // lookup of the row before and its second write of each row cost more
+    // than the load itself, so the trigger waits while the rows go in
+    // (`pause`), and `linkAfter` then links every row after `lastId` in one
+    // pass, carrying the row before's hash from row to row. The connection's
+    // trigger is back afterwards.
+    static void pause(const Database &db);
+    static void linkAfter(const Database &db, qint64 lastId);
 };
 
 } // namespace zevra::data
