@@ -16,9 +16,10 @@ constexpr std::size_t objectsPerStream = 200;
 // libdeflate's fastest level: a page's content is small and very repetitive,
 // and higher levels cost several times the time for a few per cent.
 constexpr int deflateLevel = 1;
-// The cross-reference stream, once at the end: the top level for it costs nothing to speak of.
-// (The object streams at level 6 took a tenth off the file and a third more time.)
-constexpr int tightLevel = 9;
+// The object streams (the structure tree, mostly) and the cross-reference stream: level 6 takes a
+// tenth off the month's timesheet at no cost in its time, the writing thread keeping up with the
+// drawing; level 9 took another 2 % for half as much time again, level 12 four times the time.
+constexpr int tightLevel = 6;
 // Streams waiting for the writer at most: a few pages.
 constexpr std::size_t mostWaiting = 16;
 
@@ -143,7 +144,7 @@ void PdfFile::flushObjectStream()
         m_entries[std::size_t(m_streamObjects[i])].field2 = quint32(number);
     const QByteArray entries = "/Type/ObjStm/N " + QByteArray::number(qsizetype(m_streamObjects.size())) + "/First " +
                                QByteArray::number(m_streamIndex.size());
-    m_writer->push(Stream{number, entries, m_streamIndex + m_streamBodies, Packing::Fast});
+    m_writer->push(Stream{number, entries, m_streamIndex + m_streamBodies, Packing::Tight});
     m_streamIndex.clear();
     m_streamBodies.clear();
     m_streamObjects.clear();

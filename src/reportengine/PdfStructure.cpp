@@ -94,28 +94,57 @@ PdfStructure::Mark PdfStructure::text(const PlacedItem &item)
 
 PdfStructure::Mark PdfStructure::figure(const QString &alternative) { return mark("Figure", -1, alternative); }
 
+namespace {
+
+// "N 0 R" with no space after it: a name, a dictionary's or an array's end can follow as it stands.
+void appendTightRef(QByteArray &out, int number)
+{
+    PdfFile::appendRef(out, number);
+    out.chop(1);
+}
+
+// An array of references: "[1 0 R 2 0 R]".
+void appendRefArray(QByteArray &out, const std::vector<int> &numbers)
+{
+    out += '[';
+    for (int number : numbers)
+        PdfFile::appendRef(out, number);
+    if (!numbers.empty())
+        out.chop(1);
+    out += ']';
+}
+
+} // namespace
+
 int PdfStructure::endPage()
 {
     for (const Element &e : m_elements) {
         const int parent = e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number;
         if (e.parent < 0)
             m_documentKids.push_back(e.number);
+        // Written before the element is begun: an object's body is appended in place until the next one.
+        const int attributes = qstrcmp(e.role, "TH") == 0 ? columnHeader() : 0;
         QByteArray &body = m_file.objectBody(e.number);
         body += "<</S/";
         body += e.role;
         body += "/P ";
-        PdfFile::appendRef(body, parent);
-        body += "/Pg ";
-        PdfFile::appendRef(body, m_page);
+        appendTightRef(body, parent);
+        // The page is named where marked content is: an element of elements finds its pages through them.
+        if (e.markId >= 0) {
+            body += "/Pg ";
+            appendTightRef(body, m_page);
+        }
         if (!e.alternative.isEmpty())
             body += "/Alt" + pdf::textString(e.alternative);
-        if (qstrcmp(e.role, "TH") == 0)
-            body += "/A<</O/Table/Scope/Column>>";
+        if (attributes) {
+            body += "/A ";
+            appendTightRef(body, attributes);
+        }
         if (e.markId >= 0 && m_stream) {
             body += "/K<</Type/MCR/MCID ";
             body += QByteArray::number(e.markId);
             body += "/Stm ";
-            PdfFile::appendRef(body, m_stream);
+            appendTightRef(body, m_stream);
             body += ">>";
         } else if (e.markId >= 0 && !e.moreMarkIds.empty()) {
             body += "/K[";
@@ -127,31 +156,34 @@ int PdfStructure::endPage()
             body += "/K ";
             body += QByteArray::number(e.markId);
         } else {
-            body += "/K[";
-            for (int kid : e.kids)
-                PdfFile::appendRef(body, kid);
-            body += ']';
+            body += "/K";
+            appendRefArray(body, e.kids);
         }
         body += ">>";
     }
     const int array = m_file.reserve();
-    QByteArray &marks = m_file.objectBody(array);
-    marks += '[';
-    for (int number : m_marks)
-        PdfFile::appendRef(marks, number);
-    marks += ']';
+    appendRefArray(m_file.objectBody(array), m_marks);
     const int key = m_pages++;
     m_parentTree += QByteArray::number(key) + ' ';
     PdfFile::appendRef(m_parentTree, array);
     return key;
 }
 
+int PdfStructure::columnHeader()
+{
+    // One attribute object for every header cell, where each would repeat it.
+    if (m_columnHeader == 0) {
+        m_columnHeader = m_file.reserve();
+        m_file.putObject(m_columnHeader, "<</O/Table/Scope/Column>>");
+    }
+    return m_columnHeader;
+}
+
 void PdfStructure::finish()
 {
-    QByteArray kids("[");
-    for (int number : m_documentKids)
-        kids += PdfFile::ref(number) + ' ';
-    m_file.putObject(m_document, "<</S/Document/P " + PdfFile::ref(m_root) + "/K" + kids + "]>>");
+    QByteArray kids;
+    appendRefArray(kids, m_documentKids);
+    m_file.putObject(m_document, "<</S/Document/P " + PdfFile::ref(m_root) + "/K" + kids + ">>");
     m_file.putObject(m_root, "<</Type/StructTreeRoot/K " + PdfFile::ref(m_document) + "/ParentTree<</Nums[" + m_parentTree +
                                  "]>>/ParentTreeNextKey " + QByteArray::number(m_pages) + ">>");
 }

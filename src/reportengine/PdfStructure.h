@@ -53,6 +53,7 @@ private:
     };
     Element &add(const char *role, int parent);
     Mark mark(const char *role, int parent, const QString &alternative = {});
+    int columnHeader();
 
     PdfFile &m_file;
     int m_root;
@@ -60,6 +61,7 @@ private:
     std::vector<int> m_documentKids;
     QByteArray m_parentTree; // "key ref" pairs
     int m_pages = 0;
+    int m_columnHeader = 0; // the header cells' attributes, written once
     // The page being built.
     int m_page = 0;
     int m_stream = 0;
