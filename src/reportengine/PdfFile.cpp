@@ -11,15 +11,15 @@ namespace zevra::reports {
 namespace {
 
 // Objects per object stream: enough that deflate finds the repetition among
-// them, few enough that a reader finds one without inflating much.
-constexpr std::size_t objectsPerStream = 200;
-// libdeflate's fastest level: a page's content is small and very repetitive,
-// and higher levels cost several times the time for a few per cent.
-constexpr int deflateLevel = 1;
-// The object streams (the structure tree, mostly) and the cross-reference stream: level 6 takes a
-// tenth off the month's timesheet at no cost in its time, the writing thread keeping up with the
-// drawing; level 9 took another 2 % for half as much time again, level 12 four times the time.
-constexpr int tightLevel = 6;
+// them (the structure tree's elements, mostly), few enough that a reader finds
+// one by inflating some 150 KB at most. 2,000 took 2 % off the month's
+// timesheet against 200.
+constexpr std::size_t objectsPerStream = 2000;
+// libdeflate's level 6 for every stream: it took a seventh off the month's
+// timesheet against level 1 at no cost in time, the writing thread keeping
+// up with the drawing; level 9 took another 2 % for half the time again,
+// level 12 four times the time.
+constexpr int deflateLevel = 6;
 // Streams waiting for the writer at most: a few pages.
 constexpr std::size_t mostWaiting = 16;
 
@@ -49,10 +49,9 @@ private:
     PdfFile &m_file;
 };
 
-PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_alloc_compressor(deflateLevel)),
-      m_tightCompressor(libdeflate_alloc_compressor(tightLevel))
+PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_alloc_compressor(deflateLevel))
 {
-    if (!m_compressor || !m_tightCompressor)
+    if (!m_compressor)
         throw Error(QStringLiteral("Не вдалося почати файл PDF: бракує пам'яті."));
     // PDF 1.7 (object and cross-reference streams); the second line marks the file binary.
     write(QByteArrayLiteral("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
@@ -63,7 +62,6 @@ PdfFile::~PdfFile()
 {
     m_writer.reset();
     libdeflate_free_compressor(m_compressor);
-    libdeflate_free_compressor(m_tightCompressor);
 }
 
 QByteArray PdfFile::ref(int number)
@@ -92,12 +90,12 @@ void PdfFile::write(const QByteArray &bytes)
 }
 
 
-QByteArray PdfFile::deflate(libdeflate_compressor *compressor, const QByteArray &data)
+QByteArray PdfFile::deflate(const QByteArray &data)
 {
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, std::size_t(data.size()));
+    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor, std::size_t(data.size()));
     if (m_deflated.size() < qsizetype(bound))
         m_deflated.resize(qsizetype(bound));
-    const std::size_t size = libdeflate_zlib_compress(compressor, data.constData(), std::size_t(data.size()), m_deflated.data(), bound);
+    const std::size_t size = libdeflate_zlib_compress(m_compressor, data.constData(), std::size_t(data.size()), m_deflated.data(), bound);
     if (size == 0)
         cannotCompress();
     return QByteArray(m_deflated.constData(), qsizetype(size));
@@ -118,17 +116,16 @@ QByteArray &PdfFile::objectBody(int number)
 
 void PdfFile::putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress)
 {
-    m_writer->push(Stream{number, entries, data, compress ? Packing::Fast : Packing::None});
+    m_writer->push(Stream{number, entries, data, compress});
 }
 
 void PdfFile::writeStream(const Stream &stream)
 {
-    const QByteArray packed = stream.packing == Packing::None ? stream.data
-                              : deflate(stream.packing == Packing::Tight ? m_tightCompressor : m_compressor, stream.data);
+    const QByteArray packed = stream.compress ? deflate(stream.data) : stream.data;
     m_written.emplace_back(stream.number, m_offset);
     QByteArray head;
     appendNumber(head, stream.number);
-    head += "0 obj\n<<" + stream.entries + (stream.packing == Packing::None ? "" : "/Filter/FlateDecode") + "/Length " +
+    head += "0 obj\n<<" + stream.entries + (stream.compress ? "/Filter/FlateDecode" : "") + "/Length " +
             QByteArray::number(packed.size()) + ">>\nstream\n";
     write(head);
     write(packed);
@@ -144,7 +141,7 @@ void PdfFile::flushObjectStream()
         m_entries[std::size_t(m_streamObjects[i])].field2 = quint32(number);
     const QByteArray entries = "/Type/ObjStm/N " + QByteArray::number(qsizetype(m_streamObjects.size())) + "/First " +
                                QByteArray::number(m_streamIndex.size());
-    m_writer->push(Stream{number, entries, m_streamIndex + m_streamBodies, Packing::Tight});
+    m_writer->push(Stream{number, entries, m_streamIndex + m_streamBodies, true});
     m_streamIndex.clear();
     m_streamBodies.clear();
     m_streamObjects.clear();
@@ -177,7 +174,7 @@ void PdfFile::finish(const QByteArray &trailerEntries)
         }
     }
     const qint64 at = m_offset;
-    writeStream(Stream{xref, "/Type/XRef/Size " + QByteArray::number(qsizetype(m_entries.size())) + "/W[1 4 2]/DecodeParms<</Predictor 12/Columns 7>>" + trailerEntries, table, Packing::Tight});
+    writeStream(Stream{xref, "/Type/XRef/Size " + QByteArray::number(qsizetype(m_entries.size())) + "/W[1 4 2]/DecodeParms<</Predictor 12/Columns 7>>" + trailerEntries, table, true});
     write("startxref\n" + QByteArray::number(at) + "\n%%EOF\n");
 }
 

@@ -49,18 +49,17 @@ private:
         quint32 field2 = 0;
         quint16 field3 = 0;
     };
-    enum class Packing { None, Fast, Tight };
     struct Stream
     {
         int number = 0;
         QByteArray entries;
         QByteArray data;
-        Packing packing = Packing::Fast;
+        bool compress = true;
     };
     class Writing;
     void write(const QByteArray &bytes);
     void writeStream(const Stream &stream);
-    QByteArray deflate(libdeflate_compressor *compressor, const QByteArray &data);
+    QByteArray deflate(const QByteArray &data);
     void flushObjectStream();
 
     Sink m_out;
@@ -69,7 +68,6 @@ private:
     qint64 m_offset = 0;
     std::vector<std::pair<int, qint64>> m_written;
     libdeflate_compressor *m_compressor;
-    libdeflate_compressor *m_tightCompressor;
     QByteArray m_deflated;
     // Last: it ends (stopping the thread) before what the thread uses.
     std::optional<QueueThread<Stream>> m_writer;
