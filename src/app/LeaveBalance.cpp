@@ -197,8 +197,6 @@ KindBalance kindBalance(const LeaveRules &rules, const QList<const LeaveRight *>
     return balance;
 }
 
-QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
-
 } // namespace
 
 const LeaveKind *LeaveRules::kind(int id) const
