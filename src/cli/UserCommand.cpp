@@ -151,12 +151,14 @@ int userCommand(const Invocation &inv, QTextStream &out)
         app::changePassword(*db, name, password);
         out << QStringLiteral("Пароль користувача «%1» змінено.\n").arg(name);
     } else {
-        QSqlQuery all = db->exec(QStringLiteral("SELECT count(*) FROM users"));
-        if (all.next() && all.value(0).toInt() <= existing && !inv.has(QStringLiteral("force")))
+        // The last login is the application's rule; the command line adds its way round it.
+        try {
+            app::removeLogin(*db, name, inv.has(QStringLiteral("force")));
+        } catch (const ValidationError &) {
             throw Error(QStringLiteral("«%1» — останній користувач: без нього ніхто не ввійде в програму. Спершу додайте іншого "
                                        "(zevra user add ІМ'Я) або, якщо так і треба, повторіть команду з --force. Нічого не змінено.")
                             .arg(name));
-        app::removeLogin(*db, name, true);
+        }
         out << QStringLiteral("Користувача «%1» вилучено.\n").arg(name);
     }
     return 0;
