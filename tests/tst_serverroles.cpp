@@ -79,6 +79,12 @@ private Q_SLOTS:
         t->addReason(1, QStringLiteral("Хвороба"));
         t->addAbsence(1, QDate(2026, 3, 2), 1, 8);
         t->addAbsence(2, QDate(2026, 3, 2), 1, 8);
+        t->exec(QStringLiteral("INSERT INTO leave_plan (lp_tab_N, lp_kind, lp_from, lp_to) SELECT tab, min(lk_id), '2026-07-01', '2026-07-24' "
+                               "FROM leave_kind, (VALUES (1), (2)) AS e(tab) GROUP BY tab"));
+        t->exec(QStringLiteral("INSERT INTO leave_opening (lo_tab_N, lo_kind, lo_date, lo_left) SELECT tab, min(lk_id), '2026-01-01', 5 "
+                               "FROM leave_kind, (VALUES (1), (2)) AS e(tab) GROUP BY tab"));
+        t->exec(QStringLiteral("INSERT INTO leave_right (lr_kind, lr_tab_N, lr_unit, lr_from, lr_days) SELECT min(lk_id), tab, unit, '2026-01-01', 3 "
+                               "FROM leave_kind, (VALUES (1, NULL), (2, NULL), (NULL, 'ОФ')) AS e(tab, unit) GROUP BY tab, unit"));
         addLogin(timekeeper, QStringLiteral("timekeeper"), QStringLiteral("Ц1"));
         addLogin(viewer, QStringLiteral("viewer"), QStringLiteral("Ц1"));
         // The administrator's action, as the database's owner.
@@ -108,6 +114,10 @@ private Q_SLOTS:
         QTest::newRow("employees") << "SELECT string_agg(tab_N::text, ',') FROM works" << "1";
         QTest::newRow("employees in work") << "SELECT string_agg(tab_N::text, ',') FROM Now_works" << "1";
         QTest::newRow("HR records") << "SELECT string_agg(rec_tab_N::text, ',') FROM employee_record" << "1";
+        QTest::newRow("leave schedule") << "SELECT string_agg(lp_tab_N::text, ',') FROM leave_plan" << "1";
+        QTest::newRow("opening leave balances") << "SELECT string_agg(lo_tab_N::text, ',') FROM leave_opening" << "1";
+        QTest::newRow("leave rights: own employee's and a unit's") << "SELECT count(*) FROM leave_right WHERE lr_tab_N IS DISTINCT FROM 2" << "2";
+        QTest::newRow("leave rights of another unit's employee") << "SELECT count(*) FROM leave_right WHERE lr_tab_N = 2" << "0";
         QTest::newRow("logins' passwords") << "SELECT count(*) FROM users" << "1";
         QTest::newRow("update of another unit's") << "UPDATE tabel SET tabel_hour = 1 WHERE tabel_tab_N = 2" << "UPDATE 0";
         QTest::newRow("delete of another unit's") << "DELETE FROM tabel WHERE tabel_tab_N = 2" << "DELETE 0";

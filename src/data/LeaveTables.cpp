@@ -3,6 +3,7 @@
 #include "data/ChangeLog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/ServerRoles.h"
 
 namespace zevra::data {
 
@@ -78,6 +79,12 @@ void addLeaveSchedule(Database &db)
 {
     createAudited(db, u"leave_plan");
     db.exec(QStringLiteral("CREATE UNIQUE INDEX leave_plan_from ON leave_plan (lp_tab_N, lp_from)"));
+}
+
+void protectLeaveRecords(Database &db)
+{
+    if (!db.dialect().isSqlite())
+        ServerRoles::createLeavePolicies(db);
 }
 
 } // namespace zevra::data

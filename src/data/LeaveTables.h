@@ -13,5 +13,9 @@ class Database;
 void addLeaveEntitlements(Database &db);
 // The schema step of the year's leave schedule (КЗпП art. 79; the law's art. 10).
 void addLeaveSchedule(Database &db);
+// The schema step that lets a server show a timekeeper and a viewer only the
+// leave records of their units' employees; nothing to do in a SQLite file,
+// where the program checks the roles.
+void protectLeaveRecords(Database &db);
 
 } // namespace zevra::data

@@ -97,6 +97,7 @@ const std::vector<SchemaStep> &schemaSteps()
         {17, QStringLiteral("журнал змін, який не підробити: ланцюжок записів у файлі, права сервера"), ChangeLog::protect},
         {18, QStringLiteral("права на відпустки: види, дні, коди табеля"), addLeaveEntitlements},
         {19, QStringLiteral("графік відпусток"), addLeaveSchedule},
+        {20, QStringLiteral("відпустки працівників на сервері видно лише за правами на їхні підрозділи"), protectLeaveRecords},
     };
     return steps;
 }

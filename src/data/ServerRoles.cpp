@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <span>
+
 namespace zevra::data {
 
 namespace {
@@ -56,6 +58,24 @@ const Policy policies[] = {
     {"users", "users_own", "user_name = session_user OR zevra_role() = '%1'"},
     {"login_unit", "login_unit_own", "lu_login = session_user OR zevra_role() = '%1'"},
 };
+
+// The leave records of one employee follow the employee; a right given to a
+// unit or a position as a whole is the enterprise's rule, read by everyone.
+const Policy leavePolicies[] = {
+    {"leave_right", "leave_right_by_unit", "lr_tab_N IS NULL OR zevra_sees_employee(lr_tab_N)"},
+    {"leave_opening", "leave_opening_by_unit", "zevra_sees_employee(lo_tab_N)"},
+    {"leave_plan", "leave_plan_by_unit", "zevra_sees_employee(lp_tab_N)"},
+};
+
+void enablePolicies(Database &db, std::span<const Policy> tablePolicies)
+{
+    for (const Policy &policy : tablePolicies) {
+        db.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(QLatin1String(policy.table)));
+        db.exec(QStringLiteral("CREATE POLICY %1 ON %2 USING (%3)")
+                    .arg(QLatin1String(policy.name), QLatin1String(policy.table),
+                         QString::fromLatin1(policy.condition).replace(QStringLiteral("%1"), Access::code(Role::Administrator))));
+    }
+}
 
 // The tables each group may write, beyond reading every table of ours.
 QStringList writtenTables(Role role)
@@ -168,18 +188,15 @@ void ServerRoles::createPolicies(Database &db)
                    QStringLiteral("SELECT zevra_role() IN (%1) OR zevra_sees_unit((SELECT rec_unit FROM employee_record WHERE rec_tab_N = $1 "
                                   "AND rec_from < date_trunc('day', $2) + interval '1 day' ORDER BY rec_from DESC LIMIT 1))")
                        .arg(roleList({Role::Administrator, Role::HrOfficer})));
-    for (const Policy &policy : policies) {
-        db.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(QLatin1String(policy.table)));
-        db.exec(QStringLiteral("CREATE POLICY %1 ON %2 USING (%3)")
-                    .arg(QLatin1String(policy.name), QLatin1String(policy.table),
-                         QString::fromLatin1(policy.condition).replace(QStringLiteral("%1"), Access::code(Role::Administrator))));
-    }
+    enablePolicies(db, policies);
     // The rules of one reason a day lock the employee's row, which a timekeeper
     // may not change: they run with the owner's rights, as the references' own checks do.
     db.exec(QStringLiteral("ALTER FUNCTION zevra_absence_rules() SECURITY DEFINER SET search_path FROM CURRENT"));
     // A view reads with its owner's rights, who passes every policy, unless told otherwise.
     db.exec(QStringLiteral("ALTER VIEW Now_works SET (security_invoker = true)"));
 }
+
+void ServerRoles::createLeavePolicies(Database &db) { enablePolicies(db, leavePolicies); }
 
 QStringList ServerRoles::apply(Database &db)
 {

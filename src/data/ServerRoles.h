@@ -13,7 +13,7 @@ enum class Role;
 // role per program role (`<database>_<role code>`) that holds the table grants,
 // and row-level security policies let a timekeeper's and a viewer's roles see
 // and change only the rows of their units (the absences, the employees, their
-// HR records). The policies read `user_role` and `role_unit` through functions
+// HR records and leave records). The policies read `user_role` and `role_unit` through functions
 // of the owner, so the server follows the roles table as soon as it changes.
 // No clerk's role owns a table (an owner passes the policies and may disable
 // triggers) or may change or delete the change log's rows.
@@ -23,6 +23,10 @@ public:
     // The schema step's part on a server: the functions, the policies, and
     // the employees' view read with the reader's rights.
     static void createPolicies(Database &db);
+    // The same for the leave records, whose tables come later: a timekeeper
+    // and a viewer read the rights, opening balances and schedule of the
+    // employees they see.
+    static void createLeavePolicies(Database &db);
     // The administrator's action: creates the group roles and their grants,
     // and for each login a server role (LOGIN, no password: the database
     // administrator gives it one) in its role's group, out of the others.
