@@ -384,14 +384,30 @@ private:
 
     // A day of several codes in a smaller size of the same face where the
     // cell's size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
+    // Each pair of texts measured once: most days are the same few.
     FontSpec dayFont(const QString &codes, const QString &hours)
     {
-        const double room = dayWidth - 2 * padding;
         FontSpec font = cellFont;
+        const std::pair<QString, QString> texts{codes, hours};
+        if (const auto known = m_dayPoints.constFind(texts); known != m_dayPoints.cend()) {
+            font.pointSize = *known;
+            return font;
+        }
+        const double room = dayWidth - 2 * padding;
         // Sizes are not quite proportional on screen: a quarter point at a time.
         while (font.pointSize > minimumDayPoints && std::max(m_measure.width(font, codes), m_measure.width(font, hours)) > room)
             font.pointSize -= 0.25;
+        m_dayPoints.insert(texts, font.pointSize);
         return font;
+    }
+
+    // The position's lines under the name, each position wrapped once.
+    const QStringList &positionLines(const QString &position)
+    {
+        auto known = m_positionLines.constFind(position);
+        if (known == m_positionLines.cend())
+            known = m_positionLines.insert(position, m_measure.wrap(positionFont, position, nameWidth - 2 * padding).mid(0, 3));
+        return *known;
     }
 
     PlacedBand block(const P5Timesheet::Employee &e)
@@ -412,9 +428,8 @@ private:
                    << text(nameName, e.name, cell(c.name, nameWidth, top), cellFont);
         if (!e.position.isEmpty()) {
             // The position under the name, on the block's other three lines at most.
-            QStringList lines = m_measure.wrap(positionFont, e.position, nameWidth - 2 * padding).mid(0, 3);
             PlacedItem position = text(positionName, e.position, cell(c.name, nameWidth, top + subline, 3 * subline), positionFont);
-            position.lines = lines;
+            position.lines = positionLines(e.position);
             position.linePitch = subline;
             band.items << position;
         }
@@ -430,8 +445,8 @@ private:
             const P5Timesheet::Day &day = e.days[size_t(d)];
             if (day.entries.isEmpty())
                 continue;
-            const QString codes = day.codeText();
-            const QString hours = day.hoursText();
+            const QString &codes = day.codeText();
+            const QString &hours = day.hoursText();
             const FontSpec font = dayFont(codes, hours);
             band.items << text(codeNames()[d], codes, cell(c.day(column), dayWidth, y), font, Qt::AlignHCenter)
                        << text(hoursNames()[d], hours, cell(c.day(column), dayWidth, y + subline), font, Qt::AlignHCenter);
@@ -538,6 +553,8 @@ private:
     bool m_ended = false;
     QVector<PlacedItem> m_rules;
     TextMeasure m_measure;
+    QHash<std::pair<QString, QString>, double> m_dayPoints; // a day's codes and hours: their size in points
+    QHash<QString, QStringList> m_positionLines;
     double m_headingHeight = 0;
 };
 

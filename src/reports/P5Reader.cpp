@@ -70,6 +70,8 @@ void P5Reader::readHeader()
             m_form.details.unitHead = m_scope.unitHead;
     }
     m_calendar = data::loadWorkCalendar(m_database);
+    for (QDate date = m_form.first; date <= m_form.last; date = date.addDays(1))
+        m_days.push_back({date, m_calendar.plannedMinutes(date), m_calendar.isHoliday(date)});
 
     QSqlQuery groups = m_database.exec(QStringLiteral("SELECT group_id, group_name, group_counts FROM timesheet_group ORDER BY group_id"));
     while (groups.next()) {
@@ -246,7 +248,8 @@ void P5Reader::finish()
 }
 
 // Day by day by the rules of a day (calendar::reckonDay), on the norm of the
-// employee's own schedule in force that day.
+// employee's own schedule in force that day. Most days have nothing
+// recorded: those are reckoned once per norm for the whole form.
 void P5Reader::reckon(Person &person)
 {
     P5Timesheet::Employee &employee = person.row;
@@ -256,19 +259,23 @@ void P5Reader::reckon(Person &person)
     qsizetype next = 0;
     qsizetype recordRow = -1; // the HR record's row in force
     for (int d = 0; d < m_form.daysInMonth(); ++d) {
-        const QDate date = m_form.first.addDays(d);
+        const CalendarDay &today = m_days[d];
+        const QDate &date = today.date;
         while (recordRow + 1 < person.record.size() && person.record[recordRow + 1].from <= date)
             ++recordRow;
-        const calendar::PersonalSchedule schedule = recordRow >= 0 ? person.record[recordRow].schedule : calendar::PersonalSchedule{};
-        if (recordRow >= 0 && employment.contains(date))
+        const bool employed = employment.contains(date);
+        if (recordRow >= 0 && employed)
             employee.position = person.record[recordRow].position;
-        const int planned = m_calendar.plannedMinutes(date, employment, schedule);
+        const calendar::PersonalSchedule *schedule = recordRow >= 0 ? &person.record[recordRow].schedule : nullptr;
+        const int planned = !employed                             ? 0
+                            : !schedule || schedule->isCalendars() ? today.planned
+                                                                   : m_calendar.plannedMinutes(date, employment, *schedule);
         employee.normMinutes += planned;
         employee.normDays += planned > 0;
         QList<calendar::DayRecord> records;
         for (; next < person.absences.size() && person.absences[next].date <= date; ++next) {
             const Absence &a = person.absences[next];
-            if (a.date < date || !employment.contains(date))
+            if (a.date < date || !employed)
                 continue; // outside the employment: not the form's to show
             const ReasonCode code = m_reasons.value(a.reason);
             if (!code.mapped)
@@ -276,22 +283,47 @@ void P5Reader::reckon(Person &person)
             m_codesUsed.insert(code.code);
             records.push_back({code.code, code.group, code.counts, a.minutes});
         }
-        const calendar::DayReckoning reckoned = calendar::reckonDay(planned, m_calendar.isHoliday(date), records);
         P5Timesheet::Day &day = employee.days[size_t(d)];
-        day.entries = reckoned.entries;
+        if (records.isEmpty()) {
+            const PlainDay &plain = plainDay(planned, today.holiday);
+            day = plain.day;
+            countDay(plain.reckoned, employee);
+            continue;
+        }
+        const calendar::DayReckoning reckoned = calendar::reckonDay(planned, today.holiday, records);
+        day = P5Timesheet::Day::of(reckoned.entries);
         for (const P5Timesheet::Entry &e : std::as_const(day.entries))
             m_codesUsed.insert(e.code);
-        for (const calendar::DayReckoning::GroupMinutes &g : reckoned.absences)
-            employee.absences[columnOf(g.group)].minutes += g.minutes;
-        if (reckoned.isWorkedDay())
-            ++employee.worked.days;
-        else if (reckoned.absenceDayGroup != 0)
-            ++employee.absences[columnOf(reckoned.absenceDayGroup)].days;
-        employee.worked.minutes += reckoned.workedMinutes;
-        employee.ofWhich += reckoned.ofWhich;
+        countDay(reckoned, employee);
     }
     if (employee.position.isEmpty() && !person.record.isEmpty())
         employee.position = person.record.back().position;
+}
+
+const P5Reader::PlainDay &P5Reader::plainDay(int planned, bool holiday)
+{
+    const int key = holiday ? -planned - 1 : planned;
+    auto found = m_plainDays.find(key);
+    if (found == m_plainDays.end()) {
+        const calendar::DayReckoning reckoned = calendar::reckonDay(planned, holiday, {});
+        for (const P5Timesheet::Entry &e : reckoned.entries)
+            m_codesUsed.insert(e.code);
+        found = m_plainDays.insert(key, {reckoned, P5Timesheet::Day::of(reckoned.entries)});
+    }
+    return *found;
+}
+
+// The day added to the employee's totals.
+void P5Reader::countDay(const calendar::DayReckoning &reckoned, P5Timesheet::Employee &employee) const
+{
+    for (const calendar::DayReckoning::GroupMinutes &g : reckoned.absences)
+        employee.absences[columnOf(g.group)].minutes += g.minutes;
+    if (reckoned.isWorkedDay())
+        ++employee.worked.days;
+    else if (reckoned.absenceDayGroup != 0)
+        ++employee.absences[columnOf(reckoned.absenceDayGroup)].days;
+    employee.worked.minutes += reckoned.workedMinutes;
+    employee.ofWhich += reckoned.ofWhich;
 }
 
 int P5Reader::columnOf(int group) const
