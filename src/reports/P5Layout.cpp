@@ -58,14 +58,9 @@ QStringList numberedNames(const QString &stem, int count, int first)
     return names;
 }
 
-const QStringList &codeNames()
+const QStringList &dayNames()
 {
-    static const QStringList names = numberedNames(QStringLiteral("code"), 31, 1);
-    return names;
-}
-const QStringList &hoursNames()
-{
-    static const QStringList names = numberedNames(QStringLiteral("hours"), 31, 1);
+    static const QStringList names = numberedNames(QStringLiteral("day"), 31, 1);
     return names;
 }
 // Far more than the groups a clerk could add.
@@ -384,21 +379,32 @@ private:
 
     // A day of several codes in a smaller size of the same face where the
     // cell's size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
-    // Each pair of texts measured once: most days are the same few.
-    FontSpec dayFont(const QString &codes, const QString &hours)
+    // A day's cell: its codes over its hours, one text of two lines. A day
+    // of several codes in a smaller size of the same face where the cell's
+    // size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
+    // Each pair of texts made and measured once: most days are the same few.
+    PlacedItem dayText(const QString &name, const QString &codes, const QString &hours, const QRectF &rect)
     {
-        FontSpec font = cellFont;
         const std::pair<QString, QString> texts{codes, hours};
-        if (const auto known = m_dayPoints.constFind(texts); known != m_dayPoints.cend()) {
-            font.pointSize = *known;
-            return font;
+        auto known = m_dayCells.constFind(texts);
+        if (known == m_dayCells.cend()) {
+            PlacedItem cell = text({}, codes, rect, cellFont, Qt::AlignHCenter);
+            const double room = dayWidth - 2 * padding;
+            // Sizes are not quite proportional on screen: a quarter point at a time.
+            while (cell.font.pointSize > minimumDayPoints &&
+                   std::max(m_measure.width(cell.font, codes), m_measure.width(cell.font, hours)) > room)
+                cell.font.pointSize -= 0.25;
+            if (!hours.isEmpty()) {
+                cell.text = codes + u'\n' + hours;
+                cell.lines = QStringList{codes, hours};
+                cell.linePitch = subline;
+            }
+            known = m_dayCells.insert(texts, cell);
         }
-        const double room = dayWidth - 2 * padding;
-        // Sizes are not quite proportional on screen: a quarter point at a time.
-        while (font.pointSize > minimumDayPoints && std::max(m_measure.width(font, codes), m_measure.width(font, hours)) > room)
-            font.pointSize -= 0.25;
-        m_dayPoints.insert(texts, font.pointSize);
-        return font;
+        PlacedItem day = *known;
+        day.name = name;
+        day.rect = rect;
+        return day;
     }
 
     // The position's lines under the name, each position wrapped once.
@@ -439,17 +445,13 @@ private:
             const int column = d < 15 ? d : d - 15;
             const double y = d < 15 ? top : top + 2 * subline;
             if (d >= m_form.daysInMonth()) {
-                band.items << text(codeNames()[d], p5::noDay, cell(c.day(column), dayWidth, y + subline / 2), cellFont, Qt::AlignHCenter);
+                band.items << text(dayNames()[d], p5::noDay, cell(c.day(column), dayWidth, y + subline / 2), cellFont, Qt::AlignHCenter);
                 continue;
             }
             const P5Timesheet::Day &day = e.days[size_t(d)];
             if (day.entries.isEmpty())
                 continue;
-            const QString &codes = day.codeText();
-            const QString &hours = day.hoursText();
-            const FontSpec font = dayFont(codes, hours);
-            band.items << text(codeNames()[d], codes, cell(c.day(column), dayWidth, y), font, Qt::AlignHCenter)
-                       << text(hoursNames()[d], hours, cell(c.day(column), dayWidth, y + subline), font, Qt::AlignHCenter);
+            band.items << dayText(dayNames()[d], day.codeText(), day.hoursText(), cell(c.day(column), dayWidth, y, 2 * subline));
         }
         static const QString workedDays = QStringLiteral("workedDays"), workedHours = QStringLiteral("workedHours");
         const double daysY = top + subline / 2;
@@ -553,7 +555,7 @@ private:
     bool m_ended = false;
     QVector<PlacedItem> m_rules;
     TextMeasure m_measure;
-    QHash<std::pair<QString, QString>, double> m_dayPoints; // a day's codes and hours: their size in points
+    QHash<std::pair<QString, QString>, PlacedItem> m_dayCells; // by a day's codes and hours
     QHash<QString, QStringList> m_positionLines;
     double m_headingHeight = 0;
 };
@@ -589,8 +591,15 @@ ReportLayout P5Layout::of(const P5Timesheet &form)
     return whole;
 }
 
-const QString &P5Layout::codeItem(int day) { return codeNames()[day - 1]; }
-const QString &P5Layout::hoursItem(int day) { return hoursNames()[day - 1]; }
+const QString &P5Layout::dayItem(int day) { return dayNames()[day - 1]; }
+
+std::pair<QString, QString> P5Layout::dayTexts(const PlacedBand &block, int day)
+{
+    const PlacedItem *item = block.item(dayItem(day));
+    if (!item)
+        return {};
+    return item->lines.size() == 2 ? std::pair{item->lines[0], item->lines[1]} : std::pair{item->text, QString()};
+}
 const QString &P5Layout::absenceDaysItem(int column) { return absenceDayNames()[column]; }
 const QString &P5Layout::absenceHoursItem(int column) { return absenceHourNames()[column]; }
 
