@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <map>
 
 namespace zevra::reports {
 
@@ -210,7 +211,11 @@ private:
     {
         m_tableTop = m_y;
         m_tableOpen = true;
-        m_page->bands.push_back(tableHeading());
+        // The same at the same place on every page but the first: laid out once for each place.
+        auto heading = m_headings.find(m_y);
+        if (heading == m_headings.end())
+            heading = m_headings.emplace(m_y, tableHeading()).first;
+        m_page->bands.push_back(heading->second);
         m_y += m_headingHeight;
         m_rules.clear();
     }
@@ -377,8 +382,6 @@ private:
         return band;
     }
 
-    // A day of several codes in a smaller size of the same face where the
-    // cell's size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
     // A day's cell: its codes over its hours, one text of two lines. A day
     // of several codes in a smaller size of the same face where the cell's
     // size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
@@ -557,6 +560,7 @@ private:
     TextMeasure m_measure;
     QHash<std::pair<QString, QString>, PlacedItem> m_dayCells; // by a day's codes and hours
     QHash<QString, QStringList> m_positionLines;
+    std::map<double, PlacedBand> m_headings; // by their tops
     double m_headingHeight = 0;
 };
 
