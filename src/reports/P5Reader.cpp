@@ -42,6 +42,24 @@ QString selectDate(const data::Database &database, const QString &column)
 
 QString reasonText(const QString &name, qint64 id) { return QStringLiteral("%1 (№ %2)").arg(name).arg(id); }
 
+// The block's employees by their personnel numbers: a range where they lie
+// close together, as the whole enterprise's do; else "IN (?, …)": a unit's
+// lie far apart, and a range would read every employee's rows between the
+// first and the last.
+std::pair<QString, QVariantList> ofBlock(const QString &column, const QHash<qint64, qsizetype> &people, qint64 first, qint64 last)
+{
+    if (last - first < 2 * people.size())
+        return {QStringLiteral("%1 BETWEEN ? AND ?").arg(column), {first, last}};
+    QVariantList numbers;
+    numbers.reserve(people.size());
+    for (auto it = people.cbegin(); it != people.cend(); ++it)
+        numbers << it.key();
+    QString marks(2 * numbers.size() - 1, u',');
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        marks[2 * i] = u'?';
+    return {QStringLiteral("%1 IN (%2)").arg(column, marks), numbers};
+}
+
 } // namespace
 
 P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee, EmployeeScope scope)
@@ -186,11 +204,10 @@ void P5Reader::readAbsences(QList<Person> &people)
     QHash<qint64, qsizetype> personOf;
     for (qsizetype i = 0; i < people.size(); ++i)
         personOf.insert(people[i].row.tabN, i);
-    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel "
-                                                    "WHERE tabel_tab_N BETWEEN ? AND ? AND %2")
-                                         .arg(selectDate(m_database, QStringLiteral("tabel_data")), data::DayPeriod::condition()),
-                                     QVariantList{people.front().row.tabN, people.back().row.tabN}
-                                         + data::DayPeriod{m_form.first, m_form.last}.values());
+    const auto [block, numbers] = ofBlock(QStringLiteral("tabel_tab_N"), personOf, people.front().row.tabN, people.back().row.tabN);
+    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel WHERE %2 AND %3")
+                                         .arg(selectDate(m_database, QStringLiteral("tabel_data")), block, data::DayPeriod::condition()),
+                                     numbers + data::DayPeriod{m_form.first, m_form.last}.values());
     while (rows.next()) {
         const auto person = personOf.constFind(rows.value(0).toLongLong());
         if (person == personOf.cend())
@@ -205,11 +222,11 @@ void P5Reader::readRecords(QList<Person> &people)
     QHash<qint64, qsizetype> personOf;
     for (qsizetype i = 0; i < people.size(); ++i)
         personOf.insert(people[i].row.tabN, i);
-    const QVariantList block{people.front().row.tabN, people.back().row.tabN};
+    const auto [records, numbers] = ofBlock(QStringLiteral("rec_tab_N"), personOf, people.front().row.tabN, people.back().row.tabN);
     QSqlQuery rows = m_database.exec(QStringLiteral("SELECT rec_tab_N, %1, rec_position, rec_day_hours, rec_week_days, rec_share "
-                                                    "FROM employee_record WHERE rec_tab_N BETWEEN ? AND ? AND rec_from < ? ORDER BY rec_tab_N, rec_from")
-                                         .arg(selectDate(m_database, QStringLiteral("rec_from"))),
-                                     block + QVariantList{afterMonth(m_form.first)});
+                                                    "FROM employee_record WHERE %2 AND rec_from < ? ORDER BY rec_tab_N, rec_from")
+                                         .arg(selectDate(m_database, QStringLiteral("rec_from")), records),
+                                     numbers + QVariantList{afterMonth(m_form.first)});
     while (rows.next()) {
         const auto person = personOf.constFind(rows.value(0).toLongLong());
         if (person == personOf.cend())
@@ -222,7 +239,8 @@ void P5Reader::readRecords(QList<Person> &people)
             row.schedule.share = rows.value(5).toDouble();
         people[*person].record.push_back(row);
     }
-    QSqlQuery sexes = m_database.exec(QStringLiteral("SELECT person_tab_N, person_sex FROM employee_person WHERE person_tab_N BETWEEN ? AND ?"), block);
+    const auto [persons, same] = ofBlock(QStringLiteral("person_tab_N"), personOf, people.front().row.tabN, people.back().row.tabN);
+    QSqlQuery sexes = m_database.exec(QStringLiteral("SELECT person_tab_N, person_sex FROM employee_person WHERE %1").arg(persons), same);
     while (sexes.next())
         if (const auto person = personOf.constFind(sexes.value(0).toLongLong()); person != personOf.cend())
             people[*person].row.sex = sexes.value(1).toString().trimmed();
