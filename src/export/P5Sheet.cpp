@@ -100,6 +100,7 @@ void tableHeading(FormSheet &sheet, const reports::P5Timesheet &form, int lastCo
 // «Х», their hours, the codes of days 16–31, their hours.
 void block(FormSheet &sheet, const reports::P5Timesheet &form, const reports::P5Timesheet::Employee &e, int top)
 {
+    const int daysInMonth = form.daysInMonth();
     sheet.merge(top, numberColumn, top + 3, numberColumn, e.number, Style::Cell);
     sheet.merge(top, tabNColumn, top + 3, tabNColumn, e.tabN, Style::Cell);
     sheet.merge(top, sexColumn, top + 3, sexColumn, e.sex.isEmpty() ? QVariant() : QVariant(e.sex), Style::Cell);
@@ -119,7 +120,7 @@ void block(FormSheet &sheet, const reports::P5Timesheet &form, const reports::P5
         for (int line = 0; line < 2; ++line) {
             for (int d = firstDay; d <= lastDay; ++d) {
                 const int column = firstDayColumn + d - firstDay;
-                if (d >= form.daysInMonth()) {
+                if (d >= daysInMonth) {
                     if (line == 0)
                         sheet.merge(row, column, row + 1, column, p5::noDay, Style::Cell);
                     continue;

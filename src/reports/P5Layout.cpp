@@ -144,7 +144,8 @@ const QStringList &ofWhichNames()
 class P5Layout::Builder
 {
 public:
-    explicit Builder(const P5Timesheet &form) : m_form(form), m_area(bandArea()), m_columns(m_area, int(form.columns.size()))
+    explicit Builder(const P5Timesheet &form)
+        : m_form(form), m_daysInMonth(form.daysInMonth()), m_area(bandArea()), m_columns(m_area, int(form.columns.size()))
     {
         m_headingHeight = headingTitleHeight + namesHeight();
         newPage(true);
@@ -447,7 +448,7 @@ private:
         for (int d = 0; d < 31; ++d) {
             const int column = d < 15 ? d : d - 15;
             const double y = d < 15 ? top : top + 2 * subline;
-            if (d >= m_form.daysInMonth()) {
+            if (d >= m_daysInMonth) {
                 band.items << text(dayNames()[d], p5::noDay, cell(c.day(column), dayWidth, y + subline / 2), cellFont, Qt::AlignHCenter);
                 continue;
             }
@@ -548,6 +549,7 @@ private:
     }
 
     const P5Timesheet &m_form;
+    int m_daysInMonth;
     QRectF m_area;
     Columns m_columns;
     std::deque<LayoutPage> m_pages; // the last one is being filled until the end

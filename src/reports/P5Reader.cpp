@@ -276,7 +276,7 @@ void P5Reader::reckon(Person &person)
     employee.wholeMonth = employment.contains(m_form.first) && employment.contains(m_form.last);
     qsizetype next = 0;
     qsizetype recordRow = -1; // the HR record's row in force
-    for (int d = 0; d < m_form.daysInMonth(); ++d) {
+    for (qsizetype d = 0; d < m_days.size(); ++d) {
         const CalendarDay &today = m_days[d];
         const QDate &date = today.date;
         while (recordRow + 1 < person.record.size() && person.record[recordRow + 1].from <= date)
