@@ -354,7 +354,7 @@ private Q_SLOTS:
             for (const reports::PlacedBand &band : page->bands)
                 if (band.name == u"employee" && band.text(QStringLiteral("tabN")) == QString::number(last)) {
                     name = band.text(QStringLiteral("name"));
-                    code = band.text(P5Layout::codeItem(5));
+                    code = P5Layout::dayTexts(band, 5).first;
                 }
         QCOMPARE(name, QStringLiteral("Працівник І. П."));
         QCOMPARE(code, QStringLiteral("Р"));
@@ -465,8 +465,7 @@ private Q_SLOTS:
         QCOMPARE(b.text(QStringLiteral("sex")), QStringLiteral("ж"));
         QCOMPARE(b.text(QStringLiteral("position")), QStringLiteral("бухгалтер"));
         QVERIFY(b.item(QStringLiteral("position"))->rect.top() > b.item(QStringLiteral("name"))->rect.top());
-        QCOMPARE(b.text(P5Layout::codeItem(4)), QStringLiteral("В/ТН"));
-        QCOMPARE(b.text(P5Layout::hoursItem(4)), QStringLiteral("4/4"));
+        QCOMPARE(P5Layout::dayTexts(b, 4), std::pair(QStringLiteral("В/ТН"), QStringLiteral("4/4")));
         QCOMPARE(b.text(QStringLiteral("cross")), QStringLiteral("Х"));
         QCOMPARE(b.text(QStringLiteral("workedDays")), QStringLiteral("16"));
         QCOMPARE(b.text(QStringLiteral("workedHours")), QStringLiteral("124"));
@@ -474,14 +473,16 @@ private Q_SLOTS:
         QCOMPARE(b.text(P5Layout::absenceHoursItem(vacations)), QStringLiteral("12"));
         QVERIFY(b.text(P5Layout::absenceDaysItem(1)).isEmpty());
         // Days 1–15 on the first line, 16–31 on the second; the code over its hours.
-        QVERIFY(b.item(P5Layout::codeItem(4)) && b.item(P5Layout::codeItem(19)) && b.item(P5Layout::hoursItem(4)));
-        const QRectF day4 = b.item(P5Layout::codeItem(4))->rect;
-        const QRectF day19 = b.item(P5Layout::codeItem(19))->rect;
+        QVERIFY(b.item(P5Layout::dayItem(4)) && b.item(P5Layout::dayItem(19)));
+        const reports::PlacedItem &item4 = *b.item(P5Layout::dayItem(4));
+        const QRectF day4 = item4.rect;
+        const QRectF day19 = b.item(P5Layout::dayItem(19))->rect;
         QCOMPARE(day19.left(), day4.left());
-        QVERIFY(day19.top() > b.item(P5Layout::hoursItem(4))->rect.top());
-        QVERIFY(b.item(P5Layout::hoursItem(4))->rect.top() > day4.top());
-        QVERIFY(!b.item(P5Layout::codeItem(2))); // Saturday: nothing printed
-        QVERIFY(b.item(QStringLiteral("cross"))->rect.left() > b.item(P5Layout::codeItem(15))->rect.left());
+        QVERIFY(day19.top() >= day4.top() + item4.lines.size() * item4.linePitch);
+        QCOMPARE(item4.lines.size(), 2); // the hours a line under the codes
+        QVERIFY(item4.linePitch > 0);
+        QVERIFY(!b.item(P5Layout::dayItem(2))); // Saturday: nothing printed
+        QVERIFY(b.item(QStringLiteral("cross"))->rect.left() > b.item(P5Layout::dayItem(15))->rect.left());
         QVERIFY(b.item(QStringLiteral("cross"))->rect.top() < day19.top());
 
         // The heading: the absence columns by their names, «з них» by theirs.
@@ -560,7 +561,11 @@ private Q_SLOTS:
         for (const auto &ref : blocks)
             for (const QString &item : {QStringLiteral("tabN"), QStringLiteral("workedDays"), QStringLiteral("workedHours")})
                 QCOMPARE(shownIn(words, ref.page, ref.band->item(item)->rect), ref.band->text(item));
-        QCOMPARE(shownIn(words, 0, blocks[1].band->item(P5Layout::hoursItem(5))->rect), QStringLiteral("3/5"));
+        // A day's codes on its cell's first line, its hours on the second.
+        const reports::PlacedItem &day5 = *blocks[1].band->item(P5Layout::dayItem(5));
+        const QRectF codesLine(day5.rect.topLeft(), QSizeF(day5.rect.width(), day5.linePitch));
+        QCOMPARE(shownIn(words, 0, codesLine), QStringLiteral("ТН/Р"));
+        QCOMPARE(shownIn(words, 0, codesLine.translated(0, day5.linePitch)), QStringLiteral("3/5"));
     }
 
     void workbookCells()

@@ -163,12 +163,11 @@ private Q_SLOTS:
             const reports::ReportLayout layout = reports::P5Layout::of(form);
             const reports::PlacedBand &block = *layout.bands(QStringLiteral("employee")).front().band;
             reports::TextMeasure measure;
-            for (const QString &name : {reports::P5Layout::codeItem(day), reports::P5Layout::hoursItem(day)}) {
-                const reports::PlacedItem *item = block.item(name);
-                QVERIFY(item);
-                QVERIFY2(measure.width(item->font, item->text) <= item->rect.width() + 0.01, qPrintable(item->text));
-            }
-            QCOMPARE(block.text(reports::P5Layout::codeItem(day)), codes);
+            const reports::PlacedItem *item = block.item(reports::P5Layout::dayItem(day));
+            QVERIFY(item);
+            for (const QString &line : item->lines.isEmpty() ? QStringList{item->text} : item->lines)
+                QVERIFY2(measure.width(item->font, line) <= item->rect.width() + 0.01, qPrintable(line));
+            QCOMPARE(reports::P5Layout::dayTexts(block, day), std::pair(codes, hours));
         }
 
         // Employed the whole month, no work on a day off: the worked and

@@ -8,6 +8,7 @@
 #include "reports/P5Report.h"
 #include "reports/P5Texts.h"
 #include "reports/P5Timesheet.h"
+#include "reportengine/PageThread.h"
 #include "reportengine/PdfWriter.h"
 
 #include <array>
@@ -100,6 +101,7 @@ void tableHeading(FormSheet &sheet, const reports::P5Timesheet &form, int lastCo
 // «Х», their hours, the codes of days 16–31, their hours.
 void block(FormSheet &sheet, const reports::P5Timesheet &form, const reports::P5Timesheet::Employee &e, int top)
 {
+    const int daysInMonth = form.daysInMonth();
     sheet.merge(top, numberColumn, top + 3, numberColumn, e.number, Style::Cell);
     sheet.merge(top, tabNColumn, top + 3, tabNColumn, e.tabN, Style::Cell);
     sheet.merge(top, sexColumn, top + 3, sexColumn, e.sex.isEmpty() ? QVariant() : QVariant(e.sex), Style::Cell);
@@ -119,7 +121,7 @@ void block(FormSheet &sheet, const reports::P5Timesheet &form, const reports::P5
         for (int line = 0; line < 2; ++line) {
             for (int d = firstDay; d <= lastDay; ++d) {
                 const int column = firstDayColumn + d - firstDay;
-                if (d >= form.daysInMonth()) {
+                if (d >= daysInMonth) {
                     if (line == 0)
                         sheet.merge(row, column, row + 1, column, p5::noDay, Style::Cell);
                     continue;
@@ -140,6 +142,21 @@ void block(FormSheet &sheet, const reports::P5Timesheet &form, const reports::P5
         }
     }
 }
+
+// Employees' rows handed to the writing thread at a time, and parts waiting for it at most.
+constexpr int partEmployees = 64;
+constexpr std::size_t partsWaiting = 4;
+
+class PartWriting : public reports::QueueThread<FormSheet>::Work
+{
+public:
+    PartWriting(XlsxWorkbook &book, int sheet) : m_book(book), m_sheet(sheet) {}
+    void take(FormSheet &part) override { m_book.addFormPart(m_sheet, part); }
+
+private:
+    XlsxWorkbook &m_book;
+    int m_sheet;
+};
 
 int footer(FormSheet &sheet, const reports::P5Timesheet &form, int row, int lastColumn)
 {
@@ -191,21 +208,30 @@ int writeP5Sheet(XlsxWorkbook &book, reports::P5Reader &reader, const QString &s
     top.lastRow = p5FirstBlockRow - 1;
     top.lastColumn = lastColumn;
     const int sheet = book.addFormSheet(top);
+    // The cells go into the book on a thread of their own, a few employees
+    // at a time, while the next are read and reckoned: the book is the
+    // thread's alone until it has finished.
+    reports::QueueThread<FormSheet> writing(partsWaiting, [&book, sheet] { return std::make_unique<PartWriting>(book, sheet); });
     int row = p5FirstBlockRow;
+    FormSheet part;
+    int inPart = 0;
     for (QList<reports::P5Timesheet::Employee> employees = reader.nextBlock(); !employees.isEmpty(); employees = reader.nextBlock()) {
         for (const reports::P5Timesheet::Employee &e : employees) {
-            FormSheet part;
             block(part, form, e, row);
             row += p5BlockRows;
-            book.addFormPart(sheet, part);
+            if (++inPart == partEmployees) {
+                writing.push(std::exchange(part, {}));
+                inPart = 0;
+            }
         }
     }
     // The legend and the reasons without a code are known once the last block is read.
-    FormSheet foot;
-    foot.lastRow = footer(foot, reader.form(), row, lastColumn);
-    foot.lastColumn = lastColumn;
-    book.addFormPart(sheet, foot);
-    return foot.lastRow + 1;
+    const int lastRow = footer(part, reader.form(), row, lastColumn);
+    part.lastRow = lastRow;
+    part.lastColumn = lastColumn;
+    writing.push(std::move(part));
+    writing.finish();
+    return lastRow + 1;
 }
 
 QString p5SheetName(const QString &unit, const QStringList &taken)

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+#include <minizip/zip.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -699,3 +702,23 @@ int XlsxWorkbook::write(const ExportBook &book, const QString &fileName)
 }
 
 } // namespace zevra::exports
+
+// libxlsxwriter (1.1.4) zips every part of a book at zlib's default level and
+// has no option for another: its calls to minizip come here first. At the
+// fastest level a book of form П-5 at 10,000 employees is written in 0.9 s
+// where it took 1.4 s (its file 7.2 MB where it was 5.1 MB), most of the
+// time having gone into compressing some 48 MB of cells.
+extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char *filename, const zip_fileinfo *info, const void *localExtra,
+                                       uInt localExtraSize, const void *globalExtra, uInt globalExtraSize, const char *comment,
+                                       int method, int level, int raw, int windowBits, int memLevel, int strategy, const char *password,
+                                       uLong crcForCrypting, uLong versionMadeBy, uLong flagBase, int zip64)
+{
+    using Open = decltype(&zipOpenNewFileInZip4_64);
+    static const auto minizip = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!minizip)
+        return ZIP_INTERNALERROR;
+    constexpr int workbookLevel = Z_BEST_SPEED;
+    return minizip(file, filename, info, localExtra, localExtraSize, globalExtra, globalExtraSize, comment, method,
+                   level == Z_DEFAULT_COMPRESSION ? workbookLevel : level, raw, windowBits, memLevel, strategy, password, crcForCrypting,
+                   versionMadeBy, flagBase, zip64);
+}

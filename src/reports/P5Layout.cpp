@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <map>
 
 namespace zevra::reports {
 
@@ -58,14 +59,9 @@ QStringList numberedNames(const QString &stem, int count, int first)
     return names;
 }
 
-const QStringList &codeNames()
+const QStringList &dayNames()
 {
-    static const QStringList names = numberedNames(QStringLiteral("code"), 31, 1);
-    return names;
-}
-const QStringList &hoursNames()
-{
-    static const QStringList names = numberedNames(QStringLiteral("hours"), 31, 1);
+    static const QStringList names = numberedNames(QStringLiteral("day"), 31, 1);
     return names;
 }
 // Far more than the groups a clerk could add.
@@ -148,7 +144,8 @@ const QStringList &ofWhichNames()
 class P5Layout::Builder
 {
 public:
-    explicit Builder(const P5Timesheet &form) : m_form(form), m_area(bandArea()), m_columns(m_area, int(form.columns.size()))
+    explicit Builder(const P5Timesheet &form)
+        : m_form(form), m_daysInMonth(form.daysInMonth()), m_area(bandArea()), m_columns(m_area, int(form.columns.size()))
     {
         m_headingHeight = headingTitleHeight + namesHeight();
         newPage(true);
@@ -215,7 +212,11 @@ private:
     {
         m_tableTop = m_y;
         m_tableOpen = true;
-        m_page->bands.push_back(tableHeading());
+        // The same at the same place on every page but the first: laid out once for each place.
+        auto heading = m_headings.find(m_y);
+        if (heading == m_headings.end())
+            heading = m_headings.emplace(m_y, tableHeading()).first;
+        m_page->bands.push_back(heading->second);
         m_y += m_headingHeight;
         m_rules.clear();
     }
@@ -382,16 +383,41 @@ private:
         return band;
     }
 
-    // A day of several codes in a smaller size of the same face where the
-    // cell's size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
-    FontSpec dayFont(const QString &codes, const QString &hours)
+    // A day's cell: its codes over its hours, one text of two lines. A day
+    // of several codes in a smaller size of the same face where the cell's
+    // size would not hold them: "ВЧ/РН/Р" over "2/3/8" stays in its cell.
+    // Each pair of texts made and measured once: most days are the same few.
+    PlacedItem dayText(const QString &name, const QString &codes, const QString &hours, const QRectF &rect)
     {
-        const double room = dayWidth - 2 * padding;
-        FontSpec font = cellFont;
-        // Sizes are not quite proportional on screen: a quarter point at a time.
-        while (font.pointSize > minimumDayPoints && std::max(m_measure.width(font, codes), m_measure.width(font, hours)) > room)
-            font.pointSize -= 0.25;
-        return font;
+        const std::pair<QString, QString> texts{codes, hours};
+        auto known = m_dayCells.constFind(texts);
+        if (known == m_dayCells.cend()) {
+            PlacedItem cell = text({}, codes, rect, cellFont, Qt::AlignHCenter);
+            const double room = dayWidth - 2 * padding;
+            // Sizes are not quite proportional on screen: a quarter point at a time.
+            while (cell.font.pointSize > minimumDayPoints &&
+                   std::max(m_measure.width(cell.font, codes), m_measure.width(cell.font, hours)) > room)
+                cell.font.pointSize -= 0.25;
+            if (!hours.isEmpty()) {
+                cell.text = codes + u'\n' + hours;
+                cell.lines = QStringList{codes, hours};
+                cell.linePitch = subline;
+            }
+            known = m_dayCells.insert(texts, cell);
+        }
+        PlacedItem day = *known;
+        day.name = name;
+        day.rect = rect;
+        return day;
+    }
+
+    // The position's lines under the name, each position wrapped once.
+    const QStringList &positionLines(const QString &position)
+    {
+        auto known = m_positionLines.constFind(position);
+        if (known == m_positionLines.cend())
+            known = m_positionLines.insert(position, m_measure.wrap(positionFont, position, nameWidth - 2 * padding).mid(0, 3));
+        return *known;
     }
 
     PlacedBand block(const P5Timesheet::Employee &e)
@@ -412,9 +438,8 @@ private:
                    << text(nameName, e.name, cell(c.name, nameWidth, top), cellFont);
         if (!e.position.isEmpty()) {
             // The position under the name, on the block's other three lines at most.
-            QStringList lines = m_measure.wrap(positionFont, e.position, nameWidth - 2 * padding).mid(0, 3);
             PlacedItem position = text(positionName, e.position, cell(c.name, nameWidth, top + subline, 3 * subline), positionFont);
-            position.lines = lines;
+            position.lines = positionLines(e.position);
             position.linePitch = subline;
             band.items << position;
         }
@@ -423,18 +448,14 @@ private:
         for (int d = 0; d < 31; ++d) {
             const int column = d < 15 ? d : d - 15;
             const double y = d < 15 ? top : top + 2 * subline;
-            if (d >= m_form.daysInMonth()) {
-                band.items << text(codeNames()[d], p5::noDay, cell(c.day(column), dayWidth, y + subline / 2), cellFont, Qt::AlignHCenter);
+            if (d >= m_daysInMonth) {
+                band.items << text(dayNames()[d], p5::noDay, cell(c.day(column), dayWidth, y + subline / 2), cellFont, Qt::AlignHCenter);
                 continue;
             }
             const P5Timesheet::Day &day = e.days[size_t(d)];
             if (day.entries.isEmpty())
                 continue;
-            const QString codes = day.codeText();
-            const QString hours = day.hoursText();
-            const FontSpec font = dayFont(codes, hours);
-            band.items << text(codeNames()[d], codes, cell(c.day(column), dayWidth, y), font, Qt::AlignHCenter)
-                       << text(hoursNames()[d], hours, cell(c.day(column), dayWidth, y + subline), font, Qt::AlignHCenter);
+            band.items << dayText(dayNames()[d], day.codeText(), day.hoursText(), cell(c.day(column), dayWidth, y, 2 * subline));
         }
         static const QString workedDays = QStringLiteral("workedDays"), workedHours = QStringLiteral("workedHours");
         const double daysY = top + subline / 2;
@@ -528,6 +549,7 @@ private:
     }
 
     const P5Timesheet &m_form;
+    int m_daysInMonth;
     QRectF m_area;
     Columns m_columns;
     std::deque<LayoutPage> m_pages; // the last one is being filled until the end
@@ -538,6 +560,9 @@ private:
     bool m_ended = false;
     QVector<PlacedItem> m_rules;
     TextMeasure m_measure;
+    QHash<std::pair<QString, QString>, PlacedItem> m_dayCells; // by a day's codes and hours
+    QHash<QString, QStringList> m_positionLines;
+    std::map<double, PlacedBand> m_headings; // by their tops
     double m_headingHeight = 0;
 };
 
@@ -572,8 +597,15 @@ ReportLayout P5Layout::of(const P5Timesheet &form)
     return whole;
 }
 
-const QString &P5Layout::codeItem(int day) { return codeNames()[day - 1]; }
-const QString &P5Layout::hoursItem(int day) { return hoursNames()[day - 1]; }
+const QString &P5Layout::dayItem(int day) { return dayNames()[day - 1]; }
+
+std::pair<QString, QString> P5Layout::dayTexts(const PlacedBand &block, int day)
+{
+    const PlacedItem *item = block.item(dayItem(day));
+    if (!item)
+        return {};
+    return item->lines.size() == 2 ? std::pair{item->lines[0], item->lines[1]} : std::pair{item->text, QString()};
+}
 const QString &P5Layout::absenceDaysItem(int column) { return absenceDayNames()[column]; }
 const QString &P5Layout::absenceHoursItem(int column) { return absenceHourNames()[column]; }
 

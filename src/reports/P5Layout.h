@@ -4,6 +4,7 @@
 #include "reportengine/ReportLayout.h"
 
 #include <memory>
+#include <utility>
 #include <optional>
 
 namespace zevra::reports {
@@ -19,7 +20,7 @@ namespace zevra::reports {
 //
 // Bands: "formHeader", "tableHeading" (items "sexHeading", "ofWhich0Heading"..,
 // "column0".. by absence column), "employee" (items "number", "tabN", "sex",
-// "name", "position", "code1".."code31", "hours1".."hours31", "workedDays",
+// "name", "position", "day1".."day31" (the codes over the hours), "workedDays",
 // "workedHours", "ofWhich0".."ofWhich4", "absenceDays0".., "absenceHours0"..
 // by column), "rules" (the table's lines on a page), "unmapped", "legend",
 // "signatures" ("signature0".., "signerNameCaption0"..).
@@ -52,8 +53,11 @@ public:
     static ReportLayout of(const P5Timesheet &form);
 
     // Item names, the same for every block.
-    static const QString &codeItem(int day);
-    static const QString &hoursItem(int day);
+    // A day's cell: its codes over its hours (lines), or the codes alone
+    // where no hours are shown, or «Х» past the month's end.
+    static const QString &dayItem(int day);
+    // The cell's codes and hours; none of either where nothing is printed.
+    static std::pair<QString, QString> dayTexts(const PlacedBand &block, int day);
     static const QString &absenceDaysItem(int column);
     static const QString &absenceHoursItem(int column);
 

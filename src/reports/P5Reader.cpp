@@ -42,6 +42,24 @@ QString selectDate(const data::Database &database, const QString &column)
 
 QString reasonText(const QString &name, qint64 id) { return QStringLiteral("%1 (№ %2)").arg(name).arg(id); }
 
+// The block's employees by their personnel numbers: a range where they lie
+// close together, as the whole enterprise's do; else "IN (?, …)": a unit's
+// lie far apart, and a range would read every employee's rows between the
+// first and the last.
+std::pair<QString, QVariantList> ofBlock(const QString &column, const QHash<qint64, qsizetype> &people, qint64 first, qint64 last)
+{
+    if (last - first < 2 * people.size())
+        return {QStringLiteral("%1 BETWEEN ? AND ?").arg(column), {first, last}};
+    QVariantList numbers;
+    numbers.reserve(people.size());
+    for (auto it = people.cbegin(); it != people.cend(); ++it)
+        numbers << it.key();
+    QString marks(2 * numbers.size() - 1, u',');
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        marks[2 * i] = u'?';
+    return {QStringLiteral("%1 IN (%2)").arg(column, marks), numbers};
+}
+
 } // namespace
 
 P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<qint64> employee, EmployeeScope scope)
@@ -70,6 +88,8 @@ void P5Reader::readHeader()
             m_form.details.unitHead = m_scope.unitHead;
     }
     m_calendar = data::loadWorkCalendar(m_database);
+    for (QDate date = m_form.first; date <= m_form.last; date = date.addDays(1))
+        m_days.push_back({date, m_calendar.plannedMinutes(date), m_calendar.isHoliday(date)});
 
     QSqlQuery groups = m_database.exec(QStringLiteral("SELECT group_id, group_name, group_counts FROM timesheet_group ORDER BY group_id"));
     while (groups.next()) {
@@ -184,11 +204,10 @@ void P5Reader::readAbsences(QList<Person> &people)
     QHash<qint64, qsizetype> personOf;
     for (qsizetype i = 0; i < people.size(); ++i)
         personOf.insert(people[i].row.tabN, i);
-    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel "
-                                                    "WHERE tabel_tab_N BETWEEN ? AND ? AND %2")
-                                         .arg(selectDate(m_database, QStringLiteral("tabel_data")), data::DayPeriod::condition()),
-                                     QVariantList{people.front().row.tabN, people.back().row.tabN}
-                                         + data::DayPeriod{m_form.first, m_form.last}.values());
+    const auto [block, numbers] = ofBlock(QStringLiteral("tabel_tab_N"), personOf, people.front().row.tabN, people.back().row.tabN);
+    QSqlQuery rows = m_database.exec(QStringLiteral("SELECT tabel_tab_N, %1, tabel_id_nevih, tabel_hour FROM tabel WHERE %2 AND %3")
+                                         .arg(selectDate(m_database, QStringLiteral("tabel_data")), block, data::DayPeriod::condition()),
+                                     numbers + data::DayPeriod{m_form.first, m_form.last}.values());
     while (rows.next()) {
         const auto person = personOf.constFind(rows.value(0).toLongLong());
         if (person == personOf.cend())
@@ -203,11 +222,11 @@ void P5Reader::readRecords(QList<Person> &people)
     QHash<qint64, qsizetype> personOf;
     for (qsizetype i = 0; i < people.size(); ++i)
         personOf.insert(people[i].row.tabN, i);
-    const QVariantList block{people.front().row.tabN, people.back().row.tabN};
+    const auto [records, numbers] = ofBlock(QStringLiteral("rec_tab_N"), personOf, people.front().row.tabN, people.back().row.tabN);
     QSqlQuery rows = m_database.exec(QStringLiteral("SELECT rec_tab_N, %1, rec_position, rec_day_hours, rec_week_days, rec_share "
-                                                    "FROM employee_record WHERE rec_tab_N BETWEEN ? AND ? AND rec_from < ? ORDER BY rec_tab_N, rec_from")
-                                         .arg(selectDate(m_database, QStringLiteral("rec_from"))),
-                                     block + QVariantList{afterMonth(m_form.first)});
+                                                    "FROM employee_record WHERE %2 AND rec_from < ? ORDER BY rec_tab_N, rec_from")
+                                         .arg(selectDate(m_database, QStringLiteral("rec_from")), records),
+                                     numbers + QVariantList{afterMonth(m_form.first)});
     while (rows.next()) {
         const auto person = personOf.constFind(rows.value(0).toLongLong());
         if (person == personOf.cend())
@@ -220,7 +239,8 @@ void P5Reader::readRecords(QList<Person> &people)
             row.schedule.share = rows.value(5).toDouble();
         people[*person].record.push_back(row);
     }
-    QSqlQuery sexes = m_database.exec(QStringLiteral("SELECT person_tab_N, person_sex FROM employee_person WHERE person_tab_N BETWEEN ? AND ?"), block);
+    const auto [persons, same] = ofBlock(QStringLiteral("person_tab_N"), personOf, people.front().row.tabN, people.back().row.tabN);
+    QSqlQuery sexes = m_database.exec(QStringLiteral("SELECT person_tab_N, person_sex FROM employee_person WHERE %1").arg(persons), same);
     while (sexes.next())
         if (const auto person = personOf.constFind(sexes.value(0).toLongLong()); person != personOf.cend())
             people[*person].row.sex = sexes.value(1).toString().trimmed();
@@ -246,7 +266,8 @@ void P5Reader::finish()
 }
 
 // Day by day by the rules of a day (calendar::reckonDay), on the norm of the
-// employee's own schedule in force that day.
+// employee's own schedule in force that day. Most days have nothing
+// recorded: those are reckoned once per norm for the whole form.
 void P5Reader::reckon(Person &person)
 {
     P5Timesheet::Employee &employee = person.row;
@@ -255,20 +276,24 @@ void P5Reader::reckon(Person &person)
     employee.wholeMonth = employment.contains(m_form.first) && employment.contains(m_form.last);
     qsizetype next = 0;
     qsizetype recordRow = -1; // the HR record's row in force
-    for (int d = 0; d < m_form.daysInMonth(); ++d) {
-        const QDate date = m_form.first.addDays(d);
+    for (qsizetype d = 0; d < m_days.size(); ++d) {
+        const CalendarDay &today = m_days[d];
+        const QDate &date = today.date;
         while (recordRow + 1 < person.record.size() && person.record[recordRow + 1].from <= date)
             ++recordRow;
-        const calendar::PersonalSchedule schedule = recordRow >= 0 ? person.record[recordRow].schedule : calendar::PersonalSchedule{};
-        if (recordRow >= 0 && employment.contains(date))
+        const bool employed = employment.contains(date);
+        if (recordRow >= 0 && employed)
             employee.position = person.record[recordRow].position;
-        const int planned = m_calendar.plannedMinutes(date, employment, schedule);
+        const calendar::PersonalSchedule *schedule = recordRow >= 0 ? &person.record[recordRow].schedule : nullptr;
+        const int planned = !employed                             ? 0
+                            : !schedule || schedule->isCalendars() ? today.planned
+                                                                   : m_calendar.plannedMinutes(date, employment, *schedule);
         employee.normMinutes += planned;
         employee.normDays += planned > 0;
         QList<calendar::DayRecord> records;
         for (; next < person.absences.size() && person.absences[next].date <= date; ++next) {
             const Absence &a = person.absences[next];
-            if (a.date < date || !employment.contains(date))
+            if (a.date < date || !employed)
                 continue; // outside the employment: not the form's to show
             const ReasonCode code = m_reasons.value(a.reason);
             if (!code.mapped)
@@ -276,22 +301,47 @@ void P5Reader::reckon(Person &person)
             m_codesUsed.insert(code.code);
             records.push_back({code.code, code.group, code.counts, a.minutes});
         }
-        const calendar::DayReckoning reckoned = calendar::reckonDay(planned, m_calendar.isHoliday(date), records);
         P5Timesheet::Day &day = employee.days[size_t(d)];
-        day.entries = reckoned.entries;
+        if (records.isEmpty()) {
+            const PlainDay &plain = plainDay(planned, today.holiday);
+            day = plain.day;
+            countDay(plain.reckoned, employee);
+            continue;
+        }
+        const calendar::DayReckoning reckoned = calendar::reckonDay(planned, today.holiday, records);
+        day = P5Timesheet::Day::of(reckoned.entries);
         for (const P5Timesheet::Entry &e : std::as_const(day.entries))
             m_codesUsed.insert(e.code);
-        for (const calendar::DayReckoning::GroupMinutes &g : reckoned.absences)
-            employee.absences[columnOf(g.group)].minutes += g.minutes;
-        if (reckoned.isWorkedDay())
-            ++employee.worked.days;
-        else if (reckoned.absenceDayGroup != 0)
-            ++employee.absences[columnOf(reckoned.absenceDayGroup)].days;
-        employee.worked.minutes += reckoned.workedMinutes;
-        employee.ofWhich += reckoned.ofWhich;
+        countDay(reckoned, employee);
     }
     if (employee.position.isEmpty() && !person.record.isEmpty())
         employee.position = person.record.back().position;
+}
+
+const P5Reader::PlainDay &P5Reader::plainDay(int planned, bool holiday)
+{
+    const int key = holiday ? -planned - 1 : planned;
+    auto found = m_plainDays.find(key);
+    if (found == m_plainDays.end()) {
+        const calendar::DayReckoning reckoned = calendar::reckonDay(planned, holiday, {});
+        for (const P5Timesheet::Entry &e : reckoned.entries)
+            m_codesUsed.insert(e.code);
+        found = m_plainDays.insert(key, {reckoned, P5Timesheet::Day::of(reckoned.entries)});
+    }
+    return *found;
+}
+
+// The day added to the employee's totals.
+void P5Reader::countDay(const calendar::DayReckoning &reckoned, P5Timesheet::Employee &employee) const
+{
+    for (const calendar::DayReckoning::GroupMinutes &g : reckoned.absences)
+        employee.absences[columnOf(g.group)].minutes += g.minutes;
+    if (reckoned.isWorkedDay())
+        ++employee.worked.days;
+    else if (reckoned.absenceDayGroup != 0)
+        ++employee.absences[columnOf(reckoned.absenceDayGroup)].days;
+    employee.worked.minutes += reckoned.workedMinutes;
+    employee.ofWhich += reckoned.ofWhich;
 }
 
 int P5Reader::columnOf(int group) const

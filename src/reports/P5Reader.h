@@ -88,7 +88,22 @@ private:
     QList<Person> readPeople();
     void readAbsences(QList<Person> &people);
     void readRecords(QList<Person> &people);
+    // A day of the month as the calendar has it, for everyone.
+    struct CalendarDay
+    {
+        QDate date;
+        int planned = 0; // on the calendar's own schedule
+        bool holiday = false;
+    };
     void reckon(Person &person);
+    // A day of a norm and nothing recorded, reckoned once for the form.
+    struct PlainDay
+    {
+        calendar::DayReckoning reckoned;
+        P5Timesheet::Day day;
+    };
+    const PlainDay &plainDay(int planned, bool holiday);
+    void countDay(const calendar::DayReckoning &reckoned, P5Timesheet::Employee &employee) const;
     int columnOf(int group) const;
     void finish();
 
@@ -98,6 +113,8 @@ private:
     std::unique_ptr<data::ReportReading> m_reading;
     calendar::WorkCalendar m_calendar;
     P5Timesheet m_form;
+    QList<CalendarDay> m_days; // of the month
+    QHash<int, PlainDay> m_plainDays; // by the norm, negative on a holiday
     QHash<int, int> m_columnOfGroup;
     QHash<int, calendar::HoursCount> m_countsOfGroup;
     QList<P5Timesheet::LegendEntry> m_codes;

@@ -15,21 +15,21 @@ const QString separator = QStringLiteral("/");
 
 } // namespace
 
-QString P5Timesheet::Day::codeText() const
+P5Timesheet::Day P5Timesheet::Day::of(QList<Entry> entries)
 {
+    Day day;
+    day.entries = std::move(entries);
     QStringList codes;
-    for (const Entry &e : entries)
-        codes << e.code;
-    return codes.join(separator);
-}
-
-QString P5Timesheet::Day::hoursText() const
-{
     QStringList hours;
-    for (const Entry &e : entries)
+    for (const Entry &e : std::as_const(day.entries)) {
+        codes << e.code;
         hours << (e.hoursShown ? formatSum(calendar::hoursOfMinutes(e.minutes)) : QString());
+    }
+    day.codes = codes.join(separator);
     // A weekend inside a leave shows the leave's code alone.
-    return std::all_of(entries.begin(), entries.end(), [](const Entry &e) { return !e.hoursShown; }) ? QString() : hours.join(separator);
+    const bool noHours = std::all_of(day.entries.cbegin(), day.entries.cend(), [](const Entry &e) { return !e.hoursShown; });
+    day.hours = noHours ? QString() : hours.join(separator);
+    return day;
 }
 
 namespace {

@@ -29,8 +29,15 @@ struct P5Timesheet
     {
         QList<Entry> entries; // the absences in the order of their reasons' numbers, then Р
         // Both lines of the cell: codes and hours in the same order, "/" between them.
-        QString codeText() const;
-        QString hoursText() const;
+        const QString &codeText() const { return codes; }
+        const QString &hoursText() const { return hours; }
+
+        // The day of these entries with its texts.
+        static Day of(QList<Entry> entries);
+
+    private:
+        QString codes;
+        QString hours;
     };
     struct Sum
     {
