@@ -4,6 +4,7 @@
 #include "reportengine/PdfSyntax.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zevra::reports {
 
@@ -42,19 +43,29 @@ void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QP
 
 void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizetype count, const QPointF &origin)
 {
+    // Written into a buffer of its own and appended once: a page has thousands of short lines.
+    constexpr int perGlyph = 4 + 2 + pdf::mostNumberChars; // its digits, a move before it
+    m_line.resize(std::size_t(count) * perGlyph + 2 * pdf::mostNumberChars + 32);
+    char *const start = m_line.data();
+    char *at = start;
+    auto put = [&at](const char *text, int length) {
+        std::memcpy(at, text, std::size_t(length));
+        at += length;
+    };
     // The text space turned upright again in the page's downward space.
-    m_out += "1 0 0 -1 ";
-    pdf::appendNumber(m_out, origin.x() + positions[0].x());
-    pdf::appendNumber(m_out, origin.y() + positions[0].y());
-    m_out += "Tm[<";
+    put("1 0 0 -1 ", 9);
+    at = pdf::writeNumber(at, origin.x() + positions[0].x());
+    at = pdf::writeNumber(at, origin.y() + positions[0].y());
+    put("Tm[<", 4);
+    char *const bracket = at - 2;
     double pen = positions[0].x();
     bool moved = false;
     for (qsizetype i = 0; i < count; ++i) {
         const double move = (pen - positions[i].x()) * 1000 / m_size;
         if (std::abs(move) >= leastMove) {
-            m_out += '>';
-            pdf::appendNumber(m_out, move);
-            m_out += '<';
+            *at++ = '>';
+            at = pdf::writeNumber(at, move);
+            *at++ = '<';
             pen -= std::round(move * 100) / 100 * m_size / 1000;
             moved = true;
         }
@@ -62,17 +73,18 @@ void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizet
         const PdfFonts::Glyph glyph = m_fonts.use(m_face, glyphs[i]);
         if (glyph.index == 0)
             continue;
-        pdf::appendHex4(m_out, glyph.index);
+        at = pdf::writeHex4(at, glyph.index);
         pen += glyph.advance * m_size / 1000;
     }
-    m_out += ">]TJ\n";
-    if (!moved) {
+    if (moved) {
+        put(">]TJ\n", 5);
+    } else {
         // One string and no movement: the shorter form.
-        const qsizetype at = m_out.lastIndexOf("Tm[<");
-        m_out.remove(at + 2, 1);
-        m_out.chop(5);
-        m_out += ">Tj\n";
+        std::memmove(bracket, bracket + 1, std::size_t(at - bracket - 1));
+        --at;
+        put(">Tj\n", 4);
     }
+    m_out.append(start, at - start);
 }
 
 } // namespace zevra::reports

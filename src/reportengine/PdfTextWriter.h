@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <set>
+#include <vector>
 
 namespace zevra::reports {
 
@@ -34,6 +35,7 @@ private:
     int m_lastFace = -1;
     int m_face = -1;
     double m_size = 0;
+    std::vector<char> m_line;
 };
 
 } // namespace zevra::reports
