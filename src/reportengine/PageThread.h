@@ -63,6 +63,12 @@ public:
         lock.unlock();
         m_changed.notify_all();
     }
+    // Whether a push now would wait for the thread: then the one handing over may do some of the work itself.
+    bool full()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting.size() >= m_mostWaiting;
+    }
     // Waits until every item handed over is taken and the work finished; throws what stopped the thread.
     void finish()
     {
