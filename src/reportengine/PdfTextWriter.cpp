@@ -3,6 +3,7 @@
 #include "reportengine/PdfFonts.h"
 #include "reportengine/PdfSyntax.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -28,9 +29,10 @@ void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QP
         m_face = m_lastFace;
         m_size = size;
         m_usedFonts.insert(m_face);
-        m_out += m_fonts.resourceName(m_face) + ' ';
-        pdf::appendNumber(m_out, size);
-        m_out += "Tf\n";
+        raw(m_fonts.resourceName(m_face));
+        char number[pdf::mostNumberChars + 1] = {' '};
+        raw(std::string_view(number, std::size_t(pdf::writeNumber(number + 1, size) - number)));
+        raw("Tf\n");
     }
     // A line is the glyphs on one baseline.
     qsizetype start = 0;
@@ -41,12 +43,27 @@ void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QP
         }
 }
 
+void PdfTextWriter::rawInteger(int value)
+{
+    char digits[16];
+    raw(std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
+}
+
+void PdfTextWriter::flush()
+{
+    if (m_pending.empty())
+        return;
+    m_out.append(m_pending.data(), qsizetype(m_pending.size()));
+    m_pending.clear();
+}
+
 void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizetype count, const QPointF &origin)
 {
-    // Written into a buffer of its own and appended once: a page has thousands of short lines.
-    constexpr int perGlyph = 4 + 2 + pdf::mostNumberChars; // its digits, a move before it
-    m_line.resize(std::size_t(count) * perGlyph + 2 * pdf::mostNumberChars + 32);
-    char *const start = m_line.data();
+    // Room for it all first: its digits and a move before each glyph.
+    constexpr int perGlyph = 4 + 2 + pdf::mostNumberChars;
+    const std::size_t begin = m_pending.size();
+    m_pending.resize(begin + std::size_t(count) * perGlyph + 2 * pdf::mostNumberChars + 32);
+    char *const start = m_pending.data() + begin;
     char *at = start;
     auto put = [&at](const char *text, int length) {
         std::memcpy(at, text, std::size_t(length));
@@ -84,7 +101,7 @@ void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizet
         --at;
         put(">Tj\n", 4);
     }
-    m_out.append(start, at - start);
+    m_pending.resize(std::size_t(at - m_pending.data()));
 }
 
 } // namespace zevra::reports
