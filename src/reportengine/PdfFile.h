@@ -66,7 +66,7 @@ private:
         Compressor(const Compressor &) = delete;
         Compressor &operator=(const Compressor &) = delete;
         QByteArray deflate(const QByteArray &data);
-    
+
     private:
         libdeflate_compressor *m_compressor;
         QByteArray m_buffer;
