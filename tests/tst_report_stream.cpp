@@ -11,6 +11,7 @@
 #include "data/Transaction.h"
 #include "dates/DateFormat.h"
 #include "reportengine/LayoutPainter.h"
+#include "reportengine/PageThread.h"
 #include "reports/P5Layout.h"
 #include "reports/P5Reader.h"
 #include "reports/P5Report.h"
@@ -29,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <mutex>
+#include <numeric>
+#include <thread>
 
 using namespace zevra;
 using zevra::test::TestDatabase;
@@ -74,6 +78,39 @@ QStringList pdfPages(const QString &file)
         pages.removeLast();
     return pages;
 }
+
+// An item handed to a worker thread that notes, when it is freed with its
+// content, which thread freed it.
+struct Tracked
+{
+    struct Log
+    {
+        std::mutex mutex;
+        std::vector<std::thread::id> freedOn;
+    };
+    std::shared_ptr<Log> log;
+    int number = -1;
+
+    Tracked() = default;
+    Tracked(std::shared_ptr<Log> into, int n) : log(std::move(into)), number(n) {}
+    Tracked(Tracked &&other) noexcept : log(std::move(other.log)), number(std::exchange(other.number, -1)) {}
+    Tracked &operator=(Tracked &&other) noexcept
+    {
+        release();
+        log = std::move(other.log);
+        number = std::exchange(other.number, -1);
+        return *this;
+    }
+    ~Tracked() { release(); }
+    void release()
+    {
+        if (number < 0 || !log)
+            return;
+        const std::lock_guard lock(log->mutex);
+        log->freedOn.push_back(std::this_thread::get_id());
+        number = -1;
+    }
+};
 
 } // namespace
 
@@ -178,6 +215,33 @@ private Q_SLOTS:
             ++pages;
         QVERIFY(pages > 1);
         QVERIFY(!t->db().inTransaction());
+    }
+
+    // The drawing thread takes the pages in order, and each goes back to be
+    // freed by the thread that laid it out (whose heap its memory came from).
+    void pagesAreTakenInOrderAndFreedWhereTheyWereMade()
+    {
+        struct Taking : reports::QueueThread<Tracked>::Work
+        {
+            std::vector<int> &taken;
+            explicit Taking(std::vector<int> &into) : taken(into) {}
+            void take(Tracked &item) override { taken.push_back(item.number); }
+        };
+        const auto log = std::make_shared<Tracked::Log>();
+        std::vector<int> taken;
+        constexpr int count = 50;
+        {
+            reports::QueueThread<Tracked> thread(3, [&] { return std::make_unique<Taking>(taken); });
+            for (int n = 0; n < count; ++n)
+                thread.push(Tracked(log, n));
+            thread.finish();
+        }
+        std::vector<int> inOrder(count);
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        QCOMPARE(taken, inOrder);
+        QCOMPARE(int(log->freedOn.size()), count);
+        for (const std::thread::id freedOn : log->freedOn)
+            QCOMPARE(freedOn, std::this_thread::get_id());
     }
 
     // A page at a time, the count shown as growing until the last one.

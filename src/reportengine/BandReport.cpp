@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zevra::reports {
 
@@ -127,12 +129,10 @@ public:
         placed.kind = band.kind();
         placed.items.reserve(int(band.items().size()) + (band.frameBottom ? 1 : 0));
         const QPointF origin(m_area.left(), 0);
-        QVector<double> grown;
-        for (const auto &item : band.items()) {
-            grown << 0;
-            placed.items.push_back(resolve(*item, origin, grown.back()));
-        }
-        const double height = band.height() + stretch(placed.items, grown);
+        m_grown.assign(band.items().size(), 0);
+        for (std::size_t i = 0; i < band.items().size(); ++i)
+            placed.items.push_back(resolve(*band.items()[i], origin, m_grown[i]));
+        const double height = band.height() + stretch(placed.items, m_grown);
         // A band that does not fit goes whole to the next page, unless it
         // already stands at the top of one (then no page would hold it).
         if (m_y + height > m_area.bottom() + slack && m_y > m_area.top() + slack)
@@ -202,7 +202,7 @@ private:
         return field->asFloat();
     }
 
-    QString itemText(const ReportItem &item) const
+    QString itemText(const ReportItem &item)
     {
         switch (item.kind()) {
         case ReportItem::Kind::Label:
@@ -211,9 +211,7 @@ private:
             data::Dataset *set = item.dataSet;
             if (!set || !set->isActive() || set->currentRow() < 0)
                 return QStringLiteral("");
-            if (data::Field *field = set->findField(item.dataField))
-                return field->asString();
-            throw Error(QStringLiteral("Поле «%1» звіту не знайдено в «%2».").arg(item.dataField, set->objectName()));
+            return fieldText(field(item));
         }
         case ReportItem::Kind::Expression:
             return formatSum(item.m_value);
@@ -223,13 +221,42 @@ private:
         return {};
     }
 
+    // The field a data text shows, found by its name once.
+    data::Field &field(const ReportItem &item)
+    {
+        data::Field *&field = m_fields[&item];
+        if (!field)
+            field = item.dataSet->findField(item.dataField);
+        if (!field)
+            throw Error(QStringLiteral("Поле «%1» звіту не знайдено в «%2».").arg(item.dataField, item.dataSet->objectName()));
+        return *field;
+    }
+
+    // A date's text is made once per field and day: formatting it was the
+    // costliest part of a timesheet's absence band.
+    QString fieldText(const data::Field &field)
+    {
+        if (!field.isDate())
+            return field.asString();
+        const QVariant value = field.value();
+        if (value.typeId() != QMetaType::QDate)
+            return field.asString();
+        const std::pair<const data::Field *, qint64> key(&field, value.toDate().toJulianDay());
+        if (auto known = m_dayTexts.constFind(key); known != m_dayTexts.constEnd())
+            return *known;
+        QString text = field.asString();
+        if (m_dayTexts.size() < keptDayTexts)
+            m_dayTexts.insert(key, text);
+        return text;
+    }
+
     // How much taller the band grows for its wrapped texts; what lies below
     // a wrapped text moves down with it.
-    static double stretch(QVector<PlacedItem> &items, const QVector<double> &grownBy)
+    static double stretch(QVector<PlacedItem> &items, const std::vector<double> &grownBy)
     {
         double growth = 0;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const double grown = grownBy[i];
+        for (qsizetype i = 0; i < items.size() && std::size_t(i) < grownBy.size(); ++i) {
+            const double grown = grownBy[std::size_t(i)];
             if (grown <= 0)
                 continue;
             const double designedBottom = items[i].rect.bottom() - grown;
@@ -286,6 +313,10 @@ private:
     double m_y = 0;
     std::vector<ReportItem *> m_sums;
     QHash<const ReportItem *, data::Dataset *> m_sumSets;
+    QHash<const ReportItem *, data::Field *> m_fields;
+    static constexpr qsizetype keptDayTexts = 20000;
+    QHash<std::pair<const data::Field *, qint64>, QString> m_dayTexts;
+    std::vector<double> m_grown; // each item's growth, of the band being placed
     TextMeasure m_measure;
 };
 

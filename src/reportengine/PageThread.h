@@ -9,12 +9,17 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace zevra::reports {
 
 // Items handed over one by one and worked on by a thread of its own, in the
 // order given, so that the one handing them over does not wait for the work.
-// A few items wait at most: the memory stays that of a few.
+// A few items wait at most: the memory stays that of a few. An item done with
+// goes back to be freed by the thread that handed it over: freed on another
+// thread, each of a page's many small blocks took the lock of its maker's
+// heap, which that thread held while it allocated the next page's, and the
+// two waited on each other (a tenth of a year's timesheet).
 template <typename Item> class QueueThread
 {
 public:
@@ -48,12 +53,21 @@ public:
     // Throws what stopped the thread (a full disk) as soon as it is known.
     void push(Item item)
     {
+        std::deque<Item> done;
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_waiting.size() < m_mostWaiting || m_failure || m_closed; });
         rethrow();
         m_waiting.push_back(std::move(item));
+        // Freed here, after the lock, by the thread whose heap they came from.
+        done.swap(m_done);
         lock.unlock();
         m_changed.notify_all();
+    }
+    // Whether a push now would wait for the thread: then the one handing over may do some of the work itself.
+    bool full()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting.size() >= m_mostWaiting;
     }
     // Waits until every item handed over is taken and the work finished; throws what stopped the thread.
     void finish()
@@ -84,10 +98,14 @@ private:
     {
         try {
             const std::unique_ptr<Work> work = m_makeWork();
+            Item item;
+            bool taken = false;
             for (;;) {
-                Item item;
                 {
                     std::unique_lock lock(m_mutex);
+                    // The item worked on goes back to be freed where it was made.
+                    if (std::exchange(taken, false))
+                        m_done.push_back(std::move(item));
                     m_changed.wait(lock, [this] { return !m_waiting.empty() || m_closed; });
                     if (m_waiting.empty()) {
                         if (m_finishWork)
@@ -99,6 +117,7 @@ private:
                 }
                 m_changed.notify_all();
                 work->take(item);
+                taken = true;
             }
         } catch (...) {
             {
@@ -116,6 +135,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Item> m_waiting;
+    std::deque<Item> m_done;
     bool m_closed = false;
     bool m_finishWork = false;
     std::exception_ptr m_failure;

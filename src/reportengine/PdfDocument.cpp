@@ -87,8 +87,25 @@ void PdfDocument::pageBoxes(const LayoutPage &page, QByteArray &content, QByteAr
 void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArray &content, std::set<int> &fonts)
 {
     PdfTextWriter writer(content, m_fonts, fonts);
-    auto write = [&](const PlacedItem &item, const QByteArray &tag) {
-        content += tag;
+    // Marked in reading order; written face by face, each face's texts in that order, as Qt's writer
+    // draws a page gathered (DrawingBatch), so that a reader's guess at the columns comes out the same.
+    struct Marked
+    {
+        const PlacedItem *item;
+        const char *role; // none: what the finished page carries (its number), pagination, not content
+        int id;
+    };
+    auto write = [&](const Marked &marked) {
+        if (marked.role) {
+            writer.raw("/");
+            writer.raw(marked.role);
+            writer.raw("<</MCID ");
+            writer.rawInteger(marked.id);
+            writer.raw(">>BDC\n");
+        } else {
+            writer.raw("/Artifact<</Type/Pagination>>BDC\n");
+        }
+        const PlacedItem &item = *marked.item;
         TextShapes::forEachLine(item, dotsPerMm, dotsPerMm, [&](const QRectF &box, const QString &text) {
             const TextShapes::Shaped &shaped = shapes.shaped(item.font, text);
             const QPointF origin(TextShapes::lineStart(shaped, box, item.alignment), box.top());
@@ -99,21 +116,14 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
                               origin);
             }
         });
-        content += "EMC\n";
-    };
-    // Marked in reading order; written face by face, each face's texts in that order, as Qt's writer
-    // draws a page gathered (DrawingBatch), so that a reader's guess at the columns comes out the same.
-    struct Marked
-    {
-        const PlacedItem *item;
-        QByteArray tag;
+        writer.raw("EMC\n");
     };
     std::vector<std::pair<FontSpec, std::vector<Marked>>> byFace;
-    auto keep = [&](const PlacedItem &item, QByteArray tag) {
+    auto keep = [&](const PlacedItem &item, const char *role, int id) {
         auto face = std::find_if(byFace.begin(), byFace.end(), [&](const auto &f) { return f.first == item.font; });
         if (face == byFace.end())
             face = byFace.insert(byFace.end(), {item.font, {}});
-        face->second.push_back({&item, std::move(tag)});
+        face->second.push_back({&item, role, id});
     };
     for (qsizetype b = 0; b < page.bands.size(); ++b) {
         const PlacedBand &band = page.bands[b];
@@ -122,23 +132,18 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
             if (item.kind != PlacedItem::Kind::Text || item.text.isEmpty())
                 continue;
             const PdfStructure::Mark mark = m_structure.text(item);
-            QByteArray tag("/");
-            tag += mark.role;
-            tag += "<</MCID ";
-            tag += QByteArray::number(mark.id);
-            tag += ">>BDC\n";
-            keep(item, std::move(tag));
+            keep(item, mark.role, mark.id);
         }
     }
-    // What the finished page carries (its number) is pagination, not content.
     for (const PlacedItem &item : page.extras)
         if (item.kind == PlacedItem::Kind::Text && !item.text.isEmpty())
-            keep(item, "/Artifact<</Type/Pagination>>BDC\n");
-    content += "BT\n";
+            keep(item, nullptr, -1);
+    writer.raw("BT\n");
     for (const auto &[font, items] : byFace)
         for (const Marked &marked : items)
-            write(*marked.item, marked.tag);
-    content += "ET\n";
+            write(marked);
+    writer.raw("ET\n");
+    writer.flush();
 }
 
 // The first page's title says what the file holds and for when (its period).

@@ -49,20 +49,22 @@ private:
     PdfFile &m_file;
 };
 
-PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_compressor(libdeflate_alloc_compressor(deflateLevel))
+PdfFile::Compressor::Compressor(int level) : m_compressor(libdeflate_alloc_compressor(level))
 {
     if (!m_compressor)
         throw Error(QStringLiteral("Не вдалося почати файл PDF: бракує пам'яті."));
+}
+
+PdfFile::Compressor::~Compressor() { libdeflate_free_compressor(m_compressor); }
+
+PdfFile::PdfFile(Sink sink) : m_out(std::move(sink)), m_callersCompressor(deflateLevel), m_writersCompressor(deflateLevel)
+{
     // PDF 1.7 (object and cross-reference streams); the second line marks the file binary.
     write(QByteArrayLiteral("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
     m_writer.emplace(mostWaiting, [this] { return std::make_unique<Writing>(*this); });
 }
 
-PdfFile::~PdfFile()
-{
-    m_writer.reset();
-    libdeflate_free_compressor(m_compressor);
-}
+PdfFile::~PdfFile() { m_writer.reset(); }
 
 QByteArray PdfFile::ref(int number)
 {
@@ -90,15 +92,15 @@ void PdfFile::write(const QByteArray &bytes)
 }
 
 
-QByteArray PdfFile::deflate(const QByteArray &data)
+QByteArray PdfFile::Compressor::deflate(const QByteArray &data)
 {
     const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor, std::size_t(data.size()));
-    if (m_deflated.size() < qsizetype(bound))
-        m_deflated.resize(qsizetype(bound));
-    const std::size_t size = libdeflate_zlib_compress(m_compressor, data.constData(), std::size_t(data.size()), m_deflated.data(), bound);
+    if (m_buffer.size() < qsizetype(bound))
+        m_buffer.resize(qsizetype(bound));
+    const std::size_t size = libdeflate_zlib_compress(m_compressor, data.constData(), std::size_t(data.size()), m_buffer.data(), bound);
     if (size == 0)
         cannotCompress();
-    return QByteArray(m_deflated.constData(), qsizetype(size));
+    return QByteArray(m_buffer.constData(), qsizetype(size));
 }
 
 QByteArray &PdfFile::objectBody(int number)
@@ -116,12 +118,16 @@ QByteArray &PdfFile::objectBody(int number)
 
 void PdfFile::putStream(int number, const QByteArray &entries, const QByteArray &data, bool compress)
 {
-    m_writer->push(Stream{number, entries, data, compress});
+    // Compressing takes the writer as long as drawing takes the caller: whichever is ahead does it.
+    if (compress && m_writer->full())
+        m_writer->push(Stream{number, entries, m_callersCompressor.deflate(data), true, true});
+    else
+        m_writer->push(Stream{number, entries, data, compress});
 }
 
 void PdfFile::writeStream(const Stream &stream)
 {
-    const QByteArray packed = stream.compress ? deflate(stream.data) : stream.data;
+    const QByteArray packed = stream.compress && !stream.compressed ? m_writersCompressor.deflate(stream.data) : stream.data;
     m_written.emplace_back(stream.number, m_offset);
     QByteArray head;
     appendNumber(head, stream.number);
@@ -141,7 +147,7 @@ void PdfFile::flushObjectStream()
         m_entries[std::size_t(m_streamObjects[i])].field2 = quint32(number);
     const QByteArray entries = "/Type/ObjStm/N " + QByteArray::number(qsizetype(m_streamObjects.size())) + "/First " +
                                QByteArray::number(m_streamIndex.size());
-    m_writer->push(Stream{number, entries, m_streamIndex + m_streamBodies, true});
+    putStream(number, entries, m_streamIndex + m_streamBodies);
     m_streamIndex.clear();
     m_streamBodies.clear();
     m_streamObjects.clear();

@@ -15,7 +15,8 @@ namespace zevra::reports {
 // dictionaries gathered into compressed object streams, streams written
 // where they are given, and at the end a cross-reference stream. Streams
 // are compressed and written on a thread of the file's own, in the order
-// given, while the caller goes on with the next page. An object's
+// given, while the caller goes on with the next page; while that thread is
+// behind, the caller compresses its streams itself rather than wait. An object's
 // number is taken first (reserve) so that others can refer to it before it
 // is written; every number taken must be written by finish().
 class PdfFile
@@ -55,11 +56,24 @@ private:
         QByteArray entries;
         QByteArray data;
         bool compress = true;
+        bool compressed = false; // by the caller already
+    };
+    class Compressor
+    {
+    public:
+        explicit Compressor(int level);
+        ~Compressor();
+        Compressor(const Compressor &) = delete;
+        Compressor &operator=(const Compressor &) = delete;
+        QByteArray deflate(const QByteArray &data);
+
+    private:
+        libdeflate_compressor *m_compressor;
+        QByteArray m_buffer;
     };
     class Writing;
     void write(const QByteArray &bytes);
     void writeStream(const Stream &stream);
-    QByteArray deflate(const QByteArray &data);
     void flushObjectStream();
 
     Sink m_out;
@@ -67,8 +81,8 @@ private:
     // The writing thread's own: where it is in the file, and the offset of each stream it wrote.
     qint64 m_offset = 0;
     std::vector<std::pair<int, qint64>> m_written;
-    libdeflate_compressor *m_compressor;
-    QByteArray m_deflated;
+    Compressor m_callersCompressor;
+    Compressor m_writersCompressor;
     // Last: it ends (stopping the thread) before what the thread uses.
     std::optional<QueueThread<Stream>> m_writer;
     // The object stream being filled: its objects' numbers and offsets, and their bodies.

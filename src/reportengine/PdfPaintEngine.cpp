@@ -181,8 +181,7 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
     openState();
     appendColor(out, state->pen().color(), "rg");
     out += "BT\n";
-    PdfTextWriter text(out, *m_target.fonts, *m_target.usedFonts);
-    text.glyphs(font, glyphs.constData(), positions.constData(), glyphs.size(), item.text());
+    PdfTextWriter(out, *m_target.fonts, *m_target.usedFonts).glyphs(font, glyphs.constData(), positions.constData(), glyphs.size(), item.text());
     out += "ET Q\n";
 }
 

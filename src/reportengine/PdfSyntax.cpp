@@ -5,31 +5,45 @@
 
 namespace zevra::reports::pdf {
 
-void appendNumber(QByteArray &out, double value)
+char *writeNumber(char *at, double value)
 {
     long long hundredths = std::llround(value * 100);
     if (hundredths < 0) {
-        out += '-';
+        *at++ = '-';
         hundredths = -hundredths;
     }
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
-    out.append(digits, end - digits);
+    at = std::to_chars(at, at + mostNumberChars - 5, hundredths / 100).ptr;
     const int fraction = int(hundredths % 100);
     if (fraction) {
-        out += '.';
-        out += char('0' + fraction / 10);
+        *at++ = '.';
+        *at++ = char('0' + fraction / 10);
         if (fraction % 10)
-            out += char('0' + fraction % 10);
+            *at++ = char('0' + fraction % 10);
     }
-    out += ' ';
+    *at++ = ' ';
+    return at;
+}
+
+void appendNumber(QByteArray &out, double value)
+{
+    char digits[mostNumberChars];
+    out.append(digits, writeNumber(digits, value) - digits);
+}
+
+char *writeHex4(char *at, quint32 value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    at[0] = hex[(value >> 12) & 15];
+    at[1] = hex[(value >> 8) & 15];
+    at[2] = hex[(value >> 4) & 15];
+    at[3] = hex[value & 15];
+    return at + 4;
 }
 
 void appendHex4(QByteArray &out, quint32 value)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    const char digits[4] = {hex[(value >> 12) & 15], hex[(value >> 8) & 15], hex[(value >> 4) & 15], hex[value & 15]};
-    out.append(digits, 4);
+    char digits[4];
+    out.append(digits, writeHex4(digits, value) - digits);
 }
 
 QByteArray textString(const QString &text)

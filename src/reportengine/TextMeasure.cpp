@@ -17,33 +17,42 @@ TextMeasure::TextMeasure()
 
 TextMeasure::~TextMeasure() = default;
 
-const QFontMetricsF &TextMeasure::metrics(const FontSpec &font)
+TextMeasure::Face &TextMeasure::face(const FontSpec &font)
 {
-    auto it = m_metrics.find(font);
-    if (it == m_metrics.end())
-        it = m_metrics.insert(font, std::make_shared<QFontMetricsF>(font.font()));
-    return **it;
+    if (m_lastFace && m_lastSpec == font)
+        return *m_lastFace;
+    auto it = m_faces.find(font);
+    if (it == m_faces.end()) {
+        Face face;
+        face.metrics = std::make_shared<QFontMetricsF>(font.font());
+        face.lineHeight = face.metrics->height() * 25.4 / m_dpi;
+        it = m_faces.insert(font, std::move(face));
+    }
+    // The hash's nodes stay where they are until it grows, which only a new face makes it do.
+    m_lastSpec = font;
+    m_lastFace = &it.value();
+    return *it;
 }
 
 // Measured once per face and text: dates, hours, codes and headings come back
 // on every band and page, and measuring means shaping.
 double TextMeasure::width(const FontSpec &font, const QString &text)
 {
-    QHash<QString, double> &widths = m_widths[font];
-    if (auto known = widths.constFind(text); known != widths.constEnd())
+    Face &f = face(font);
+    if (auto known = f.widths.constFind(text); known != f.widths.constEnd())
         return *known;
     if (m_measured >= keptWidths) {
-        for (auto &face : m_widths)
-            face.clear();
+        for (Face &other : m_faces)
+            other.widths.clear();
         m_measured = 0;
     }
     ++m_measured;
-    const double mm = metrics(font).horizontalAdvance(text) * 25.4 / m_dpi;
-    m_widths[font].insert(text, mm);
+    const double mm = f.metrics->horizontalAdvance(text) * 25.4 / m_dpi;
+    f.widths.insert(text, mm);
     return mm;
 }
 
-double TextMeasure::lineHeight(const FontSpec &font) { return metrics(font).height() * 25.4 / m_dpi; }
+double TextMeasure::lineHeight(const FontSpec &font) { return face(font).lineHeight; }
 
 QStringList TextMeasure::wrap(const FontSpec &font, const QString &text, double boxWidth)
 {
@@ -77,8 +86,13 @@ double TextMeasure::wrapInBox(PlacedItem &item)
     item.linePitch = lineHeight(item.font);
     if (item.rect.height() <= 0)
         item.rect.setHeight(item.linePitch);
+    if (!item.fit)
+        return 0;
     // Less than half a space over its box still reads as in it, at its own width.
-    if (!item.fit || width(item.font, item.text) <= item.rect.width() + width(item.font, QStringLiteral(" ")) / 2)
+    Face &f = face(item.font);
+    if (f.spaceWidth < 0)
+        f.spaceWidth = f.metrics->horizontalAdvance(QStringLiteral(" ")) * 25.4 / m_dpi;
+    if (width(item.font, item.text) <= item.rect.width() + f.spaceWidth / 2)
         return 0;
     item.lines = wrap(item.font, item.text, item.rect.width());
     const double grown = std::max(0.0, item.lines.size() * item.linePitch - item.rect.height());

@@ -31,13 +31,23 @@ public:
     double wrapInBox(PlacedItem &item);
 
 private:
-    const QFontMetricsF &metrics(const FontSpec &font);
+    // A face's metrics and the widths of its texts, as measured so far.
+    struct Face
+    {
+        std::shared_ptr<QFontMetricsF> metrics;
+        double lineHeight = 0;
+        double spaceWidth = -1; // not yet measured
+        QHash<QString, double> widths;
+    };
+    Face &face(const FontSpec &font);
 
     double m_dpi = 96;
-    QHash<FontSpec, std::shared_ptr<QFontMetricsF>> m_metrics;
+    QHash<FontSpec, Face> m_faces;
+    // The face asked for last: a band asks for the same one item after item.
+    FontSpec m_lastSpec;
+    Face *m_lastFace = nullptr;
     // Names are new on every band: past this many texts the widths start again.
     static constexpr qsizetype keptWidths = 20000;
-    QHash<FontSpec, QHash<QString, double>> m_widths;
     qsizetype m_measured = 0;
 };
 
