@@ -140,10 +140,25 @@ QString Field::asString() const
     // as it is: made a local date-time first, it would ask the system for its
     // time zone on every row of a report.
     if (m_type == FieldType::DateTime && v.typeId() == QMetaType::QDate)
-        return dates::shortDate(v.toDate());
+        return dayText(v.toDate());
     if (m_type == FieldType::DateTime)
         return dates::dateTimeText(v.toDateTime());
     return v.toString();
+}
+
+QString Field::dayText(const QDate &day) const
+{
+    // Ten years of days at most are kept: a field that has seen more begins again.
+    constexpr qsizetype mostKept = 4000;
+    const QLocale &locale = dates::appLocale();
+    if (m_dayTextsLocale != locale || m_dayTexts.size() >= mostKept) {
+        m_dayTexts.clear();
+        m_dayTextsLocale = locale;
+    }
+    auto text = m_dayTexts.constFind(day.toJulianDay());
+    if (text == m_dayTexts.constEnd())
+        text = m_dayTexts.insert(day.toJulianDay(), dates::shortDate(day, locale));
+    return *text;
 }
 
 qint64 Field::asInteger() const
