@@ -150,6 +150,28 @@ private Q_SLOTS:
         QVERIFY(!tabel.isModified());
     }
 
+    // A day's text is made once, and made again in the program's new locale.
+    void dayTextsFollowTheProgramsLocale()
+    {
+        TableObject tabel(&t->db());
+        tabel.setTableName(QStringLiteral("tabel"));
+        tabel.setIndexFieldNames(QStringLiteral("tabel_tab_N"));
+        tabel.open();
+        tabel.moveTo(tabel.locate(QStringLiteral("tabel_data"), QDate(2026, 12, 1)));
+        const Field *date = tabel.fieldByName(QStringLiteral("tabel_data"));
+        const QLocale before = dates::appLocale();
+        const auto restore = qScopeGuard([&] { dates::setAppLocale(before); });
+        const QLocale ukrainian(QLocale::Ukrainian, QLocale::Ukraine);
+        const QLocale american(QLocale::English, QLocale::UnitedStates);
+        dates::setAppLocale(ukrainian);
+        QCOMPARE(date->asString(), dates::shortDate(QDate(2026, 12, 1), ukrainian));
+        dates::setAppLocale(american);
+        QCOMPARE(date->asString(), dates::shortDate(QDate(2026, 12, 1), american));
+        QVERIFY(date->asString() != dates::shortDate(QDate(2026, 12, 1), ukrainian));
+        tabel.moveTo(tabel.locate(QStringLiteral("tabel_data"), QDate(2026, 12, 3)));
+        QCOMPARE(date->asString(), dates::shortDate(QDate(2026, 12, 3), american));
+    }
+
     void recordUpdatersRunBeforePostsAndMoves()
     {
         TableObject works(&t->db());

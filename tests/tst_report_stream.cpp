@@ -244,6 +244,28 @@ private Q_SLOTS:
             QCOMPARE(freedOn, std::this_thread::get_id());
     }
 
+    // A server plans the report's statements for each run's own period while
+    // the report reads, and only then: the connection's later statements
+    // (a window's, the next report's) keep the server's own choice.
+    void aServerPlansTheReportsRunsOnlyWhileItReads()
+    {
+        if (!t->isPostgres())
+            QSKIP("SQLite plans every statement as it runs");
+        const auto planning = [this] {
+            QSqlQuery setting = t->db().exec(QStringLiteral("SELECT current_setting('plan_cache_mode')"));
+            return setting.next() ? setting.value(0).toString() : QString();
+        };
+        QCOMPARE(planning(), QStringLiteral("auto"));
+        const auto report = makeReport(QStringLiteral("timesheet"));
+        const auto run = report->startLayout();
+        QVERIFY(run->nextPage().has_value());
+        QCOMPARE(planning(), QStringLiteral("force_custom_plan"));
+        while (run->nextPage()) {
+        }
+        QVERIFY(!t->db().inTransaction());
+        QCOMPARE(planning(), QStringLiteral("auto"));
+    }
+
     // A page at a time, the count shown as growing until the last one.
     void previewShowsTheWholeLayoutsPages_data() { reports_data(); }
     void previewShowsTheWholeLayoutsPages()

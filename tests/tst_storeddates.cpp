@@ -19,6 +19,13 @@ private Q_SLOTS:
         QTest::newRow("date and time") << "2026-12-01 09:30:15" << QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15));
         QTest::newRow("ISO T") << "2026-12-01T23:59:59" << QDateTime(QDate(2026, 12, 1), QTime(23, 59, 59));
         QTest::newRow("milliseconds") << "2026-12-01 09:30:15.250" << QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15, 250));
+        // PostgreSQL's own text of a timestamp: the fraction without its trailing zeros.
+        QTest::newRow("tenths") << "2026-12-01 09:30:15.5" << QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15, 500));
+        QTest::newRow("hundredths") << "2026-12-01 09:30:15.25" << QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15, 250));
+        QTest::newRow("microseconds") << "2026-12-01 09:30:15.123456" << QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15, 123));
+        QTest::newRow("a fraction at midnight") << "2026-12-01 00:00:00.000001" << QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+        QTest::newRow("a point without digits") << "2026-12-01 09:30:15." << QDateTime();
+        QTest::newRow("letters in the fraction") << "2026-12-01 09:30:15.12x4" << QDateTime();
         QTest::newRow("zero date") << "1899-12-30" << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
         QTest::newRow("leap day") << "2028-02-29" << QDateTime(QDate(2028, 2, 29), QTime(0, 0));
         QTest::newRow("no such day") << "2026-02-29" << QDateTime();

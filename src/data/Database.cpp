@@ -238,6 +238,17 @@ bool Database::readersHoldOffWriters() const
     return !mode.next() || mode.value(0).toString().compare(u"wal", Qt::CaseInsensitive) != 0;
 }
 
+int Database::serverVersion() const
+{
+    if (m_dialect.isSqlite())
+        return 0;
+    if (!m_serverVersion) {
+        QSqlQuery version = exec(QStringLiteral("SELECT current_setting('server_version_num')"));
+        m_serverVersion = version.next() ? version.value(0).toInt() : 0;
+    }
+    return *m_serverVersion;
+}
+
 bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const
 {
     query = QSqlQuery(connection());
@@ -268,6 +279,8 @@ void Database::ensureConnected() const
         throw DatabaseError(QStringLiteral("Немає з'єднання з сервером бази даних. Перевірте сервер і повторіть дію."),
                             db.lastError().databaseText().trimmed(), DatabaseError::Kind::Connection);
     m_lost = false;
+    // The server may have been upgraded while the link was down.
+    m_serverVersion.reset();
     noteStatementDone();
     configure();
 }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QUrl;
 
@@ -82,6 +83,9 @@ public:
     // waiting: SQLite in the rollback journal, whose readers' lock a commit
     // must wait for. Such a reader reads a long report in short transactions.
     bool readersHoldOffWriters() const;
+    // The server's version as a number (150004 for 15.4), asked once per
+    // connection; 0 for a SQLite file.
+    int serverVersion() const;
 
     // Runs one statement with positional values; throws a translated DatabaseError.
     // A server connection found lost is reported, and the next statement opens it
@@ -153,6 +157,7 @@ private:
     QLocale m_locale;
 
     mutable bool m_lost = false;
+    mutable std::optional<int> m_serverVersion;
     mutable QElapsedTimer m_sinceLastStatement;
     std::chrono::milliseconds m_idleBeforeWriteCheck = idleBeforeWriteCheck;
     bool m_inTransaction = false;

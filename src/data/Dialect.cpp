@@ -30,6 +30,13 @@ QString Dialect::selectColumn(const QString &column, FieldType type) const
     return column;
 }
 
+QString Dialect::readColumn(const QString &column, FieldType type) const
+{
+    if (isSqlite() || type != FieldType::DateTime)
+        return column;
+    return QStringLiteral("CAST(%1 AS text) AS %2").arg(column, column.section(u'.', -1));
+}
+
 QString Dialect::dayOf(const QString &column) const
 {
     // SQLite holds the ISO text: its first ten characters are the day.

@@ -30,6 +30,12 @@ public:
     // How a column is selected so that its value reads the same on both engines
     // (PostgreSQL timestamps come back as text "YYYY-MM-DD HH:MM:SS").
     QString selectColumn(const QString &column, FieldType type) const;
+    // The same for a column a report only reads, never compares back: the
+    // timestamp's own text on PostgreSQL ("YYYY-MM-DD HH:MM:SS", a fraction of
+    // a second after a point), which costs the server nothing more than the
+    // timestamp, and which the field reads as it reads SQLite's, with no local
+    // time made of each value. Named after the column, without its table.
+    QString readColumn(const QString &column, FieldType type) const;
     // The day of a stored date-time, whatever its time of day, as an expression
     // that compares and counts alike for every time on that day.
     QString dayOf(const QString &column) const;

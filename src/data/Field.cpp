@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "dates/DateFormat.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zevra::data {
@@ -41,18 +42,34 @@ int digitsAt(const QString &text, int from, int count)
     return value;
 }
 
-// A stored date: "YYYY-MM-DD", or with " HH:MM:SS" (or "T"). Read by hand and
-// held as a QDate when it has no time of day: a local QDateTime asks the
-// system for its time zone on every construction, which a screenful of rows
-// (ten thousand employees) would feel.
+// The milliseconds of a fraction of a second written after the point at
+// `from` (PostgreSQL's text of a timestamp: one to six digits), -1 if it is none.
+int millisecondsAt(const QString &text, int from)
+{
+    const int digits = int(text.size()) - from - 1;
+    if (from >= text.size() || text.at(from) != u'.' || digits < 1 || digits > 9)
+        return -1;
+    const int first = digitsAt(text, from + 1, std::min(digits, 3));
+    if (first < 0 || (digits > 3 && digitsAt(text, from + 4, digits - 3) < 0))
+        return -1;
+    return digits == 1 ? first * 100 : digits == 2 ? first * 10 : first;
+}
+
+// A stored date: "YYYY-MM-DD", or with " HH:MM:SS" (or "T"), perhaps with a
+// fraction of a second. Read by hand and held as a QDate when it has no time
+// of day: a local QDateTime asks the system for its time zone on every
+// construction, which a screenful of rows (ten thousand employees) would feel.
 QVariant parseStoredValue(const QString &text)
 {
-    if ((text.size() == 10 || text.size() == 19) && text.at(4) == u'-' && text.at(7) == u'-') {
+    const bool fraction = text.size() > 20 && text.size() <= 29 && text.at(19) == u'.';
+    if ((text.size() == 10 || text.size() == 19 || fraction) && text.at(4) == u'-' && text.at(7) == u'-') {
         const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
         if (date.isValid() && text.size() == 10)
             return date;
-        if (date.isValid() && (text.at(10) == u' ' || text.at(10) == u'T') && text.at(13) == u':' && text.at(16) == u':') {
-            const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+        const int milliseconds = fraction ? millisecondsAt(text, 19) : 0;
+        if (date.isValid() && milliseconds >= 0 && (text.at(10) == u' ' || text.at(10) == u'T') && text.at(13) == u':'
+            && text.at(16) == u':') {
+            const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2), milliseconds);
             if (time == QTime(0, 0))
                 return date;
             if (time.isValid())
@@ -119,9 +136,29 @@ QString Field::asString() const
     const QVariant v = value();
     if (v.isNull())
         return {};
+    // A day without a time of day, as read (see parseStoredValue), is written
+    // as it is: made a local date-time first, it would ask the system for its
+    // time zone on every row of a report.
+    if (m_type == FieldType::DateTime && v.typeId() == QMetaType::QDate)
+        return dayText(v.toDate());
     if (m_type == FieldType::DateTime)
         return dates::dateTimeText(v.toDateTime());
     return v.toString();
+}
+
+QString Field::dayText(const QDate &day) const
+{
+    // Ten years of days at most are kept: a field that has seen more begins again.
+    constexpr qsizetype mostKept = 4000;
+    const QLocale &locale = dates::appLocale();
+    if (m_dayTextsLocale != locale || m_dayTexts.size() >= mostKept) {
+        m_dayTexts.clear();
+        m_dayTextsLocale = locale;
+    }
+    auto text = m_dayTexts.constFind(day.toJulianDay());
+    if (text == m_dayTexts.constEnd())
+        text = m_dayTexts.insert(day.toJulianDay(), dates::shortDate(day, locale));
+    return *text;
 }
 
 qint64 Field::asInteger() const

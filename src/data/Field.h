@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,9 @@ public:
     static QDateTime zeroDate();
 
 private:
+    // The short text of a day, made once per day and locale.
+    QString dayText(const QDate &day) const;
+
     Dataset *m_owner;
     int m_index;
     QString m_name;
@@ -86,6 +90,10 @@ private:
     qint64 m_min;
     qint64 m_max;
     Lookup m_lookup;
+    // A report writes the same few hundred days on row after row; the
+    // locale's formatting of each is most of reading the row.
+    mutable QHash<qint64, QString> m_dayTexts;
+    mutable QLocale m_dayTextsLocale;
 };
 
 } // namespace zevra::data

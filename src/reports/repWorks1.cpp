@@ -16,16 +16,24 @@ namespace {
 const FontSpec arial{QStringLiteral("Arial"), 10, false};
 const FontSpec arialBold{QStringLiteral("Arial"), 10, true};
 
-QStringList allWorksSql()
+// The dates as each engine's own text, read without a local time made of each (Dialect::readColumn).
+QString worksColumns(const zevra::data::Dialect &dialect)
 {
-    return {QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end"),
-            QStringLiteral("FROM works")};
+    using zevra::data::FieldType;
+    return QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, %1, %2")
+        .arg(dialect.readColumn(QStringLiteral("works.data_begin"), FieldType::DateTime),
+             dialect.readColumn(QStringLiteral("works.data_end"), FieldType::DateTime));
 }
 
-QStringList oneWorkerSql()
+QStringList allWorksSql(const zevra::data::Dialect &dialect)
+{
+    return {worksColumns(dialect), QStringLiteral("FROM works")};
+}
+
+QStringList oneWorkerSql(const zevra::data::Dialect &dialect)
 {
     // The personnel number travels as a bound parameter, never as SQL text.
-    return {QStringLiteral("SELECT works.tab_N, works.name_rab, works.f_rab, works.o_rab, works.data_begin, works.data_end FROM works WHERE works.tab_N = :tab_N")};
+    return {worksColumns(dialect) + QStringLiteral(" FROM works WHERE works.tab_N = :tab_N")};
 }
 
 } // namespace
@@ -43,7 +51,7 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
 
     qWorks = new zevra::data::QueryObject(&db, this);
     qWorks->setObjectName(QStringLiteral("qWorks"));
-    qWorks->setSql(allWorksSql());
+    qWorks->setSql(allWorksSql(db.dialect()));
     // Employees by personnel number, each one's absences by date, on either engine.
     qWorks->setOrderBy(QStringLiteral("works.tab_N"));
     const SchemaTable &works = Schema::table(u"works");
@@ -55,7 +63,8 @@ TqrWorks1::TqrWorks1(zevra::data::Database &db, QObject *owner) : BandReport(own
 
     qReasom = new zevra::data::QueryObject(&db, this);
     qReasom->setObjectName(QStringLiteral("qReasom"));
-    const QStringList absences{QStringLiteral("SELECT tabel_tab_N , tabel_data, reason.name_nevih, tabel_hour"),
+    const QStringList absences{QStringLiteral("SELECT tabel_tab_N , %1, reason.name_nevih, tabel_hour")
+                                   .arg(db.dialect().readColumn(QStringLiteral("tabel_data"), zevra::data::FieldType::DateTime)),
                                QStringLiteral("FROM reason INNER JOIN tabel ON reason.id_nevih = tabel.tabel_id_nevih")};
     const QString inPeriod = zevra::data::DayPeriod::namedCondition();
     qReasom->setSql(absences + QStringList{QStringLiteral("WHERE tabel_tab_N = :tab_N AND ") + inPeriod});
@@ -120,7 +129,8 @@ void TqrWorks1::openFor(const QDateTime &begin, const QDateTime &end, std::optio
     zevra::data::DayPeriod{begin.date(), end.date()}.bindTo(*qReasom);
     // Each report chooses its own text: one employee's run must not narrow the
     // next run for all of them.
-    QStringList sql = employee ? oneWorkerSql() : allWorksSql();
+    const zevra::data::Dialect &dialect = qWorks->database()->dialect();
+    QStringList sql = employee ? oneWorkerSql(dialect) : allWorksSql(dialect);
     if (!scope.isEmpty())
         sql << (employee ? QString() : QStringLiteral("WHERE 1 = 1")) + scope.andOnNamed(QStringLiteral("works.tab_N"));
     qWorks->setSql(sql);
