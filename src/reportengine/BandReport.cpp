@@ -211,7 +211,7 @@ private:
             data::Dataset *set = item.dataSet;
             if (!set || !set->isActive() || set->currentRow() < 0)
                 return QStringLiteral("");
-            return fieldText(field(item));
+            return field(item).asString(); // a day's text is made once by the field
         }
         case ReportItem::Kind::Expression:
             return formatSum(item.m_value);
@@ -230,24 +230,6 @@ private:
         if (!field)
             throw Error(QStringLiteral("Поле «%1» звіту не знайдено в «%2».").arg(item.dataField, item.dataSet->objectName()));
         return *field;
-    }
-
-    // A date's text is made once per field and day: formatting it was the
-    // costliest part of a timesheet's absence band.
-    QString fieldText(const data::Field &field)
-    {
-        if (!field.isDate())
-            return field.asString();
-        const QVariant value = field.value();
-        if (value.typeId() != QMetaType::QDate)
-            return field.asString();
-        const std::pair<const data::Field *, qint64> key(&field, value.toDate().toJulianDay());
-        if (auto known = m_dayTexts.constFind(key); known != m_dayTexts.constEnd())
-            return *known;
-        QString text = field.asString();
-        if (m_dayTexts.size() < keptDayTexts)
-            m_dayTexts.insert(key, text);
-        return text;
     }
 
     // How much taller the band grows for its wrapped texts; what lies below
@@ -314,8 +296,6 @@ private:
     std::vector<ReportItem *> m_sums;
     QHash<const ReportItem *, data::Dataset *> m_sumSets;
     QHash<const ReportItem *, data::Field *> m_fields;
-    static constexpr qsizetype keptDayTexts = 20000;
-    QHash<std::pair<const data::Field *, qint64>, QString> m_dayTexts;
     std::vector<double> m_grown; // each item's growth, of the band being placed
     TextMeasure m_measure;
 };
