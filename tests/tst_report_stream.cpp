@@ -244,8 +244,8 @@ private Q_SLOTS:
             QCOMPARE(freedOn, std::this_thread::get_id());
     }
 
-    // A server plans the report's statements for each run's own period while
-    // the report reads, and only then: the connection's later statements
+    // A server plans the report's statements for each run's own period, and
+    // keeps one snapshot, while the report reads, and only then: the connection's later statements
     // (a window's, the next report's) keep the server's own choice.
     void aServerPlansTheReportsRunsOnlyWhileItReads()
     {
@@ -260,6 +260,10 @@ private Q_SLOTS:
         const auto run = report->startLayout();
         QVERIFY(run->nextPage().has_value());
         QCOMPARE(planning(), QStringLiteral("force_custom_plan"));
+        // and its pages all read one state of the data
+        QSqlQuery isolation = t->db().exec(QStringLiteral("SELECT current_setting('transaction_isolation')"));
+        QVERIFY(isolation.next());
+        QCOMPARE(isolation.value(0).toString(), QStringLiteral("repeatable read"));
         while (run->nextPage()) {
         }
         QVERIFY(!t->db().inTransaction());

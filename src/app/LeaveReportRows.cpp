@@ -23,8 +23,7 @@ struct Reading
     // A server's reading sees one snapshot from its first statement to its last.
     static LeaveRules rulesInSnapshot(data::Database &database, const data::Transaction &transaction)
     {
-        if (!transaction.isJoined() && !database.dialect().isSqlite())
-            database.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        transaction.keepOneSnapshot();
         return LeaveRules::read(database);
     }
 

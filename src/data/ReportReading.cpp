@@ -16,13 +16,14 @@ ReportReading::ReportReading(Database &database)
 {
     const bool planEachRun = !m_joined && database.serverVersion() >= plansEachRunSince;
     m_transaction.emplace(m_database);
+    if (!m_inPieces)
+        m_transaction->keepOneSnapshot();
     // A report runs its prepared statements once per block of employees with
     // the same period. After five runs the server would keep one plan for any
     // values, which cannot know how narrow the period is: for a month it reads
     // every year of the block's absences through the employee's index, three
     // times the work of the plan for the month's own dates. Planned for each
-    // run, until the transaction ends; a setting, not a query, so the
-    // transaction's isolation can still be chosen after it.
+    // run, until the transaction ends.
     if (planEachRun)
         m_database.exec(QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan"));
 }

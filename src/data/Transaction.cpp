@@ -25,6 +25,12 @@ Transaction::~Transaction()
     }
 }
 
+void Transaction::keepOneSnapshot() const
+{
+    if (!m_joined && !m_database.dialect().isSqlite())
+        m_database.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+}
+
 void Transaction::commit()
 {
     if (!m_joined)

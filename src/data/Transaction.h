@@ -30,6 +30,11 @@ public:
     // Throws a translated DatabaseError when the engine refuses; the guard then still rolls back.
     void commit();
     bool isJoined() const { return m_joined; }
+    // Every statement of a transaction of its own then sees the data as it
+    // stood at the first one. SQLite's transactions always do; a server's
+    // statements each see what was committed when they started, unless told.
+    // Called before the transaction's first query.
+    void keepOneSnapshot() const;
 
 private:
     Database &m_database;

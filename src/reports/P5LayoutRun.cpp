@@ -28,8 +28,7 @@ std::unique_ptr<data::Transaction> P5LayoutRun::oneSnapshot(data::Database &data
     if (!database.inTransaction() && database.readersHoldOffWriters())
         return nullptr;
     auto reading = std::make_unique<data::Transaction>(database);
-    if (!reading->isJoined() && !database.dialect().isSqlite())
-        database.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    reading->keepOneSnapshot();
     return reading;
 }
 

@@ -69,10 +69,6 @@ P5Reader::P5Reader(data::Database &database, int year, int month, std::optional<
     m_form.last = m_form.first.addDays(m_form.first.daysInMonth() - 1);
     m_form.compiled = QDate::currentDate();
     m_reading = std::make_unique<data::ReportReading>(database);
-    // A server's statements each see the data as it stands when they start
-    // unless the transaction keeps one snapshot: the blocks are read apart.
-    if (!m_reading->isJoined() && !database.dialect().isSqlite())
-        database.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     readHeader();
     m_reading->endPiece();
 }
