@@ -1,5 +1,5 @@
 // The reports over all employees, as the report window and `zevra report`
-// make them: the timesheet split into fetching, layout and drawing to PDF, and
+// make them: the timesheet split into fetching, layout and drawing (as printing draws), and
 // whole, and as a workbook; the analysis chart fetched and whole; the totals
 // by reason as PDF and as a workbook; timesheet form П-5 of a month as PDF and
 // as a workbook.
@@ -124,7 +124,9 @@ private:
     int m_pages = 0;
 };
 
-// Draws a finished layout into a PDF file, as writePdf does.
+// Draws a finished layout through Qt's PDF writer, the device printing
+// draws on (a saved PDF goes through the program's own writer, page by page
+// beside the layout, which the whole-PDF rows time).
 class TimesheetRender : public TimesheetReportBase
 {
 public:
@@ -374,7 +376,7 @@ void addReportOperations(const Context &)
 
         OperationInfo render;
         render.name = QStringLiteral("report_%1_render").arg(suffix);
-        render.label = what + QStringLiteral("drawing to PDF");
+        render.label = what + QStringLiteral("drawing to PDF by Qt's writer, as printing draws");
         render.order = order + 2;
         render.repetitions = 3;
         render.hasFloor = false;
