@@ -26,7 +26,9 @@ struct AuditedTable;
 // On PostgreSQL the rows go in as they are and the server's own logging
 // function logs them all at the end by one statement.
 //
-// The rows name every column of the table: the log row shows them all.
+// The rows name every column of the table: the log row shows them all. One
+// load at a time on a connection, and nothing else writes the log meanwhile:
+// the log's rows are numbered from its last row when the load begins.
 class LogChainLoad
 {
 public:
