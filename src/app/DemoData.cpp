@@ -277,12 +277,14 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         throw;
     }
     drawing.join();
-    for (const QString &definition : std::as_const(restore))
-        database.exec(definition);
-    data::AbsenceRules::create(database);
 
     writeDemoStructure(database, hired, females, today);
     writeDemoLeave(database, hired, dismissed, females, firstDay, today);
+    // Back once the log has all the demo's rows: the rows after the absences
+    // then need not keep the log's index by employee up one by one.
+    for (const QString &definition : std::as_const(restore))
+        database.exec(definition);
+    data::AbsenceRules::create(database);
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
 }
 
