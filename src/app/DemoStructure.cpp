@@ -109,17 +109,35 @@ void writeDemoLeave(data::Database &database, const QList<QDate> &hired, const Q
 {
     constexpr int additionalKind = 2;
     constexpr int childrenKind = 3;
-    const QVariant noEmployee(QMetaType(QMetaType::LongLong));
-    const QVariant noText(QMetaType(QMetaType::QString));
+    Rows openings, rights, plans;
+    // A right of an employee, a unit or a position (0 or empty: none), with its days a year where it sets them.
+    const auto addRight = [&](int kind, int employee, const char *unit, const QString &position, const QDate &from, int days) {
+        const auto addIntegerOrNull = [&](int value) {
+            if (value)
+                rights.addInteger(value);
+            else
+                rights.addNull();
+        };
+        const auto addTextOrNull = [&](const QByteArray &text) {
+            if (text.isEmpty())
+                rights.addNull();
+            else
+                rights.addText(text);
+        };
+        rights.addInteger(kind);
+        addIntegerOrNull(employee);
+        addTextOrNull(unit);
+        addTextOrNull(position.toUtf8());
+        rights.addText(isoDate(from).toUtf8());
+        rights.addNull(); // no end
+        addIntegerOrNull(days);
+    };
     // The rights from the first day of the demo's books: the years before are the opening balances'.
-    const QString always = isoDate(booksFrom);
-    const QString insertRight = QStringLiteral("INSERT INTO leave_right (lr_kind, lr_tab_N, lr_unit, lr_position, lr_from, lr_days) VALUES (?, ?, ?, ?, ?, ?)");
-    database.exec(insertRight, {additionalKind, noEmployee, QStringLiteral("МЦ"), noText, always, 7});
-    database.exec(insertRight, {additionalKind, noEmployee, QStringLiteral("СЦ"), noText, always, 4});
-    database.exec(insertRight, {additionalKind, noEmployee, noText, QStringLiteral("Головний бухгалтер"), always, 7});
+    addRight(additionalKind, 0, "МЦ", {}, booksFrom, 7);
+    addRight(additionalKind, 0, "СЦ", {}, booksFrom, 4);
+    addRight(additionalKind, 0, nullptr, QStringLiteral("Головний бухгалтер"), booksFrom, 7);
 
     QRandomGenerator random(20270104u);
-    Rows openings, rights, plans;
     const auto addPlan = [&](int number, const QDate &from, const QDate &to) {
         plans.addInteger(number);
         plans.addInteger(1);
@@ -129,16 +147,8 @@ void writeDemoLeave(data::Database &database, const QList<QDate> &hired, const Q
     const int year = today.year();
     for (qsizetype i = 0; i < hired.size(); ++i) {
         const int number = int(i) + 1;
-        if (female.value(i) && random.bounded(6) == 0) {
-            // A right of the employee's own: no unit, position, end or days of its own.
-            rights.addInteger(childrenKind);
-            rights.addInteger(number);
-            rights.addNull();
-            rights.addNull();
-            rights.addText(isoDate(std::max(hired[i], booksFrom)).toUtf8());
-            rights.addNull();
-            rights.addNull();
-        }
+        if (female.value(i) && random.bounded(6) == 0)
+            addRight(childrenKind, number, nullptr, {}, std::max(hired[i], booksFrom), 0);
         if (hired[i] < booksFrom) {
             openings.addInteger(number);
             openings.addInteger(1);
