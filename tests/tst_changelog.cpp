@@ -9,6 +9,8 @@
 #include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
 #include "data/Database.h"
+#include "data/LogChainLoad.h"
+#include "data/LogIntegrity.h"
 #include "data/QueryObject.h"
 #include "data/TableObject.h"
 #include "data/Transaction.h"
@@ -64,6 +66,55 @@ private:
         return row;
     }
     LogRow newest() { return newest(t->db()); }
+    // The log's rows after `afterId` as text, oldest first: all but their moments and links.
+    static QStringList logTexts(Database &db, qint64 afterId = 0)
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT login, table_name, operation, row_key, tab_N, before_values, after_values "
+                                             "FROM change_log WHERE change_id > ? ORDER BY change_id"),
+                              {afterId});
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < 7; ++i)
+                values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            rows << values.join(u'|');
+        }
+        return rows;
+    }
+    static qint64 lastLogId(Database &db)
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT coalesce(max(change_id), 0) FROM change_log"));
+        q.next();
+        return q.value(0).toLongLong();
+    }
+    static const QStringList &worksColumns()
+    {
+        static const QStringList columns{QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"),
+                                         QStringLiteral("o_rab"), QStringLiteral("data_begin"), QStringLiteral("data_end")};
+        return columns;
+    }
+    // Employees whose texts a log row must quote: quotes, a backslash, control characters, Cyrillic, nulls.
+    static QList<QVariantList> awkwardEmployees()
+    {
+        const QVariant none(QMetaType(QMetaType::QString));
+        return {{101, QStringLiteral("О'Брайен \"Лис\""), QStringLiteral("Back\\slash"), none, QStringLiteral("2020-01-01"), none},
+                {102, QStringLiteral("Таб\tі\nрядок"), QStringLiteral("Ім\u0001я\r"), QStringLiteral("Петрович"), QStringLiteral("2021-02-03"),
+                 QStringLiteral("2026-01-31")},
+                {103, QStringLiteral("Мельник"), QStringLiteral("Олена"), QStringLiteral("Іванівна"), none, none}};
+    }
+    static LogChainLoad::Rows loadRows(const QVariantList &row)
+    {
+        LogChainLoad::Rows rows;
+        for (const QVariant &value : row) {
+            if (value.isNull())
+                rows.addNull();
+            else if (value.typeId() == QMetaType::Int)
+                rows.addInteger(value.toInt());
+            else
+                rows.addText(value.toString().toUtf8());
+        }
+        return rows;
+    }
 private Q_SLOTS:
     void init()
     {
@@ -414,6 +465,60 @@ private Q_SLOTS:
              QStringLiteral("--database"), t->location()});
         QCOMPARE(bad.code, 1);
         QCOMPARE(bad.err.trimmed(), QStringLiteral("zevra: Дата --from пізніша за --to."));
+    }
+
+    // A bulk load's log rows read as the ones the triggers write, row for row,
+    // each chunk's rows linked while the next go in; the chain holds (SQLite),
+    // and the connection logs as before once the load is done.
+    void bulkLoadLogsAsTheTriggersDo()
+    {
+        const QString insert = QStringLiteral("INSERT INTO works (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(worksColumns().join(QStringLiteral(", ")));
+        const qint64 before = lastLogId(t->db());
+        for (const QVariantList &row : awkwardEmployees())
+            t->db().exec(insert, row);
+        const QStringList logged = logTexts(t->db(), before);
+        QCOMPARE(logged.size(), 3);
+
+        TestDatabase other;
+        other.db().setLogin(QStringLiteral("anna"));
+        const qint64 loadedAfter = lastLogId(other.db());
+        {
+            Transaction transaction(other.db());
+            LogChainLoad load(other.db(), *ChangeLog::findAudited(u"works"), worksColumns());
+            for (const QVariantList &row : awkwardEmployees())
+                load.add(loadRows(row));
+            load.finish();
+            transaction.commit();
+        }
+        QCOMPARE(logTexts(other.db(), loadedAfter), logged);
+        other.db().exec(QStringLiteral("UPDATE works SET f_rab = 'Новий' WHERE tab_N = 101"));
+        QCOMPARE(newest(other.db()).operation, QStringLiteral("update"));
+        if (!other.isPostgres())
+            QVERIFY(LogIntegrity::check(other.db()).isClean());
+    }
+
+    // A row the engine refuses stops the load: nothing of it stays, and the
+    // connection logs its next change, linked.
+    void refusedBulkLoadLeavesNothing()
+    {
+        const int logged = logRows();
+        {
+            Transaction transaction(t->db());
+            LogChainLoad load(t->db(), *ChangeLog::findAudited(u"works"), worksColumns());
+            QVariantList taken = awkwardEmployees().first();
+            taken[0] = 7; // the fixture's employee
+            load.add(loadRows(awkwardEmployees().first()));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, {
+                load.add(loadRows(taken));
+                load.finish();
+            });
+        }
+        QCOMPARE(logRows(), logged);
+        QCOMPARE(t->scalar(QStringLiteral("SELECT count(*) FROM works")).toInt(), 1);
+        t->db().exec(QStringLiteral("UPDATE works SET f_rab = 'Новий' WHERE tab_N = 7"));
+        QCOMPARE(logRows(), logged + 1);
+        if (!t->isPostgres())
+            QVERIFY(LogIntegrity::check(t->db()).isClean());
     }
 
     // A file of the first version is upgraded on open, and the connection that

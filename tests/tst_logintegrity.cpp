@@ -8,7 +8,9 @@
 #include "TestDatabase.h"
 #include "ZevraProgram.h"
 
+#include "data/ChangeLog.h"
 #include "data/ClosedMonths.h"
+#include "data/Database.h"
 #include "data/LogIntegrity.h"
 #include "data/Schema.h"
 #include "dates/DateFormat.h"
@@ -280,7 +282,9 @@ private Q_SLOTS:
         QCOMPARE(report.changedMonths.first().month, QDate(2026, 11, 1));
     }
 
-    // A demo's log, whose rows go in by the thousand in one statement, is chained too.
+    // A demo's log, whose rows go in by the thousand, is chained too, and
+    // logs each row the demo writes once (the rows the schema comes with are
+    // not logged): the demo only inserts.
     void demoVerifiesClean()
     {
         SKIP_UNLESS_SQLITE();
@@ -291,6 +295,18 @@ private Q_SLOTS:
         QVERIFY2(init.code == 0, qPrintable(init.err));
         const zevra::test::ProgramRun run = zevra::test::runZevra({QStringLiteral("log"), QStringLiteral("--verify"), QStringLiteral("--database"), file});
         QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        const auto db = zevra::data::Database::open(file);
+        for (const zevra::data::AuditedTable &audited : zevra::data::ChangeLog::auditedTables()) {
+            QSqlQuery q = db->exec(QStringLiteral("SELECT (SELECT count(*) FROM %1), "
+                                                  "(SELECT count(*) FROM change_log WHERE table_name = ? AND operation = 'insert'), "
+                                                  "(SELECT count(*) FROM change_log WHERE table_name = ? AND operation <> 'insert')")
+                                       .arg(audited.nameText()),
+                                   {audited.nameText(), audited.nameText()});
+            QVERIFY(q.next());
+            QCOMPARE(q.value(2).toInt(), 0);
+            QVERIFY2(q.value(1).toInt() == 0 || q.value(0).toInt() == q.value(1).toInt(),
+                     qPrintable(QStringLiteral("%1: %2 rows, %3 logged").arg(audited.nameText(), q.value(0).toString(), q.value(1).toString())));
+        }
     }
 
     // On a server the log is the server's to keep: the check says so and finds nothing.

@@ -2,21 +2,17 @@
 
 #include "app/DemoStructure.h"
 #include "data/AbsenceRules.h"
-#include "data/BulkInsert.h"
-
 #include "data/ChangeLog.h"
+#include "data/ChunkQueue.h"
 #include "data/Database.h"
+#include "data/LogChainLoad.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace zevra::app {
 
@@ -78,78 +74,16 @@ QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")
 class DayTexts
 {
 public:
-    const QString &of(const QDate &day)
+    const QByteArray &of(const QDate &day)
     {
         auto found = m_texts.find(day.toJulianDay());
         if (found == m_texts.end())
-            found = m_texts.insert(day.toJulianDay(), isoDate(day));
+            found = m_texts.insert(day.toJulianDay(), isoDate(day).toUtf8());
         return *found;
     }
 
 private:
-    QHash<qint64, QString> m_texts;
-};
-
-// An absence as drawn, before it is written.
-struct DrawnAbsence
-{
-    int employee;
-    QDate day;
-    int reason;
-    int hours;
-};
-using AbsenceChunk = std::vector<DrawnAbsence>;
-
-// Absences handed from the thread that draws them to the one that writes
-// them, a chunk at a time, so that drawing ten million goes on while the
-// engine takes the ones before. A few chunks wait at most.
-class AbsenceQueue
-{
-public:
-    // False once the writer has given up: the drawing stops.
-    bool put(AbsenceChunk &&chunk)
-    {
-        std::unique_lock lock(m_mutex);
-        m_space.wait(lock, [&] { return m_chunks.size() < waitingAtMost || m_abandoned; });
-        if (m_abandoned)
-            return false;
-        m_chunks.push_back(std::move(chunk));
-        m_ready.notify_one();
-        return true;
-    }
-    void close()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_closed = true;
-        m_ready.notify_one();
-    }
-    // False when every chunk has been taken.
-    bool take(AbsenceChunk &chunk)
-    {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return !m_chunks.empty() || m_closed; });
-        if (m_chunks.empty())
-            return false;
-        chunk = std::move(m_chunks.front());
-        m_chunks.pop_front();
-        m_space.notify_one();
-        return true;
-    }
-    void abandon()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_abandoned = true;
-        m_space.notify_all();
-    }
-
-private:
-    static constexpr size_t waitingAtMost = 8;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::condition_variable m_space;
-    std::deque<AbsenceChunk> m_chunks;
-    bool m_closed = false;
-    bool m_abandoned = false;
+    QHash<qint64, QByteArray> m_texts;
 };
 
 } // namespace
@@ -175,14 +109,17 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
     for (int w : std::as_const(weights))
         totalWeight += w;
 
+    // Rows go in by chunks of this many, each one's log rows linked while the next go in.
+    constexpr int chunkRows = 10000;
+
     // Employees: hired over the years before, one in eight dismissed.
     QList<QDate> hired, dismissed;
     QList<bool> females;
-    data::BulkInsert works(database, QStringLiteral("works"),
-                           {QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"), QStringLiteral("o_rab"),
-                            QStringLiteral("data_begin"), QStringLiteral("data_end")},
-                           200);
+    data::LogChainLoad works(database, *data::ChangeLog::findAudited(u"works"),
+                             {QStringLiteral("tab_N"), QStringLiteral("f_rab"), QStringLiteral("name_rab"), QStringLiteral("o_rab"),
+                              QStringLiteral("data_begin"), QStringLiteral("data_end")});
     {
+        data::LogChainLoad::Rows rows;
         for (int i = 0; i < size.employees; ++i) {
             const int number = i + 1;
             const bool female = random.bounded(2) == 0;
@@ -194,11 +131,19 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
             hired << begin;
             dismissed << end;
             females << female;
-            works.add({number, female ? femaleSurname(surname) : surname,
-                       (female ? femaleNames : maleNames)[random.bounded(12)],
-                       (female ? femalePatronymics : malePatronymics)[random.bounded(10)],
-                       isoDate(begin), end.isValid() ? QVariant(isoDate(end)) : QVariant(QMetaType(QMetaType::QString))});
+            rows.addInteger(number);
+            rows.addText((female ? femaleSurname(surname) : surname).toUtf8());
+            rows.addText((female ? femaleNames : maleNames)[random.bounded(12)].toUtf8());
+            rows.addText((female ? femalePatronymics : malePatronymics)[random.bounded(10)].toUtf8());
+            rows.addText(isoDate(begin).toUtf8());
+            if (end.isValid())
+                rows.addText(isoDate(end).toUtf8());
+            else
+                rows.addNull();
+            if (number % chunkRows == 0)
+                works.add(std::exchange(rows, {}));
         }
+        works.add(std::move(rows));
         works.finish();
     }
 
@@ -246,15 +191,14 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         for (const QString &drop : std::as_const(drops))
             database.exec(drop);
     }
-    const data::AuditedTable &audited = *data::ChangeLog::findAudited(u"tabel");
-    data::ChangeLog::pauseInsertLogging(database, audited);
-    data::BulkInsert tabel(database, QStringLiteral("tabel"),
-                           {QStringLiteral("tabel_tab_N"), QStringLiteral("tabel_data"), QStringLiteral("tabel_id_nevih"),
-                            QStringLiteral("tabel_hour")},
-                           250);
+    // The absences and their log rows go in together, the log's chain made
+    // on a thread of its own (LogChainLoad).
+    data::LogChainLoad tabel(database, *data::ChangeLog::findAudited(u"tabel"),
+                             {QStringLiteral("tabel_tab_N"), QStringLiteral("tabel_data"), QStringLiteral("tabel_id_nevih"),
+                              QStringLiteral("tabel_hour")});
     constexpr int hoursPerDay = 8;
-    constexpr size_t chunkRows = 10000;
-    AbsenceQueue queue;
+    constexpr int tabelColumns = 4;
+    data::ChunkQueue<data::LogChainLoad::Rows> queue(8);
     const auto draw = [&] {
         // A day's hours of absence, and the reasons it holds (a bit each).
         static_assert(std::size(reasons) <= 64);
@@ -265,8 +209,15 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
         };
         QHash<quint64, DayUse> absentHours;
         absentHours.reserve(wanted);
-        AbsenceChunk chunk;
-        chunk.reserve(chunkRows);
+        DayTexts dayTexts;
+        data::LogChainLoad::Rows chunk;
+        int inChunk = 0;
+        const auto startChunk = [&] {
+            chunk = {};
+            chunk.reserve(chunkRows * tabelColumns, chunkRows * 10);
+            inChunk = 0;
+        };
+        startChunk();
         for (int n = 0; n < wanted; ++n) {
             const int employee = random.bounded(size.employees);
             QDate day = firstDay.addDays(random.bounded(span));
@@ -300,39 +251,40 @@ void writeDemoData(data::Database &database, const DemoSize &size, const QDate &
             DayUse &use = absentHours[dayKey()];
             use.hours += hours;
             use.reasons |= reasonBit;
-            chunk.push_back({employee, day, r, hours});
-            if (chunk.size() == chunkRows) {
+            chunk.addInteger(employee + 1);
+            chunk.addText(dayTexts.of(day));
+            chunk.addInteger(reasonIds[r]);
+            chunk.addInteger(hours);
+            if (++inChunk == chunkRows) {
                 if (!queue.put(std::move(chunk)))
                     return;
-                chunk = {};
-                chunk.reserve(chunkRows);
+                startChunk();
             }
         }
-        if (!chunk.empty())
+        if (inChunk > 0)
             queue.put(std::move(chunk));
         queue.close();
     };
     std::thread drawing(draw);
     try {
-        DayTexts dayTexts;
-        AbsenceChunk chunk;
+        data::LogChainLoad::Rows chunk;
         while (queue.take(chunk))
-            for (const DrawnAbsence &a : chunk)
-                tabel.add({a.employee + 1, dayTexts.of(a.day), reasonIds[a.reason], a.hours});
+            tabel.add(std::move(chunk));
+        tabel.finish();
     } catch (...) {
         queue.abandon();
         drawing.join();
         throw;
     }
     drawing.join();
-    tabel.finish();
-    data::ChangeLog::logEveryRowInserted(database, audited);
-    for (const QString &definition : std::as_const(restore))
-        database.exec(definition);
-    data::AbsenceRules::create(database);
 
     writeDemoStructure(database, hired, females, today);
     writeDemoLeave(database, hired, dismissed, females, firstDay, today);
+    // Back once the log has all the demo's rows: the rows after the absences
+    // then need not keep the log's index by employee up one by one.
+    for (const QString &definition : std::as_const(restore))
+        database.exec(definition);
+    data::AbsenceRules::create(database);
     database.exec(QStringLiteral("INSERT INTO data_per (Data) VALUES (?)"), {isoDate(QDate(today.year(), today.month(), 1))});
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/ChangeLog.h"
 #include "data/Database.h"
+#include "data/LogChainLoad.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -40,6 +41,17 @@ QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")
 
 QVariant nothing() { return QVariant(QMetaType(QMetaType::Double)); }
 
+using Rows = data::LogChainLoad::Rows;
+
+// Rows of one table and their log rows, the loads one after another so that
+// the log holds each table's rows together, in the order they were made.
+void loadLogged(data::Database &database, const char16_t *table, const QStringList &columns, Rows &&rows)
+{
+    data::LogChainLoad load(database, *data::ChangeLog::findAudited(QStringView(table)), columns);
+    load.add(std::move(rows));
+    load.finish();
+}
+
 } // namespace
 
 void writeDemoStructure(data::Database &database, const QList<QDate> &hired, const QList<bool> &female, const QDate &today)
@@ -54,13 +66,11 @@ void writeDemoStructure(data::Database &database, const QList<QDate> &hired, con
     QRandomGenerator random(20270103u);
     const QList<DemoUnit> &units = demoUnits();
     const data::AuditedTable &records = *data::ChangeLog::findAudited(u"employee_record");
-    const data::AuditedTable &people = *data::ChangeLog::findAudited(u"employee_person");
     data::ChangeLog::pauseInsertLogging(database, records);
-    data::ChangeLog::pauseInsertLogging(database, people);
     BatchInsert record(database, QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit, rec_position, "
                                                 "rec_day_hours, rec_week_days, rec_share) VALUES "),
                        7, 100);
-    BatchInsert person(database, QStringLiteral("INSERT INTO employee_person (person_tab_N, person_sex) VALUES "), 2, 250);
+    Rows people;
     // Most work in the shops, the leaf units; the two heads of division have few.
     const QList<int> weights{1, 8, 7, 1, 2, 1};
     const int total = 20;
@@ -78,7 +88,8 @@ void writeDemoStructure(data::Database &database, const QList<QDate> &hired, con
         const QVariant share = kind < 2 ? QVariant(0.5) : nothing();
         const QVariant hours = kind == 2 ? QVariant(6.0) : nothing();
         record.add({number, isoDate(hired[i]), QString::fromUtf16(unit.code), position, hours, QVariant(QMetaType(QMetaType::QString)), share});
-        person.add({number, female.value(i) ? QStringLiteral("ж") : QStringLiteral("ч")});
+        people.addInteger(number);
+        people.addText(female.value(i) ? "ж" : "ч");
         // One in twenty-five moves to the other shop (or division) on the 10th of last month.
         if (random.bounded(25) == 0 && hired[i] < transferMonth) {
             const DemoUnit &to = units[u == 1 ? 2 : u == 2 ? 1 : u == 4 ? 5 : u == 5 ? 4 : u];
@@ -88,9 +99,9 @@ void writeDemoStructure(data::Database &database, const QList<QDate> &hired, con
         }
     }
     record.finish();
-    person.finish();
+    // The records' hours and shares are fractions, which the engine logs by itself.
     data::ChangeLog::logEveryRowInserted(database, records);
-    data::ChangeLog::logEveryRowInserted(database, people);
+    loadLogged(database, u"employee_person", {QStringLiteral("person_tab_N"), QStringLiteral("person_sex")}, std::move(people));
 }
 
 void writeDemoLeave(data::Database &database, const QList<QDate> &hired, const QList<QDate> &dismissed, const QList<bool> &female,
@@ -98,51 +109,73 @@ void writeDemoLeave(data::Database &database, const QList<QDate> &hired, const Q
 {
     constexpr int additionalKind = 2;
     constexpr int childrenKind = 3;
-    const QVariant noEmployee(QMetaType(QMetaType::LongLong));
-    const QVariant noText(QMetaType(QMetaType::QString));
+    Rows openings, rights, plans;
+    // A right of an employee, a unit or a position (0 or empty: none), with its days a year where it sets them.
+    const auto addRight = [&](int kind, int employee, const char *unit, const QString &position, const QDate &from, int days) {
+        const auto addIntegerOrNull = [&](int value) {
+            if (value)
+                rights.addInteger(value);
+            else
+                rights.addNull();
+        };
+        const auto addTextOrNull = [&](const QByteArray &text) {
+            if (text.isEmpty())
+                rights.addNull();
+            else
+                rights.addText(text);
+        };
+        rights.addInteger(kind);
+        addIntegerOrNull(employee);
+        addTextOrNull(unit);
+        addTextOrNull(position.toUtf8());
+        rights.addText(isoDate(from).toUtf8());
+        rights.addNull(); // no end
+        addIntegerOrNull(days);
+    };
     // The rights from the first day of the demo's books: the years before are the opening balances'.
-    const QString always = isoDate(booksFrom);
-    const QString insertRight = QStringLiteral("INSERT INTO leave_right (lr_kind, lr_tab_N, lr_unit, lr_position, lr_from, lr_days) VALUES (?, ?, ?, ?, ?, ?)");
-    database.exec(insertRight, {additionalKind, noEmployee, QStringLiteral("МЦ"), noText, always, 7});
-    database.exec(insertRight, {additionalKind, noEmployee, QStringLiteral("СЦ"), noText, always, 4});
-    database.exec(insertRight, {additionalKind, noEmployee, noText, QStringLiteral("Головний бухгалтер"), always, 7});
+    addRight(additionalKind, 0, "МЦ", {}, booksFrom, 7);
+    addRight(additionalKind, 0, "СЦ", {}, booksFrom, 4);
+    addRight(additionalKind, 0, nullptr, QStringLiteral("Головний бухгалтер"), booksFrom, 7);
 
     QRandomGenerator random(20270104u);
-    const data::AuditedTable &rights = *data::ChangeLog::findAudited(u"leave_right");
-    const data::AuditedTable &plans = *data::ChangeLog::findAudited(u"leave_plan");
-    const data::AuditedTable &openings = *data::ChangeLog::findAudited(u"leave_opening");
-    data::ChangeLog::pauseInsertLogging(database, rights);
-    data::ChangeLog::pauseInsertLogging(database, plans);
-    data::ChangeLog::pauseInsertLogging(database, openings);
-    BatchInsert opening(database, QStringLiteral("INSERT INTO leave_opening (lo_tab_N, lo_kind, lo_date, lo_left) VALUES "), 4, 250);
-    BatchInsert right(database, QStringLiteral("INSERT INTO leave_right (lr_kind, lr_tab_N, lr_from) VALUES "), 3, 250);
-    BatchInsert plan(database, QStringLiteral("INSERT INTO leave_plan (lp_tab_N, lp_kind, lp_from, lp_to) VALUES "), 4, 200);
+    const auto addPlan = [&](int number, const QDate &from, const QDate &to) {
+        plans.addInteger(number);
+        plans.addInteger(1);
+        plans.addText(isoDate(from).toUtf8());
+        plans.addText(isoDate(to).toUtf8());
+    };
     const int year = today.year();
     for (qsizetype i = 0; i < hired.size(); ++i) {
         const int number = int(i) + 1;
         if (female.value(i) && random.bounded(6) == 0)
-            right.add({childrenKind, number, isoDate(std::max(hired[i], booksFrom))});
-        if (hired[i] < booksFrom)
-            opening.add({number, 1, isoDate(booksFrom), random.bounded(25)});
+            addRight(childrenKind, number, nullptr, {}, std::max(hired[i], booksFrom), 0);
+        if (hired[i] < booksFrom) {
+            openings.addInteger(number);
+            openings.addInteger(1);
+            openings.addText(isoDate(booksFrom).toUtf8());
+            openings.addInteger(random.bounded(25));
+        }
         if (dismissed.value(i).isValid() && dismissed[i] < QDate(year, 12, 31))
             continue;
         // The basic leave's 24 days whole, or as 14 and 10 in two months apart.
         const int month = 1 + random.bounded(12);
         const QDate first(year, month, 1 + random.bounded(10));
         if (random.bounded(2) == 0) {
-            plan.add({number, 1, isoDate(first), isoDate(first.addDays(23))});
+            addPlan(number, first, first.addDays(23));
         } else {
-            plan.add({number, 1, isoDate(first), isoDate(first.addDays(13))});
+            addPlan(number, first, first.addDays(13));
             const QDate second(year, 1 + (month + 5) % 12, 1 + random.bounded(10));
-            plan.add({number, 1, isoDate(second), isoDate(second.addDays(9))});
+            addPlan(number, second, second.addDays(9));
         }
     }
-    right.finish();
-    plan.finish();
-    opening.finish();
-    data::ChangeLog::logEveryRowInserted(database, rights);
-    data::ChangeLog::logEveryRowInserted(database, plans);
-    data::ChangeLog::logEveryRowInserted(database, openings);
+    loadLogged(database, u"leave_right",
+               {QStringLiteral("lr_kind"), QStringLiteral("lr_tab_N"), QStringLiteral("lr_unit"), QStringLiteral("lr_position"),
+                QStringLiteral("lr_from"), QStringLiteral("lr_to"), QStringLiteral("lr_days")},
+               std::move(rights));
+    loadLogged(database, u"leave_plan", {QStringLiteral("lp_tab_N"), QStringLiteral("lp_kind"), QStringLiteral("lp_from"), QStringLiteral("lp_to")},
+               std::move(plans));
+    loadLogged(database, u"leave_opening", {QStringLiteral("lo_tab_N"), QStringLiteral("lo_kind"), QStringLiteral("lo_date"), QStringLiteral("lo_left")},
+               std::move(openings));
 }
 
 } // namespace zevra::app

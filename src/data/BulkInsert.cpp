@@ -31,6 +31,18 @@ void BulkInsert::add(std::initializer_list<QVariant> row)
 {
     Q_ASSERT(int(row.size()) == m_columns);
     m_values.append(row);
+    writeWhenFull();
+}
+
+void BulkInsert::add(const QVariantList &row)
+{
+    Q_ASSERT(int(row.size()) == m_columns);
+    m_values.append(row);
+    writeWhenFull();
+}
+
+void BulkInsert::writeWhenFull()
+{
     if (m_values.size() == m_columns * m_rowsPerStatement)
         write(m_rowsPerStatement);
 }

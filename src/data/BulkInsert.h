@@ -31,11 +31,13 @@ public:
 
     // One row, a value for each column: integers, texts, nulls.
     void add(std::initializer_list<QVariant> row);
+    void add(const QVariantList &row);
     // Writes the rows still gathered; the last statement may hold fewer.
     void finish();
 
 private:
     QString statement(int rows) const;
+    void writeWhenFull();
     void write(int rows);
     void writeSqlite(int rows);
 

@@ -130,6 +130,7 @@ public:
 
 private:
     friend class BulkInsert;
+    friend class LogChainLoad;
     friend class PreparedStatement;
     friend class Transaction;
 
@@ -137,6 +138,8 @@ private:
     void configure() const;
     void setJournalMode() const;
     void observeStatement(const QString &sql, const QVariantList &values = {}) const;
+    // Whether anyone sees the statements: a bulk load then gives them its values too.
+    bool isObserved() const { return bool(m_observer); }
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
     // One statement under the rules of exec(): `attempt` runs it on the
     // connection as it is now, and on failure returns false with the error.

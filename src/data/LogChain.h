@@ -33,7 +33,8 @@ public:
     static void prepareConnection(const Database &db);
     // The upgrade step: the columns, and the rows already there linked in order.
     static void addTo(Database &db);
-    // A load of many rows in one statement (the demo's log): the trigger's
+    // A load of many rows in one statement (ChangeLog::logEveryRowInserted;
+    // the demo's largest tables go through LogChainLoad instead): the trigger's
     // lookup of the row before and its second write of each row cost more
     // than the load itself, so the trigger waits while the rows go in
     // (`pause`), and `linkAfter` then links every row after `lastId` in one

@@ -26,6 +26,14 @@ public:
     // The same as its 32 bytes.
     QByteArray bytes();
 
+    // The same values written one after another into a stream hashed at once
+    // (a log's rows by the million): the same hash, without the state's cost
+    // at each value.
+    static void appendNull(QByteArray &stream);
+    static void appendText(QByteArray &stream, QByteArrayView utf8);
+    // The stream's hash as 64 lowercase hexadecimal digits.
+    static void hashStream(QByteArrayView stream, char (&hex)[64]);
+
 private:
     // libsodium's state, held here: a digest hashes each of a month's rows.
     alignas(64) unsigned char m_state[384];
