@@ -28,7 +28,8 @@ void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QP
         m_size = size;
         m_usedFonts.insert(m_face);
         m_out += m_fonts.resourceName(m_face) + ' ';
-        pdf::appendNumber(m_out, size);
+        // In the text space's hundredths (see line()), the size as it was written to two decimals.
+        pdf::appendNumber(m_out, double(std::llround(size * 100)));
         m_out += "Tf\n";
     }
     // A line is the glyphs on one baseline.
@@ -42,11 +43,23 @@ void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QP
 
 void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizetype count, const QPointF &origin)
 {
-    // The text space turned upright again in the page's downward space.
-    m_out += "1 0 0 -1 ";
-    pdf::appendNumber(m_out, origin.x() + positions[0].x());
-    pdf::appendNumber(m_out, origin.y() + positions[0].y());
-    m_out += "Tm[<";
+    // Each line's start in whole hundredths of the user space: the text space counts in them, so
+    // that a move from the line before is a whole number a reader adds exactly (a text in the same
+    // column of every row then stands at the very same place), and a table's rows and columns
+    // repeat their moves, which deflate packs.
+    const long long x = std::llround((origin.x() + positions[0].x()) * 100);
+    const long long y = std::llround((origin.y() + positions[0].y()) * 100);
+    if (!m_placed)
+        // The text space turned upright again in the page's downward space.
+        m_out += "0.01 0 0 -0.01 0 0 Tm ";
+    pdf::appendNumber(m_out, double(x - m_lineX));
+    pdf::appendNumber(m_out, double(m_lineY - y));
+    m_out += "Td";
+    m_placed = true;
+    m_lineX = x;
+    m_lineY = y;
+    const qsizetype open = m_out.size();
+    m_out += "[<";
     double pen = positions[0].x();
     bool moved = false;
     for (qsizetype i = 0; i < count; ++i) {
@@ -68,8 +81,7 @@ void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizet
     m_out += ">]TJ\n";
     if (!moved) {
         // One string and no movement: the shorter form.
-        const qsizetype at = m_out.lastIndexOf("Tm[<");
-        m_out.remove(at + 2, 1);
+        m_out.remove(open, 1);
         m_out.chop(5);
         m_out += ">Tj\n";
     }

@@ -11,7 +11,7 @@ class PdfFonts;
 
 // Glyphs already shaped and placed, written into a text object of a content
 // stream whose user space has its y axis downwards (as the page's device):
-// each line of glyphs is one string, its glyphs where they were placed by
+// each line of glyphs is one string, placed by its move from the line before, its glyphs where they were placed by
 // moving the pen between them only where their advances would not take it.
 class PdfTextWriter
 {
@@ -34,6 +34,10 @@ private:
     int m_lastFace = -1;
     int m_face = -1;
     double m_size = 0;
+    // Where the last line began, in hundredths of the user space: the next moves from it.
+    bool m_placed = false;
+    long long m_lineX = 0;
+    long long m_lineY = 0;
 };
 
 } // namespace zevra::reports
