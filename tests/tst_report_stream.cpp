@@ -22,6 +22,7 @@
 #include "reportwindows/ReportPreview.h"
 
 #include <QLabel>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -226,6 +227,13 @@ private Q_SLOTS:
         const QStringList expected = pdfPages(wholeFile);
         QCOMPARE(expected.size(), whole.pageCount());
         QCOMPARE(pdfPages(streamed), expected);
+        // Tagged and archival, the file grows no further past what Qt's untagged writer makes of the same
+        // pages than it is now: the chart within it, the tables' structure tree (an element for each
+        // cell) still above it.
+        const QHash<QString, double> mostAgainstQt = {
+            {QStringLiteral("timesheet"), 1.3}, {QStringLiteral("chart"), 1.0}, {QStringLiteral("totals"), 1.45}, {QStringLiteral("p5"), 1.85}};
+        const qint64 ours = QFileInfo(streamed).size(), qts = QFileInfo(wholeFile).size();
+        QVERIFY2(ours <= qts * mostAgainstQt.value(kind), qPrintable(QStringLiteral("%1 bytes against Qt's %2").arg(ours).arg(qts)));
         // Told of every page laid out, then of every page drawn.
         QCOMPARE(steps.size(), 2 * pages);
         QCOMPARE(steps.first(), std::pair(1, 0));

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace zevra::reports {
@@ -49,11 +50,14 @@ QByteArray PdfDocument::pageLines(const LayoutPage &page) const
         if (item.kind != PlacedItem::Kind::Line)
             return;
         QByteArray &out = byWidth[std::max(item.penWidth * dotsPerMm, 1.0)];
-        pdf::appendNumber(out, item.line.x1() * dotsPerMm);
-        pdf::appendNumber(out, item.line.y1() * dotsPerMm);
+        // To the whole dot (a 600th of an inch): the hundredths are more than paper shows, and deflate
+        // packs the repeated rows of a table's rules far tighter without them.
+        auto dot = [&](double mm) { pdf::appendNumber(out, std::round(mm * dotsPerMm)); };
+        dot(item.line.x1());
+        dot(item.line.y1());
         out += "m ";
-        pdf::appendNumber(out, item.line.x2() * dotsPerMm);
-        pdf::appendNumber(out, item.line.y2() * dotsPerMm);
+        dot(item.line.x2());
+        dot(item.line.y2());
         out += "l\n";
     };
     forEachItem(page, take);
