@@ -91,8 +91,7 @@ void PdfDocument::pageBoxes(const LayoutPage &page, QByteArray &content, QByteAr
 void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArray &content, std::set<int> &fonts)
 {
     PdfTextWriter writer(content, m_fonts, fonts);
-    auto write = [&](const PlacedItem &item, const QByteArray &tag) {
-        content += tag;
+    auto write = [&](const PlacedItem &item) {
         TextShapes::forEachLine(item, dotsPerMm, dotsPerMm, [&](const QRectF &box, const QString &text) {
             const TextShapes::Shaped &shaped = shapes.shaped(item.font, text);
             const QPointF origin(TextShapes::lineStart(shaped, box, item.alignment), box.top());
@@ -103,14 +102,13 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
                               origin);
             }
         });
-        content += "EMC\n";
     };
     // Marked in reading order; written face by face, each face's texts in that order, as Qt's writer
     // draws a page gathered (DrawingBatch), so that a reader's guess at the columns comes out the same.
     struct Marked
     {
         const PlacedItem *item;
-        QByteArray tag;
+        QByteArray tag; // empty: inside the marked content of the text before it
     };
     std::vector<std::pair<FontSpec, std::vector<Marked>>> byFace;
     auto keep = [&](const PlacedItem &item, QByteArray tag) {
@@ -122,10 +120,18 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
     for (qsizetype b = 0; b < page.bands.size(); ++b) {
         const PlacedBand &band = page.bands[b];
         m_structure.beginBand(band, b + 1 < page.bands.size() ? &page.bands[b + 1] : nullptr);
+        const PlacedItem *before = nullptr;
         for (const PlacedItem &item : band.items) {
             if (item.kind != PlacedItem::Kind::Text || item.text.isEmpty())
                 continue;
-            const PdfStructure::Mark mark = m_structure.text(item);
+            // In the same face straight after the text before it, it is written next to it.
+            const bool follows = before && before->font == item.font;
+            before = &item;
+            const PdfStructure::Mark mark = m_structure.text(item, follows);
+            if (mark.inside) {
+                keep(item, {});
+                continue;
+            }
             QByteArray tag("/");
             tag += mark.role;
             tag += "<</MCID ";
@@ -140,8 +146,12 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
             keep(item, "/Artifact<</Type/Pagination>>BDC\n");
     content += "BT\n";
     for (const auto &[font, items] : byFace)
-        for (const Marked &marked : items)
-            write(*marked.item, marked.tag);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            content += items[i].tag;
+            write(*items[i].item);
+            if (i + 1 == items.size() || !items[i + 1].tag.isEmpty())
+                content += "EMC\n";
+        }
     content += "ET\n";
 }
 

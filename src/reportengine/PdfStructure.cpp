@@ -15,6 +15,7 @@ void PdfStructure::beginPage(int pageObject, int stream)
     m_marks.clear();
     m_table = -1;
     m_row = -1;
+    m_cell = -1;
 }
 
 PdfStructure::Element &PdfStructure::add(const char *role, int parent)
@@ -45,6 +46,7 @@ void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
         m_table = -1;
     m_bandKind = band.kind;
     m_row = -1;
+    m_cell = -1;
     m_caption = -1;
     // A band the table's header follows names that table: its texts are one heading.
     m_captionBand = band.kind != BandKind::Title && band.kind != BandKind::GroupHeader && next && next->kind == BandKind::GroupHeader;
@@ -61,8 +63,17 @@ void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
     }
 }
 
-PdfStructure::Mark PdfStructure::text(const PlacedItem &item)
+PdfStructure::Mark PdfStructure::text(const PlacedItem &item, bool follows)
 {
+    if (item.sameCell && m_cell >= 0) {
+        Element &cell = m_elements[std::size_t(m_cell)];
+        if (follows)
+            return {cell.role, -1, true};
+        const int id = int(m_marks.size());
+        cell.moreMarkIds.push_back(id);
+        m_marks.push_back(cell.number);
+        return {cell.role, id};
+    }
     if (m_bandKind == BandKind::Title) {
         const bool heading = !m_headingTaken && item.font.pointSize == m_headingSize;
         m_headingTaken = m_headingTaken || heading;
@@ -89,7 +100,9 @@ PdfStructure::Mark PdfStructure::text(const PlacedItem &item)
         m_elements[std::size_t(m_table)].kids.push_back(number);
         m_row = int(m_elements.size() - 1);
     }
-    return mark(m_bandKind == BandKind::GroupHeader ? "TH" : "TD", m_row);
+    const Mark cell = mark(m_bandKind == BandKind::GroupHeader ? "TH" : "TD", m_row);
+    m_cell = int(m_elements.size() - 1);
+    return cell;
 }
 
 PdfStructure::Mark PdfStructure::figure(const QString &alternative) { return mark("Figure", -1, alternative); }

@@ -17,7 +17,7 @@ class PdfFile;
 // above his absences) one heading of the table that header begins; a box is
 // a figure with its alternative text.
 // Each text marked on a page is a marked-content sequence numbered on that
-// page, its element written when the page ends.
+// page (or goes on in its cell's), its element written when the page ends.
 class PdfStructure
 {
 public:
@@ -29,12 +29,15 @@ public:
     // Before a band's texts; the band after it on the page, if any.
     void beginBand(const PlacedBand &band, const PlacedBand *next);
     // A text of the current band: its role ("TH", "TD", "H1", "P") and the number of its marked content.
+    // A text that goes on with the cell before it is of that cell's element: inside the cell's
+    // own marked content when written straight after it (`follows`; then no number of its own).
     struct Mark
     {
         const char *role = "";
         int id = -1;
+        bool inside = false;
     };
-    Mark text(const PlacedItem &item);
+    Mark text(const PlacedItem &item, bool follows = false);
     Mark figure(const QString &alternative);
     // Writes the page's elements; returns its key in the parent tree.
     int endPage();
@@ -72,6 +75,7 @@ private:
     BandKind m_bandKind = BandKind::Detail;
     bool m_captionBand = false;
     int m_caption = -1; // index in m_elements
+    int m_cell = -1;    // the band's last cell, index in m_elements
     double m_headingSize = 0;
     bool m_headingTaken = false;
 };

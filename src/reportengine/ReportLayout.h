@@ -38,6 +38,7 @@ struct PlacedItem
     bool fit = false;
     QStringList lines;           // Text wrapped in its box, one entry a line; empty: one line
     double linePitch = 0;        // Text, mm from one line to the next
+    bool sameCell = false;       // Text: goes on with the cell of the text before it (a day's code, then its hours)
     QLineF line;                 // Line
     double penWidth = 0.26;      // Line, mm
     std::shared_ptr<const BoxPainter> painter; // Box

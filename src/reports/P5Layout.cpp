@@ -89,6 +89,13 @@ PlacedItem text(const QString &name, const QString &value, const QRectF &rect, c
     return fittedText(name, value, rect, font, alignment);
 }
 
+// A text under the one before it in the same cell of the form.
+PlacedItem sameCell(PlacedItem item)
+{
+    item.sameCell = true;
+    return item;
+}
+
 PlacedItem line(double x1, double y1, double x2, double y2, double width = 0.2)
 {
     static const QString name = QStringLiteral("rule");
@@ -434,7 +441,7 @@ private:
             const QString hours = day.hoursText();
             const FontSpec font = dayFont(codes, hours);
             band.items << text(codeNames()[d], codes, cell(c.day(column), dayWidth, y), font, Qt::AlignHCenter)
-                       << text(hoursNames()[d], hours, cell(c.day(column), dayWidth, y + subline), font, Qt::AlignHCenter);
+                       << sameCell(text(hoursNames()[d], hours, cell(c.day(column), dayWidth, y + subline), font, Qt::AlignHCenter));
         }
         static const QString workedDays = QStringLiteral("workedDays"), workedHours = QStringLiteral("workedHours");
         const double daysY = top + subline / 2;
