@@ -8,8 +8,10 @@
 namespace zevra::reports {
 
 namespace {
-// A pen movement below this (thousandths of the size) is not written: far under a printer's dot.
-constexpr double leastMove = 0.5;
+// A pen movement below this (thousandths of the size) is not written, the pen keeping count of what
+// it left out: at most a sixth of a dot at ten points, far under a printer's; 2 rather than 0.5 took 2 %
+// off the month's timesheet, the texts reading back the same.
+constexpr double leastMove = 2.0;
 } // namespace
 
 void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QPointF *positions, qsizetype count, const QString &text,
