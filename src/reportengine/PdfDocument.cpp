@@ -229,8 +229,8 @@ void PdfDocument::addPage(const LayoutPage &page, TextShapes &shapes)
     PdfFile::appendRef(dict, contents);
     dict += "/Resources";
     dict += resources(drawn, "/XObject<</Fin " + PdfFile::ref(finish) + ">>");
-    dict += "/StructParents ";
-    dict += QByteArray::number(key);
+    if (key >= 0)
+        dict += "/StructParents " + QByteArray::number(key);
     dict += "/Tabs/S>>";
 }
 
@@ -246,7 +246,9 @@ void PdfDocument::finishPages(const LayoutRun &run, TextShapes &shapes)
         QByteArray entries("/Type/XObject/Subtype/Form/BBox[0 0 ");
         pdf::appendNumber(entries, m_paper.width() * dotsPerMm);
         pdf::appendNumber(entries, m_paper.height() * dotsPerMm);
-        entries += "]/Resources" + resources(drawn) + "/StructParents " + QByteArray::number(key);
+        entries += "]/Resources" + resources(drawn);
+        if (key >= 0)
+            entries += "/StructParents " + QByteArray::number(key);
         m_file.putStream(m_finishes[std::size_t(i)], entries, drawn.content);
     }
 }

@@ -174,6 +174,9 @@ int PdfStructure::endPage()
         }
         body += ">>";
     }
+    // What marks nothing (a page's number, an artifact) needs no entry.
+    if (m_marks.empty())
+        return -1;
     const int array = m_file.reserve();
     appendRefArray(m_file.objectBody(array), m_marks);
     const int key = m_pages++;

@@ -39,7 +39,7 @@ public:
     };
     Mark text(const PlacedItem &item, bool follows = false);
     Mark figure(const QString &alternative);
-    // Writes the page's elements; returns its key in the parent tree.
+    // Writes the page's elements; returns its key in the parent tree, -1 if it marks no content.
     int endPage();
     void finish();
 
