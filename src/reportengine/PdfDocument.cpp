@@ -132,6 +132,10 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
                 keep(item, {});
                 continue;
             }
+            if (mark.artifact) {
+                keep(item, "/Artifact<</Type/Pagination/Subtype/Header>>BDC\n");
+                continue;
+            }
             QByteArray tag("/");
             tag += mark.role;
             tag += "<</MCID ";

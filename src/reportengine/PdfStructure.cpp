@@ -16,7 +16,29 @@ void PdfStructure::beginPage(int pageObject, int stream)
     m_table = -1;
     m_row = -1;
     m_cell = -1;
+    m_pageBegun = false;
+    // The table the last page ended in goes on here, unless what begins the page says otherwise.
+    if (m_carried && !stream) {
+        m_elements.push_back(std::move(*m_carried));
+        m_table = 0;
+    } else if (m_carried) {
+        writeElement(*m_carried, m_document);
+    }
+    m_carried.reset();
 }
+
+namespace {
+
+QStringList textsOf(const PlacedBand &band)
+{
+    QStringList texts;
+    for (const PlacedItem &item : band.items)
+        if (item.kind == PlacedItem::Kind::Text && !item.text.isEmpty())
+            texts << item.text;
+    return texts;
+}
+
+} // namespace
 
 PdfStructure::Element &PdfStructure::add(const char *role, int parent)
 {
@@ -24,6 +46,9 @@ PdfStructure::Element &PdfStructure::add(const char *role, int parent)
     e.role = role;
     e.number = m_file.reserve();
     e.parent = parent;
+    // In reading order, though a table is written only once it ends.
+    if (parent < 0)
+        m_documentKids.push_back(e.number);
     m_elements.push_back(std::move(e));
     return m_elements.back();
 }
@@ -41,13 +66,32 @@ PdfStructure::Mark PdfStructure::mark(const char *role, int parent, const QStrin
 
 void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
 {
-    // A group header after other bands starts a table of its own.
-    if (band.kind == BandKind::GroupHeader && m_bandKind != BandKind::GroupHeader)
-        m_table = -1;
-    m_bandKind = band.kind;
     m_row = -1;
     m_cell = -1;
     m_caption = -1;
+    // A page's title or its table's header row printed again on the next page is that page's
+    // header, no new content: the table goes on across the page.
+    const bool pageTop = !m_pageBegun;
+    m_pageBegun = m_pageBegun || band.kind != BandKind::Title;
+    m_repeated = false;
+    if (band.kind == BandKind::Title || (pageTop && band.kind == BandKind::GroupHeader)) {
+        const QStringList texts = textsOf(band);
+        QStringList &before = band.kind == BandKind::Title ? m_titleTexts : m_headerTexts;
+        m_repeated = !texts.isEmpty() && texts == before && (band.kind == BandKind::Title || m_table >= 0);
+        if (m_repeated)
+            return;
+    }
+    if (pageTop && m_table >= 0 && band.kind != BandKind::Detail && band.kind != BandKind::SubDetail &&
+        band.kind != BandKind::GroupFooter)
+        m_table = -1;
+    // A group header after other bands starts a table of its own.
+    if (band.kind == BandKind::GroupHeader && m_bandKind != BandKind::GroupHeader)
+        m_table = -1;
+    if (band.kind == BandKind::GroupHeader && m_table < 0)
+        m_headerTexts = textsOf(band);
+    if (band.kind == BandKind::Title)
+        m_titleTexts = textsOf(band);
+    m_bandKind = band.kind;
     // A band the table's header follows names that table: its texts are one heading.
     m_captionBand = band.kind != BandKind::Title && band.kind != BandKind::GroupHeader && next && next->kind == BandKind::GroupHeader;
     if (m_captionBand)
@@ -65,6 +109,8 @@ void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
 
 PdfStructure::Mark PdfStructure::text(const PlacedItem &item, bool follows)
 {
+    if (m_repeated)
+        return {"Artifact", -1, false, true};
     if (item.sameCell && m_cell >= 0) {
         Element &cell = m_elements[std::size_t(m_cell)];
         if (follows)
@@ -129,12 +175,9 @@ void appendRefArray(QByteArray &out, const std::vector<int> &numbers)
 
 } // namespace
 
-int PdfStructure::endPage()
+void PdfStructure::writeElement(const Element &e, int parent)
 {
-    for (const Element &e : m_elements) {
-        const int parent = e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number;
-        if (e.parent < 0)
-            m_documentKids.push_back(e.number);
+    {
         // Written before the element is begun: an object's body is appended in place until the next one.
         const int attributes = qstrcmp(e.role, "TH") == 0 ? columnHeader() : 0;
         QByteArray &body = m_file.objectBody(e.number);
@@ -174,6 +217,19 @@ int PdfStructure::endPage()
         }
         body += ">>";
     }
+}
+
+int PdfStructure::endPage()
+{
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        Element &e = m_elements[i];
+        // The table still open may go on over the next page.
+        if (int(i) == m_table && !m_stream) {
+            m_carried = std::move(e);
+            continue;
+        }
+        writeElement(e, e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number);
+    }
     // What marks nothing (a page's number, an artifact) needs no entry.
     if (m_marks.empty())
         return -1;
@@ -197,6 +253,9 @@ int PdfStructure::columnHeader()
 
 void PdfStructure::finish()
 {
+    if (m_carried)
+        writeElement(*m_carried, m_document);
+    m_carried.reset();
     QByteArray kids;
     appendRefArray(kids, m_documentKids);
     m_file.putObject(m_document, "<</S/Document/P " + PdfFile::ref(m_root) + "/K" + kids + ">>");

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace zevra::reports {
@@ -36,6 +38,7 @@ public:
         const char *role = "";
         int id = -1;
         bool inside = false;
+        bool artifact = false; // a page's header printed again: no element
     };
     Mark text(const PlacedItem &item, bool follows = false);
     Mark figure(const QString &alternative);
@@ -55,6 +58,7 @@ private:
         QString alternative;
     };
     Element &add(const char *role, int parent);
+    void writeElement(const Element &e, int parent);
     Mark mark(const char *role, int parent, const QString &alternative = {});
     int columnHeader();
 
@@ -78,6 +82,12 @@ private:
     int m_cell = -1;    // the band's last cell, index in m_elements
     double m_headingSize = 0;
     bool m_headingTaken = false;
+    // Across pages: the table the last page ended in, the texts of the last title and table header.
+    std::optional<Element> m_carried;
+    QStringList m_titleTexts;
+    QStringList m_headerTexts;
+    bool m_pageBegun = false; // a band other than the title came on this page
+    bool m_repeated = false;  // the current band is a header printed again
 };
 
 } // namespace zevra::reports
