@@ -17,6 +17,7 @@ void PdfStructure::beginPage(int pageObject, int stream)
     m_row = -1;
     m_cell = -1;
     m_pageBegun = false;
+    m_headersOnPage = 0;
     // The table the last page ended in goes on here, unless what begins the page says otherwise.
     if (m_carried && !stream) {
         m_elements.push_back(std::move(*m_carried));
@@ -64,33 +65,45 @@ PdfStructure::Mark PdfStructure::mark(const char *role, int parent, const QStrin
     return {role, e.markId};
 }
 
+// A page's title or its table's header rows printed again on the next page are that page's
+// header, no new content: the table goes on across the page.
+bool PdfStructure::repeatsHeader(const PlacedBand &band)
+{
+    if (band.kind == BandKind::Title) {
+        QStringList texts = textsOf(band);
+        if (!texts.isEmpty() && texts == m_titleTexts)
+            return true;
+        m_titleTexts = std::move(texts);
+        return false;
+    }
+    if (band.kind != BandKind::GroupHeader || m_pageBegun || m_table < 0)
+        return false;
+    const std::size_t row = m_headersOnPage++;
+    return row < m_headerRows.size() && textsOf(band) == m_headerRows[row];
+}
+
 void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
 {
     m_row = -1;
     m_cell = -1;
     m_caption = -1;
-    // A page's title or its table's header row printed again on the next page is that page's
-    // header, no new content: the table goes on across the page.
-    const bool pageTop = !m_pageBegun;
-    m_pageBegun = m_pageBegun || band.kind != BandKind::Title;
-    m_repeated = false;
-    if (band.kind == BandKind::Title || (pageTop && band.kind == BandKind::GroupHeader)) {
-        const QStringList texts = textsOf(band);
-        QStringList &before = band.kind == BandKind::Title ? m_titleTexts : m_headerTexts;
-        m_repeated = !texts.isEmpty() && texts == before && (band.kind == BandKind::Title || m_table >= 0);
-        if (m_repeated)
-            return;
+    m_repeated = repeatsHeader(band);
+    if (m_repeated)
+        return;
+    if (!m_pageBegun && band.kind != BandKind::Title) {
+        m_pageBegun = true;
+        // Only rows go on with the table the last page ended in.
+        if (band.kind != BandKind::Detail && band.kind != BandKind::SubDetail && band.kind != BandKind::GroupFooter)
+            m_table = -1;
     }
-    if (pageTop && m_table >= 0 && band.kind != BandKind::Detail && band.kind != BandKind::SubDetail &&
-        band.kind != BandKind::GroupFooter)
-        m_table = -1;
+    if (band.kind == BandKind::GroupHeader) {
+        if (m_bandKind != BandKind::GroupHeader)
+            m_headerRows.clear();
+        m_headerRows.push_back(textsOf(band));
+    }
     // A group header after other bands starts a table of its own.
     if (band.kind == BandKind::GroupHeader && m_bandKind != BandKind::GroupHeader)
         m_table = -1;
-    if (band.kind == BandKind::GroupHeader && m_table < 0)
-        m_headerTexts = textsOf(band);
-    if (band.kind == BandKind::Title)
-        m_titleTexts = textsOf(band);
     m_bandKind = band.kind;
     // A band the table's header follows names that table: its texts are one heading.
     m_captionBand = band.kind != BandKind::Title && band.kind != BandKind::GroupHeader && next && next->kind == BandKind::GroupHeader;

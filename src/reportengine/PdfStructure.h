@@ -59,6 +59,7 @@ private:
     };
     Element &add(const char *role, int parent);
     void writeElement(const Element &e, int parent);
+    bool repeatsHeader(const PlacedBand &band);
     Mark mark(const char *role, int parent, const QString &alternative = {});
     int columnHeader();
 
@@ -82,12 +83,13 @@ private:
     int m_cell = -1;    // the band's last cell, index in m_elements
     double m_headingSize = 0;
     bool m_headingTaken = false;
-    // Across pages: the table the last page ended in, the texts of the last title and table header.
+    // Across pages: the table the last page ended in, the texts of the last title and of the table's header rows.
     std::optional<Element> m_carried;
     QStringList m_titleTexts;
-    QStringList m_headerTexts;
-    bool m_pageBegun = false; // a band other than the title came on this page
-    bool m_repeated = false;  // the current band is a header printed again
+    std::vector<QStringList> m_headerRows;
+    bool m_pageBegun = false;          // a band other than the page's header came on this page
+    std::size_t m_headersOnPage = 0;   // header rows at the page's top so far
+    bool m_repeated = false;           // the current band is a header printed again
 };
 
 } // namespace zevra::reports
