@@ -119,7 +119,8 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
     };
     for (qsizetype b = 0; b < page.bands.size(); ++b) {
         const PlacedBand &band = page.bands[b];
-        m_structure.beginBand(band, b + 1 < page.bands.size() ? &page.bands[b + 1] : nullptr);
+        const auto next = std::find_if(page.bands.begin() + b + 1, page.bands.end(), PdfStructure::hasText);
+        m_structure.beginBand(band, next == page.bands.end() ? nullptr : &*next);
         const PlacedItem *before = nullptr;
         for (const PlacedItem &item : band.items) {
             if (item.kind != PlacedItem::Kind::Text || item.text.isEmpty())

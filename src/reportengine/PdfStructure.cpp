@@ -3,6 +3,8 @@
 #include "reportengine/PdfFile.h"
 #include "reportengine/PdfSyntax.h"
 
+#include <algorithm>
+
 namespace zevra::reports {
 
 PdfStructure::PdfStructure(PdfFile &file) : m_file(file), m_root(file.reserve()), m_document(file.reserve()) {}
@@ -82,8 +84,16 @@ bool PdfStructure::repeatsHeader(const PlacedBand &band)
     return row < m_headerRows.size() && textsOf(band) == m_headerRows[row];
 }
 
+bool PdfStructure::hasText(const PlacedBand &band)
+{
+    return std::any_of(band.items.begin(), band.items.end(),
+                       [](const PlacedItem &item) { return item.kind == PlacedItem::Kind::Text && !item.text.isEmpty(); });
+}
+
 void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
 {
+    if (!hasText(band))
+        return;
     m_row = -1;
     m_cell = -1;
     m_caption = -1;

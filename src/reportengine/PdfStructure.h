@@ -28,8 +28,10 @@ public:
     int rootNumber() const { return m_root; }
     // A page's content, or (stream given) a form drawn on it: the marks of each are numbered apart.
     void beginPage(int pageObject, int stream = 0);
-    // Before a band's texts; the band after it on the page, if any.
+    // Before a band's texts; the next band on the page with texts, if any.
     void beginBand(const PlacedBand &band, const PlacedBand *next);
+    // A band of rules alone (a form's grid, drawn after its rows) is nothing of the structure's.
+    static bool hasText(const PlacedBand &band);
     // A text of the current band: its role ("TH", "TD", "H1", "P") and the number of its marked content.
     // A text that goes on with the cell before it is of that cell's element: inside the cell's
     // own marked content when written straight after it (`follows`; then no number of its own).
