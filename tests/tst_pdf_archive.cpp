@@ -223,6 +223,25 @@ private Q_SLOTS:
         QCOMPARE(roles.count(QStringLiteral("TR")), 1 + 119 + 1);
     }
 
+    // Form П-5: every employee is a row of the form's one table, the one above its grid of rules too.
+    void formP5IsOneTableOfEmployees()
+    {
+        const QString pdf = t->dir() + QStringLiteral("/п5.pdf");
+        const ProgramRun r = runZevra({QStringLiteral("--database"), t->location(), QStringLiteral("report"), QStringLiteral("p5"),
+                                       QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--output"), pdf},
+                                      {t->dir(), {}, displayVariables()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject objects = objectsOf(pdf);
+        const QJsonObject root = valueOf(objects, catalogOf(objects).value(QStringLiteral("/StructTreeRoot")));
+        QStringList roles, path, paths;
+        walk(objects, root.value(QStringLiteral("/K")), roles, path, paths);
+        QCOMPARE(roles.count(QStringLiteral("Table")), 1);
+        QCOMPARE(roles.count(QStringLiteral("H2")), 0);
+        QVERIFY(roles.count(QStringLiteral("TH")) > 0);
+        // The header row, then each employee's.
+        QVERIFY2(roles.count(QStringLiteral("TR")) >= 3, qPrintable(roles.join(u' ')));
+    }
+
     void chartIsAFigureWithItsText()
     {
         const QString pdf = report(QStringLiteral("chart"), QStringLiteral("діаграма.pdf"));
