@@ -248,9 +248,11 @@ void PdfDocument::finishPages(const LayoutRun &run, TextShapes &shapes)
         m_structure.beginPage(m_pages[std::size_t(i)], m_finishes[std::size_t(i)]);
         const Drawn drawn = draw(finished, shapes);
         const int key = m_structure.endPage();
-        QByteArray entries("/Type/XObject/Subtype/Form/BBox[0 0 ");
-        pdf::appendNumber(entries, m_paper.width() * dotsPerMm);
-        pdf::appendNumber(entries, m_paper.height() * dotsPerMm);
+        // The whole paper in whole dots, rounded out; a form's /Type is optional, and this one is on every page.
+        QByteArray entries("/Subtype/Form/BBox[0 0 ");
+        pdf::appendNumber(entries, std::ceil(m_paper.width() * dotsPerMm));
+        pdf::appendNumber(entries, std::ceil(m_paper.height() * dotsPerMm));
+        entries.chop(1);
         entries += "]/Resources" + resources(drawn);
         if (key >= 0)
             entries += "/StructParents " + QByteArray::number(key);
