@@ -189,6 +189,59 @@ private Q_SLOTS:
         QVERIFY(!root.value(QStringLiteral("/ParentTree")).toObject().value(QStringLiteral("/Nums")).toArray().isEmpty());
     }
 
+    // A table longer than a page goes on over the next: its title and header row printed again
+    // there are the page's header (pagination artifacts), not another heading and table.
+    void aTableGoesOnOverThePages()
+    {
+        for (int tabN = 3; tabN < 120; ++tabN) {
+            t->addEmployee(tabN, QStringLiteral("Бондаренко"));
+            t->addAbsence(tabN, QDate(2026, 12, 3), 1, 8);
+        }
+        const QString pdf = report(QStringLiteral("totals"), QStringLiteral("підсумки.pdf"));
+        const QJsonObject objects = objectsOf(pdf);
+        int pages = 0;
+        QByteArray contents;
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            const QJsonObject page = it.value().toObject().value(QStringLiteral("value")).toObject();
+            if (page.value(QStringLiteral("/Type")).toString() != QStringLiteral("/Page"))
+                continue;
+            ++pages;
+            contents += streamData(objects, page.value(QStringLiteral("/Contents")));
+        }
+        QVERIFY2(pages >= 2, "the table should take more than a page");
+        const QJsonObject root = valueOf(objects, catalogOf(objects).value(QStringLiteral("/StructTreeRoot")));
+        QStringList roles, path, paths;
+        walk(objects, root.value(QStringLiteral("/K")), roles, path, paths);
+        QCOMPARE(roles.count(QStringLiteral("H1")), 1);
+        QCOMPARE(roles.count(QStringLiteral("Table")), 1);
+        const qsizetype headerCells = roles.count(QStringLiteral("TH"));
+        QVERIFY(headerCells >= 4);
+        QVERIFY(roles.lastIndexOf(QStringLiteral("TH")) < roles.indexOf(QStringLiteral("TD")));
+        // On each later page: the title's two lines and the header row's cells.
+        QCOMPARE(contents.count("/Artifact<</Type/Pagination/Subtype/Header>>BDC"), (pages - 1) * (2 + headerCells));
+        // Every employee's row, on whichever page.
+        QCOMPARE(roles.count(QStringLiteral("TR")), 1 + 119 + 1);
+    }
+
+    // Form П-5: every employee is a row of the form's one table, the one above its grid of rules too.
+    void formP5IsOneTableOfEmployees()
+    {
+        const QString pdf = t->dir() + QStringLiteral("/п5.pdf");
+        const ProgramRun r = runZevra({QStringLiteral("--database"), t->location(), QStringLiteral("report"), QStringLiteral("p5"),
+                                       QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--output"), pdf},
+                                      {t->dir(), {}, displayVariables()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject objects = objectsOf(pdf);
+        const QJsonObject root = valueOf(objects, catalogOf(objects).value(QStringLiteral("/StructTreeRoot")));
+        QStringList roles, path, paths;
+        walk(objects, root.value(QStringLiteral("/K")), roles, path, paths);
+        QCOMPARE(roles.count(QStringLiteral("Table")), 1);
+        QCOMPARE(roles.count(QStringLiteral("H2")), 0);
+        QVERIFY(roles.count(QStringLiteral("TH")) > 0);
+        // The header row, then each employee's.
+        QVERIFY2(roles.count(QStringLiteral("TR")) >= 3, qPrintable(roles.join(u' ')));
+    }
+
     void chartIsAFigureWithItsText()
     {
         const QString pdf = report(QStringLiteral("chart"), QStringLiteral("діаграма.pdf"));

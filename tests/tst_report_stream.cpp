@@ -23,6 +23,7 @@
 #include "reportwindows/ReportPreview.h"
 
 #include <QLabel>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -316,6 +317,13 @@ private Q_SLOTS:
         const QStringList expected = pdfPages(wholeFile);
         QCOMPARE(expected.size(), whole.pageCount());
         QCOMPARE(pdfPages(streamed), expected);
+        // Tagged and archival, the file grows no further past what Qt's untagged writer makes of the same
+        // pages than it is now: the chart within it, the tables' structure tree (an element for each
+        // cell) still above it.
+        const QHash<QString, double> mostAgainstQt = {
+            {QStringLiteral("timesheet"), 1.27}, {QStringLiteral("chart"), 0.85}, {QStringLiteral("totals"), 1.4}, {QStringLiteral("p5"), 1.4}};
+        const qint64 ours = QFileInfo(streamed).size(), qts = QFileInfo(wholeFile).size();
+        QVERIFY2(ours <= qts * mostAgainstQt.value(kind), qPrintable(QStringLiteral("%1 bytes against Qt's %2").arg(ours).arg(qts)));
         // Told of every page laid out, then of every page drawn.
         QCOMPARE(steps.size(), 2 * pages);
         QCOMPARE(steps.first(), std::pair(1, 0));

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace zevra::reports {
@@ -49,11 +50,14 @@ QByteArray PdfDocument::pageLines(const LayoutPage &page) const
         if (item.kind != PlacedItem::Kind::Line)
             return;
         QByteArray &out = byWidth[std::max(item.penWidth * dotsPerMm, 1.0)];
-        pdf::appendNumber(out, item.line.x1() * dotsPerMm);
-        pdf::appendNumber(out, item.line.y1() * dotsPerMm);
+        // To the whole dot (a 600th of an inch): the hundredths are more than paper shows, and deflate
+        // packs the repeated rows of a table's rules far tighter without them.
+        auto dot = [&](double mm) { pdf::appendNumber(out, std::round(mm * dotsPerMm)); };
+        dot(item.line.x1());
+        dot(item.line.y1());
         out += "m ";
-        pdf::appendNumber(out, item.line.x2() * dotsPerMm);
-        pdf::appendNumber(out, item.line.y2() * dotsPerMm);
+        dot(item.line.x2());
+        dot(item.line.y2());
         out += "l\n";
     };
     forEachItem(page, take);
@@ -87,25 +91,7 @@ void PdfDocument::pageBoxes(const LayoutPage &page, QByteArray &content, QByteAr
 void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArray &content, std::set<int> &fonts)
 {
     PdfTextWriter writer(content, m_fonts, fonts);
-    // Marked in reading order; written face by face, each face's texts in that order, as Qt's writer
-    // draws a page gathered (DrawingBatch), so that a reader's guess at the columns comes out the same.
-    struct Marked
-    {
-        const PlacedItem *item;
-        const char *role; // none: what the finished page carries (its number), pagination, not content
-        int id;
-    };
-    auto write = [&](const Marked &marked) {
-        if (marked.role) {
-            writer.raw("/");
-            writer.raw(marked.role);
-            writer.raw("<</MCID ");
-            writer.rawInteger(marked.id);
-            writer.raw(">>BDC\n");
-        } else {
-            writer.raw("/Artifact<</Type/Pagination>>BDC\n");
-        }
-        const PlacedItem &item = *marked.item;
+    auto write = [&](const PlacedItem &item) {
         TextShapes::forEachLine(item, dotsPerMm, dotsPerMm, [&](const QRectF &box, const QString &text) {
             const TextShapes::Shaped &shaped = shapes.shaped(item.font, text);
             const QPointF origin(TextShapes::lineStart(shaped, box, item.alignment), box.top());
@@ -116,32 +102,65 @@ void PdfDocument::pageTexts(const LayoutPage &page, TextShapes &shapes, QByteArr
                               origin);
             }
         });
-        writer.raw("EMC\n");
+    };
+    // Marked in reading order; written face by face, each face's texts in that order, as Qt's writer
+    // draws a page gathered (DrawingBatch), so that a reader's guess at the columns comes out the same.
+    struct Marked
+    {
+        enum class Kind { Content, RepeatedHeader, PageExtra };
+        const PlacedItem *item;
+        Kind kind;
+        const char *role = nullptr; // of content
+        int id = -1;
+    };
+    auto begin = [&](const Marked &marked) {
+        switch (marked.kind) {
+        case Marked::Kind::Content:
+            writer.raw("/");
+            writer.raw(marked.role);
+            writer.raw("<</MCID ");
+            writer.rawInteger(marked.id);
+            writer.raw(">>BDC\n");
+            break;
+        case Marked::Kind::RepeatedHeader:
+            writer.raw("/Artifact<</Type/Pagination/Subtype/Header>>BDC\n");
+            break;
+        case Marked::Kind::PageExtra: // what the finished page carries (its number): pagination, not content
+            writer.raw("/Artifact<</Type/Pagination>>BDC\n");
+            break;
+        }
     };
     std::vector<std::pair<FontSpec, std::vector<Marked>>> byFace;
-    auto keep = [&](const PlacedItem &item, const char *role, int id) {
-        auto face = std::find_if(byFace.begin(), byFace.end(), [&](const auto &f) { return f.first == item.font; });
+    auto keep = [&](const Marked &marked) {
+        auto face = std::find_if(byFace.begin(), byFace.end(), [&](const auto &f) { return f.first == marked.item->font; });
         if (face == byFace.end())
-            face = byFace.insert(byFace.end(), {item.font, {}});
-        face->second.push_back({&item, role, id});
+            face = byFace.insert(byFace.end(), {marked.item->font, {}});
+        face->second.push_back(marked);
     };
     for (qsizetype b = 0; b < page.bands.size(); ++b) {
         const PlacedBand &band = page.bands[b];
-        m_structure.beginBand(band, b + 1 < page.bands.size() ? &page.bands[b + 1] : nullptr);
+        const auto next = std::find_if(page.bands.begin() + b + 1, page.bands.end(), PdfStructure::hasText);
+        m_structure.beginBand(band, next == page.bands.end() ? nullptr : &*next);
         for (const PlacedItem &item : band.items) {
             if (item.kind != PlacedItem::Kind::Text || item.text.isEmpty())
                 continue;
             const PdfStructure::Mark mark = m_structure.text(item);
-            keep(item, mark.role, mark.id);
+            if (mark.artifact)
+                keep({&item, Marked::Kind::RepeatedHeader});
+            else
+                keep({&item, Marked::Kind::Content, mark.role, mark.id});
         }
     }
     for (const PlacedItem &item : page.extras)
         if (item.kind == PlacedItem::Kind::Text && !item.text.isEmpty())
-            keep(item, nullptr, -1);
+            keep({&item, Marked::Kind::PageExtra});
     writer.raw("BT\n");
     for (const auto &[font, items] : byFace)
-        for (const Marked &marked : items)
-            write(marked);
+        for (const Marked &marked : items) {
+            begin(marked);
+            write(*marked.item);
+            writer.raw("EMC\n");
+        }
     writer.raw("ET\n");
     writer.flush();
 }
@@ -220,8 +239,8 @@ void PdfDocument::addPage(const LayoutPage &page, TextShapes &shapes)
     PdfFile::appendRef(dict, contents);
     dict += "/Resources";
     dict += resources(drawn, "/XObject<</Fin " + PdfFile::ref(finish) + ">>");
-    dict += "/StructParents ";
-    dict += QByteArray::number(key);
+    if (key >= 0)
+        dict += "/StructParents " + QByteArray::number(key);
     dict += "/Tabs/S>>";
 }
 
@@ -234,10 +253,14 @@ void PdfDocument::finishPages(const LayoutRun &run, TextShapes &shapes)
         m_structure.beginPage(m_pages[std::size_t(i)], m_finishes[std::size_t(i)]);
         const Drawn drawn = draw(finished, shapes);
         const int key = m_structure.endPage();
-        QByteArray entries("/Type/XObject/Subtype/Form/BBox[0 0 ");
-        pdf::appendNumber(entries, m_paper.width() * dotsPerMm);
-        pdf::appendNumber(entries, m_paper.height() * dotsPerMm);
-        entries += "]/Resources" + resources(drawn) + "/StructParents " + QByteArray::number(key);
+        // The whole paper in whole dots, rounded out; a form's /Type is optional, and this one is on every page.
+        QByteArray entries("/Subtype/Form/BBox[0 0 ");
+        pdf::appendNumber(entries, std::ceil(m_paper.width() * dotsPerMm));
+        pdf::appendNumber(entries, std::ceil(m_paper.height() * dotsPerMm));
+        entries.chop(1);
+        entries += "]/Resources" + resources(drawn);
+        if (key >= 0)
+            entries += "/StructParents " + QByteArray::number(key);
         m_file.putStream(m_finishes[std::size_t(i)], entries, drawn.content);
     }
 }

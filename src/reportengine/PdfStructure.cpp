@@ -3,6 +3,8 @@
 #include "reportengine/PdfFile.h"
 #include "reportengine/PdfSyntax.h"
 
+#include <algorithm>
+
 namespace zevra::reports {
 
 PdfStructure::PdfStructure(PdfFile &file) : m_file(file), m_root(file.reserve()), m_document(file.reserve()) {}
@@ -15,7 +17,30 @@ void PdfStructure::beginPage(int pageObject, int stream)
     m_marks.clear();
     m_table = -1;
     m_row = -1;
+    m_pageBegun = false;
+    m_headersOnPage = 0;
+    // The table the last page ended in goes on here, unless what begins the page says otherwise.
+    if (m_carried && !stream) {
+        m_elements.push_back(std::move(*m_carried));
+        m_table = 0;
+    } else if (m_carried) {
+        writeElement(*m_carried, m_document);
+    }
+    m_carried.reset();
 }
+
+namespace {
+
+QStringList textsOf(const PlacedBand &band)
+{
+    QStringList texts;
+    for (const PlacedItem &item : band.items)
+        if (item.kind == PlacedItem::Kind::Text && !item.text.isEmpty())
+            texts << item.text;
+    return texts;
+}
+
+} // namespace
 
 PdfStructure::Element &PdfStructure::add(const char *role, int parent)
 {
@@ -23,6 +48,9 @@ PdfStructure::Element &PdfStructure::add(const char *role, int parent)
     e.role = role;
     e.number = m_file.reserve();
     e.parent = parent;
+    // In reading order, though a table is written only once it ends.
+    if (parent < 0)
+        m_documentKids.push_back(e.number);
     m_elements.push_back(std::move(e));
     return m_elements.back();
 }
@@ -38,14 +66,53 @@ PdfStructure::Mark PdfStructure::mark(const char *role, int parent, const QStrin
     return {role, e.markId};
 }
 
+// A page's title or its table's header rows printed again on the next page are that page's
+// header, no new content: the table goes on across the page.
+bool PdfStructure::repeatsHeader(const PlacedBand &band)
+{
+    if (band.kind == BandKind::Title) {
+        QStringList texts = textsOf(band);
+        if (!texts.isEmpty() && texts == m_titleTexts)
+            return true;
+        m_titleTexts = std::move(texts);
+        return false;
+    }
+    if (band.kind != BandKind::GroupHeader || m_pageBegun || m_table < 0)
+        return false;
+    const std::size_t row = m_headersOnPage++;
+    return row < m_headerRows.size() && textsOf(band) == m_headerRows[row];
+}
+
+bool PdfStructure::hasText(const PlacedBand &band)
+{
+    return std::any_of(band.items.begin(), band.items.end(),
+                       [](const PlacedItem &item) { return item.kind == PlacedItem::Kind::Text && !item.text.isEmpty(); });
+}
+
 void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
 {
+    if (!hasText(band))
+        return;
+    m_row = -1;
+    m_caption = -1;
+    m_repeated = repeatsHeader(band);
+    if (m_repeated)
+        return;
+    if (!m_pageBegun && band.kind != BandKind::Title) {
+        m_pageBegun = true;
+        // Only rows go on with the table the last page ended in.
+        if (band.kind != BandKind::Detail && band.kind != BandKind::SubDetail && band.kind != BandKind::GroupFooter)
+            m_table = -1;
+    }
+    if (band.kind == BandKind::GroupHeader) {
+        if (m_bandKind != BandKind::GroupHeader)
+            m_headerRows.clear();
+        m_headerRows.push_back(textsOf(band));
+    }
     // A group header after other bands starts a table of its own.
     if (band.kind == BandKind::GroupHeader && m_bandKind != BandKind::GroupHeader)
         m_table = -1;
     m_bandKind = band.kind;
-    m_row = -1;
-    m_caption = -1;
     // A band the table's header follows names that table: its texts are one heading.
     m_captionBand = band.kind != BandKind::Title && band.kind != BandKind::GroupHeader && next && next->kind == BandKind::GroupHeader;
     if (m_captionBand)
@@ -63,6 +130,8 @@ void PdfStructure::beginBand(const PlacedBand &band, const PlacedBand *next)
 
 PdfStructure::Mark PdfStructure::text(const PlacedItem &item)
 {
+    if (m_repeated)
+        return {"Artifact", -1, true};
     if (m_bandKind == BandKind::Title) {
         const bool heading = !m_headingTaken && item.font.pointSize == m_headingSize;
         m_headingTaken = m_headingTaken || heading;
@@ -116,12 +185,9 @@ void appendRefArray(QByteArray &out, const std::vector<int> &numbers)
 
 } // namespace
 
-int PdfStructure::endPage()
+void PdfStructure::writeElement(const Element &e, int parent)
 {
-    for (const Element &e : m_elements) {
-        const int parent = e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number;
-        if (e.parent < 0)
-            m_documentKids.push_back(e.number);
+    {
         // Written before the element is begun: an object's body is appended in place until the next one.
         const int attributes = qstrcmp(e.role, "TH") == 0 ? columnHeader() : 0;
         QByteArray &body = m_file.objectBody(e.number);
@@ -161,6 +227,22 @@ int PdfStructure::endPage()
         }
         body += ">>";
     }
+}
+
+int PdfStructure::endPage()
+{
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        Element &e = m_elements[i];
+        // The table still open may go on over the next page.
+        if (int(i) == m_table && !m_stream) {
+            m_carried = std::move(e);
+            continue;
+        }
+        writeElement(e, e.parent < 0 ? m_document : m_elements[std::size_t(e.parent)].number);
+    }
+    // What marks nothing (a page's number, an artifact) needs no entry.
+    if (m_marks.empty())
+        return -1;
     const int array = m_file.reserve();
     appendRefArray(m_file.objectBody(array), m_marks);
     const int key = m_pages++;
@@ -181,6 +263,9 @@ int PdfStructure::columnHeader()
 
 void PdfStructure::finish()
 {
+    if (m_carried)
+        writeElement(*m_carried, m_document);
+    m_carried.reset();
     QByteArray kids;
     appendRefArray(kids, m_documentKids);
     m_file.putObject(m_document, "<</S/Document/P " + PdfFile::ref(m_root) + "/K" + kids + ">>");

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace zevra::reports {
@@ -17,7 +19,7 @@ class PdfFile;
 // above his absences) one heading of the table that header begins; a box is
 // a figure with its alternative text.
 // Each text marked on a page is a marked-content sequence numbered on that
-// page, its element written when the page ends.
+// page (or goes on in its cell's), its element written when the page ends.
 class PdfStructure
 {
 public:
@@ -26,17 +28,20 @@ public:
     int rootNumber() const { return m_root; }
     // A page's content, or (stream given) a form drawn on it: the marks of each are numbered apart.
     void beginPage(int pageObject, int stream = 0);
-    // Before a band's texts; the band after it on the page, if any.
+    // Before a band's texts; the next band on the page with texts, if any.
     void beginBand(const PlacedBand &band, const PlacedBand *next);
+    // A band of rules alone (a form's grid, drawn after its rows) is nothing of the structure's.
+    static bool hasText(const PlacedBand &band);
     // A text of the current band: its role ("TH", "TD", "H1", "P") and the number of its marked content.
     struct Mark
     {
         const char *role = "";
         int id = -1;
+        bool artifact = false; // a page's header printed again: no element
     };
     Mark text(const PlacedItem &item);
     Mark figure(const QString &alternative);
-    // Writes the page's elements; returns its key in the parent tree.
+    // Writes the page's elements; returns its key in the parent tree, -1 if it marks no content.
     int endPage();
     void finish();
 
@@ -52,6 +57,8 @@ private:
         QString alternative;
     };
     Element &add(const char *role, int parent);
+    void writeElement(const Element &e, int parent);
+    bool repeatsHeader(const PlacedBand &band);
     Mark mark(const char *role, int parent, const QString &alternative = {});
     int columnHeader();
 
@@ -74,6 +81,13 @@ private:
     int m_caption = -1; // index in m_elements
     double m_headingSize = 0;
     bool m_headingTaken = false;
+    // Across pages: the table the last page ended in, the texts of the last title and of the table's header rows.
+    std::optional<Element> m_carried;
+    QStringList m_titleTexts;
+    std::vector<QStringList> m_headerRows;
+    bool m_pageBegun = false;          // a band other than the page's header came on this page
+    std::size_t m_headersOnPage = 0;   // header rows at the page's top so far
+    bool m_repeated = false;           // the current band is a header printed again
 };
 
 } // namespace zevra::reports

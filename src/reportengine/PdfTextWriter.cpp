@@ -10,8 +10,10 @@
 namespace zevra::reports {
 
 namespace {
-// A pen movement below this (thousandths of the size) is not written: far under a printer's dot.
-constexpr double leastMove = 0.5;
+// A pen movement below this (thousandths of the size) is not written, the pen keeping count of what
+// it left out: at most a sixth of a dot at ten points, far under a printer's; 2 rather than 0.5 took 2 %
+// off the month's timesheet, the texts reading back the same.
+constexpr double leastMove = 2.0;
 } // namespace
 
 void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QPointF *positions, qsizetype count, const QString &text,
@@ -30,8 +32,9 @@ void PdfTextWriter::glyphs(const QRawFont &font, const quint32 *glyphs, const QP
         m_size = size;
         m_usedFonts.insert(m_face);
         raw(m_fonts.resourceName(m_face));
+        // In the text space's hundredths (see line()), the size as it was written to two decimals.
         char number[pdf::mostNumberChars + 1] = {' '};
-        raw(std::string_view(number, std::size_t(pdf::writeNumber(number + 1, size) - number)));
+        raw(std::string_view(number, std::size_t(pdf::writeNumber(number + 1, double(std::llround(size * 100))) - number)));
         raw("Tf\n");
     }
     // A line is the glyphs on one baseline.
@@ -62,18 +65,28 @@ void PdfTextWriter::line(const quint32 *glyphs, const QPointF *positions, qsizet
     // Room for it all first: its digits and a move before each glyph.
     constexpr int perGlyph = 4 + 2 + pdf::mostNumberChars;
     const std::size_t begin = m_pending.size();
-    m_pending.resize(begin + std::size_t(count) * perGlyph + 2 * pdf::mostNumberChars + 32);
+    m_pending.resize(begin + std::size_t(count) * perGlyph + 2 * pdf::mostNumberChars + 64);
     char *const start = m_pending.data() + begin;
     char *at = start;
     auto put = [&at](const char *text, int length) {
         std::memcpy(at, text, std::size_t(length));
         at += length;
     };
-    // The text space turned upright again in the page's downward space.
-    put("1 0 0 -1 ", 9);
-    at = pdf::writeNumber(at, origin.x() + positions[0].x());
-    at = pdf::writeNumber(at, origin.y() + positions[0].y());
-    put("Tm[<", 4);
+    // Each line's start in whole hundredths of the user space: the text space counts in them, so
+    // that a move from the line before is a whole number a reader adds exactly (a text in the same
+    // column of every row then stands at the very same place), and a table's rows and columns
+    // repeat their moves, which deflate packs.
+    const long long x = std::llround((origin.x() + positions[0].x()) * 100);
+    const long long y = std::llround((origin.y() + positions[0].y()) * 100);
+    if (!m_placed)
+        // The text space turned upright again in the page's downward space.
+        put("0.01 0 0 -0.01 0 0 Tm ", 22);
+    at = pdf::writeNumber(at, double(x - m_lineX));
+    at = pdf::writeNumber(at, double(m_lineY - y));
+    put("Td[<", 4);
+    m_placed = true;
+    m_lineX = x;
+    m_lineY = y;
     char *const bracket = at - 2;
     double pen = positions[0].x();
     bool moved = false;

@@ -13,7 +13,7 @@ class PdfFonts;
 
 // Glyphs already shaped and placed, written into a text object of a content
 // stream whose user space has its y axis downwards (as the page's device):
-// each line of glyphs is one string, its glyphs where they were placed by
+// each line of glyphs is one string, placed by its move from the line before, its glyphs where they were placed by
 // moving the pen between them only where their advances would not take it.
 // What it writes (and what is given to raw()) is gathered and goes into the
 // content at once by flush() or at the end of its life: a page has hundreds of
@@ -50,6 +50,10 @@ private:
     int m_face = -1;
     double m_size = 0;
     std::string m_pending;
+    // Where the last line began, in hundredths of the user space: the next moves from it.
+    bool m_placed = false;
+    long long m_lineX = 0;
+    long long m_lineY = 0;
 };
 
 } // namespace zevra::reports
