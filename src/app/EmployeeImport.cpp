@@ -6,6 +6,7 @@
 #include "app/XlsxRows.h"
 #include "base/Errors.h"
 #include "data/Database.h"
+#include "data/PreparedStatement.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "dates/DateFormat.h"
@@ -373,6 +374,17 @@ std::pair<int, int> importEmployees(data::Database &database, const EmployeeImpo
         throw Error(QStringLiteral("У файлі немає жодного рядка без помилок: нічого не записано."));
     const QDate from = options.from.isValid() ? options.from : QDate::currentDate();
     auto dateValue = [](const QDate &date) { return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString)); };
+    // Each prepared once for all the rows: preparing a write compiles the change log's triggers.
+    data::PreparedStatement insertWork(database,
+                                       QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES (?, ?, ?, ?, ?, ?)"),
+                                       QStringLiteral("works"));
+    data::PreparedStatement deleteRecord(database, QStringLiteral("DELETE FROM employee_record WHERE rec_tab_N = ? AND rec_from = ?"),
+                                         QStringLiteral("employee_record"));
+    data::PreparedStatement insertRecord(database,
+                                         QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit, rec_position, rec_day_hours, "
+                                                        "rec_week_days, rec_share) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                         QStringLiteral("employee_record"));
+    SexWriter sexes(database);
     data::Transaction transaction(database);
     // Only the units the rows written name.
     QSet<QString> named;
@@ -400,12 +412,11 @@ std::pair<int, int> importEmployees(data::Database &database, const EmployeeImpo
             recordFrom = from;
             ++updated;
         } else {
-            database.exec(QStringLiteral("INSERT INTO works (tab_N, f_rab, name_rab, o_rab, data_begin, data_end) VALUES (?, ?, ?, ?, ?, ?)"),
-                          QVariantList{row.tabN} + names);
+            insertWork.exec(QVariantList{row.tabN} + names);
             ++added;
         }
         if (!row.sex.isEmpty())
-            setSex(database, int(row.tabN), row.sex);
+            sexes.set(int(row.tabN), row.sex);
         if (row.unit.isEmpty() && row.position.isEmpty() && !row.dayHours)
             continue;
         // A transfer or a new position is a row from its date; the same as now, nothing.
@@ -420,15 +431,13 @@ std::pair<int, int> importEmployees(data::Database &database, const EmployeeImpo
         if (now && now->unit == next.unit && now->position == next.position && now->schedule.dayHours == next.schedule.dayHours)
             continue;
         checkRecordPost(database, next);
-        database.exec(QStringLiteral("DELETE FROM employee_record WHERE rec_tab_N = ? AND rec_from = ?"), {row.tabN, recordFrom.toString(Qt::ISODate)});
-        database.exec(QStringLiteral("INSERT INTO employee_record (rec_tab_N, rec_from, rec_unit, rec_position, rec_day_hours, rec_week_days, rec_share) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {row.tabN, recordFrom.toString(Qt::ISODate),
-                       next.unit.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next.unit),
-                       next.position.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next.position),
-                       row.dayHours ? QVariant(*row.dayHours) : (now ? QVariant(now->schedule.dayHours) : QVariant(QMetaType(QMetaType::Double))),
-                       now ? QVariant(now->schedule.weekDays) : QVariant(QMetaType(QMetaType::QString)),
-                       now ? QVariant(now->schedule.share) : QVariant(QMetaType(QMetaType::Double))});
+        deleteRecord.exec({row.tabN, recordFrom.toString(Qt::ISODate)});
+        insertRecord.exec({row.tabN, recordFrom.toString(Qt::ISODate),
+                           next.unit.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next.unit),
+                           next.position.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next.position),
+                           row.dayHours ? QVariant(*row.dayHours) : (now ? QVariant(now->schedule.dayHours) : QVariant(QMetaType(QMetaType::Double))),
+                           now ? QVariant(now->schedule.weekDays) : QVariant(QMetaType(QMetaType::QString)),
+                           now ? QVariant(now->schedule.share) : QVariant(QMetaType(QMetaType::Double))});
     }
     transaction.commit();
     return {added, updated};

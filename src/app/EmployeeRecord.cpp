@@ -174,13 +174,21 @@ QString sexOf(data::Database &database, int tabN)
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
-void setSex(data::Database &database, int tabN, const QString &sex)
+void setSex(data::Database &database, int tabN, const QString &sex) { SexWriter(database).set(tabN, sex); }
+
+SexWriter::SexWriter(data::Database &database)
+    : m_statement(database,
+                  QStringLiteral("INSERT INTO employee_person (person_tab_N, person_sex) VALUES (?, ?) "
+                                 "ON CONFLICT (person_tab_N) DO UPDATE SET person_sex = excluded.person_sex"),
+                  QStringLiteral("employee_person"))
 {
     data::Access::require(database, data::Action::EditEmployees);
+}
+
+void SexWriter::set(int tabN, const QString &sex)
+{
     const QString stored = checkedSex(sex);
-    database.exec(QStringLiteral("INSERT INTO employee_person (person_tab_N, person_sex) VALUES (?, ?) "
-                                 "ON CONFLICT (person_tab_N) DO UPDATE SET person_sex = excluded.person_sex"),
-                  {tabN, stored.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(stored)});
+    m_statement.exec({tabN, stored.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(stored)});
 }
 
 } // namespace zevra::app

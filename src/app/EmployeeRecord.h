@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <optional>
 
+#include "data/PreparedStatement.h"
+
 namespace zevra::data { class Database; }
 
 namespace zevra::app {
@@ -90,5 +92,18 @@ QString sexOf(data::Database &database, int tabN);
 // Refuses anything but "ч", "ж" or empty (ValidationError), case aside; gives the stored form.
 QString checkedSex(const QString &typed);
 void setSex(data::Database &database, int tabN, const QString &sex);
+
+// Many employees' sex written in one go (an import): the right asked once, the
+// statement prepared once (preparing it compiles the change log's triggers).
+// Declared before the caller's Transaction guard, as every PreparedStatement.
+class SexWriter
+{
+public:
+    explicit SexWriter(data::Database &database);
+    void set(int tabN, const QString &sex);
+
+private:
+    data::PreparedStatement m_statement;
+};
 
 } // namespace zevra::app
