@@ -161,7 +161,14 @@ public:
     {
         m_database = m_context.open();
         m_period = Context::workingPeriod(*m_database);
-        QSqlQuery current = m_database->exec(QStringLiteral("SELECT tab_N FROM Now_works ORDER BY tab_N"));
+        m_range.first = dates::firstDayOfMonth(m_period);
+        m_range.last = dates::lastDayOfMonth(m_period);
+        // Employees with nothing recorded that month yet: a day already taken by
+        // another reason is refused, as the clerk's entry would be.
+        QSqlQuery current = m_database->exec(QStringLiteral("SELECT tab_N FROM Now_works w WHERE NOT EXISTS (SELECT 1 FROM tabel t "
+                                                            "WHERE t.tabel_tab_N = w.tab_N AND t.tabel_data >= ? AND t.tabel_data < ?) "
+                                                            "ORDER BY tab_N"),
+                                             {m_range.first.toString(Qt::ISODate), m_range.last.addDays(1).toString(Qt::ISODate)});
         QList<int> all;
         while (current.next())
             all << current.value(0).toInt();
@@ -174,8 +181,6 @@ public:
         m_range.reason = next.value(0).toInt();
         m_database->exec(QStringLiteral("INSERT INTO reason (id_nevih, name_nevih) VALUES (?, ?)"),
                          {m_range.reason, QStringLiteral("Бенчмарк: кілька днів")});
-        m_range.first = dates::firstDayOfMonth(m_period);
-        m_range.last = dates::lastDayOfMonth(m_period);
     }
     void run() override
     {
