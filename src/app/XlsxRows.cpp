@@ -3,9 +3,11 @@
 #include "base/Errors.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <unzip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace zevra::app {
@@ -22,36 +24,69 @@ QString notAWorkbook(const QString &fileName, const QString &why)
     return QStringLiteral("Файл «%1» не є книгою Excel (.xlsx), яку можна прочитати: %2.").arg(fileName, why);
 }
 
-// One entry of the container unpacked, at most `entryBytes`; an empty array when there is none.
-QByteArray entry(void *zip, const char *name, const QString &fileName, bool required)
+// One entry of the container, unpacked as it is read, at most `entryBytes`:
+// a sheet of 100,000 rows is read without holding its XML whole.
+class ZipEntry : public QIODevice
 {
-    if (unzLocateFile(zip, name, 1) != UNZ_OK) {
-        if (required)
-            throw Error(notAWorkbook(fileName, QStringLiteral("у ньому немає аркуша %1").arg(QLatin1String(name))));
-        return {};
+public:
+    // None where the container lacks it and it may be missing.
+    static std::unique_ptr<ZipEntry> open(void *zip, const char *name, const QString &fileName, bool required)
+    {
+        if (unzLocateFile(zip, name, 1) != UNZ_OK) {
+            if (required)
+                throw Error(notAWorkbook(fileName, QStringLiteral("у ньому немає аркуша %1").arg(QLatin1String(name))));
+            return nullptr;
+        }
+        if (unzOpenCurrentFile(zip) != UNZ_OK)
+            throw Error(notAWorkbook(fileName, QStringLiteral("не вдалося розпакувати %1").arg(QLatin1String(name))));
+        return std::unique_ptr<ZipEntry>(new ZipEntry(zip, fileName));
     }
-    if (unzOpenCurrentFile(zip) != UNZ_OK)
-        throw Error(notAWorkbook(fileName, QStringLiteral("не вдалося розпакувати %1").arg(QLatin1String(name))));
-    QByteArray data;
-    char buffer[64 * 1024];
-    while (true) {
-        const int read = unzReadCurrentFile(zip, buffer, sizeof buffer);
+    ~ZipEntry() override
+    {
+        if (m_open)
+            unzCloseCurrentFile(m_zip);
+    }
+    bool isSequential() const override { return true; }
+    // After the last read: what stopped the reading, and the entry's checksum, refused here.
+    void finish()
+    {
+        if (m_failure.isEmpty()) {
+            m_open = false;
+            if (unzCloseCurrentFile(m_zip) != UNZ_OK)
+                m_failure = QStringLiteral("вміст пошкоджено");
+        }
+        if (!m_failure.isEmpty())
+            throw Error(notAWorkbook(m_fileName, m_failure));
+    }
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        if (!m_failure.isEmpty())
+            return -1;
+        const int read = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(most, 1 << 20)));
         if (read < 0) {
-            unzCloseCurrentFile(zip);
-            throw Error(notAWorkbook(fileName, QStringLiteral("вміст пошкоджено")));
+            m_failure = QStringLiteral("вміст пошкоджено");
+            return -1;
         }
-        if (read == 0)
-            break;
-        if (data.size() + read > XlsxRows::entryBytes) {
-            unzCloseCurrentFile(zip);
-            throw Error(notAWorkbook(fileName, QStringLiteral("розпакований вміст більший за %1 МБ").arg(XlsxRows::entryBytes / (1024 * 1024))));
+        m_unpacked += read;
+        if (m_unpacked > XlsxRows::entryBytes) {
+            m_failure = QStringLiteral("розпакований вміст більший за %1 МБ").arg(XlsxRows::entryBytes / (1024 * 1024));
+            return -1;
         }
-        data.append(buffer, read);
+        return read;
     }
-    if (unzCloseCurrentFile(zip) != UNZ_OK)
-        throw Error(notAWorkbook(fileName, QStringLiteral("вміст пошкоджено")));
-    return data;
-}
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    ZipEntry(void *zip, const QString &fileName) : m_zip(zip), m_fileName(fileName) { QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    void *m_zip;
+    QString m_fileName;
+    bool m_open = true;
+    qint64 m_unpacked = 0;
+    QString m_failure;
+};
 
 void refuseDtd(const QXmlStreamReader &xml, const QString &fileName)
 {
@@ -65,12 +100,13 @@ void checkXml(const QXmlStreamReader &xml, const QString &fileName)
         throw Error(notAWorkbook(fileName, QStringLiteral("його XML пошкоджено (%1)").arg(xml.errorString())));
 }
 
-QStringList sharedStrings(const QByteArray &data, const QString &fileName)
+QStringList sharedStrings(void *zip, const QString &fileName)
 {
     QStringList strings;
-    if (data.isEmpty())
+    const std::unique_ptr<ZipEntry> data = ZipEntry::open(zip, "xl/sharedStrings.xml", fileName, false);
+    if (!data)
         return strings; // a workbook without texts has none
-    QXmlStreamReader xml(data);
+    QXmlStreamReader xml(data.get());
     QString current;
     bool inItem = false;
     while (!xml.atEnd()) {
@@ -86,6 +122,7 @@ QStringList sharedStrings(const QByteArray &data, const QString &fileName)
             current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
         }
     }
+    data->finish();
     checkXml(xml, fileName);
     return strings;
 }
@@ -114,10 +151,10 @@ XlsxRows::XlsxRows(const QString &fileName, int columns, int rows)
     std::unique_ptr<void, ZipCloser> zip(unzOpen64(QFile::encodeName(fileName).constData()));
     if (!zip)
         throw Error(notAWorkbook(fileName, QStringLiteral("це не архів zip")));
-    const QStringList strings = sharedStrings(entry(zip.get(), "xl/sharedStrings.xml", fileName, false), fileName);
-    const QByteArray sheet = entry(zip.get(), "xl/worksheets/sheet1.xml", fileName, true);
+    const QStringList strings = sharedStrings(zip.get(), fileName);
+    const std::unique_ptr<ZipEntry> sheet = ZipEntry::open(zip.get(), "xl/worksheets/sheet1.xml", fileName, true);
 
-    QXmlStreamReader xml(sheet);
+    QXmlStreamReader xml(sheet.get());
     Row row;
     bool inRow = false;
     int column = 0;
@@ -156,6 +193,7 @@ XlsxRows::XlsxRows(const QString &fileName, int columns, int rows)
             ++column;
         }
     }
+    sheet->finish();
     checkXml(xml, fileName);
 }
 
