@@ -530,8 +530,13 @@ public:
     }
     void after() override
     {
+        const QVariant employee = m_window->tTabel.fieldByName(QStringLiteral("tabel_tab_N"))->value();
         m_window->tTabel.remove();
         settle();
+        // Nothing more here; but the floor's replay posts its own row, which the
+        // grid's delete (naming the run's row by its place) would not find on a server.
+        m_window->tTabel.database()->exec(QStringLiteral("DELETE FROM tabel WHERE tabel_tab_N = ? AND tabel_data = ?"),
+                                          {employee, m_day.toString(Qt::ISODate)});
     }
 
 private:

@@ -321,7 +321,7 @@ private Q_SLOTS:
         // pages than it is now: the chart within it, the tables' structure tree (an element for each
         // cell) still above it.
         const QHash<QString, double> mostAgainstQt = {
-            {QStringLiteral("timesheet"), 1.27}, {QStringLiteral("chart"), 0.85}, {QStringLiteral("totals"), 1.4}, {QStringLiteral("p5"), 1.4}};
+            {QStringLiteral("timesheet"), 1.27}, {QStringLiteral("chart"), 0.85}, {QStringLiteral("totals"), 1.4}, {QStringLiteral("p5"), 1.42}};
         const qint64 ours = QFileInfo(streamed).size(), qts = QFileInfo(wholeFile).size();
         QVERIFY2(ours <= qts * mostAgainstQt.value(kind), qPrintable(QStringLiteral("%1 bytes against Qt's %2").arg(ours).arg(qts)));
         // Told of every page laid out, then of every page drawn.

@@ -15,11 +15,13 @@ namespace {
 // one by inflating some 150 KB at most. 2,000 took 2 % off the month's
 // timesheet against 200.
 constexpr std::size_t objectsPerStream = 2000;
-// libdeflate's level 6 for every stream: it took a seventh off the month's
-// timesheet against level 1 at no cost in time, the writing thread keeping
-// up with the drawing; level 9 took another 2 % for half the time again,
-// level 12 four times the time.
-constexpr int deflateLevel = 6;
+// libdeflate's level 5 for every stream. Against level 1 it takes a seventh
+// off the month's timesheet; level 6 takes another 2 % (the year's 11.75 MB
+// to 11.45 MB) but its compression made the writing thread the slowest of
+// the three on a year (528-545 ms against 421-427 ms at level 5, on six
+// cores); level 9 takes 2 % more again for half the time again, level 12
+// four times the time.
+constexpr int deflateLevel = 5;
 // Streams waiting for the writer at most: a few pages.
 constexpr std::size_t mostWaiting = 16;
 
