@@ -3,6 +3,7 @@
 #include "data/Access.h"
 
 #include "app/EmployeeRecord.h"
+#include "app/Units.h"
 #include "app/XlsxRows.h"
 #include "base/Errors.h"
 #include "data/Database.h"
@@ -386,6 +387,14 @@ std::pair<int, int> importEmployees(data::Database &database, const EmployeeImpo
                                          QStringLiteral("employee_record"));
     SexWriter sexes(database);
     data::Transaction transaction(database);
+    // Each unit read once: the rows name a few units many times, and on a server every read is a round trip.
+    QHash<QString, UnitDetails> unitsRead;
+    const auto existingUnitOf = [&](const QString &code) {
+        auto unit = unitsRead.constFind(code);
+        if (unit == unitsRead.constEnd())
+            unit = unitsRead.insert(code, existingUnit(database, code));
+        return *unit;
+    };
     // Only the units the rows written name.
     QSet<QString> named;
     for (const EmployeeImportRow &row : plan.rows)
@@ -430,8 +439,9 @@ std::pair<int, int> importEmployees(data::Database &database, const EmployeeImpo
             next.schedule.dayHours = *row.dayHours;
         if (now && now->unit == next.unit && now->position == next.position && now->schedule.dayHours == next.schedule.dayHours)
             continue;
-        checkRecordPost(database, next);
-        deleteRecord.exec({row.tabN, recordFrom.toString(Qt::ISODate)});
+        checkRecordPost(next, existingUnitOf);
+        if (row.exists) // a row of that day is replaced; a new employee has none yet
+            deleteRecord.exec({row.tabN, recordFrom.toString(Qt::ISODate)});
         insertRecord.exec({row.tabN, recordFrom.toString(Qt::ISODate),
                            next.unit.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next.unit),
                            next.position.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next.position),

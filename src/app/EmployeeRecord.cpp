@@ -136,10 +136,15 @@ QList<int> employeesCovered(data::Database &database, const QString &unit, const
 
 void checkRecordPost(data::Database &database, const EmployeeRecordRow &row)
 {
+    checkRecordPost(row, [&database](const QString &code) { return existingUnit(database, code); });
+}
+
+void checkRecordPost(const EmployeeRecordRow &row, const std::function<UnitDetails(const QString &code)> &existingUnitOf)
+{
     if (!row.from.isValid())
         throw ValidationError(QStringLiteral("Не вказано дату, з якої діє запис."));
     if (!row.unit.trimmed().isEmpty()) {
-        const UnitDetails unit = existingUnit(database, row.unit);
+        const UnitDetails unit = existingUnitOf(row.unit);
         if (unit.closed.isValid() && unit.closed <= row.from)
             throw ValidationError(QStringLiteral("Підрозділ «%1» закрито з %2: працівника не можна записати до нього з %3.")
                                       .arg(unit.name, dates::shortDate(unit.closed), dates::shortDate(row.from)));

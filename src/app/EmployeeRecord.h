@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 #include "data/PreparedStatement.h"
@@ -12,6 +13,8 @@
 namespace zevra::data { class Database; }
 
 namespace zevra::app {
+
+struct UnitDetails;
 
 // The employee's HR record: from each row's date the unit, the position and the
 // working schedule hold until the employee's next row, so that a month gone by
@@ -86,6 +89,9 @@ QHash<qint64, DaySpan> daysInUnit(data::Database &database, const QString &unit,
 // or closed by that date, hours of a day outside 0–24, days of the week that
 // are not digits 1–7 each once, a share outside (0, 1].
 void checkRecordPost(data::Database &database, const EmployeeRecordRow &row);
+// The same with the unit looked up by the caller (an import of many rows keeps
+// the units it has read), refusing as existingUnit does for a code the book lacks.
+void checkRecordPost(const EmployeeRecordRow &row, const std::function<UnitDetails(const QString &code)> &existingUnitOf);
 
 // The employee's sex: "ч" or "ж", empty where not given.
 QString sexOf(data::Database &database, int tabN);
