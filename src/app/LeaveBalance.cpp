@@ -4,6 +4,7 @@
 #include "calendar/AbsenceDays.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/SqlParameters.h"
 #include "data/WorkCalendarData.h"
 #include "dates/DateFormat.h"
 
@@ -406,7 +407,7 @@ void LeaveHistories::Cursors::readBlock()
     openings = QSqlQuery();
     if (codes.isEmpty())
         return;
-    const QString marks = QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString marks = data::valueMarks(codes.size());
     QVariantList dayValues;
     for (const QString &code : std::as_const(codes))
         dayValues << code;

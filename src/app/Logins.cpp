@@ -17,11 +17,6 @@ using data::Role;
 
 namespace {
 
-bool loginExists(data::Database &database, const QString &login)
-{
-    return database.exec(QStringLiteral("SELECT 1 FROM users WHERE user_name = ?"), {login}).next();
-}
-
 // The role's row and units, in place of what the login had.
 void storeRole(data::Database &database, const QString &login, Role role, const QStringList &units)
 {
@@ -45,6 +40,11 @@ void requirePassword(const QString &password)
 }
 
 } // namespace
+
+bool loginExists(data::Database &database, const QString &login)
+{
+    return database.exec(QStringLiteral("SELECT 1 FROM users WHERE user_name = ?"), {login}).next();
+}
 
 QList<LoginRole> loginRoles(data::Database &database)
 {

@@ -25,6 +25,7 @@ struct LoginRole
 // Every login with its role, by login; one without a role row reads as a
 // viewer without units, as Access treats it.
 QList<LoginRole> loginRoles(data::Database &database);
+bool loginExists(data::Database &database, const QString &login);
 
 // The role a new login gets when none is named: the administrator's while
 // every login is an administrator (nobody has given roles yet, so nothing

@@ -43,12 +43,6 @@ void checkLoginName(const QString &name)
             throw Error(QStringLiteral("Ім'я користувача містить розрив рядка або інший керівний символ."));
 }
 
-int countUsers(data::Database &db, const QString &name)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT count(*) FROM users WHERE user_name = ?"), {name});
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
 data::Role roleNamed(const QString &text)
 {
     const std::optional<data::Role> role = data::Access::roleFromText(text);
@@ -107,11 +101,11 @@ int userCommand(const Invocation &inv, QTextStream &out)
         out << QStringLiteral("Ролі сервера відповідають ролям користувачів.\n");
         return 0;
     }
-    const int existing = countUsers(*db, name);
+    const bool exists = app::loginExists(*db, name);
     if (action == u"add") {
         // Refused before the password is asked, so that nobody types it for nothing.
         data::Access::require(*db, data::Action::ManageUsers);
-        if (existing > 0)
+        if (exists)
             throw Error(QStringLiteral("Користувач «%1» уже є. Змінити пароль: zevra user passwd %1").arg(name));
         std::optional<data::Role> role = inv.options.contains(QStringLiteral("role")) ? roleNamed(inv.option(QStringLiteral("role")))
                                                                                      : app::defaultNewRole(*db);
@@ -124,14 +118,14 @@ int userCommand(const Invocation &inv, QTextStream &out)
             app::addLogin(*db, name, password, *role, units);
         } catch (const DatabaseError &error) {
             // Another `zevra user add` of the same login got there first.
-            if (error.kind() == DatabaseError::Kind::Constraint && countUsers(*db, name) > 0)
+            if (error.kind() == DatabaseError::Kind::Constraint && app::loginExists(*db, name))
                 throw Error(QStringLiteral("Користувач «%1» уже є. Змінити пароль: zevra user passwd %1").arg(name));
             throw;
         }
         out << QStringLiteral("Користувача «%1» додано з роллю «%2».\n").arg(name, data::Access::title(*role));
         return 0;
     }
-    if (existing == 0)
+    if (!exists)
         throw Error(QStringLiteral("Користувача «%1» немає.").arg(name));
     if (action == u"role") {
         if (inv.words.size() == 3)

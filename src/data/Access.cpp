@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/PersonnelTables.h"
+#include "data/SqlParameters.h"
 #include "dates/DateFormat.h"
 
 #include <QDateTime>
@@ -285,11 +286,10 @@ Access::EmployeesSeen Access::employeesSeen(const Database &db, const QString &c
     const QStringList reached = unitsReached(db, grant);
     if (reached.isEmpty())
         return {QStringLiteral("1 = 0"), {}};
-    const QStringList marks(reached.size(), QStringLiteral("?"));
     QVariantList values;
     for (const QString &unit : reached)
         values << unit;
-    return {QStringLiteral("%1 IN (SELECT rec_tab_N FROM employee_record WHERE rec_unit IN (%2))").arg(column, marks.join(QStringLiteral(", "))),
+    return {QStringLiteral("%1 IN (SELECT rec_tab_N FROM employee_record WHERE rec_unit IN (%2))").arg(column, valueMarks(reached.size())),
             values};
 }
 

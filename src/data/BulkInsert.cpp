@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "data/Database.h"
 #include "data/PreparedStatement.h"
+#include "data/SqlParameters.h"
 #include "data/SqliteHandle.h"
 
 #include <QSqlError>
@@ -23,8 +24,7 @@ BulkInsert::~BulkInsert() { sqlite3_finalize(m_sqlite); }
 
 QString BulkInsert::statement(int rows) const
 {
-    const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
-    return m_head + QStringList(rows, one).join(u',');
+    return m_head + rowsOfMarks(m_columns, rows);
 }
 
 void BulkInsert::add(std::initializer_list<QVariant> row)

@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/LogChain.h"
 #include "data/Schema.h"
+#include "data/SqlParameters.h"
 #include "data/SqliteHandle.h"
 #include "data/ValueHash.h"
 
@@ -101,8 +102,7 @@ public:
 private:
     QString statement(int rows) const
     {
-        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
-        return m_head + QStringList(rows, one).join(u',');
+        return m_head + rowsOfMarks(m_columns, rows);
     }
     DatabaseError refused() const
     {

@@ -9,6 +9,14 @@ bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 } // namespace
 
+QString valueMarks(qsizetype count) { return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")); }
+
+QString rowsOfMarks(int columns, int rows)
+{
+    const QString one = u'(' + QStringList(columns, QStringLiteral("?")).join(u',') + u')';
+    return QStringList(rows, one).join(u',');
+}
+
 ParsedSql parseParameters(const QString &sql)
 {
     ParsedSql parsed;

@@ -17,4 +17,9 @@ struct ParsedSql
 // Skips quoted texts, quoted identifiers, "--" and "/* */" comments and PostgreSQL "::" casts.
 ParsedSql parseParameters(const QString &sql);
 
+// "?, ?, ?": `count` positional marks, for a list of values ("IN (…)").
+QString valueMarks(qsizetype count);
+// "(?,?),(?,?)": the rows of a multi-row INSERT's VALUES, `columns` marks each.
+QString rowsOfMarks(int columns, int rows);
+
 } // namespace zevra::data

@@ -4,6 +4,7 @@
 #include "data/DayPeriod.h"
 #include "data/Dialect.h"
 #include "data/ReportReading.h"
+#include "data/SqlParameters.h"
 #include "data/WorkCalendarData.h"
 
 #include <QSqlQuery>
@@ -54,10 +55,7 @@ std::pair<QString, QVariantList> ofBlock(const QString &column, const QHash<qint
     numbers.reserve(people.size());
     for (auto it = people.cbegin(); it != people.cend(); ++it)
         numbers << it.key();
-    QString marks(2 * numbers.size() - 1, u',');
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        marks[2 * i] = u'?';
-    return {QStringLiteral("%1 IN (%2)").arg(column, marks), numbers};
+    return {QStringLiteral("%1 IN (%2)").arg(column, data::valueMarks(numbers.size())), numbers};
 }
 
 } // namespace
